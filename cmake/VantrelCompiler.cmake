@@ -1,0 +1,17 @@
+# Compiler cache, warnings and sanitisers shared by every target of the project.
+
+find_program(VANTREL_CCACHE ccache)
+if(VANTREL_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER "${VANTREL_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${VANTREL_CCACHE}")
+endif()
+
+# Warnings for our own engine code. JUCE-facing targets use JUCE's recommended set instead.
+add_library(vantrel_engine_warnings INTERFACE)
+target_compile_options(vantrel_engine_warnings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+
+add_library(vantrel_sanitizers INTERFACE)
+if(VANTREL_SANITIZE)
+    target_compile_options(vantrel_sanitizers INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(vantrel_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()

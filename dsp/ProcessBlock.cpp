@@ -1,0 +1,3 @@
+#include "dsp/ProcessBlock.h"
+
+ProcessBlock::~ProcessBlock() = default;
