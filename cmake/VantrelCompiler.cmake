@@ -15,3 +15,10 @@ if(VANTREL_SANITIZE)
     target_compile_options(vantrel_sanitizers INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(vantrel_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+
+# ThreadSanitizer for the cross-thread tests, run locally: -DVANTREL_SANITIZE_THREAD=ON -DVANTREL_BUILD_PLUGIN=OFF
+option(VANTREL_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(VANTREL_SANITIZE_THREAD)
+    target_compile_options(vantrel_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(vantrel_sanitizers INTERFACE -fsanitize=thread)
+endif()
