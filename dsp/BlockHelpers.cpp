@@ -1,0 +1,62 @@
+#include "dsp/BlockHelpers.h"
+
+#include "dsp/VectorOps.h"
+
+#include <cmath>
+
+void multiplyAdd (const float* a, const float* b, const float* c, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = a[i] * b[i] + c[i];
+}
+
+void multiplyAddScalar (const float* src, float k, const float* addend, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = src[i] * k + addend[i];
+}
+
+void interpolatedLookup (const float* positions, const float* table, uint64_t tableSize, float* dst,
+                         uint64_t n) noexcept
+{
+    const auto lastIndex = tableSize - 1;
+    const auto last = static_cast<float> (lastIndex);
+
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float p = positions[i];
+
+        if (p < 0.0f)
+        {
+            dst[i] = table[0];
+        }
+        else if (p < last)
+        {
+            const float whole = std::floor (p);
+            const auto k = static_cast<uint64_t> (whole);
+
+            // A float of a huge table's last index may round up; never read past the end.
+            if (k >= lastIndex)
+            {
+                dst[i] = table[lastIndex];
+                continue;
+            }
+
+            const float f = p - whole;
+            // The first product and the sum in double, the second product in single precision.
+            dst[i] = static_cast<float> (table[k] * (1.0 - f) + f * table[k + 1]);
+        }
+        else
+        {
+            dst[i] = table[lastIndex];
+        }
+    }
+}
+
+void squareFromThreshold (const float* src, float threshold, float amplitude, float* dst, uint64_t n) noexcept
+{
+    constexpr float smallestNormal = 1.1754944e-38f;
+
+    vec::thresholdBelowWith (src, threshold, -amplitude, dst, n);
+    vec::thresholdAboveWith (dst, threshold + smallestNormal, amplitude, dst, n);
+}

@@ -1,0 +1,243 @@
+#include "dsp/VectorOps.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace vec
+{
+
+namespace
+{
+template <typename Function>
+inline void forEach (const float* src, float* dst, uint64_t n, Function&& f) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = f (src[i]);
+}
+
+template <typename Function>
+inline void forEachPair (const float* a, const float* b, float* dst, uint64_t n, Function&& f) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = f (a[i], b[i]);
+}
+
+// Toward zero through an integer conversion, which vectorises; from 2^23 on every float is whole
+// already, and NaN and the infinities pass through unchanged.
+inline float truncate (float x) noexcept
+{
+    constexpr float allWhole = 8388608.0f;
+    return std::fabs (x) < allWhole ? static_cast<float> (static_cast<int32_t> (x)) : x;
+}
+} // namespace
+
+void set (float value, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = value;
+}
+
+void zero (float* dst, uint64_t n) noexcept { set (0.0f, dst, n); }
+
+void copy (const float* src, float* dst, uint64_t n) noexcept
+{
+    if (src != dst)
+        forEach (src, dst, n, [] (float x) { return x; });
+}
+
+void ramp (float offset, float slope, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = offset + static_cast<float> (i) * slope;
+}
+
+void add (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return x + y; });
+}
+
+void subtract (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return x - y; });
+}
+
+void multiply (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return x * y; });
+}
+
+void divide (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return x / y; });
+}
+
+void addConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return x + k; });
+}
+
+void subtractConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return x - k; });
+}
+
+void subtractFromConstant (float k, const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return k - x; });
+}
+
+void multiplyConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return x * k; });
+}
+
+void divideConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return x / k; });
+}
+
+void divideConstantBy (float k, const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return k / x; });
+}
+
+void min (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return y < x ? y : x; });
+}
+
+void max (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return y > x ? y : x; });
+}
+
+void thresholdBelow (const float* src, float level, float* dst, uint64_t n) noexcept
+{
+    thresholdBelowWith (src, level, level, dst, n);
+}
+
+void thresholdBelowWith (const float* src, float level, float value, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [level, value] (float x) { return x < level ? value : x; });
+}
+
+void thresholdAbove (const float* src, float level, float* dst, uint64_t n) noexcept
+{
+    thresholdAboveWith (src, level, level, dst, n);
+}
+
+void thresholdAboveWith (const float* src, float level, float value, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [level, value] (float x) { return x > level ? value : x; });
+}
+
+void abs (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::fabs (x); });
+}
+
+void square (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return x * x; });
+}
+
+void sqrt (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::sqrt (x); });
+}
+
+void trunc (const float* src, float* dst, uint64_t n) noexcept { forEach (src, dst, n, truncate); }
+
+void frac (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return x - truncate (x); });
+}
+
+void exp (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::exp (x); });
+}
+
+void log (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::log (x); });
+}
+
+void log10 (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::log10 (x); });
+}
+
+void pow (const float* base, const float* exponent, float* dst, uint64_t n) noexcept
+{
+    forEachPair (base, exponent, dst, n, [] (float x, float y) { return std::pow (x, y); });
+}
+
+void powConstant (const float* base, float exponent, float* dst, uint64_t n) noexcept
+{
+    forEach (base, dst, n, [exponent] (float x) { return std::pow (x, exponent); });
+}
+
+void sin (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::sin (x); });
+}
+
+void cos (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::cos (x); });
+}
+
+void tanh (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::tanh (x); });
+}
+
+void atan (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [] (float x) { return std::atan (x); });
+}
+
+float findMin (const float* src, uint64_t n) noexcept
+{
+    if (n == 0)
+        return 0.0f;
+
+    float result = src[0];
+    for (uint64_t i = 1; i < n; ++i)
+        result = src[i] < result ? src[i] : result;
+    return result;
+}
+
+float findMax (const float* src, uint64_t n) noexcept
+{
+    if (n == 0)
+        return 0.0f;
+
+    float result = src[0];
+    for (uint64_t i = 1; i < n; ++i)
+        result = src[i] > result ? src[i] : result;
+    return result;
+}
+
+float findMaxMagnitude (const float* src, uint64_t n) noexcept
+{
+    float result = 0.0f;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float magnitude = std::fabs (src[i]);
+        result = magnitude > result ? magnitude : result;
+    }
+    return result;
+}
+
+uint64_t findMaxIndex (const float* src, uint64_t n) noexcept
+{
+    uint64_t index = 0;
+    for (uint64_t i = 1; i < n; ++i)
+        if (src[i] > src[index])
+            index = i;
+    return index;
+}
+
+} // namespace vec

@@ -1,0 +1,145 @@
+#include "dsp/BlockHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// The conversions run in single precision; a few ulps at the magnitudes tested.
+constexpr float noteTolerance = 2.0e-4f;
+constexpr float relativeHzTolerance = 2.0e-6f;
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+} // namespace
+
+TEST (InterpolatedLookupTest, ClampsOutsideAndInterpolatesInside)
+{
+    struct Case
+    {
+        float position;
+        float expected;
+    };
+    constexpr std::array cases { Case { -0.5f, 0.0f },  Case { -infinity, 0.0f }, Case { 0.0f, 0.0f },
+                                 Case { 1.25f, 12.5f }, Case { 2.999f, 29.99f },  Case { 3.0f, 30.0f },
+                                 Case { 7.0f, 30.0f },  Case { infinity, 30.0f }, Case { notANumber, 30.0f } };
+
+    // Guard entries around the table catch any read outside it.
+    const std::array<float, 6> guarded { notANumber, 0.0f, 10.0f, 20.0f, 30.0f, notANumber };
+    const float* tableStart = guarded.data() + 1;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.position);
+        float out = -1.0f;
+        interpolatedLookup (&c.position, tableStart, 4, &out, 1);
+        EXPECT_NEAR (out, c.expected, 1.0e-4f);
+    }
+}
+
+TEST (InterpolatedLookupTest, SingleEntryTableAlwaysGivesThatEntry)
+{
+    const float table[] = { 7.0f };
+    const float positions[] = { -1.0f, 0.0f, 0.5f, 100.0f };
+    float out[4] = {};
+    interpolatedLookup (positions, table, 1, out, 4);
+    for (float v : out)
+        EXPECT_EQ (v, 7.0f);
+}
+
+TEST (SquareFromThresholdTest, SplitsAtThresholdAndKeepsEqualValues)
+{
+    struct Case
+    {
+        float input;
+        float expected;
+    };
+    constexpr std::array cases { Case { 0.2f, -1.0f }, Case { 0.5f, 0.5f }, Case { 0.7f, 1.0f }, Case { -3.0f, -1.0f },
+                                 Case { 3.0f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input);
+        float out = 0.0f;
+        squareFromThreshold (&c.input, 0.5f, 1.0f, &out, 1);
+        EXPECT_EQ (out, c.expected);
+    }
+}
+
+TEST (NoteFrequencyTest, NoteToFrequencyMatchesTuningAndLimits)
+{
+    struct Case
+    {
+        float note;
+        float expectedHz;
+    };
+    constexpr std::array cases { Case { 69.0f, 440.0f },  Case { 0.0f, 8.175799f }, Case { 81.0f, 880.0f },
+                                 Case { 57.0f, 220.0f },  Case { -1500.0f, 0.0f },  Case { -2000.0f, 0.0f },
+                                 Case { -infinity, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        EXPECT_NEAR (noteToFrequency (c.note), c.expectedHz, c.expectedHz * relativeHzTolerance);
+    }
+
+    // Above note 1499 the result is held, and it stays finite.
+    EXPECT_EQ (noteToFrequency (1600.0f), noteToFrequency (1499.0f));
+    EXPECT_EQ (noteToFrequency (infinity), noteToFrequency (1499.0f));
+    EXPECT_TRUE (std::isfinite (noteToFrequency (1499.0f)));
+    EXPECT_GT (noteToFrequency (-1499.0f), 0.0f);
+}
+
+TEST (NoteFrequencyTest, FrequencyToNoteInvertsAndMapsNonPositiveToFloor)
+{
+    EXPECT_NEAR (frequencyToNote (440.0f), 69.0f, noteTolerance);
+    EXPECT_NEAR (frequencyToNote (8.175799f), 0.0f, noteTolerance);
+    EXPECT_EQ (frequencyToNote (0.0f), -1500.0f);
+    EXPECT_EQ (frequencyToNote (-5.0f), -1500.0f);
+    EXPECT_EQ (frequencyToNote (notANumber), -1500.0f);
+
+    for (float note = -24.0f; note <= 136.0f; note += 3.5f)
+    {
+        SCOPED_TRACE (note);
+        EXPECT_NEAR (frequencyToNote (noteToFrequency (note)), note, noteTolerance);
+    }
+}
+
+TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
+{
+    constexpr uint64_t n = 37; // not a multiple of any vector width
+    std::vector<float> a (n), b (n), c (n);
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        a[i] = 0.5f + static_cast<float> (i);
+        b[i] = -0.25f * static_cast<float> (i);
+        c[i] = 3.0f - static_cast<float> (i) * 0.125f;
+    }
+
+    std::vector<float> separate (n);
+    multiplyAdd (a.data(), b.data(), c.data(), separate.data(), n);
+    for (uint64_t i = 0; i < n; ++i)
+        EXPECT_EQ (separate[i], a[i] * b[i] + c[i]);
+
+    for (size_t aliased = 0; aliased < 3; ++aliased)
+    {
+        SCOPED_TRACE (aliased);
+        auto inputs = std::array { a, b, c };
+        auto& target = inputs[aliased];
+        multiplyAdd (inputs[0].data(), inputs[1].data(), inputs[2].data(), target.data(), n);
+        EXPECT_EQ (target, separate);
+    }
+
+    std::vector<float> scalarSeparate (n);
+    multiplyAddScalar (a.data(), 1.5f, c.data(), scalarSeparate.data(), n);
+    for (uint64_t i = 0; i < n; ++i)
+        EXPECT_EQ (scalarSeparate[i], a[i] * 1.5f + c[i]);
+
+    auto addendInPlace = c;
+    multiplyAddScalar (a.data(), 1.5f, addendInPlace.data(), addendInPlace.data(), n);
+    EXPECT_EQ (addendInPlace, scalarSeparate);
+}

@@ -1,0 +1,251 @@
+#include "dsp/VectorOps.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Library functions in single precision against a double reference: a few ulps.
+constexpr double relativeTolerance = 1.0e-6;
+// Near a zero of sin and cos the relative error of a float argument grows; bound it absolutely.
+constexpr double absoluteTolerance = 1.0e-7;
+
+constexpr float sentinel = -12345.0f;
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+using UnaryOp = void (*) (const float*, float*, uint64_t);
+using BinaryOp = void (*) (const float*, const float*, float*, uint64_t);
+
+std::vector<float> spread (float low, float high, size_t count)
+{
+    std::vector<float> values (count);
+    for (size_t i = 0; i < count; ++i)
+        values[i] = low + (high - low) * static_cast<float> (i) / static_cast<float> (count - 1);
+    return values;
+}
+
+testing::AssertionResult closeTo (const std::vector<float>& actual, const std::vector<double>& expected)
+{
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const double error = std::abs (static_cast<double> (actual[i]) - expected[i]);
+        if (! (error <= relativeTolerance * std::abs (expected[i]) + absoluteTolerance))
+            return testing::AssertionFailure() << "sample " << i << ": " << actual[i] << " instead of " << expected[i];
+    }
+    return testing::AssertionSuccess();
+}
+
+struct UnaryCase
+{
+    std::string name;
+    UnaryOp op;
+    double (*reference) (double);
+    float low;
+    float high;
+};
+
+void PrintTo (const UnaryCase& c, std::ostream* os) { *os << c.name; }
+
+class VectorUnaryTest : public testing::TestWithParam<UnaryCase>
+{
+};
+
+const UnaryCase unaryCases[] = {
+    { "abs", vec::abs, [] (double x) { return std::abs (x); }, -5.0f, 5.0f },
+    { "square", vec::square, [] (double x) { return x * x; }, -5.0f, 5.0f },
+    { "sqrt", vec::sqrt, [] (double x) { return std::sqrt (x); }, 0.0f, 100.0f },
+    { "trunc", vec::trunc, [] (double x) { return std::trunc (x); }, -7.5f, 7.5f },
+    { "frac", vec::frac, [] (double x) { return x - std::trunc (x); }, -3.3f, 3.3f },
+    { "exp", vec::exp, [] (double x) { return std::exp (x); }, -20.0f, 20.0f },
+    { "log", vec::log, [] (double x) { return std::log (x); }, 0.001f, 1000.0f },
+    { "log10", vec::log10, [] (double x) { return std::log10 (x); }, 0.001f, 1000.0f },
+    { "sin", vec::sin, [] (double x) { return std::sin (x); }, -20.0f, 20.0f },
+    { "cos", vec::cos, [] (double x) { return std::cos (x); }, -20.0f, 20.0f },
+    { "tanh", vec::tanh, [] (double x) { return std::tanh (x); }, -6.0f, 6.0f },
+    { "atan", vec::atan, [] (double x) { return std::atan (x); }, -50.0f, 50.0f },
+};
+} // namespace
+
+TEST_P (VectorUnaryTest, MatchesReferenceInPlaceAndLeavesTailAlone)
+{
+    const auto& c = GetParam();
+    constexpr size_t n = 257; // odd, so vector loops run their scalar tail
+    const auto input = spread (c.low, c.high, n);
+
+    std::vector<double> expected (n);
+    for (size_t i = 0; i < n; ++i)
+        expected[i] = c.reference (static_cast<double> (input[i]));
+
+    std::vector<float> out (n + 1, sentinel);
+    c.op (input.data(), out.data(), n);
+    EXPECT_TRUE (closeTo (out, expected));
+    EXPECT_EQ (out[n], sentinel);
+
+    auto inPlace = input;
+    c.op (inPlace.data(), inPlace.data(), n);
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ (inPlace[i], out[i]) << "sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (AllUnaryOps, VectorUnaryTest, testing::ValuesIn (unaryCases),
+                          [] (const auto& testCase) { return testCase.param.name; });
+
+TEST (VectorOpsTest, FracAndTruncGoTowardZero)
+{
+    struct Case
+    {
+        float x;
+        float truncated;
+        float fractional;
+    };
+    constexpr std::array cases { Case { -0.25f, 0.0f, -0.25f },        Case { 1.25f, 1.0f, 0.25f },
+                                 Case { -1.75f, -1.0f, -0.75f },       Case { 3.0f, 3.0f, 0.0f },
+                                 Case { -1.0e9f, -1.0e9f, 0.0f },      Case { 8388609.0f, 8388609.0f, 0.0f },
+                                 Case { 4194303.5f, 4194303.0f, 0.5f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.x);
+        float out = 0.0f;
+        vec::trunc (&c.x, &out, 1);
+        EXPECT_EQ (out, c.truncated);
+        vec::frac (&c.x, &out, 1);
+        EXPECT_EQ (out, c.fractional);
+    }
+
+    const float special[] = { notANumber, infinity, -infinity };
+    float truncated[3] = {};
+    vec::trunc (special, truncated, 3);
+    EXPECT_TRUE (std::isnan (truncated[0]));
+    EXPECT_EQ (truncated[1], infinity);
+    EXPECT_EQ (truncated[2], -infinity);
+}
+
+TEST (VectorOpsTest, ThresholdsReplaceStrictlyBeyondLevel)
+{
+    const float input[] = { -2.0f, 0.5f, 1.0f, 1.5f, 3.0f };
+    struct Case
+    {
+        const char* name;
+        std::array<float, 5> expected;
+        void (*run) (const float*, float*);
+    };
+    const Case cases[] = {
+        { "below",
+          { 1.0f, 1.0f, 1.0f, 1.5f, 3.0f },
+          [] (const float* s, float* d) { vec::thresholdBelow (s, 1.0f, d, 5); } },
+        { "belowWith",
+          { 9.0f, 9.0f, 1.0f, 1.5f, 3.0f },
+          [] (const float* s, float* d) { vec::thresholdBelowWith (s, 1.0f, 9.0f, d, 5); } },
+        { "above",
+          { -2.0f, 0.5f, 1.0f, 1.0f, 1.0f },
+          [] (const float* s, float* d) { vec::thresholdAbove (s, 1.0f, d, 5); } },
+        { "aboveWith",
+          { -2.0f, 0.5f, 1.0f, -9.0f, -9.0f },
+          [] (const float* s, float* d) { vec::thresholdAboveWith (s, 1.0f, -9.0f, d, 5); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::array<float, 5> out {};
+        c.run (input, out.data());
+        EXPECT_EQ (out, c.expected);
+    }
+}
+
+TEST (VectorOpsTest, BinaryAndConstantArithmetic)
+{
+    const float a[] = { 1.0f, -2.0f, 6.0f, 0.5f, 4.0f };
+    const float b[] = { 2.0f, 4.0f, -3.0f, 0.25f, 0.5f };
+    constexpr uint64_t n = 5;
+
+    struct Case
+    {
+        const char* name;
+        BinaryOp op;
+        float (*reference) (float, float);
+    };
+    const Case cases[] = {
+        { "add", vec::add, [] (float x, float y) { return x + y; } },
+        { "subtract", vec::subtract, [] (float x, float y) { return x - y; } },
+        { "multiply", vec::multiply, [] (float x, float y) { return x * y; } },
+        { "divide", vec::divide, [] (float x, float y) { return x / y; } },
+        { "min", vec::min, [] (float x, float y) { return std::fmin (x, y); } },
+        { "max", vec::max, [] (float x, float y) { return std::fmax (x, y); } },
+        { "pow", vec::pow, [] (float x, float y) { return std::pow (std::fabs (x), y); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        float base[n];
+        for (uint64_t i = 0; i < n; ++i)
+            base[i] = std::string (c.name) == "pow" ? std::fabs (a[i]) : a[i];
+
+        float out[n];
+        c.op (base, b, out, n);
+        for (uint64_t i = 0; i < n; ++i)
+            EXPECT_FLOAT_EQ (out[i], c.reference (base[i], b[i])) << "sample " << i;
+    }
+
+    float out[n];
+    vec::addConstant (a, 1.5f, out, n);
+    EXPECT_EQ (out[1], -0.5f);
+    vec::subtractConstant (a, 1.5f, out, n);
+    EXPECT_EQ (out[1], -3.5f);
+    vec::subtractFromConstant (1.5f, a, out, n);
+    EXPECT_EQ (out[1], 3.5f);
+    vec::multiplyConstant (a, 1.5f, out, n);
+    EXPECT_EQ (out[1], -3.0f);
+    vec::divideConstant (a, 2.0f, out, n);
+    EXPECT_EQ (out[2], 3.0f);
+    vec::divideConstantBy (3.0f, a, out, n);
+    EXPECT_EQ (out[2], 0.5f);
+    vec::powConstant (b + 3, 2.0f, out, 2);
+    EXPECT_FLOAT_EQ (out[0], 0.0625f);
+    EXPECT_FLOAT_EQ (out[1], 0.25f);
+}
+
+TEST (VectorOpsTest, FillCopyAndRamp)
+{
+    std::vector<float> out (10, sentinel);
+    vec::set (2.5f, out.data(), 9);
+    EXPECT_EQ (out[8], 2.5f);
+    EXPECT_EQ (out[9], sentinel);
+
+    vec::zero (out.data(), 4);
+    EXPECT_EQ (out[3], 0.0f);
+    EXPECT_EQ (out[4], 2.5f);
+
+    vec::ramp (1.0f, -0.25f, out.data(), 9);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ (out[i], 1.0f - 0.25f * static_cast<float> (i));
+
+    std::vector<float> copied (10, sentinel);
+    vec::copy (out.data(), copied.data(), 9);
+    EXPECT_TRUE (std::equal (out.begin(), out.begin() + 9, copied.begin()));
+    EXPECT_EQ (copied[9], sentinel);
+}
+
+TEST (VectorOpsTest, SearchesFindExtremesAndFirstPeak)
+{
+    const float values[] = { 0.5f, -3.0f, 2.0f, 2.0f, -1.0f };
+    EXPECT_EQ (vec::findMin (values, 5), -3.0f);
+    EXPECT_EQ (vec::findMax (values, 5), 2.0f);
+    EXPECT_EQ (vec::findMaxMagnitude (values, 5), 3.0f);
+    EXPECT_EQ (vec::findMaxIndex (values, 5), 2u); // the first of two equal maxima
+    EXPECT_EQ (vec::findMaxIndex (values + 3, 2), 0u);
+
+    EXPECT_EQ (vec::findMin (values, 0), 0.0f);
+    EXPECT_EQ (vec::findMax (values, 0), 0.0f);
+    EXPECT_EQ (vec::findMaxMagnitude (values, 0), 0.0f);
+    EXPECT_EQ (vec::findMaxIndex (values, 0), 0u);
+}
