@@ -1,0 +1,130 @@
+#include "engine/ValueRamp.h"
+
+#include "dsp/VectorOps.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr uint64_t lengthBits = 0x7FFFFFFFu;
+constexpr uint64_t takersLength = lengthBits;
+constexpr uint64_t discreteBit = uint64_t { 1 } << 63;
+
+uint32_t bitsOf (float x) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+float floatOf (uint64_t word) noexcept
+{
+    const auto bits = static_cast<uint32_t> (word);
+    float x;
+    std::memcpy (&x, &bits, sizeof x);
+    return x;
+}
+
+uint64_t pack (float value, uint64_t lengthSamples, bool discrete) noexcept
+{
+    return bitsOf (value) | (lengthSamples << 32) | (discrete ? discreteBit : 0);
+}
+} // namespace
+
+ValueRamp::ValueRamp (float initialValue)
+    : pending (pack (initialValue, takersLength, false))
+    , target (initialValue)
+{
+}
+
+void ValueRamp::publish (float value, uint64_t lengthSamples, bool discrete) noexcept
+{
+    // The counter's release publishes the word stored before it.
+    pending.store (pack (value, lengthSamples, discrete), std::memory_order_relaxed);
+    writeCount.fetch_add (1, std::memory_order_release);
+}
+
+void ValueRamp::setTarget (float x, uint64_t lengthSamples, bool discrete) noexcept
+{
+    // Lengths beyond the field (about 12 hours at 48 kHz) are held at its largest explicit value.
+    const auto length = std::min (lengthSamples, takersLength - 1);
+
+    if (length == 0 && discrete)
+        x = std::round (x);
+
+    publish (x, length, discrete);
+}
+
+void ValueRamp::postTarget (float x) noexcept
+{
+    if (getPendingTarget() != x)
+        publish (x, takersLength, false);
+}
+
+float ValueRamp::getPendingTarget() const noexcept { return floatOf (pending.load (std::memory_order_relaxed)); }
+
+void ValueRamp::startPendingRamp (uint64_t lengthSamples) noexcept
+{
+    const auto written = writeCount.load (std::memory_order_acquire);
+    if (written == readCount)
+        return;
+
+    readCount = written;
+    const auto word = pending.load (std::memory_order_relaxed);
+
+    float x = floatOf (word);
+    if ((word & discreteBit) != 0)
+        x = std::round (x);
+
+    const auto requestedLength = (word >> 32) & lengthBits;
+    beginRamp (x, requestedLength == takersLength ? lengthSamples : requestedLength);
+}
+
+void ValueRamp::beginRamp (float x, uint64_t lengthSamples) noexcept
+{
+    if (lengthSamples > 0)
+    {
+        step = (static_cast<float> (remaining) * step + target - x) / static_cast<float> (lengthSamples);
+        remaining = lengthSamples;
+        target = x;
+    }
+    else
+    {
+        target = x;
+        step = 0.0f;
+        remaining = 0;
+        constantFilled = false;
+    }
+}
+
+float* ValueRamp::render (uint64_t n, bool& changed) noexcept
+{
+    assert (n <= buffer.capacity);
+    float* const out = buffer.data;
+
+    if (remaining > 0)
+    {
+        const float start = target + static_cast<float> (remaining) * step;
+        vec::ramp (start, -step, out, n);
+
+        // Past its end the line would overshoot; hold the target there instead.
+        vec::thresholdBelow (out, std::min (start, target), out, n);
+        vec::thresholdAbove (out, std::max (start, target), out, n);
+
+        changed = true;
+        remaining = n < remaining ? remaining - n : 0;
+        constantFilled = false;
+    }
+    else if (! constantFilled || n != lastLength)
+    {
+        vec::set (target, out, n);
+        constantFilled = true;
+        lastLength = n;
+        changed = true;
+    }
+
+    return out;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/ScratchBuffer.h"
+
+#include <atomic>
+#include <cstdint>
+
+/** A linear per-sample smoother with its own output buffer of maxBlockSamples floats.
+
+    The value with r samples left is `target` + r × `step`, so a new target starts its ramp from the
+    value already reached and the buffer holds the target exactly once the ramp has arrived.
+
+    Threads: targets may come from any thread; the ramp itself belongs to the audio thread. Both
+    `setTarget` and `postTarget` store the request in one atomic word and then bump an atomic write
+    counter (release); the audio thread takes the latest request up in `startPendingRamp` at the
+    start of a block (acquire), so several requests between two blocks collapse into one ramp to the
+    last value. A `setTarget` request keeps its own length and rounding; a `postTarget` request ramps
+    over the length the taker passes. `startPendingRamp` and `render` run on the audio thread only.
+*/
+class ValueRamp
+{
+public:
+    explicit ValueRamp (float initialValue = 0.0f);
+
+    ValueRamp (const ValueRamp&) = delete;
+    ValueRamp& operator= (const ValueRamp&) = delete;
+
+    /** Requests a ramp to x over lengthSamples (0: jump), rounding x half away from zero when
+        discrete. The pending target keeps the unrounded x, except for a jump.
+    */
+    void setTarget (float x, uint64_t lengthSamples, bool discrete) noexcept;
+
+    /** Requests a ramp to x over the length given to the next `startPendingRamp`; posting the value
+        already pending does nothing.
+    */
+    void postTarget (float x) noexcept;
+
+    /** Takes up the latest request, if any arrived since the last call; lengthSamples applies to
+        posted targets (0: jump). Audio thread.
+    */
+    void startPendingRamp (uint64_t lengthSamples) noexcept;
+
+    /** Fills and returns the next n (at most maxBlockSamples) values. Sets `changed` when the buffer
+        was rewritten and leaves it alone otherwise: a constant ramp is refilled only when n changes.
+    */
+    float* render (uint64_t n, bool& changed) noexcept;
+
+    /** The last value requested, from any thread (the setting a host reads back). */
+    float getPendingTarget() const noexcept;
+
+    float getTarget() const noexcept { return target; }
+    uint64_t getRemaining() const noexcept { return remaining; }
+
+private:
+    void beginRamp (float x, uint64_t lengthSamples) noexcept;
+    void publish (float value, uint64_t lengthSamples, bool discrete) noexcept;
+
+    // The pending request in one word, so a reader never sees half of it: bits 0-31 the value,
+    // bits 32-62 the length (all ones: the taker's length), bit 63 the rounding flag.
+    std::atomic<uint64_t> pending;
+    std::atomic<uint32_t> writeCount { 0 };
+    uint32_t readCount = 0;
+
+    float target;
+    float step = 0.0f;
+    uint64_t remaining = 0;
+    bool constantFilled = false;
+    uint64_t lastLength = 0;
+
+    ScratchBuffer buffer;
+};

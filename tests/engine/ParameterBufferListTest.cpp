@@ -1,0 +1,98 @@
+#include "engine/ParameterBufferList.h"
+
+#include "engine/ValueRamp.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ParameterBufferListTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ramp.setTarget (1.0f, 8, false);
+        ramp.startPendingRamp (0);
+        renderBlock (blockLength);
+
+        list.ensureBuffer (plainId)->shared = rampOutput;
+        list.addVoiceCopy (modulatedId);
+        list.ensureBuffer (modulatedId)->shared = rampOutput;
+    }
+
+    void renderBlock (uint64_t n)
+    {
+        bool changed = false;
+        rampOutput = ramp.render (n, changed);
+        list.blockLength = n;
+    }
+
+    static constexpr int plainId = 2;
+    static constexpr int modulatedId = 5;
+    static constexpr uint64_t blockLength = 4;
+
+    ValueRamp ramp { 0.0f };
+    float* rampOutput = nullptr;
+    ParameterBufferList list;
+};
+} // namespace
+
+TEST_F (ParameterBufferListTest, UnknownIdGetsAnEmptyEntryAndNoBuffer)
+{
+    EXPECT_EQ (list.getBuffer (0, 9), nullptr);
+    ASSERT_EQ (list.buffers.size(), 10u);
+    EXPECT_FALSE (list.buffers[9]->perVoice);
+    EXPECT_EQ (list.buffers[9]->count, 1u);
+    EXPECT_EQ (list.getBuffer (0, -1), nullptr);
+}
+
+TEST_F (ParameterBufferListTest, PlainParameterReadsTheRampOutputDirectly)
+{
+    EXPECT_EQ (list.getBuffer (0, plainId), rampOutput);
+    EXPECT_EQ (list.getBuffer (3, plainId), rampOutput);
+}
+
+TEST_F (ParameterBufferListTest, ModulationIntoAVoiceCopyNeverReachesTheRamp)
+{
+    float* copy = list.getBuffer (0, modulatedId);
+    ASSERT_NE (copy, nullptr);
+    ASSERT_NE (copy, rampOutput);
+    for (uint64_t i = 0; i < blockLength; ++i)
+        EXPECT_EQ (copy[i], rampOutput[i]);
+
+    for (uint64_t i = 0; i < blockLength; ++i)
+        copy[i] += 100.0f;
+
+    // Within the block the voice keeps its modulated copy; the ramp output is untouched.
+    EXPECT_EQ (list.getBuffer (0, modulatedId), copy);
+    EXPECT_EQ (copy[1], 100.125f);
+    EXPECT_EQ (rampOutput[1], 0.125f);
+
+    // A position beyond the copies shares copy 0.
+    EXPECT_EQ (list.getBuffer (7, modulatedId), copy);
+
+    // The next block starts again from the ramp, with no trace of the modulation.
+    renderBlock (blockLength);
+    list.buffers[modulatedId]->shared = rampOutput;
+    list.buffers[modulatedId]->clearFilledMarks();
+    copy = list.getBuffer (0, modulatedId);
+    EXPECT_EQ (copy[0], 0.5f);
+    EXPECT_EQ (copy[3], 0.875f);
+}
+
+TEST_F (ParameterBufferListTest, VoiceCopyWithoutRampOutputGivesNoBuffer)
+{
+    list.addVoiceCopy (7);
+    EXPECT_EQ (list.getBuffer (0, 7), nullptr);
+}
+
+TEST_F (ParameterBufferListTest, FetchesOfKnownIdsAllocateNothing)
+{
+    vantrel::test::AllocationCounter counter;
+    list.buffers[modulatedId]->clearFilledMarks();
+    list.getBuffer (0, modulatedId);
+    list.getBuffer (0, modulatedId);
+    list.getBuffer (0, plainId);
+    EXPECT_EQ (counter.count(), 0u);
+}

@@ -1,0 +1,34 @@
+#include "engine/StepBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST (StepBufferTest, ChangesHoldFromTheirOffsetAndCarryIntoTheNextBlock)
+{
+    StepBuffer steps;
+    const StepBuffer::Change changes[] = { { 0.5f, 0 }, { 1.0f, 10 } };
+    steps.fillSteps (changes, 2, 16);
+
+    for (uint64_t i = 0; i < 16; ++i)
+        EXPECT_EQ (steps.buffer.data[i], i < 10 ? 0.5f : 1.0f) << "sample " << i;
+    EXPECT_EQ (steps.current, 1.0f);
+
+    steps.fillSteps (nullptr, 0, 8);
+    for (uint64_t i = 0; i < 8; ++i)
+        EXPECT_EQ (steps.buffer.data[i], 1.0f) << "sample " << i;
+}
+
+TEST (StepBufferTest, ListOrderWinsAndLateChangesOnlySetTheNextValue)
+{
+    StepBuffer steps;
+    steps.current = 0.25f;
+    // A later entry at an earlier offset overwrites from there on; an offset past the block only
+    // decides what the next block starts with.
+    const StepBuffer::Change changes[] = { { 1.0f, 6 }, { 0.0f, 4 }, { 0.75f, 20 } };
+    steps.fillSteps (changes, 3, 8);
+
+    const std::vector<float> expected { 0.25f, 0.25f, 0.25f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f };
+    EXPECT_EQ (std::vector<float> (steps.buffer.data, steps.buffer.data + 8), expected);
+    EXPECT_EQ (steps.current, 0.75f);
+}
