@@ -22,12 +22,15 @@ inline void forEachPair (const float* a, const float* b, float* dst, uint64_t n,
         dst[i] = f (a[i], b[i]);
 }
 
-// Toward zero through an integer conversion, which vectorises; from 2^23 on every float is whole
-// already, and NaN and the infinities pass through unchanged.
+// Toward zero through an integer conversion, which vectorises. From 2^23 on every float is whole
+// already, and NaN and the infinities pass through unchanged; those never reach the conversion.
 inline float truncate (float x) noexcept
 {
     constexpr float allWhole = 8388608.0f;
-    return std::fabs (x) < allWhole ? static_cast<float> (static_cast<int32_t> (x)) : x;
+    const bool small = std::fabs (x) < allWhole;
+    const float convertible = small ? x : 0.0f;
+    const float whole = static_cast<float> (static_cast<int32_t> (convertible));
+    return small ? whole : x;
 }
 } // namespace
 
@@ -47,7 +50,13 @@ void copy (const float* src, float* dst, uint64_t n) noexcept
 
 void ramp (float offset, float slope, float* dst, uint64_t n) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
+    // A 32-bit index converts to float in vector registers; a 64-bit one does not.
+    constexpr uint64_t indexLimit = 0x7FFFFFFF;
+    const auto count = static_cast<int32_t> (n < indexLimit ? n : indexLimit);
+    for (int32_t i = 0; i < count; ++i)
+        dst[i] = offset + static_cast<float> (i) * slope;
+
+    for (uint64_t i = static_cast<uint64_t> (count); i < n; ++i)
         dst[i] = offset + static_cast<float> (i) * slope;
 }
 
