@@ -1,0 +1,105 @@
+#include "dsp/BiquadCoefficients.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+using Polynomial = std::array<float, 3>; // the coefficients of 1, z⁻¹ and z⁻² before normalising
+} // namespace
+
+void BiquadCoefficients::calculate (float cutoffHz, float resonanceDb, float gainDb, int32_t type) noexcept
+{
+    constexpr double pi = 3.141592653589793;
+    constexpr double sqrt2 = 1.4142135623730951;
+
+    if (type < lowPass || type > allPass)
+        return;
+
+    // The quotient in double, the tangent in single precision.
+    const auto k =
+        std::tan (static_cast<float> (pi * static_cast<double> (cutoffHz) / static_cast<double> (sampleRate)));
+    const float q = std::pow (10.0f, resonanceDb / 20.0f);
+    const float v = std::pow (10.0f, std::fabs (type == peak ? gainDb : resonanceDb) / 20.0f);
+
+    const float kk = k * k;
+    const float kOverQ = k / q;
+    const float cosineTerm = 2.0f * (kk - 1.0f);
+    const Polynomial resonant { 1.0f + kOverQ + kk, cosineTerm, 1.0f - kOverQ + kk };
+
+    // A cut is the boost with numerator and denominator exchanged.
+    const auto setNormalised = [this] (const Polynomial& numerator, const Polynomial& denominator)
+    {
+        const float n = 1.0f / denominator[0];
+        b0 = numerator[0] * n;
+        b1 = numerator[1] * n;
+        b2 = numerator[2] * n;
+        a1 = denominator[1] * n;
+        a2 = denominator[2] * n;
+    };
+
+    switch (type)
+    {
+        case lowPass:
+            setNormalised ({ kk, 2.0f * kk, kk }, resonant);
+            break;
+
+        case highPass:
+            setNormalised ({ 1.0f, -2.0f, 1.0f }, resonant);
+            break;
+
+        case bandPass:
+            setNormalised ({ kOverQ, 0.0f, -kOverQ }, resonant);
+            break;
+
+        case notch:
+            setNormalised ({ 1.0f + kk, cosineTerm, 1.0f + kk }, resonant);
+            break;
+
+        case peak:
+        {
+            const float vkOverQ = v * k / q;
+            const Polynomial boosted { 1.0f + vkOverQ + kk, cosineTerm, 1.0f - vkOverQ + kk };
+
+            if (gainDb >= 0.0f)
+                setNormalised (boosted, resonant);
+            else
+                setNormalised (resonant, boosted);
+            break;
+        }
+
+        case lowShelf:
+        case highShelf:
+        {
+            // √2·K and √(2V)·K in double.
+            const auto flatK = static_cast<float> (sqrt2 * static_cast<double> (k));
+            const auto shelfK =
+                static_cast<float> (std::sqrt (2.0 * static_cast<double> (v)) * static_cast<double> (k));
+            const Polynomial flat { 1.0f + flatK + kk, cosineTerm, 1.0f - flatK + kk };
+            Polynomial shelf;
+
+            if (type == lowShelf)
+            {
+                const float vkk = v * kk;
+                shelf = { 1.0f + shelfK + vkk, 2.0f * (vkk - 1.0f), 1.0f - shelfK + vkk };
+            }
+            else
+            {
+                shelf = { v + shelfK + kk, 2.0f * (kk - v), v - shelfK + kk };
+            }
+
+            if (resonanceDb >= 0.0f)
+                setNormalised (shelf, flat);
+            else
+                setNormalised (flat, shelf);
+            break;
+        }
+
+        case allPass:
+            setNormalised ({ resonant[2], resonant[1], resonant[0] }, resonant);
+            break;
+
+        default:
+            break;
+    }
+}

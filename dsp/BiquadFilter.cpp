@@ -1,0 +1,87 @@
+#include "dsp/BiquadFilter.h"
+
+#include <algorithm>
+#include <cassert>
+
+BiquadFilter::BiquadFilter (int32_t filterType, int32_t stageCount)
+    : type (filterType)
+    , activeStages (stageCount)
+    , maxStages (stageCount)
+{
+    createSections();
+}
+
+void BiquadFilter::prepare (int32_t newNumChannels, double newSampleRate)
+{
+    ProcessBlock::prepare (newNumChannels, newSampleRate);
+
+    const auto rate = static_cast<float> (newSampleRate);
+
+    if (rate != coefficients.sampleRate)
+    {
+        coefficients.sampleRate = rate;
+        dirty = true;
+    }
+
+    createSections();
+}
+
+void BiquadFilter::createSections()
+{
+    const auto count = static_cast<size_t> (std::max (numChannels, 0)) * static_cast<size_t> (std::max (maxStages, 0));
+    sections.clear();
+    sections.reserve (count);
+
+    for (size_t i = 0; i < count; ++i)
+        sections.push_back (std::make_unique<BiquadSection>());
+}
+
+void BiquadFilter::reset()
+{
+    for (auto& section : sections)
+        section->reset();
+}
+
+void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channel,
+                            const BiquadFilterParameters& params) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    const bool followsControls = params.cutoff.isModulated || params.resonance.isModulated;
+    const uint64_t subBlockLength = followsControls ? std::clamp<uint64_t> (blockSize, 1, numSamples) : numSamples;
+    const auto laneStride = static_cast<uint64_t> (numChannels);
+
+    // Owners never ask for a lane or stage that `prepare` did not create.
+    if (activeStages > 0 &&
+        channel + static_cast<uint64_t> (activeStages - 1) * laneStride >= static_cast<uint64_t> (sections.size()))
+    {
+        assert (false && "BiquadFilter: lane or stage beyond the prepared sections");
+        return;
+    }
+
+    for (uint64_t start = 0; start < numSamples; start += subBlockLength)
+    {
+        const uint64_t length = std::min (subBlockLength, numSamples - start);
+        const float cutoff = params.cutoff.at (start);
+        const float resonance = params.resonance.at (start);
+        const float gain = params.gain.at (start);
+
+        if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType)
+        {
+            coefficients.calculate (cutoff, resonance, gain, type);
+            lastCutoff = cutoff;
+            lastResonance = resonance;
+            lastGain = gain;
+            lastType = type;
+            dirty = false;
+        }
+
+        for (int32_t stage = 0; stage < activeStages; ++stage)
+        {
+            auto& section = *sections[channel + static_cast<uint64_t> (stage) * laneStride];
+            section.process (samples + start, length, coefficients);
+            section.endBlock();
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dsp/BiquadCoefficients.h"
+#include "dsp/BiquadState.h"
+#include "dsp/BlockParameters.h"
+#include "dsp/ProcessBlock.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/** One or more second-order sections in series on each lane, designed by BiquadCoefficients.
+
+    All lanes share one set of coefficients. A modulated cutoff or resonance is read at the first
+    sample of every `blockSize`-sample sub-block (64 unless the owner sets another length), and the
+    coefficients are redesigned only when a control, the type or the sample rate has changed since
+    the last design. The gain is read at the start of each sub-block as well.
+
+    The owner writes `type` and `activeStages` directly; activeStages may not exceed the stage count
+    given at construction. Construction and `prepare` create the sections (numChannels × the stage
+    count, all delay lines at zero); nothing else allocates.
+*/
+class BiquadFilter : public MultiChannelProcessBlock<BiquadFilterParameters>
+{
+public:
+    BiquadFilter (int32_t filterType, int32_t stageCount);
+
+    void prepare (int32_t newNumChannels, double newSampleRate) override;
+
+    /** Clears every section's delay line; the coefficients stay. */
+    void reset() override;
+
+    void process (float* samples, uint64_t numSamples, uint64_t channel,
+                  const BiquadFilterParameters& params) noexcept override;
+
+    int32_t type = BiquadCoefficients::lowPass;
+    int32_t activeStages = 1;
+    const int32_t maxStages = 1;
+
+    float lastCutoff = 0.0f;
+    float lastResonance = 0.0f;
+    float lastGain = 0.0f;
+    int32_t lastType = BiquadCoefficients::lowPass;
+
+    /** Forces a design at the next sub-block. Set at construction, so that the first call always
+        designs, and by `prepare` when the sample rate changes.
+    */
+    bool dirty = true;
+
+    BiquadCoefficients coefficients;
+
+    /** Lane c, stage i at index c + i × numChannels. */
+    std::vector<std::unique_ptr<BiquadSection>> sections;
+
+private:
+    void createSections();
+};

@@ -1,0 +1,440 @@
+#include "dsp/BiquadFilter.h"
+
+#include "support/AllocationCounter.h"
+#include "support/SampleChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr float butterworthResonanceDb = -3.0103f; // Q = 1/√2
+constexpr std::array<double, 4> sampleRates { 44100.0, 48000.0, 88200.0, 96000.0 };
+
+// Single-precision coefficients: a few float roundings in the design.
+constexpr double coefficientTolerance = 2.0e-6;
+constexpr double responseToleranceDb = 0.1;
+
+double toDb (double magnitude) { return 20.0 * std::log10 (magnitude); }
+
+/** H(e^jω) of one section at the frequency f. */
+std::complex<double> response (const BiquadCoefficients& c, double hz)
+{
+    const auto z1 = std::polar (1.0, -2.0 * pi * hz / c.sampleRate);
+    const auto z2 = z1 * z1;
+    return (static_cast<double> (c.b0) + static_cast<double> (c.b1) * z1 + static_cast<double> (c.b2) * z2) /
+           (1.0 + static_cast<double> (c.a1) * z1 + static_cast<double> (c.a2) * z2);
+}
+
+/** The spectrum of a measured impulse response at the frequency f. */
+double measuredGainDb (const std::vector<float>& impulseResponse, double sampleRate, double hz)
+{
+    std::complex<double> sum;
+
+    for (size_t n = 0; n < impulseResponse.size(); ++n)
+        sum += static_cast<double> (impulseResponse[n]) *
+               std::polar (1.0, -2.0 * pi * hz * static_cast<double> (n) / sampleRate);
+
+    return toDb (std::abs (sum));
+}
+
+BiquadFilterParameters constantControls (float cutoffHz, float resonanceDb, float gainDb = 0.0f)
+{
+    BiquadFilterParameters params;
+    params.cutoff.value = cutoffHz;
+    params.resonance.value = resonanceDb;
+    params.gain.value = gainDb;
+    return params;
+}
+
+/** Runs the whole buffer through lane `channel`, in calls of at most `callLength` samples. */
+void processInCalls (BiquadFilter& filter, std::vector<float>& samples, uint64_t callLength,
+                     const BiquadFilterParameters& params, uint64_t channel = 0)
+{
+    for (size_t start = 0; start < samples.size(); start += callLength)
+    {
+        const auto length = std::min<uint64_t> (callLength, samples.size() - start);
+        filter.process (samples.data() + start, length, channel, params);
+    }
+}
+
+std::vector<float> impulse (size_t length)
+{
+    std::vector<float> samples (length, 0.0f);
+    samples[0] = 1.0f;
+    return samples;
+}
+
+std::vector<float> impulseResponse (BiquadFilter& filter, uint64_t channel, const BiquadFilterParameters& params)
+{
+    auto samples = impulse (2048);
+    filter.process (samples.data(), samples.size(), channel, params);
+    return samples;
+}
+
+/** A fixed, full-scale pseudo-random signal. */
+std::vector<float> noise (size_t length)
+{
+    std::vector<float> samples (length);
+    uint32_t state = 12345;
+
+    for (auto& s : samples)
+    {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<float> (state >> 8) / 8388608.0f - 1.0f;
+    }
+
+    return samples;
+}
+} // namespace
+
+TEST (BiquadCoefficientsTest, LowPassMatchesClosedForms)
+{
+    // K = tan(π·fc/fs) = 1 at a quarter of the sample rate and 1/√3 at a sixth; N = 1/(1 + K/Q + K²).
+    struct Case
+    {
+        float sampleRate, cutoffHz, resonanceDb;
+        double b0, b1, b2, a1, a2;
+    };
+    const double root2 = std::sqrt (2.0);
+    const double butterworthN = 1.0 / (2.0 + root2);
+    const double sixthK = 1.0 / std::sqrt (3.0);
+    const double sixthN = 1.0 / (1.0 + sixthK * root2 + 1.0 / 3.0);
+    const std::array<Case, 4> cases { {
+        { 44100.0f, 11025.0f, butterworthResonanceDb, butterworthN, 2.0 * butterworthN, butterworthN, 0.0,
+          (2.0 - root2) * butterworthN },
+        { 48000.0f, 12000.0f, 0.0f, 1.0 / 3.0, 2.0 / 3.0, 1.0 / 3.0, 0.0, 1.0 / 3.0 },
+        { 48000.0f, 8000.0f, butterworthResonanceDb, sixthN / 3.0, 2.0 * sixthN / 3.0, sixthN / 3.0,
+          2.0 * (1.0 / 3.0 - 1.0) * sixthN, (1.0 - sixthK * root2 + 1.0 / 3.0) * sixthN },
+        { 96000.0f, 24000.0f, 20.0f, 1.0 / 2.1, 2.0 / 2.1, 1.0 / 2.1, 0.0, 1.9 / 2.1 }, // Q = 10
+    } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, cutoff " << c.cutoffHz << ", " << c.resonanceDb
+                                         << " dB");
+        BiquadCoefficients coefficients;
+        coefficients.sampleRate = c.sampleRate;
+        coefficients.calculate (c.cutoffHz, c.resonanceDb, 0.0f, BiquadCoefficients::lowPass);
+
+        // The Butterworth resonance is −3.0103 dB, Q = 1/√2 only to five digits.
+        const double tolerance = c.resonanceDb == butterworthResonanceDb ? 2.0e-5 : coefficientTolerance;
+        EXPECT_NEAR (coefficients.b0, c.b0, tolerance);
+        EXPECT_NEAR (coefficients.b1, c.b1, tolerance);
+        EXPECT_NEAR (coefficients.b2, c.b2, tolerance);
+        EXPECT_NEAR (coefficients.a1, c.a1, tolerance);
+        EXPECT_NEAR (coefficients.a2, c.a2, tolerance);
+    }
+}
+
+TEST (BiquadCoefficientsTest, EveryTypeHasItsGainAtDcCutoffAndNyquist)
+{
+    // With Q = 10^(res/20) and V = 10^(|g|/20): the bilinear design is exact at DC, at the cutoff
+    // and at Nyquist, so these gains are analytic.
+    struct Case
+    {
+        int32_t type;
+        float resonanceDb, gainDb;
+        double dcDb, cutoffDb, nyquistDb;
+    };
+    constexpr double silent = -200.0;
+    // The shelves' prototype (V s² + √(2V) s + 1) / (s² + √2 s + 1) has |H(j)|² = (1 + V²) / 2 at the cutoff.
+    const double v12 = std::pow (10.0, 12.0 / 20.0);
+    const double shelfCornerDb = 10.0 * std::log10 ((1.0 + v12 * v12) / 2.0);
+    const std::array<Case, 14> cases { {
+        { BiquadCoefficients::lowPass, 6.0f, 0.0f, 0.0, 6.0, silent },
+        { BiquadCoefficients::lowPass, -12.0f, 0.0f, 0.0, -12.0, silent },
+        { BiquadCoefficients::highPass, 6.0f, 0.0f, silent, 6.0, 0.0 },
+        { BiquadCoefficients::bandPass, 12.0f, 0.0f, silent, 0.0, silent },
+        { BiquadCoefficients::notch, 0.0f, 0.0f, 0.0, silent, 0.0 },
+        { BiquadCoefficients::peak, 3.0f, 9.0f, 0.0, 9.0, 0.0 },
+        { BiquadCoefficients::peak, 3.0f, -9.0f, 0.0, -9.0, 0.0 },
+        { BiquadCoefficients::peak, 3.0f, 0.0f, 0.0, 0.0, 0.0 },
+        { BiquadCoefficients::lowShelf, 12.0f, 0.0f, 12.0, shelfCornerDb, 0.0 },
+        { BiquadCoefficients::lowShelf, -12.0f, 0.0f, -12.0, -shelfCornerDb, 0.0 },
+        { BiquadCoefficients::lowShelf, 0.0f, 0.0f, 0.0, 0.0, 0.0 },
+        { BiquadCoefficients::highShelf, 12.0f, 0.0f, 0.0, shelfCornerDb, 12.0 },
+        { BiquadCoefficients::highShelf, -12.0f, 0.0f, 0.0, -shelfCornerDb, -12.0 },
+        { BiquadCoefficients::allPass, 6.0f, 0.0f, 0.0, 0.0, 0.0 },
+    } };
+    constexpr double toleranceDb = 0.01;
+    constexpr double cutoffHz = 1000.0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << ", resonance " << c.resonanceDb << ", gain "
+                                         << c.gainDb);
+        BiquadCoefficients coefficients;
+        coefficients.calculate (static_cast<float> (cutoffHz), c.resonanceDb, c.gainDb, c.type);
+
+        const std::array<std::pair<double, double>, 3> points {
+            { { 0.0, c.dcDb }, { cutoffHz, c.cutoffDb }, { coefficients.sampleRate / 2.0, c.nyquistDb } }
+        };
+
+        for (const auto& [hz, expectedDb] : points)
+        {
+            SCOPED_TRACE (testing::Message() << hz << " Hz");
+            const double db = toDb (std::abs (response (coefficients, hz)));
+
+            if (expectedDb == silent)
+                EXPECT_LT (db, -80.0);
+            else
+                EXPECT_NEAR (db, expectedDb, toleranceDb);
+        }
+    }
+}
+
+TEST (BiquadCoefficientsTest, UnknownTypeKeepsTheCoefficients)
+{
+    BiquadCoefficients coefficients;
+    coefficients.calculate (1000.0f, 0.0f, 0.0f, BiquadCoefficients::lowPass);
+    const BiquadCoefficients before = coefficients;
+
+    coefficients.calculate (5000.0f, 6.0f, 6.0f, 8);
+    coefficients.calculate (5000.0f, 6.0f, 6.0f, -1);
+
+    EXPECT_EQ (coefficients.b0, before.b0);
+    EXPECT_EQ (coefficients.b1, before.b1);
+    EXPECT_EQ (coefficients.b2, before.b2);
+    EXPECT_EQ (coefficients.a1, before.a1);
+    EXPECT_EQ (coefficients.a2, before.a2);
+}
+
+class BiquadFilterRateTest : public testing::TestWithParam<double>
+{
+};
+
+TEST_P (BiquadFilterRateTest, LowPassImpulseResponseIsMinus3dBAtTheCutoff)
+{
+    const double sampleRate = GetParam();
+    constexpr double cutoffHz = 1000.0;
+    BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+    filter.prepare (1, sampleRate);
+
+    auto samples = impulse (16384);
+    processInCalls (filter, samples, maxBlockSamples,
+                    constantControls (static_cast<float> (cutoffHz), butterworthResonanceDb));
+
+    EXPECT_NEAR (measuredGainDb (samples, sampleRate, 0.0), 0.0, responseToleranceDb);
+    EXPECT_NEAR (measuredGainDb (samples, sampleRate, cutoffHz), -3.0103, responseToleranceDb);
+    // Second order: −12 dB per octave well above the cutoff, and more near Nyquist.
+    EXPECT_LT (measuredGainDb (samples, sampleRate, 4.0 * cutoffHz), -23.0);
+}
+
+TEST_P (BiquadFilterRateTest, TwoStagesSquareTheResponse)
+{
+    const double sampleRate = GetParam();
+    constexpr double cutoffHz = 2500.0;
+    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
+    filter.prepare (2, sampleRate);
+
+    auto samples = impulse (16384);
+    processInCalls (filter, samples, 512, constantControls (static_cast<float> (cutoffHz), butterworthResonanceDb), 1);
+
+    EXPECT_NEAR (measuredGainDb (samples, sampleRate, cutoffHz), 2.0 * -3.0103, 2.0 * responseToleranceDb);
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRates, BiquadFilterRateTest, testing::ValuesIn (sampleRates));
+
+TEST (BiquadFilterTest, SilenceGivesExactZeros)
+{
+    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
+    filter.prepare (2, 48000.0);
+    const auto params = constantControls (500.0f, 20.0f);
+
+    std::vector<float> samples (maxBlockSamples, 0.0f);
+    filter.process (samples.data(), samples.size(), 0, params);
+
+    for (float s : samples)
+        ASSERT_EQ (s, 0.0f);
+
+    // After a loud signal, the resonant tail decays to exact zeros rather than denormal numbers.
+    auto loud = noise (maxBlockSamples);
+    filter.process (loud.data(), loud.size(), 0, params);
+
+    for (int call = 0; call < 200; ++call)
+    {
+        std::fill (samples.begin(), samples.end(), 0.0f);
+        filter.process (samples.data(), samples.size(), 0, params);
+    }
+
+    for (float s : samples)
+        ASSERT_EQ (s, 0.0f);
+}
+
+TEST (BiquadFilterTest, ModulatedCutoffIsFollowedEverySubBlock)
+{
+    // A cutoff sweep read at the first sample of each 64-sample sub-block: the same as constant
+    // cutoffs per sub-block, with the delay lines carried over between them.
+    constexpr size_t length = 1000;
+    std::vector<float> cutoff (length);
+
+    for (size_t i = 0; i < length; ++i)
+        cutoff[i] = 200.0f + 15.0f * static_cast<float> (i);
+
+    BiquadFilterParameters swept = constantControls (0.0f, 6.0f);
+    swept.cutoff.samples = cutoff.data();
+    swept.cutoff.isModulated = true;
+
+    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
+    BiquadFilter reference (BiquadCoefficients::lowPass, 2);
+    auto input = noise (length);
+    auto expected = input;
+
+    filter.process (input.data(), length, 0, swept);
+
+    for (size_t start = 0; start < length; start += 64)
+    {
+        const auto n = std::min<size_t> (64, length - start);
+        reference.process (expected.data() + start, n, 0, constantControls (cutoff[start], 6.0f));
+    }
+
+    EXPECT_TRUE (vantrel::test::sameSamples (input, expected));
+}
+
+TEST (BiquadFilterTest, ConstantControlsDoNotDependOnCallLengths)
+{
+    for (int32_t type = BiquadCoefficients::lowPass; type <= BiquadCoefficients::allPass; ++type)
+    {
+        const auto params = constantControls (3000.0f, 4.0f, -6.0f);
+        BiquadFilter whole (type, 2);
+        auto expected = noise (4096);
+        whole.process (expected.data(), expected.size(), 1, params);
+
+        for (uint64_t callLength : { 1, 7, 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << ", calls of " << callLength);
+            BiquadFilter split (type, 2);
+            auto samples = noise (4096);
+            processInCalls (split, samples, callLength, params, 1);
+
+            EXPECT_TRUE (vantrel::test::sameSamples (samples, expected));
+        }
+    }
+}
+
+TEST (BiquadFilterTest, DelayLineCarriesOverACutoffChange)
+{
+    BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+    std::vector<float> dc (4096, 1.0f);
+    filter.process (dc.data(), dc.size(), 0, constantControls (200.0f, butterworthResonanceDb));
+    ASSERT_NEAR (dc.back(), 1.0f, 1.0e-4f);
+
+    // A filter starting from an empty delay line would put out about b0 ≈ 0.07 here.
+    float next = 1.0f;
+    filter.process (&next, 1, 0, constantControls (5000.0f, butterworthResonanceDb));
+    EXPECT_NEAR (next, 1.0f, 0.1f);
+}
+
+TEST (BiquadFilterTest, LanesKeepTheirOwnDelayLines)
+{
+    const auto params = constantControls (800.0f, 3.0f);
+    BiquadFilter shared (BiquadCoefficients::bandPass, 2);
+    BiquadFilter alone (BiquadCoefficients::bandPass, 2);
+    auto expected = noise (2048);
+    alone.process (expected.data(), expected.size(), 0, params);
+
+    auto lane0 = noise (2048);
+    std::vector<float> lane1 (2048, 0.5f);
+
+    for (size_t start = 0; start < 2048; start += 256)
+    {
+        shared.process (lane0.data() + start, 256, 0, params);
+        shared.process (lane1.data() + start, 256, 1, params);
+    }
+
+    EXPECT_TRUE (vantrel::test::sameSamples (lane0, expected));
+}
+
+TEST (BiquadFilterTest, NewSampleRateRedesignsWithUnchangedControls)
+{
+    const auto params = constantControls (1000.0f, 0.0f);
+    BiquadFilter filter (BiquadCoefficients::highPass, 1);
+    filter.prepare (1, 44100.0);
+    auto warmUp = noise (512);
+    filter.process (warmUp.data(), warmUp.size(), 0, params);
+
+    filter.prepare (1, 96000.0);
+    BiquadFilter fresh (BiquadCoefficients::highPass, 1);
+    fresh.prepare (1, 96000.0);
+
+    EXPECT_TRUE (vantrel::test::sameSamples (impulseResponse (filter, 0, params), impulseResponse (fresh, 0, params)));
+}
+
+TEST (BiquadFilterTest, ResetMatchesAFreshFilter)
+{
+    const auto params = constantControls (2000.0f, 12.0f);
+    BiquadFilter used (BiquadCoefficients::lowPass, 2);
+    auto signal = noise (1500);
+    used.process (signal.data(), signal.size(), 1, params);
+    used.reset();
+
+    BiquadFilter fresh (BiquadCoefficients::lowPass, 2);
+
+    EXPECT_TRUE (vantrel::test::sameSamples (impulseResponse (used, 1, params), impulseResponse (fresh, 1, params)));
+}
+
+TEST (BiquadFilterTest, ARunawayDelayLineRecovers)
+{
+    const auto params = constantControls (1000.0f, 0.0f);
+    BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+    std::vector<float> samples (64, 0.0f);
+    samples[10] = std::numeric_limits<float>::quiet_NaN();
+    filter.process (samples.data(), samples.size(), 0, params);
+
+    std::fill (samples.begin(), samples.end(), 0.25f);
+    filter.process (samples.data(), samples.size(), 0, params);
+
+    for (float s : samples)
+        ASSERT_TRUE (std::isfinite (s));
+}
+
+TEST (BiquadFilterTest, ExtremeControlsStayFiniteAndBounded)
+{
+    // Every type at the ends of the instrument's ranges (cutoff 20 ... 20000 Hz, resonance and gain
+    // ±24 dB), at the lowest and highest common sample rates. The loudest cases (24 dB of peak or
+    // resonance through two sections) reach a few hundred times the input; an unstable section
+    // would leave any bound.
+    constexpr float bound = 2000.0f;
+
+    for (double sampleRate : { 44100.0, 96000.0 })
+        for (int32_t type = BiquadCoefficients::lowPass; type <= BiquadCoefficients::allPass; ++type)
+            for (float cutoffHz : { 20.0f, 20000.0f })
+                for (float resonanceDb : { -24.0f, 24.0f })
+                    for (float gainDb : { -24.0f, 24.0f })
+                    {
+                        SCOPED_TRACE (testing::Message()
+                                      << sampleRate << " Hz, type " << type << ", cutoff " << cutoffHz << ", resonance "
+                                      << resonanceDb << ", gain " << gainDb);
+                        BiquadFilter filter (type, 2);
+                        filter.prepare (1, sampleRate);
+                        auto samples = noise (8192);
+                        processInCalls (filter, samples, maxBlockSamples,
+                                        constantControls (cutoffHz, resonanceDb, gainDb));
+
+                        for (float s : samples)
+                            ASSERT_TRUE (std::isfinite (s) && std::fabs (s) < bound) << s;
+                    }
+}
+
+TEST (BiquadFilterTest, ProcessAllocatesNothing)
+{
+    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
+    filter.prepare (2, 48000.0);
+    std::vector<float> cutoff (maxBlockSamples, 3000.0f);
+    BiquadFilterParameters params = constantControls (0.0f, 3.0f);
+    params.cutoff.samples = cutoff.data();
+    params.cutoff.isModulated = true;
+    auto samples = noise (maxBlockSamples);
+
+    vantrel::test::AllocationCounter counter;
+    filter.process (samples.data(), samples.size(), 1, params);
+    filter.reset();
+    EXPECT_EQ (counter.count(), 0u);
+}
