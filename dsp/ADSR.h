@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dsp/ControlValue.h"
+#include "dsp/ProcessBlock.h"
+#include "dsp/ScratchBuffer.h"
+
+#include <cstdint>
+
+namespace QuorinDSP
+{
+
+/** Segment times in milliseconds and the sustain level as a fraction of the peak; any of them may
+    be modulated per sample.
+*/
+struct ADSRParameters
+{
+    ControlValue attack;  // ms
+    ControlValue decay;   // ms
+    ControlValue sustain; // fraction of the peak, 0 to 1
+    ControlValue release; // ms
+};
+
+/** An attack-decay-sustain-release envelope rendered per sample from a gate buffer.
+
+    A gate of exactly 1 after a zero gate (or, with `retriggerInput`, a non-zero retrigger sample)
+    starts the attack, a straight rise from the current level to the peak that would take the
+    attack time from 0. The decay then covers the same fraction of the remaining distance to
+    sustain × peak every sample, from either side and without overshoot. When the gate falls the
+    release runs a straight line from the level at that moment to 0 in the release time. A start
+    that finds the level at or above its peak goes straight to the decay, so a soft note arriving
+    while a loud one still sounds settles at its own sustain level.
+
+    The output trails the level by one sample and is squared when `squareOutput` is set. The owner
+    writes the three switches directly; `process` is called on the audio thread and allocates
+    nothing.
+*/
+class ADSR : public ProcessBlock
+{
+public:
+    enum Stage : int32_t
+    {
+        attackStage = 0,
+        decayStage = 1,  // decay and sustain
+        releaseStage = 2 // release and idle
+    };
+
+    ADSR() = default;
+
+    /** Stores the settings and sets the level to 0; the stage stays. */
+    void prepare (int32_t newNumChannels, double newSampleRate) override;
+
+    /** Back to idle: level 0, release stage, gate off. */
+    void reset() override;
+
+    /** Writes numSamples envelope values. gate and peak hold numSamples values; retrigger may be null. */
+    void process (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
+                  const ADSRParameters& params) noexcept;
+
+    /** rates[i] = the per-sample increment that covers a full unit in times[i] milliseconds, with
+        the time limited to 0.01 ms ... the largest float (a NaN time counts as 0.01 ms).
+    */
+    void computeRates (const float* times, float* rates, uint64_t n) const noexcept;
+
+    bool squareOutput = true;
+    bool retriggerInput = false;
+
+    /** Follow a modulated attack time per sample; otherwise the attack time is latched when a call
+        starts idle or releasing.
+    */
+    bool perSampleAttack = false;
+
+    int32_t stage = releaseStage;
+    float latchedAttack = 0.0f;
+
+    ScratchBuffer attackRates;
+    ScratchBuffer decayRates;
+    ScratchBuffer releaseRates;
+
+    float level = 0.0f;
+    bool gateWasOn = false;
+    float releaseStartLevel = 1.0f;
+
+private:
+    void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
+    float constantRate (float timeMs) const noexcept;
+};
+
+} // namespace QuorinDSP

@@ -1,0 +1,57 @@
+#include "dsp/FilterStage.h"
+
+#include "dsp/BlockHelpers.h"
+#include "dsp/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+FilterStage::FilterStage()
+    : envelope (std::make_unique<QuorinDSP::ADSR>())
+    , mainFilter (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 2))
+    , smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
+{
+}
+
+void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel,
+                           const FilterStageParameters& params) noexcept
+{
+    if (! enabled || numSamples == 0)
+        return;
+
+    float* cutoff = work.data;
+    vec::add (params.cutoffNotes, cutoffOffset.data, cutoff, numSamples);
+
+    // After the last lane the caller's buffer holds the combined cutoff, which the kernel publishes.
+    if (params.writeBack || static_cast<int64_t> (channel) == channelCount - 1)
+        vec::copy (cutoff, params.cutoffNotes, numSamples);
+
+    BiquadFilterParameters smoothing;
+    smoothing.cutoff.value = 100.0f;
+    smoothing.resonance.value = -3.0f;
+    smoothing.gain.value = 0.0f;
+    smoother->process (cutoff, numSamples, channel, smoothing);
+
+    // The main filter is kept just below Nyquist, where the bilinear design stays well inside the
+    // unit circle, and above note 22 (29 Hz).
+    constexpr float lowestNote = 22.0f;
+    const float highestNote = frequencyToNote (static_cast<float> (sampleRate * 0.5 * 0.97));
+
+    // The main filter reads its cutoff only at the first sample of each sub-block, so only those
+    // samples are limited and converted to Hz.
+    const uint64_t step = std::max<uint64_t> (mainFilter->blockSize, 1);
+
+    for (uint64_t i = 0; i < numSamples; i += step)
+    {
+        float note = cutoff[i] > lowestNote ? cutoff[i] : lowestNote; // a NaN cutoff becomes the lowest
+        note = note < highestNote ? note : highestNote;
+        cutoff[i] = 8.175799f * std::exp (0.057762265f * note);
+    }
+
+    BiquadFilterParameters filtering;
+    filtering.cutoff.samples = cutoff;
+    filtering.cutoff.isModulated = true;
+    filtering.resonance.samples = params.resonance;
+    filtering.resonance.isModulated = params.resonance != nullptr;
+    mainFilter->process (samples, numSamples, channel, filtering);
+}

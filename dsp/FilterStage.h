@@ -1,0 +1,62 @@
+#pragma once
+
+#include "dsp/ADSR.h"
+#include "dsp/BiquadFilter.h"
+#include "dsp/ScratchBuffer.h"
+
+#include <cstdint>
+#include <memory>
+
+/** The record of FilterStage::process. */
+struct FilterStageParameters
+{
+    /** Per-sample cutoff in note numbers, always present; the stage may overwrite it. */
+    float* cutoffNotes = nullptr;
+
+    /** Per-sample resonance in dB, or null when constant. */
+    const float* resonance = nullptr;
+
+    /** Copy the combined cutoff back into cutoffNotes (always done on the last lane). */
+    bool writeBack = false;
+};
+
+/** The voice's filter as a whole: cutoff (note domain) plus a per-sample offset, smoothed by a
+    100 Hz low-pass, limited to note 22 ... 0.97 × Nyquist, converted to Hz and fed to a one- or
+    two-section main filter that follows it every 64 samples.
+
+    It has no `prepare` of its own: the owner stores `sampleRate` and `channelCount`, prepares both
+    filters for that channel count (the smoother with a 4096-sample update interval) and the
+    envelope for one channel. The owner also
+    writes `enabled`, the main filter's type (0 to 3) and its active stages, resetting the main
+    filter when it changes them, and fills `cutoffOffset` before each `process`.
+*/
+class FilterStage
+{
+public:
+    FilterStage();
+    virtual ~FilterStage() = default;
+
+    FilterStage (const FilterStage&) = delete;
+    FilterStage& operator= (const FilterStage&) = delete;
+
+    /** Filters numSamples audio samples of lane `channel` in place; does nothing while disabled. */
+    void process (float* samples, uint64_t numSamples, uint64_t channel, const FilterStageParameters& params) noexcept;
+
+    bool enabled = true;
+    std::unique_ptr<QuorinDSP::ADSR> envelope;
+
+    /** The note the voice subtracts before key tracking. */
+    int32_t keyTrackReference = 0;
+
+    std::unique_ptr<BiquadFilter> mainFilter;
+    std::unique_ptr<BiquadFilter> smoother;
+
+    /** The combined cutoff of the current call. */
+    ScratchBuffer work;
+
+    /** Per-sample cutoff offset in notes (envelope and key tracking), filled by the owner. */
+    ScratchBuffer cutoffOffset;
+
+    double sampleRate = 0.0;
+    int64_t channelCount = 0;
+};
