@@ -1,0 +1,161 @@
+#include "dsp/ADSR.h"
+#include "dsp/BiquadFilter.h"
+#include "dsp/FilterStage.h"
+#include "dsp/Gain.h"
+#include "dsp/PeakMeter.h"
+#include "dsp/Random15.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+// One benchmark per block at 44.1 kHz, in the engine's typical block lengths (64 and 512). The
+// in-place blocks start every iteration from the same input, whose copy is included in the time.
+
+namespace
+{
+constexpr double benchSampleRate = 44100.0;
+
+void reportSamples (benchmark::State& state, int64_t blockLength)
+{
+    const auto samples = state.iterations() * blockLength;
+    state.SetItemsProcessed (samples);
+    state.counters["xRealTime44k"] =
+        benchmark::Counter (static_cast<double> (samples) / benchSampleRate, benchmark::Counter::kIsRate);
+}
+
+std::vector<float> seededSignal (float low, float high)
+{
+    QuorinDSP::Random15 rng (12345);
+    std::vector<float> values (maxBlockSamples);
+    for (auto& v : values)
+        v = low + (high - low) * rng.nextUnit();
+    return values;
+}
+} // namespace
+
+// The voice's main filter: two sections following a cutoff that moves every sample.
+static void BM_BiquadFilterSweptTwoStages (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
+    filter.prepare (1, benchSampleRate);
+    std::vector<float> cutoff (maxBlockSamples);
+    for (size_t i = 0; i < cutoff.size(); ++i)
+        cutoff[i] = 500.0f + static_cast<float> (i);
+
+    BiquadFilterParameters params;
+    params.cutoff = { 0.0f, cutoff.data(), true };
+    params.resonance.value = 6.0f;
+    const auto input = seededSignal (-1.0f, 1.0f);
+    std::vector<float> samples (maxBlockSamples);
+
+    for (auto _ : state)
+    {
+        std::copy (input.begin(), input.begin() + blockLength, samples.begin());
+        filter.process (samples.data(), static_cast<uint64_t> (blockLength), 0, params);
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_BiquadFilterSweptTwoStages)->Arg (64)->Arg (512);
+
+// The whole filter stage: cutoff smoothing, limits, conversion to Hz and the two-section filter.
+static void BM_FilterStage (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    FilterStage stage;
+    stage.sampleRate = benchSampleRate;
+    stage.channelCount = 1;
+    stage.mainFilter->prepare (1, benchSampleRate);
+    stage.smoother->prepare (1, benchSampleRate);
+    stage.smoother->blockSize = maxBlockSamples;
+    const auto offset = seededSignal (-12.0f, 12.0f);
+    std::copy (offset.begin(), offset.end(), stage.cutoffOffset.data);
+    std::vector<float> notes (maxBlockSamples);
+    std::vector<float> resonance (maxBlockSamples, 3.0f);
+    const auto input = seededSignal (-1.0f, 1.0f);
+    std::vector<float> samples (maxBlockSamples);
+
+    for (auto _ : state)
+    {
+        std::copy (input.begin(), input.begin() + blockLength, samples.begin());
+        std::fill (notes.begin(), notes.begin() + blockLength, 90.0f);
+        FilterStageParameters params;
+        params.cutoffNotes = notes.data();
+        params.resonance = resonance.data();
+        stage.process (samples.data(), static_cast<uint64_t> (blockLength), 0, params);
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_FilterStage)->Arg (64)->Arg (512);
+
+// An envelope playing 50 ms notes with 50 ms gaps (attack, decay, sustain and release all run).
+static void BM_ADSR (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    QuorinDSP::ADSR envelope;
+    envelope.prepare (1, benchSampleRate);
+    QuorinDSP::ADSRParameters params;
+    params.attack.value = 5.0f;
+    params.decay.value = 20.0f;
+    params.sustain.value = 0.7f;
+    params.release.value = 30.0f;
+
+    constexpr size_t notePeriod = 4410;
+    std::vector<float> gate (maxBlockSamples + notePeriod);
+    for (size_t i = 0; i < gate.size(); ++i)
+        gate[i] = (i % notePeriod) < notePeriod / 2 ? 1.0f : 0.0f;
+    std::vector<float> peak (maxBlockSamples, 0.9f);
+    std::vector<float> out (maxBlockSamples);
+    size_t position = 0;
+
+    for (auto _ : state)
+    {
+        envelope.process (out.data(), static_cast<uint64_t> (blockLength), gate.data() + position, peak.data(), nullptr,
+                          params);
+        position = (position + static_cast<size_t> (blockLength)) % notePeriod;
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_ADSR)->Arg (64)->Arg (512);
+
+// A gain modulated per sample (one exponential per sample), the costlier of its two paths.
+static void BM_GainModulated (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    Gain gain;
+    const auto gains = seededSignal (-12.0f, 12.0f);
+    GainParameters params;
+    params.gain = { 0.0f, gains.data(), true };
+    const auto input = seededSignal (-1.0f, 1.0f);
+    std::vector<float> samples (maxBlockSamples);
+
+    for (auto _ : state)
+    {
+        std::copy (input.begin(), input.begin() + blockLength, samples.begin());
+        gain.process (samples.data(), static_cast<uint64_t> (blockLength), params);
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_GainModulated)->Arg (64)->Arg (512);
+
+static void BM_PeakMeter (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    PeakMeter meter;
+    meter.meterScale = true;
+    auto samples = seededSignal (-1.0f, 1.0f);
+
+    for (auto _ : state)
+    {
+        meter.process (samples.data(), static_cast<uint64_t> (blockLength), 0, {});
+        benchmark::DoNotOptimize (meter.levels[0]);
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_PeakMeter)->Arg (64)->Arg (512);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dsp/BlockParameters.h"
+#include "dsp/ProcessBlock.h"
+#include "dsp/ScratchBuffer.h"
+
+#include <cstdint>
+
+/** Multiplies a buffer in place by a gain in decibels, constant or per sample. */
+class Gain : public MonoProcessBlock<GainParameters>
+{
+public:
+    void process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept override;
+
+    /** The per-sample factors of a modulated gain. */
+    ScratchBuffer factors;
+};

@@ -1,0 +1,97 @@
+#include "dsp/Gain.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// e^x in single precision against 10^(dB/20) in double.
+constexpr float relativeTolerance = 2.0e-6f;
+
+std::vector<float> ramp (size_t length)
+{
+    std::vector<float> samples (length);
+
+    for (size_t i = 0; i < length; ++i)
+        samples[i] = -1.0f + 2.0f * static_cast<float> (i) / static_cast<float> (length);
+
+    return samples;
+}
+} // namespace
+
+TEST (GainTest, DecibelsScaleConstantAndPerSample)
+{
+    // The instrument's gains reach from −90 dB (member levels) to +36 dB (drive).
+    struct Case
+    {
+        float gainDb;
+        double factor;
+    };
+    constexpr std::array<Case, 6> cases { {
+        { 0.0f, 1.0 },
+        { -6.0206f, 0.5 },
+        { 20.0f, 10.0 },
+        { -90.0f, 3.1622776601683795e-5 },
+        { 36.0f, 63.095734448019336 },
+        { -60.0f, 1.0e-3 },
+    } };
+
+    for (const auto& c : cases)
+    {
+        for (bool modulated : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.gainDb << " dB" << (modulated ? ", per sample" : ""));
+            std::vector<float> gains (256, c.gainDb);
+            GainParameters params;
+            params.gain = { c.gainDb, modulated ? gains.data() : nullptr, modulated };
+
+            Gain gain;
+            const auto input = ramp (256);
+            auto samples = input;
+            gain.process (samples.data(), samples.size(), params);
+
+            for (size_t i = 0; i < samples.size(); ++i)
+            {
+                const double expected = static_cast<double> (input[i]) * c.factor;
+                ASSERT_NEAR (samples[i], expected, std::fabs (expected) * relativeTolerance + 1.0e-12)
+                    << "sample " << i;
+            }
+        }
+    }
+}
+
+TEST (GainTest, PerSampleGainChangesEverySample)
+{
+    std::vector<float> gains { 0.0f, -20.0f, 6.0206f, -6.0206f };
+    std::vector<float> samples (4, 1.0f);
+    GainParameters params;
+    params.gain = { 0.0f, gains.data(), true };
+
+    Gain gain;
+    gain.process (samples.data(), samples.size(), params);
+
+    EXPECT_NEAR (samples[0], 1.0f, relativeTolerance);
+    EXPECT_NEAR (samples[1], 0.1f, 0.1f * relativeTolerance);
+    EXPECT_NEAR (samples[2], 2.0f, 2.0f * relativeTolerance);
+    EXPECT_NEAR (samples[3], 0.5f, 0.5f * relativeTolerance);
+}
+
+TEST (GainTest, ProcessAllocatesNothing)
+{
+    Gain gain;
+    std::vector<float> gains (maxBlockSamples, -3.0f);
+    std::vector<float> samples (maxBlockSamples, 0.5f);
+    GainParameters params;
+    params.gain = { 0.0f, gains.data(), true };
+
+    vantrel::test::AllocationCounter counter;
+    gain.process (samples.data(), samples.size(), params);
+    params.gain = { -3.0f, nullptr, false };
+    gain.process (samples.data(), samples.size(), params);
+    EXPECT_EQ (counter.count(), 0u);
+}
