@@ -1,9 +1,9 @@
+#include "bench/BenchSupport.h"
 #include "dsp/ADSR.h"
 #include "dsp/BiquadFilter.h"
 #include "dsp/FilterStage.h"
 #include "dsp/Gain.h"
 #include "dsp/PeakMeter.h"
-#include "dsp/Random15.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,19 +19,12 @@ constexpr double benchSampleRate = 44100.0;
 
 void reportSamples (benchmark::State& state, int64_t blockLength)
 {
-    const auto samples = state.iterations() * blockLength;
-    state.SetItemsProcessed (samples);
-    state.counters["xRealTime44k"] =
-        benchmark::Counter (static_cast<double> (samples) / benchSampleRate, benchmark::Counter::kIsRate);
+    vantrel::bench::reportSamples (state, blockLength, benchSampleRate, "xRealTime44k");
 }
 
 std::vector<float> seededSignal (float low, float high)
 {
-    QuorinDSP::Random15 rng (12345);
-    std::vector<float> values (maxBlockSamples);
-    for (auto& v : values)
-        v = low + (high - low) * rng.nextUnit();
-    return values;
+    return vantrel::bench::seededSignal (low, high, maxBlockSamples);
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "dsp/BlockHelpers.h"
 #include "dsp/Random15.h"
 #include "dsp/VectorOps.h"
@@ -14,19 +15,12 @@ constexpr double benchSampleRate = 48000.0;
 // Samples processed per second, and how many times faster than real time at 48 kHz.
 void reportSamples (benchmark::State& state)
 {
-    const auto samples = state.iterations() * blockLength;
-    state.SetItemsProcessed (samples);
-    state.counters["xRealTime48k"] =
-        benchmark::Counter (static_cast<double> (samples) / benchSampleRate, benchmark::Counter::kIsRate);
+    vantrel::bench::reportSamples (state, blockLength, benchSampleRate, "xRealTime48k");
 }
 
 std::vector<float> seededSignal (float low, float high)
 {
-    QuorinDSP::Random15 rng (12345);
-    std::vector<float> values (blockLength);
-    for (auto& v : values)
-        v = low + (high - low) * rng.nextUnit();
-    return values;
+    return vantrel::bench::seededSignal (low, high, static_cast<size_t> (blockLength));
 }
 
 using UnaryOp = void (*) (const float*, float*, uint64_t);
