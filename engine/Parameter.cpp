@@ -1,0 +1,200 @@
+#include "engine/Parameter.h"
+
+#include "engine/ParameterText.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace
+{
+
+/** The value rounded half away from zero; INT_MIN for NaN or values beyond int, which no list
+    index reaches.
+*/
+int roundToIndex (float value) noexcept
+{
+    const double rounded = std::round (static_cast<double> (value));
+    if (! (rounded >= static_cast<double> (INT_MIN) && rounded <= static_cast<double> (INT_MAX)))
+        return INT_MIN;
+
+    return static_cast<int> (rounded);
+}
+
+template <typename Element>
+const Element& entryAt (const std::vector<Element>& list, int index)
+{
+    if (index < 0)
+        throw std::out_of_range ("parameter list index below zero");
+
+    return list.at (static_cast<size_t> (index));
+}
+
+/** How many decimals a value-list entry needs: the digits of its 6-decimal text up to the last
+    one that is not zero (0.0625 needs 4, 4 needs none).
+*/
+int decimalsNeeded (float value)
+{
+    const std::string text = formatFixed (value, 6);
+    const auto point = text.find ('.');
+    if (point == std::string::npos)
+        return 0;
+
+    const auto lastNonZero = text.find_last_not_of ('0');
+    return lastNonZero > point ? static_cast<int> (lastNonZero - point) : 0;
+}
+
+/** A time in milliseconds: whole milliseconds below one second, else seconds with one decimal. */
+std::string millisecondsText (const Parameter& parameter, float milliseconds)
+{
+    // The unit is chosen before rounding, so 999.6 reads "1000ms".
+    if (milliseconds < 1000.0f)
+        return parameter.formatNumber (milliseconds, 0) + "ms";
+
+    return parameter.formatNumber (milliseconds / 1000.0f, 1) + "s";
+}
+
+} // namespace
+
+Parameter::Parameter (int32_t parameterId, std::string parameterName, float min, float max, float defaultSetting,
+                      DisplayKind kind, int32_t flagBits, float scale, bool discrete, int32_t numFeedbackValues)
+    : ParameterBase (parameterId, std::move (parameterName), numFeedbackValues)
+    , minValue (min)
+    , maxValue (max)
+    , defaultValue (defaultSetting)
+    , displayKind (kind)
+    , flags (flagBits)
+    , dspScale (scale)
+    , smoother ((flagBits & ParameterFlags::immediate) == 0, discrete)
+{
+}
+
+Parameter::Parameter (int32_t parameterId, std::string parameterName, const ParameterRange& range, float defaultSetting,
+                      int32_t numFeedbackValues)
+    : Parameter (parameterId, std::move (parameterName), range.minValue, range.maxValue, defaultSetting,
+                 range.displayKind, range.flags, range.dspScale,
+                 range.displayKind == DisplayKind::integer && range.valueList.empty(), numFeedbackValues)
+{
+    valueList = range.valueList;
+    labels = range.labels;
+    modulationDestinations = range.modulationDestinations;
+    normToValue = range.normToValue;
+    valueToNorm = range.valueToNorm;
+    textFromIndex = range.textFromIndex;
+}
+
+Parameter::Parameter (int32_t parameterId, std::string parameterName, float min, float max, float defaultSetting,
+                      std::initializer_list<int32_t> flagList, float scale)
+    : Parameter (parameterId, std::move (parameterName), min, max, defaultSetting, DisplayKind::integer,
+                 ParameterFlags::combine (flagList), scale, true, 0)
+{
+}
+
+Parameter::~Parameter() = default;
+
+std::string Parameter::getText (float value) const
+{
+    if (! labels.empty())
+        return entryAt (labels, roundToIndex (value));
+
+    if (textFromIndex != nullptr)
+        return textFromIndex (roundToIndex (value));
+
+    if (! valueList.empty())
+    {
+        const float entry = entryAt (valueList, roundToIndex (value));
+        return formatNumber (entry, decimalsNeeded (entry));
+    }
+
+    switch (displayKind)
+    {
+        case DisplayKind::plain:
+            break;
+
+        case DisplayKind::integer:
+            return formatNumber (value, 0);
+
+        case DisplayKind::onOff:
+            return roundToIndex (value) == 1 ? "On" : "Off";
+
+        case DisplayKind::percent:
+            return formatNumber (value, 0) + "%";
+
+        case DisplayKind::seconds:
+            return formatNumber (value, 1) + "s";
+
+        case DisplayKind::milliseconds:
+            return millisecondsText (*this, value);
+
+        case DisplayKind::degrees:
+            return formatNumber (value, 0) + "\xC2\xB0"; // the degree sign in UTF-8
+
+        case DisplayKind::rate:
+            if (hasFlag (ParameterFlags::rateInHertz))
+                return formatNumber (value, 2) + "Hz";
+
+            // Shown as its period, computed in double precision.
+            return millisecondsText (*this, static_cast<float> (1000.0 / static_cast<double> (value)));
+
+        case DisplayKind::frequency:
+            return formatNumber (value, (value >= 10.0f || value <= -10.0f) ? 0 : 1) + "Hz";
+
+        case DisplayKind::decibels:
+            return formatNumber (value, 0) + "dB";
+    }
+
+    // plain, and any value that is not a display kind
+    return formatNumber (value, 1);
+}
+
+std::string Parameter::formatNumber (float value, int decimals) const
+{
+    if (std::abs (minValue) < 1.0f && std::abs (maxValue) < 1.0f)
+    {
+        // Such a parameter shows 0.5 as ".50". Only a leading zero is dropped, so a value that
+        // rounds to ±1.00 keeps its digit.
+        std::string text = formatFixed (value, 2);
+        const size_t digit = (! text.empty() && text[0] == '-') ? 1 : 0;
+        if (digit < text.size() && text[digit] == '0')
+            text.erase (digit, 1);
+
+        return text;
+    }
+
+    return formatFixed (value, decimals);
+}
+
+float Parameter::nearestValueIndex (float value, float hintIndex) const
+{
+    const auto count = valueList.size();
+
+    if (hintIndex >= 0.0f && hintIndex < static_cast<float> (count) &&
+        valueList[static_cast<size_t> (hintIndex)] == value)
+        return hintIndex;
+
+    size_t nearest = 0;
+    float nearestDistance = INFINITY;
+    float previousDistance = INFINITY;
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float distance = std::abs (value - valueList[i]);
+        if (distance == 0.0f)
+            return static_cast<float> (i);
+
+        if (distance < nearestDistance)
+        {
+            nearest = i;
+            nearestDistance = distance;
+        }
+
+        if (distance >= previousDistance)
+            break;
+
+        previousDistance = distance;
+    }
+
+    return static_cast<float> (nearest);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Parameter.h"
+
+/** A tempo-synced rate: an integer index into a list of ratios of a bar. The smoother ramps
+    between the ratio values (numerator / denominator), not between indices, so it is not discrete;
+    the text of an index is the ratio's ("1/16", "1bar", "4bars").
+*/
+class SyncRateParameter : public Parameter
+{
+public:
+    /** The default is given as a ratio and stored as the index of the first equal entry (0 when the
+        list has none).
+    */
+    SyncRateParameter (int32_t parameterId, std::string parameterName, const SyncRateRange& range,
+                       SyncRatio defaultRatio, int32_t numFeedbackValues);
+
+    std::string getText (float value) const override;
+
+    std::vector<SyncRatio> ratios;
+};
