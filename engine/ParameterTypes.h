@@ -61,3 +61,12 @@ using TextFromIndex = std::string (*) (int index);
 
 /** A snapping function the host layout passes on with the parameter's range. */
 using SnapFunction = float (*) (float value);
+
+/** A parameter whose buffer each voice gets a private copy of (`perVoice`), and whose modulated
+    value the kernel publishes to the editor.
+*/
+struct ModulatableParameterId
+{
+    int64_t id;
+    bool perVoice;
+};
