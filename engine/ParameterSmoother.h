@@ -2,6 +2,7 @@
 
 #include "engine/ValueRamp.h"
 
+#include <atomic>
 #include <memory>
 
 /** How one parameter's value reaches the engine: through a per-sample `ValueRamp` for continuous
@@ -23,8 +24,10 @@ public:
     /** Null for an immediate parameter. */
     std::unique_ptr<ValueRamp> ramp;
 
-    /** The setting of a parameter without a ramp, in engine units (user units × dspScale). */
-    float value = 0.0f;
+    /** The setting of a parameter without a ramp, in engine units (user units × dspScale). Written by
+        the audio thread (see `DSPKernel`); atomic so that other threads may read it back.
+    */
+    std::atomic<float> value { 0.0f };
 
     bool discrete;
 };

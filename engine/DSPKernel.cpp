@@ -1,0 +1,344 @@
+#include "engine/DSPKernel.h"
+
+#include "dsp/BlockHelpers.h"
+#include "engine/ModulationDestinationList.h"
+#include "engine/ParameterBufferList.h"
+#include "engine/SyncRateParameter.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+
+/** round(value) clamped to 0 ... last; value must be finite. */
+size_t clampedIndex (float value, size_t last) noexcept
+{
+    const float rounded = std::round (value);
+    if (rounded <= 0.0f)
+        return 0;
+
+    if (rounded >= static_cast<float> (last))
+        return last;
+
+    return static_cast<size_t> (rounded);
+}
+
+} // namespace
+
+DSPKernel::DSPKernel() = default;
+
+DSPKernel::~DSPKernel() = default;
+
+float DSPKernel::adjustRandomValue (std::map<int, float>, int, float value) { return value; }
+
+std::string DSPKernel::mapDestinationName (std::string name) { return name; }
+
+void DSPKernel::prepare() {}
+
+void DSPKernel::allNotesOff() {}
+
+void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
+{
+    applyPendingParameterChanges();
+
+    if (needsReset.exchange (false, std::memory_order_acq_rel))
+        resetSound();
+
+    if (continuation == 0)
+        startPendingRamps();
+}
+
+void DSPKernel::handleMidiMessage (const uint8_t*, int64_t) {}
+
+int DSPKernel::getLatencySamples() { return 0; }
+
+Parameter* DSPKernel::parameterAt (int id) const
+{
+    if (id < 0)
+        throw std::out_of_range ("negative parameter id");
+
+    return parameterLookup.at (static_cast<size_t> (id));
+}
+
+void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
+{
+    if (parameterListBound || list == nullptr)
+        return;
+
+    parameterList = std::move (list);
+    const auto& entries = parameterList->parametersById;
+    const auto count = entries.size();
+
+    feedbackValues.resize (count);
+    liveFlags.resize (count);
+    parameterLookup.assign (count, nullptr);
+    pendingChanges = std::make_unique<PendingChange[]> (count);
+
+    for (size_t id = 0; id < count; ++id)
+    {
+        liveFlags[id] = std::make_unique<std::atomic<uint8_t>> (0);
+
+        const auto* entry = entries[id].get();
+        if (entry == nullptr)
+            continue;
+
+        if (entry->feedbackCount > 0)
+        {
+            const auto size = static_cast<size_t> (entry->feedbackCount);
+            feedbackValues[id] = std::make_unique<std::atomic<float>[]> (size);
+            for (size_t i = 0; i < size; ++i)
+                feedbackValues[id][i].store (0.0f, std::memory_order_relaxed);
+        }
+    }
+
+    for (auto* parameter : parameterList->parametersInOrder)
+    {
+        parameterLookup.at (static_cast<size_t> (parameter->id)) = parameter;
+
+        if (parameter->isImmediate())
+            immediateParameters.push_back (parameter);
+    }
+
+    // The destination lists are shared by every instance, so the binding of their entries to this
+    // instance's parameters is kept here, never in the lists.
+    for (auto* parameter : parameterList->parametersInOrder)
+    {
+        if (parameter->modulationDestinations == nullptr)
+            continue;
+
+        DestinationBinding binding;
+        binding.choice = parameter;
+        for (const auto& destination : parameter->modulationDestinations->entries)
+        {
+            const auto name = mapDestinationName (destination.name);
+            Parameter* target = nullptr;
+            for (auto* candidate : parameterList->parametersInOrder)
+            {
+                if (candidate->name == name)
+                {
+                    target = candidate;
+                    break;
+                }
+            }
+            binding.targets.push_back (target); // "None" and "Pitch" have no target
+        }
+        destinationBindings.push_back (std::move (binding));
+    }
+
+    parameterListBound = true;
+}
+
+void DSPKernel::setParameter (int id, float value, uint64_t rampSamples)
+{
+    auto* parameter = parameterAt (id);
+    if (parameter == nullptr || ! std::isfinite (value))
+        return;
+
+    if (parameter->isImmediate())
+    {
+        // Posted for the audio thread: value first, then the flag that publishes it.
+        auto& pending = pendingChanges[static_cast<size_t> (id)];
+        pending.value.store (value, std::memory_order_relaxed);
+        pending.dirty.store (true, std::memory_order_release);
+        return;
+    }
+
+    auto& p = *parameter;
+    const float scale = p.dspScale;
+    const uint64_t length = std::max (rampSamples, smoothingSamples);
+    float target;
+
+    if (! p.valueList.empty())
+    {
+        // A tempo-synced rate ramps between ratio values; the index is what the host reads back.
+        const auto last = std::min (static_cast<size_t> (std::max (p.maxValue, 0.0f)), p.valueList.size() - 1);
+        target = p.valueList[clampedIndex (value, last)];
+        p.currentIndex.store (std::clamp (value, 0.0f, p.maxValue), std::memory_order_relaxed);
+    }
+    else if (p.isNoteDomainFrequency())
+    {
+        // Ramped in note numbers, so a sweep is even in pitch; dspScale does not apply.
+        target = std::clamp (frequencyToNote (value), frequencyToNote (p.minValue), frequencyToNote (p.maxValue));
+    }
+    else
+    {
+        target = std::clamp (value * scale, p.minValue * scale, p.maxValue * scale);
+    }
+
+    if (p.smoother.ramp != nullptr)
+        p.smoother.ramp->setTarget (target, length, p.smoother.discrete);
+}
+
+void DSPKernel::applyPendingParameterChanges()
+{
+    if (pendingChanges == nullptr)
+        return;
+
+    for (auto* parameter : immediateParameters)
+    {
+        auto& pending = pendingChanges[static_cast<size_t> (parameter->id)];
+        if (! pending.dirty.load (std::memory_order_relaxed))
+            continue;
+
+        // A change posted after the exchange sets the flag again and is applied next block.
+        if (pending.dirty.exchange (false, std::memory_order_acquire))
+            applyImmediate (*parameter, pending.value.load (std::memory_order_relaxed));
+    }
+}
+
+void DSPKernel::applyImmediate (Parameter& p, float value)
+{
+    const float scale = p.dspScale;
+    float setting = std::clamp (value * scale, p.minValue * scale, p.maxValue * scale);
+
+    auto& smoother = p.smoother;
+    if (smoother.ramp != nullptr)
+    {
+        if (smoother.discrete)
+            setting = std::round (setting);
+
+        smoother.ramp->setTarget (setting, 0, smoother.discrete);
+    }
+    else
+    {
+        smoother.value.store (setting, std::memory_order_relaxed);
+    }
+
+    if (auto* syncRate = dynamic_cast<SyncRateParameter*> (&p); syncRate != nullptr && ! syncRate->ratios.empty())
+    {
+        const auto& ratio = syncRate->ratios[clampedIndex (setting, syncRate->ratios.size() - 1)];
+        parameterChanged (p.id, static_cast<float> (ratio.numerator) / static_cast<float> (ratio.denominator));
+        return;
+    }
+
+    parameterChanged (p.id, value);
+}
+
+void DSPKernel::startPendingRamps()
+{
+    if (parameterList == nullptr)
+        return;
+
+    for (auto* parameter : parameterList->parametersInOrder)
+        if (parameter->smoother.ramp != nullptr)
+            parameter->smoother.ramp->startPendingRamp (parameterList->smoothingSamples);
+}
+
+float DSPKernel::getParameterValue (int id) const
+{
+    const auto* parameter = parameterAt (id);
+    if (parameter == nullptr)
+        return 0.0f;
+
+    const auto& p = *parameter;
+    const float setting = p.smoother.ramp != nullptr ? p.smoother.ramp->getPendingTarget()
+                                                     : p.smoother.value.load (std::memory_order_relaxed);
+
+    if (! p.valueList.empty())
+        return p.currentIndex.load (std::memory_order_relaxed);
+
+    if (! p.isImmediate() && p.isNoteDomainFrequency())
+        return noteToFrequency (setting);
+
+    return setting / p.dspScale;
+}
+
+std::vector<std::pair<Parameter*, float>> DSPKernel::randomizeParameters()
+{
+    needsReset.store (true, std::memory_order_release);
+
+    std::vector<std::pair<Parameter*, float>> result;
+    if (parameterList == nullptr)
+        return result;
+
+    std::map<int, float> chosen;
+    const auto excluded = parameterList->getRandomizeExcludedIds();
+
+    for (auto* parameter : parameterList->parametersInOrder)
+    {
+        const auto& p = *parameter;
+        if (std::find (excluded.begin(), excluded.end(), static_cast<int64_t> (p.id)) != excluded.end())
+            continue;
+
+        float value;
+        if (p.displayKind == DisplayKind::onOff)
+        {
+            value = randomSource.next() % 1000 > 500 ? 1.0f : 0.0f;
+        }
+        else
+        {
+            value = randomSource.nextUnit();
+            if (p.normToValue != nullptr)
+                p.normToValue (p.minValue, p.maxValue, &value, 1);
+            else
+                value = p.minValue + (p.maxValue - p.minValue) * value;
+
+            if (p.displayKind == DisplayKind::integer)
+                value = std::round (value);
+        }
+
+        // A curve evaluated in single precision may land a hair outside its bounds.
+        value = std::clamp (adjustRandomValue (chosen, p.id, value), p.minValue, p.maxValue);
+        chosen[p.id] = value;
+        result.emplace_back (parameter, value);
+    }
+
+    return result;
+}
+
+void DSPKernel::publishFeedback (ParameterBufferList& buffers, const std::vector<ModulatableParameterId>& ids)
+{
+    if (! editorOpen.load (std::memory_order_relaxed))
+        return;
+
+    for (const auto& [id64, perVoice] : ids)
+    {
+        if (id64 < 0 || static_cast<uint64_t> (id64) >= feedbackValues.size())
+        {
+            assert (false && "feedback id outside the table");
+            continue;
+        }
+
+        const auto index = static_cast<size_t> (id64);
+        const int id = static_cast<int> (id64);
+        auto* feedback = feedbackValues[index].get();
+        const auto* parameter = parameterLookup[index];
+        if (feedback == nullptr || parameter == nullptr)
+            continue;
+
+        const auto& p = *parameter;
+        liveFlags[index]->store (p.hasFlag (ParameterFlags::alwaysLive) ? 1 : 0, std::memory_order_relaxed);
+
+        const float* samples = buffers.getBuffer (perVoice ? buffers.currentVoice : 0, id);
+        if (samples == nullptr)
+            continue; // no buffer in this block: the last display value stands
+
+        // In the buffer's units: note numbers for a frequency kept in the note domain.
+        const float s = samples[0];
+        float value =
+            ! p.valueList.empty() ? p.nearestValueIndex (s, 0.0f) : std::clamp (s / p.dspScale, p.minValue, p.maxValue);
+
+        if (! p.hasFlag (ParameterFlags::feedbackPlain))
+        {
+            if (p.valueToNorm != nullptr)
+                p.valueToNorm (p.minValue, p.maxValue, &value, 1);
+            else
+                value = (value - p.minValue) / (p.maxValue - p.minValue);
+        }
+
+        feedback[0].store (value, std::memory_order_relaxed);
+    }
+
+    for (const auto& binding : destinationBindings)
+    {
+        const float chosen = getParameterValue (binding.choice->id);
+        if (! (chosen >= 0.0f && chosen < static_cast<float> (binding.targets.size())))
+            continue;
+
+        if (const auto* target = binding.targets[static_cast<size_t> (chosen)])
+            liveFlags[static_cast<size_t> (target->id)]->store (1, std::memory_order_relaxed);
+    }
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "dsp/Random15.h"
+#include "engine/ParameterList.h"
+#include "engine/ParameterTypes.h"
+#include "engine/TransportState.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ParameterBufferList;
+
+/** The audio engine as the plug-in processor sees it: it owns the parameter table, turns parameter
+    changes into immediate settings or per-sample ramps, renders blocks and publishes display values
+    for the editor. The instrument derives from it (through `MidiKernel`).
+
+    Threads
+    - Audio thread: `process`, `applyPendingParameterChanges`, `startPendingRamps`,
+      `publishFeedback`, `prepare` and `allNotesOff`; `resetSound` and `parameterChanged` are called
+      only from there.
+    - Any thread (host automation, the audio thread, the message thread for editor gestures, preset
+      loads and randomising): `setParameter`. It never writes engine state. An immediate change is
+      posted (a per-parameter atomic pending value and dirty flag) and applied by the audio thread at
+      the start of its next block, where it reaches `parameterChanged`; several changes of one
+      parameter between two blocks collapse to the last. A ramped change is handed to the
+      parameter's `ValueRamp`, whose atomic hand-off the audio thread takes up at the start of its
+      next block.
+    - `getParameterValue` may be read from any thread; it shows an immediate change once the audio
+      thread has applied it.
+    - Message thread: `randomizeParameters` (it owns the kernel's random generator) and `editorOpen`.
+    - Construction thread, before any audio: `bindParameterList`. A derived constructor that sets
+      parameters calls `applyPendingParameterChanges` itself before the audio thread starts.
+    - The editor reads `feedbackValues` and `liveFlags` with relaxed atomic loads while the audio
+      thread writes them; a stale display value is acceptable.
+*/
+class DSPKernel
+{
+public:
+    DSPKernel();
+    virtual ~DSPKernel();
+
+    DSPKernel (const DSPKernel&) = delete;
+    DSPKernel& operator= (const DSPKernel&) = delete;
+
+    // Virtual interface, in slot order.
+
+    /** Resets the sound at the start of a block after a state load or a randomise (`needsReset`). */
+    virtual void resetSound() = 0;
+
+    /** Lets a product adjust a randomised value; `chosenSoFar` holds the values chosen for the
+        parameters before this one.
+    */
+    virtual float adjustRandomValue (std::map<int, float> chosenSoFar, int id, float value);
+
+    /** The parameter ID a destination entry's name refers to. */
+    virtual std::string mapDestinationName (std::string name);
+
+    virtual void prepare();
+    virtual void allNotesOff();
+
+    /** Renders numSamples (at most maxBlockSamples) from startSample of `outputChannels`. The base
+        applies the pending parameter changes, resets the sound when asked and, on the first piece of
+        a host span (continuation 0), takes up the ramps' targets.
+    */
+    virtual void process (uint32_t numSamples, uint64_t startSample, int32_t continuation);
+
+    virtual void handleMidiMessage (const uint8_t* bytes, int64_t timestamp);
+
+    /** An immediate parameter changed: its unscaled, unclamped value (a sync rate's ratio value).
+        Audio thread.
+    */
+    virtual void parameterChanged (int id, float value) = 0;
+
+    virtual int getLatencySamples();
+
+    /** Changes a parameter, from any thread. Immediate parameters are posted for the next block;
+        continuous ones ramp over max(rampSamples, `smoothingSamples`) samples, frequencies in the
+        note domain unless flagged linear. Does nothing for a display value or a value that is not
+        finite; an id beyond the table throws std::out_of_range.
+    */
+    virtual void setParameter (int id, float value, uint64_t rampSamples);
+
+    // Non-virtual interface.
+
+    /** Takes ownership of the table, creates the feedback arrays and live flags and binds each
+        destination entry to this instance's parameter of that name. Does nothing when already bound.
+    */
+    void bindParameterList (std::unique_ptr<ParameterList> list);
+
+    /** The parameter's current setting in user units; a sync rate's chosen index, a note-domain
+        frequency in Hz. 0 for a display value; an id beyond the table throws std::out_of_range.
+    */
+    float getParameterValue (int id) const;
+
+    /** A random value for every host parameter that the table does not exclude, in declaration
+        order and always inside its range; also requests a sound reset. Message thread.
+    */
+    std::vector<std::pair<Parameter*, float>> randomizeParameters();
+
+    /** Writes the display value of each listed id that has a feedback array (the value after
+        modulation at the start of the block, normalised unless the parameter is `feedbackPlain`),
+        then marks the targets of the chosen modulation destinations live. Only while `editorOpen`.
+        Ids outside the table are skipped. Audio thread; allocates nothing.
+    */
+    void publishFeedback (ParameterBufferList& buffers, const std::vector<ModulatableParameterId>& ids);
+
+    /** Applies every immediate change posted since the last call, in id order, each with the last
+        value posted for it. The audio thread calls this first in every `process`.
+    */
+    void applyPendingParameterChanges();
+
+    /** Takes up the targets handed to the parameters' ramps, over `ParameterList::smoothingSamples`
+        where a change did not give its own length. Audio thread, at the start of a host span.
+    */
+    void startPendingRamps();
+
+    /** Seeds the generator that randomising draws from. */
+    void seedRandom (uint32_t seed) noexcept { randomSource.seed (seed); }
+
+    TransportState transport;
+
+    /** The host's output channels for the current call, set by the processor before `process`. */
+    float** outputChannels = nullptr;
+
+    float inverseNyquist = 0.0f; // 2 / sample rate
+    float nyquist = 0.0f;        // sample rate / 2
+
+    /** The minimum ramp length, the same value as `ParameterList::smoothingSamples`. */
+    uint64_t smoothingSamples = 0;
+
+    double sampleRate = 44100.0;
+    int32_t outputChannelCount = 2;
+
+    /** Per id: null, or `feedbackCount` display values the engine writes and the editor reads. The
+        arrays live as long as the kernel.
+    */
+    std::vector<std::unique_ptr<std::atomic<float>[]>> feedbackValues;
+
+    /** Per id: 1 while the parameter is a current modulation target or always live. */
+    std::vector<std::unique_ptr<std::atomic<uint8_t>>> liveFlags;
+
+    /** Set while an editor is open; display values are published only then. */
+    std::atomic<bool> editorOpen { true };
+
+    std::unique_ptr<ParameterList> parameterList;
+    bool parameterListBound = false;
+
+    /** Set by the instrument's constructor once every default has been applied. */
+    bool defaultsApplied = false;
+
+    /** Asks the next `process` to reset the sound (after a state load or randomise). */
+    std::atomic<bool> needsReset { false };
+
+protected:
+    /** The generator that randomising (and a product's `adjustRandomValue`) draws from. */
+    QuorinDSP::Random15 randomSource;
+
+private:
+    /** The parameter at id, or null for a display value; throws std::out_of_range beyond the table. */
+    Parameter* parameterAt (int id) const;
+
+    void applyImmediate (Parameter& parameter, float value);
+
+    struct PendingChange
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<bool> dirty { false };
+    };
+
+    /** A destination choice and, per entry of its list, this instance's target parameter (or null). */
+    struct DestinationBinding
+    {
+        Parameter* choice = nullptr;
+        std::vector<Parameter*> targets;
+    };
+
+    std::vector<Parameter*> parameterLookup; // by id; null for display values
+    std::vector<Parameter*> immediateParameters;
+    std::unique_ptr<PendingChange[]> pendingChanges;
+    std::vector<DestinationBinding> destinationBindings;
+};
