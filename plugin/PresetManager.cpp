@@ -1,0 +1,594 @@
+#include "plugin/PresetManager.h"
+
+#include "plugin/Platform.h"
+#include "plugin/UserPresetFolders.h"
+
+#include <VantrelBinaryData.h>
+
+#include <algorithm>
+
+namespace
+{
+const juce::String presetsSubFolder { "Presets" };
+
+juce::Image decodeImage (const void* data, size_t size)
+{
+    // By content: a "packImage.png" may hold any format the image library knows.
+    return juce::ImageFileFormat::loadFrom (data, size);
+}
+
+bool isUsableFolder (const juce::File& folder)
+{
+    return folder.getFullPathName().isNotEmpty() && Platform::isFolder (folder);
+}
+
+juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::string& extension)
+{
+    return folder.findChildFiles (juce::File::findFiles, false, "*." + juce::String (extension));
+}
+} // namespace
+
+PresetManager::PresetManager (std::string extension, const void* archiveData, size_t archiveSize,
+                              std::string defaultName, std::unique_ptr<PresetParser> presetParser)
+    : parser (std::move (presetParser))
+    , presetExtension (std::move (extension))
+    , defaultPresetName (std::move (defaultName))
+    , factoryArchive (archiveData)
+    , factoryArchiveSize (archiveSize)
+{
+    directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::allFolder, juce::String()));
+    directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::favouritesFolder, juce::String()));
+    directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::userFolder, juce::String()));
+    userDirectory = directories.back().get();
+}
+
+PresetManager::~PresetManager()
+{
+    running = false;
+
+    for (auto& task : categoryTasks)
+        task.wait();
+
+    currentPreset = nullptr;
+    selectedPreset = nullptr;
+    folderFilter = nullptr;
+    presets.clear();
+    directories.clear();
+    parser.reset();
+    archive.reset();
+    archiveStream.reset();
+}
+
+void PresetManager::initialise (PresetManagerDelegate* presetDelegate, DSPKernel* kernel,
+                                juce::ValueTree initialState)
+{
+    delegate = presetDelegate;
+    defaultState = std::move (initialState);
+    onInitialise (kernel);
+
+    if (factoryArchive != nullptr && factoryArchiveSize > 0)
+    {
+        archiveStream = std::make_unique<juce::MemoryInputStream> (factoryArchive, factoryArchiveSize, false);
+        archive = std::make_unique<juce::ZipFile> (*archiveStream);
+        addZipPresets();
+    }
+
+    addDefaultPreset();
+    rescanUserPresets();
+    onPresetListBuilt();
+    onPresetListReady();
+
+    userDirectory->packInfo.packName = "User Presets";
+    userDirectory->packInfo.description = "Your own amazing presets!";
+    userDirectory->setImageSource ([]
+                                   {
+                                       return decodeImage (VantrelBinaryData::userFolderImage_png,
+                                                           (size_t) VantrelBinaryData::userFolderImage_pngSize);
+                                   });
+
+    if (! defaultPresetName.empty())
+        selectPresetByName (juce::String (defaultPresetName), true);
+
+    startCategoryLoader();
+}
+
+//==============================================================================
+void PresetManager::addZipPresets()
+{
+    PresetDirectory* packFolder = nullptr;
+    const auto extension = juce::String (presetExtension);
+
+    for (int i = 0; i < archive->getNumEntries(); ++i)
+    {
+        const auto path = archive->getEntry (i)->filename;
+
+        if (path == "Presets/")
+            continue;
+
+        if (path.endsWithChar ('/'))
+        {
+            auto folderName = path.dropLastCharacters (1).toUpperCase();
+
+            if (folderName.containsChar ('/'))
+                folderName = folderName.fromFirstOccurrenceOf ("/", false, false);
+
+            directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::packFolder, folderName));
+            packFolder = directories.back().get();
+            continue;
+        }
+
+        // An entry before any folder entry has no folder to go to.
+        if (packFolder == nullptr)
+            continue;
+
+        if (extension.isEmpty() || path.contains (extension))
+        {
+            const auto length = path.length() - extension.length() - 1;
+            auto base = length >= 1 ? path.substring (0, length) : juce::String();
+
+            for (int cut = 0; cut < 2; ++cut)
+                if (base.containsChar ('/'))
+                    base = base.fromFirstOccurrenceOf ("/", false, false);
+
+            addZipPreset (i, packFolder, base.toUpperCase());
+        }
+        else if (path.contains ("packInfo.plist"))
+        {
+            juce::XmlDocument document (readArchiveEntryText (i));
+            packFolder->packInfo = parser->readPackInfo (&document);
+        }
+        else if (path.contains ("packImage.png"))
+        {
+            packFolder->setImageSource ([this, i] { return readArchiveImage (i); });
+        }
+    }
+}
+
+void PresetManager::addZipPreset (int entryIndex, PresetDirectory* folder, const juce::String& presetName)
+{
+    juce::XmlDocument document (readArchiveEntryText (entryIndex));
+    auto preset = std::make_unique<Preset> (presetName, folder, std::vector<juce::String> { folder->name },
+                                            readPresetCategories (&document));
+    preset->kind = PresetKind::archivePreset;
+    preset->archiveEntryIndex = entryIndex;
+    presets.push_back (std::move (preset));
+}
+
+juce::String PresetManager::readArchiveEntryText (int entryIndex) const
+{
+    std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
+    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+}
+
+juce::Image PresetManager::readArchiveImage (int entryIndex) const
+{
+    std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
+
+    if (stream == nullptr)
+        return {};
+
+    juce::MemoryBlock data;
+    stream->readIntoMemoryBlock (data);
+    return decodeImage (data.getData(), data.getSize());
+}
+
+void PresetManager::addDefaultPreset()
+{
+    std::sort (directories.begin(), directories.end(),
+               [] (const auto& a, const auto& b) { return compareDirectories (a.get(), b.get()); });
+    sortPresets();
+
+    // DEFAULT refers to the ALL folder without registering with it.
+    auto preset = std::make_unique<Preset> (PresetFolderNames::defaultPreset, nullptr, std::vector<juce::String>(),
+                                            std::vector<juce::String>());
+    preset->directory = directories.front().get();
+    presets.insert (presets.begin(), std::move (preset));
+}
+
+void PresetManager::sortPresets()
+{
+    std::sort (presets.begin(), presets.end(),
+               [] (const auto& a, const auto& b) { return comparePresets (a.get(), b.get()); });
+}
+
+//==============================================================================
+void PresetManager::forgetUserPresetSelection()
+{
+    // The user presets are about to be destroyed; the caller selects the re-created one by name.
+    if (selectedPreset != nullptr && selectedPreset->kind == PresetKind::userPreset)
+        selectedPreset = nullptr;
+
+    if (currentPreset != nullptr && currentPreset->kind == PresetKind::userPreset)
+        setCurrentPreset (nullptr);
+}
+
+void PresetManager::rescanUserPresets()
+{
+    forgetUserPresetSelection();
+    ++scanGeneration;
+
+    {
+        std::lock_guard<std::mutex> lock (loadedCategoriesLock);
+        loadedCategories.clear();
+    }
+
+    presets.erase (std::remove_if (presets.begin(), presets.end(),
+                                   [] (const auto& preset) { return preset->kind == PresetKind::userPreset; }),
+                   presets.end());
+
+    const auto folder = getUserFolder (presetsSubFolder);
+
+    if (! isUsableFolder (folder))
+        return;
+
+    juce::StringArray listedNames;
+
+    for (const auto& file : findPresetFiles (folder, presetExtension))
+    {
+        const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
+        listedNames.add (presetName);
+        addUserPreset (file, presetName);
+    }
+
+    const auto legacyFolder = getUserFolder ({});
+
+    if (isUsableFolder (legacyFolder))
+    {
+        for (const auto& file : findPresetFiles (legacyFolder, presetExtension))
+        {
+            const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
+
+            if (! listedNames.contains (presetName))
+                addUserPreset (file, presetName);
+        }
+    }
+
+    sortPresets();
+
+    if (delegate != nullptr)
+        delegate->reloadFavourites();
+}
+
+void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName)
+{
+    juce::XmlDocument document (file.loadFileAsString());
+    presets.push_back (makeUserPreset (file, presetName, userDirectory, readPresetCategories (&document)));
+}
+
+juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& presetName) const
+{
+    const auto upperName = presetName.toUpperCase();
+
+    for (const auto& preset : presets)
+        if (preset->kind == PresetKind::userPreset && preset->name == upperName
+            && preset->path.getParentDirectory() == folder)
+            return preset->path;
+
+    return {};
+}
+
+void PresetManager::deleteLegacyUserPresetFile (const juce::String& presetName)
+{
+    const auto legacyFolder = getUserFolder ({});
+
+    if (! isUsableFolder (legacyFolder))
+        return;
+
+    const auto upperName = presetName.toUpperCase();
+
+    for (const auto& file : findPresetFiles (legacyFolder, presetExtension))
+        if (file.getFileNameWithoutExtension().toUpperCase() == upperName)
+            file.deleteFile();
+}
+
+//==============================================================================
+bool PresetManager::loadPreset (Preset* preset)
+{
+    if (preset == nullptr)
+        return false;
+
+    selectedPreset = preset;
+
+    if (preset == currentPreset)
+        return false;
+
+    PresetParseResult result;
+
+    switch (preset->kind)
+    {
+        case PresetKind::userPreset:
+        {
+            juce::XmlDocument document (preset->path.loadFileAsString());
+            result = parser->readPreset (defaultState, &document, delegate->getParameterList());
+            break;
+        }
+        case PresetKind::defaultPreset:
+            result.state = defaultState.createCopy();
+            break;
+        case PresetKind::archivePreset:
+        {
+            juce::XmlDocument document (archive != nullptr ? readArchiveEntryText (preset->archiveEntryIndex)
+                                                           : juce::String());
+            result = parser->readPreset (defaultState, &document, delegate->getParameterList());
+            break;
+        }
+    }
+
+    delegate->loadState (result.state);
+    presetModified = false;
+    presetDisplayChanged = true;
+    onPresetLoaded (preset, result);
+    setCurrentPreset (selectedPreset);
+    return true;
+}
+
+bool PresetManager::selectPresetByName (const juce::String& presetName, bool load)
+{
+    const auto upperName = presetName.toUpperCase();
+    const auto found = std::find_if (presets.begin(), presets.end(),
+                                     [&] (const auto& preset) { return preset->name == upperName; });
+
+    if (found == presets.end())
+        return false;
+
+    if (load)
+    {
+        loadPreset (found->get());
+    }
+    else
+    {
+        setCurrentPreset (found->get());
+        selectedPreset = found->get();
+    }
+
+    return true;
+}
+
+void PresetManager::setCurrentPreset (Preset* preset)
+{
+    currentPreset = preset;
+    std::lock_guard<std::mutex> lock (currentNameLock);
+    currentPresetName = preset != nullptr ? preset->name : juce::String();
+}
+
+juce::String PresetManager::getCurrentPresetName() const
+{
+    std::lock_guard<std::mutex> lock (currentNameLock);
+    return currentPresetName;
+}
+
+std::vector<Preset*> PresetManager::getFilteredPresets() const
+{
+    const auto folderName = folderFilter != nullptr ? folderFilter->name : PresetFolderNames::all;
+    const auto search = searchText.toLowerCase();
+    std::vector<Preset*> result;
+
+    for (const auto& preset : presets)
+    {
+        const auto& names = preset->folderNames;
+
+        if (std::find (names.begin(), names.end(), folderName) == names.end())
+            continue;
+
+        if (! categoryFilter.empty())
+        {
+            const auto& categories = preset->categories;
+            const auto matches = std::any_of (categoryFilter.begin(), categoryFilter.end(), [&] (const auto& c)
+                                              { return std::find (categories.begin(), categories.end(), c)
+                                                       != categories.end(); });
+
+            if (! matches)
+                continue;
+        }
+
+        if (search.isNotEmpty() && ! preset->name.toLowerCase().contains (search))
+            continue;
+
+        result.push_back (preset.get());
+    }
+
+    return result;
+}
+
+std::vector<Preset*> PresetManager::getPresets() const
+{
+    std::vector<Preset*> result;
+    result.reserve (presets.size());
+
+    for (const auto& preset : presets)
+        result.push_back (preset.get());
+
+    return result;
+}
+
+std::vector<PresetDirectory*> PresetManager::getDirectories() const
+{
+    std::vector<PresetDirectory*> result;
+    result.reserve (directories.size());
+
+    for (const auto& directory : directories)
+        result.push_back (directory.get());
+
+    return result;
+}
+
+//==============================================================================
+bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories)
+{
+    const auto folder = getUserFolder (presetsSubFolder);
+
+    if (! isUsableFolder (folder))
+        return false;
+
+    auto target = findUserPresetFileToOverwrite (folder, presetName);
+
+    if (target == juce::File())
+    {
+        const auto fileName = UserPresetFiles::legalFileName (presetName);
+
+        if (fileName.isEmpty())
+            return false;
+
+        target = folder.getChildFile (fileName + "." + juce::String (presetExtension));
+    }
+
+    if (target.getParentDirectory() != folder)
+        return false;
+
+    const auto document = parser->writePreset (delegate->copyState(), delegate->getParameterList(),
+                                               std::move (presetCategories));
+
+    if (! UserPresetFiles::replaceFileWithText (target, document->toString()))
+        return false;
+
+    deleteLegacyUserPresetFile (target.getFileNameWithoutExtension());
+    rescanUserPresets();
+    return true;
+}
+
+bool PresetManager::deletePreset (Preset* preset)
+{
+    if (preset == nullptr || preset->kind != PresetKind::userPreset || ! preset->path.existsAsFile())
+        return false;
+
+    const auto file = preset->path;
+    const auto presetName = preset->name;
+
+    if (! file.deleteFile())
+        return false;
+
+    // A copy in the older location was hidden by this file; it must not come back.
+    if (file.getParentDirectory() == getUserFolder (presetsSubFolder))
+        deleteLegacyUserPresetFile (presetName);
+
+    rescanUserPresets();
+    setCurrentPreset (nullptr);
+    selectedPreset = nullptr;
+    saveFavourites();
+    return true;
+}
+
+//==============================================================================
+void PresetManager::saveFavourites()
+{
+    juce::String text;
+
+    for (const auto& preset : presets)
+        if (preset->favourite && preset->directory != nullptr)
+            text << preset->directory->name << "/" << preset->name << "\n";
+
+    if (delegate != nullptr)
+        delegate->storeFavourites (text);
+}
+
+void PresetManager::applyFavourites (const juce::String& text)
+{
+    std::vector<std::pair<juce::String, juce::String>> pairs;
+    juce::StringArray lines;
+    lines.addTokens (text, "\n", "\"");
+
+    for (const auto& line : lines)
+    {
+        juce::StringArray parts;
+        parts.addTokens (line, "/", "\"");
+
+        if (parts.size() == 2)
+            pairs.emplace_back (parts[0], parts[1]);
+    }
+
+    for (const auto& preset : presets)
+    {
+        preset->setFavourite (false);
+        const auto folderName = preset->directory != nullptr ? preset->directory->name : juce::String();
+
+        for (const auto& [folder, presetName] : pairs)
+        {
+            if (presetName == preset->name && folder == folderName)
+            {
+                preset->setFavourite (true);
+                break;
+            }
+        }
+    }
+}
+
+//==============================================================================
+void PresetManager::updateOnMessageThread()
+{
+    applyLoadedCategories();
+
+    if (presetListNeedsSort)
+    {
+        sortPresets();
+
+        if (delegate != nullptr)
+            delegate->reloadFavourites();
+
+        presetListChanged = true;
+        presetListNeedsSort = false;
+    }
+}
+
+void PresetManager::startCategoryLoader()
+{
+    // The task gets its own snapshot of paths, so that it never touches a preset object that a
+    // rescan may destroy; factory presets and DEFAULT have no file to read.
+    std::vector<juce::File> files;
+    files.reserve (presets.size());
+
+    for (const auto& preset : presets)
+        files.push_back (preset->kind == PresetKind::archivePreset ? juce::File() : preset->path);
+
+    const auto generation = scanGeneration.load();
+    categoryTasks.push_back (std::async (std::launch::async, [this, files = std::move (files), generation]
+                                         { loadCategories (files, generation); }));
+}
+
+void PresetManager::loadCategories (std::vector<juce::File> files, int generation)
+{
+    for (const auto& file : files)
+    {
+        if (file != juce::File() && file.existsAsFile())
+        {
+            juce::XmlDocument document (file.loadFileAsString());
+            auto categories = readPresetCategories (&document);
+
+            std::lock_guard<std::mutex> lock (loadedCategoriesLock);
+            loadedCategories.push_back ({ file, std::move (categories), generation });
+        }
+
+        Platform::sleepMilliseconds (4);
+
+        if (! running)
+            return;
+    }
+}
+
+void PresetManager::applyLoadedCategories()
+{
+    std::vector<LoadedCategories> results;
+
+    {
+        std::lock_guard<std::mutex> lock (loadedCategoriesLock);
+        results.swap (loadedCategories);
+    }
+
+    for (auto& result : results)
+    {
+        if (result.generation != scanGeneration)
+            continue;
+
+        for (const auto& preset : presets)
+            if (preset->kind == PresetKind::userPreset && preset->path == result.file)
+                preset->categories = result.categories;
+    }
+}
+
+//==============================================================================
+void PresetManager::onInitialise (DSPKernel*) {}
+
+void PresetManager::onPresetLoaded (Preset*, PresetParseResult) {}
+
+void PresetManager::onPresetListBuilt() {}
+
+void PresetManager::onPresetListReady() {}

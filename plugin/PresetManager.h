@@ -1,0 +1,156 @@
+#pragma once
+
+#include "plugin/Preset.h"
+#include "plugin/PresetManagerDelegate.h"
+#include "plugin/PresetParser.h"
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class DSPKernel;
+
+/** The centre of the preset system: the preset list (factory presets read from the embedded
+    archive, DEFAULT, the user's presets), the browser's folders and filters, the current preset,
+    saving and deleting user presets, favourites, and a background task that re-reads the
+    categories of the presets stored as files.
+
+    Threads: everything runs on the message thread except the category task, which reads files
+    from its own snapshot of paths and hands its results back through `updateOnMessageThread`.
+    The four flags are atomics that the processor and the editor read and clear from their threads.
+    The archive is read in place from the program's memory and never unpacked to disk.
+*/
+class PresetManager
+{
+public:
+    /** `archiveData` must outlive the manager; no copy of it is made. */
+    PresetManager (std::string extension, const void* archiveData, size_t archiveSize, std::string defaultName,
+                   std::unique_ptr<PresetParser> presetParser);
+    /** Stops the category task and waits for it, then frees the presets before the folders. */
+    virtual ~PresetManager();
+
+    /** Lists the archive, DEFAULT and the user presets, loads the default preset and starts the
+        category task. Called once, by the processor's constructor.
+    */
+    void initialise (PresetManagerDelegate* presetDelegate, DSPKernel* kernel, juce::ValueTree initialState);
+
+    /** Makes the preset selected and, unless it is already current, loads it through the delegate.
+        False for a null preset and for the current one.
+    */
+    virtual bool loadPreset (Preset* preset);
+    /** Finds the first preset named `presetName` upper-cased; loads it, or only makes it current
+        and selected. False when no preset has that name.
+    */
+    bool selectPresetByName (const juce::String& presetName, bool load);
+    /** The presets, in list order, that pass the folder, category and search filters. */
+    std::vector<Preset*> getFilteredPresets() const;
+
+    /** Saves the current state as a user preset. The typed name must be one legal file name; a
+        user preset of that name in the preset folder is overwritten in its own file. The file is
+        written through a temporary file and replaced only when the write succeeded; false leaves
+        every file and the lists as they were.
+    */
+    bool savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories);
+    /** Deletes a user preset's file (and an older copy of it in the product folder), lists the
+        user presets again and writes the favourites. False for presets that are not user presets
+        and when the file cannot be deleted.
+    */
+    bool deletePreset (Preset* preset);
+
+    /** Builds the favourites text ("folder/name\n" per marked preset) and stores it. */
+    void saveFavourites();
+    /** Sets every preset's favourite mark from a favourites text. */
+    void applyFavourites (const juce::String& text);
+
+    /** The work that the processor's timer does on the message thread: take up the category
+        task's results, and on the first call sort the list, reload the favourites and flag the
+        list as changed.
+    */
+    void updateOnMessageThread();
+
+    /** The name of the current preset, or an empty string when there is none; safe from any
+        thread (the host state is written from it).
+    */
+    juce::String getCurrentPresetName() const;
+
+    std::vector<Preset*> getPresets() const;
+    std::vector<PresetDirectory*> getDirectories() const;
+    PresetDirectory* getUserDirectory() const noexcept { return userDirectory; }
+    PresetParser& getParser() noexcept { return *parser; }
+
+    // Hooks for a product; empty here.
+    virtual void onInitialise (DSPKernel* kernel);
+    virtual void onPresetLoaded (Preset* preset, PresetParseResult result);
+    virtual void onPresetListBuilt();
+    virtual void onPresetListReady();
+
+    std::atomic<bool> presetModified { false };
+    std::atomic<bool> presetDisplayChanged { true };
+    std::atomic<bool> presetListChanged { false };
+    std::atomic<bool> presetListNeedsSort { true };
+    /** The preset name restored from the host state. */
+    juce::String stateName;
+
+    /** Categories selected in the browser (lower case); empty means no category filter. */
+    std::vector<juce::String> categoryFilter;
+    juce::String searchText;
+    /** The preset whose values were loaded last. */
+    Preset* currentPreset = nullptr;
+    /** The preset last asked for; the browser highlights it. */
+    Preset* selectedPreset = nullptr;
+    /** The folder selected in the browser; null means ALL. */
+    PresetDirectory* folderFilter = nullptr;
+
+private:
+    struct LoadedCategories
+    {
+        juce::File file;
+        std::vector<juce::String> categories;
+        int generation = 0;
+    };
+
+    void addZipPresets();
+    void addZipPreset (int entryIndex, PresetDirectory* folder, const juce::String& presetName);
+    juce::String readArchiveEntryText (int entryIndex) const;
+    juce::Image readArchiveImage (int entryIndex) const;
+    void addDefaultPreset();
+    void rescanUserPresets();
+    void addUserPreset (const juce::File& file, const juce::String& presetName);
+    void deleteLegacyUserPresetFile (const juce::String& presetName);
+    juce::File findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& presetName) const;
+    void sortPresets();
+    void setCurrentPreset (Preset* preset);
+    void forgetUserPresetSelection();
+    void startCategoryLoader();
+    void loadCategories (std::vector<juce::File> files, int generation);
+    void applyLoadedCategories();
+
+    PresetDirectory* userDirectory = nullptr;
+    std::vector<std::unique_ptr<PresetDirectory>> directories;
+    std::vector<std::unique_ptr<Preset>> presets;
+    std::unique_ptr<PresetParser> parser;
+    std::atomic<bool> running { true };
+    PresetManagerDelegate* delegate = nullptr;
+    juce::ValueTree defaultState;
+    std::string presetExtension;
+    std::string defaultPresetName;
+    const void* factoryArchive = nullptr;
+    size_t factoryArchiveSize = 0;
+    std::unique_ptr<juce::MemoryInputStream> archiveStream;
+    std::unique_ptr<juce::ZipFile> archive;
+
+    mutable std::mutex currentNameLock;
+    juce::String currentPresetName;
+
+    // Results of the category task, tagged with the user-preset scan they belong to, so that
+    // results read before a rescan are dropped.
+    std::mutex loadedCategoriesLock;
+    std::vector<LoadedCategories> loadedCategories;
+    std::atomic<int> scanGeneration { 0 };
+    std::vector<std::future<void>> categoryTasks;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};

@@ -1,0 +1,84 @@
+#include "plugin/UserPresetFolders.h"
+
+#include "plugin/Platform.h"
+
+juce::File getUserFolder (const juce::String& subPath)
+{
+    juce::StringArray levels { "QUORIN", "QUORIN Vantrel" };
+
+    if (subPath.isNotEmpty())
+        levels.add (subPath);
+
+    auto folder = Platform::getDocumentsFolder();
+
+    for (const auto& level : levels)
+    {
+        folder = folder.getChildFile (level);
+
+        if (! ensureFolderExists (folder))
+            return {};
+    }
+
+    return folder;
+}
+
+bool ensureFolderExists (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return false;
+
+    if (folder.exists())
+        return true;
+
+    return folder.createDirectory().wasOk();
+}
+
+//==============================================================================
+namespace UserPresetFiles
+{
+juce::String legalFileName (const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+
+    if (name.isEmpty() || name.containsAnyOf ("/\\") || name.contains (".."))
+        return {};
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c < 0x20 || c == 0x7f)
+            return {};
+    }
+
+    return name;
+}
+
+bool replaceFileWithText (const juce::File& target, const juce::String& text)
+{
+    const auto bytes = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
+
+    // A hidden name with another extension, so that a scan never lists a half-written preset.
+    const auto scratch = target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(), ".saving");
+    juce::TemporaryFile temporary (target, scratch);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (bytes, numBytes))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // The stream ignores a short write (a full disk, a size limit), so count what arrived.
+    if (temporary.getFile().getSize() != (juce::int64) numBytes)
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace UserPresetFiles

@@ -1,0 +1,661 @@
+#include "plugin/PresetManager.h"
+
+#include "plugin/PresetArchiveBuilder.h"
+#include "plugin/PresetTestProcessor.h"
+#include "support/TemporaryHome.h"
+
+#include <VantrelBinaryData.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+namespace Archive = PresetArchiveBuilder;
+
+std::vector<juce::String> namesOf (const std::vector<Preset*>& presets)
+{
+    std::vector<juce::String> names;
+
+    for (const auto* preset : presets)
+        names.push_back (preset->name);
+
+    return names;
+}
+
+std::vector<juce::String> namesOf (const std::vector<PresetDirectory*>& folders)
+{
+    std::vector<juce::String> names;
+
+    for (const auto* folder : folders)
+        names.push_back (folder->name);
+
+    return names;
+}
+
+std::vector<juce::String> strings (std::initializer_list<const char*> texts)
+{
+    return std::vector<juce::String> (texts.begin(), texts.end());
+}
+
+/** Every file under a folder, with its contents, to show that nothing else was written. */
+std::map<juce::String, juce::String> snapshot (const juce::File& folder)
+{
+    std::map<juce::String, juce::String> files;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        files[file.getRelativePathFrom (folder)] = file.isDirectory() ? "<folder>" : file.loadFileAsString();
+
+    return files;
+}
+
+/** A factory archive with an entry before any folder, a root file, a pack whose information
+    comes after its presets and whose image is a JPEG, a maker pack, and a pack without
+    information or image.
+*/
+juce::MemoryBlock makeFactoryArchive()
+{
+    using Archive::plist;
+    return Archive::build ({
+        Archive::folder ("Presets/"),
+        Archive::text ("Presets/About.txt", "factory presets"),
+        Archive::text ("Presets/Stray.orprs", plist ("")),
+        Archive::folder ("Presets/Warm Pads/"),
+        Archive::text ("Presets/Warm Pads/Soft Bell.orprs",
+                       plist (Archive::categoriesEntry ({ "fxs" }) + "<key>Volume</key><real>-12</real>")),
+        Archive::text ("Presets/Warm Pads/Trailing .orprs",
+                       plist (Archive::categoriesEntry ({ "Experimental", "lead" }))),
+        Archive::text ("Presets/Warm Pads/packInfo.plist",
+                       plist ("<key>PackName</key><string>Warm Pads</string>"
+                              "<key>PackDescription</key><string>Slow</string>")),
+        { "Presets/Warm Pads/packImage.png", Archive::jpegImage (12, 10) },
+        Archive::folder ("Presets/Maker Pack/"),
+        Archive::text ("Presets/Maker Pack/packInfo.plist",
+                       plist ("<key>PackName</key><string>Maker</string><key>QuorinPack</key><true/>")),
+        Archive::text ("Presets/Maker Pack/Electricity.orprs",
+                       plist (Archive::categoriesEntry ({ "lead" })
+                              + "<key>FilterCutoff</key><real>2400</real>"
+                                "<key>LfoSyncRate</key><string>1/8</string>"
+                                "<key>EnvelopeDestination1</key><string>Osc2Gain</string>")),
+        { "Presets/Maker Pack/packImage.png", Archive::pngImage (16, 8) },
+        Archive::text ("Presets/Maker Pack/Broken.orprs", "<plist><dict><key>Volume"),
+        Archive::folder ("Presets/Amber Keys/"),
+        Archive::text ("Presets/Amber Keys/Alpha.orprs", plist (Archive::categoriesEntry ({ "bass", "mpe" }))),
+    });
+}
+
+juce::String userPresetText (const juce::String& category, float volume)
+{
+    return Archive::plist (Archive::categoriesEntry ({ category.toRawUTF8() }) + "<key>Volume</key><real>"
+                           + juce::String (volume) + "</real>");
+}
+} // namespace
+
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    ~PresetManagerTest() override { stop(); }
+
+    void start (juce::MemoryBlock archiveData, const std::string& defaultName = {})
+    {
+        stop();
+        archive = std::move (archiveData);
+        manager = std::make_unique<PresetManager> ("orprs", archive.getData(), archive.getSize(), defaultName,
+                                                   std::make_unique<PresetParser>());
+        processor.manager = manager.get();
+        manager->initialise (&processor, nullptr, processor.copyState());
+    }
+
+    void start() { start (makeFactoryArchive()); }
+
+    void stop()
+    {
+        manager.reset();
+        processor.manager = nullptr;
+    }
+
+    Preset* find (const juce::String& name) const
+    {
+        for (auto* preset : manager->getPresets())
+            if (preset->name == name)
+                return preset;
+
+        return nullptr;
+    }
+
+    PresetDirectory* folder (const juce::String& name) const
+    {
+        for (auto* directory : manager->getDirectories())
+            if (directory->name == name)
+                return directory;
+
+        return nullptr;
+    }
+
+    /** The processor holds `plainValue` as its host parameter would after being set to it. */
+    void expectValue (const char* id, float plainValue) const
+    {
+        SCOPED_TRACE (id);
+        EXPECT_FLOAT_EQ (processor.valueOf (id), processor.snapped (id, plainValue));
+    }
+
+    /** Saves over "Keep.orprs" while the object that `makeWritesFail` returns lives, and checks
+        that the save is refused, the earlier file is byte-identical and no scratch file is left.
+    */
+    template <typename MakeWritesFail>
+    void expectFailedSaveKeepsEarlierFile (MakeWritesFail makeWritesFail)
+    {
+        const auto presetFolder = home.getPresetFolder();
+        ASSERT_TRUE (presetFolder.createDirectory());
+        const auto file = presetFolder.getChildFile ("Keep.orprs");
+        ASSERT_TRUE (file.replaceWithText (userPresetText ("bass", -3)));
+        juce::MemoryBlock earlier;
+        ASSERT_TRUE (file.loadFileAsData (earlier));
+        start();
+        processor.setValue ("Volume", -40.0f);
+
+        {
+            const auto writesFail = makeWritesFail();
+            EXPECT_FALSE (manager->savePreset ("KEEP", {}));
+        }
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, earlier);
+        EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+        EXPECT_NE (find ("KEEP"), nullptr);
+    }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    PresetTestProcessor processor;
+    juce::MemoryBlock archive;
+    std::unique_ptr<PresetManager> manager;
+};
+
+//==============================================================================
+TEST_F (PresetManagerTest, ListsTheFactoryArchive)
+{
+    start();
+
+    EXPECT_EQ (namesOf (manager->getDirectories()),
+               strings ({ "ALL", "USER", "FAVOURITES", "MAKER PACK", "AMBER KEYS", "WARM PADS" }));
+    // Upper-cased, a trailing space kept, DEFAULT first; the stray entry before any folder and
+    // the root file are skipped.
+    EXPECT_EQ (namesOf (manager->getPresets()),
+               strings ({ "DEFAULT", "ALPHA", "BROKEN", "ELECTRICITY", "SOFT BELL", "TRAILING " }));
+
+    EXPECT_EQ (folder ("WARM PADS")->presets.size(), 2u);
+    EXPECT_EQ (folder ("MAKER PACK")->presets.size(), 2u);
+    EXPECT_EQ (folder ("AMBER KEYS")->presets.size(), 1u);
+    EXPECT_TRUE (folder ("ALL")->presets.empty());
+
+    const auto* bell = find ("SOFT BELL");
+    EXPECT_EQ (bell->kind, PresetKind::archivePreset);
+    EXPECT_EQ (bell->folderNames, strings ({ "ALL", "WARM PADS" }));
+    EXPECT_EQ (bell->directory, folder ("WARM PADS"));
+    EXPECT_EQ (bell->archiveEntryIndex, 4);
+    EXPECT_EQ (find ("TRAILING ")->categories, strings ({ "experimental", "lead" }));
+    EXPECT_TRUE (find ("BROKEN")->categories.empty());
+
+    const auto* defaultPreset = find ("DEFAULT");
+    EXPECT_EQ (defaultPreset->kind, PresetKind::defaultPreset);
+    EXPECT_EQ (defaultPreset->directory, folder ("ALL"));
+    EXPECT_EQ (defaultPreset->folderNames, strings ({ "ALL" }));
+}
+
+TEST_F (PresetManagerTest, PackInformationAndImagesDecodedByContent)
+{
+    start();
+
+    const auto* warm = folder ("WARM PADS");
+    EXPECT_EQ (warm->packInfo.packName, "Warm Pads"); // read after the pack's presets
+    EXPECT_EQ (warm->packInfo.folderType, PresetFolderType::packFolder);
+    EXPECT_TRUE (folder ("MAKER PACK")->packInfo.isMakerPack);
+    EXPECT_TRUE (folder ("AMBER KEYS")->packInfo.packName.isEmpty());
+
+    // "packImage.png" holding JPEG data still decodes.
+    EXPECT_EQ (folder ("WARM PADS")->getImage().getBounds(), juce::Rectangle<int> (12, 10));
+    EXPECT_EQ (folder ("MAKER PACK")->getImage().getBounds(), juce::Rectangle<int> (16, 8));
+    EXPECT_TRUE (folder ("AMBER KEYS")->getImage().isNull());
+    EXPECT_TRUE (folder ("ALL")->getImage().isNull());
+
+    auto* user = folder ("USER");
+    EXPECT_EQ (user->packInfo.packName, "User Presets");
+    EXPECT_EQ (user->packInfo.description, "Your own amazing presets!");
+    EXPECT_EQ (user->getImage().getBounds(), juce::Rectangle<int> (480, 480));
+    EXPECT_TRUE (user->getImage().hasAlphaChannel());
+}
+
+TEST_F (PresetManagerTest, LoadsPresetsThroughTheDelegate)
+{
+    start (makeFactoryArchive(), "Electricity");
+
+    ASSERT_EQ (manager->currentPreset, find ("ELECTRICITY"));
+    EXPECT_EQ (manager->selectedPreset, manager->currentPreset);
+    EXPECT_EQ (manager->getCurrentPresetName(), "ELECTRICITY");
+    expectValue ("FilterCutoff", 2400.0f);
+    expectValue ("LfoSyncRate", 15.0f);          // 1/8 in the LFO's rate list
+    expectValue ("EnvelopeDestination1", 13.0f); // "Osc2Gain" in the envelope list
+    expectValue ("Volume", -6.0f);               // not in the file: default
+
+    // Picking the current preset again only re-selects it, even after a change.
+    processor.setValue ("FilterCutoff", 500.0f);
+    const auto changed = processor.valueOf ("FilterCutoff");
+    manager->presetModified = true;
+    const auto loads = processor.loadCount;
+    EXPECT_FALSE (manager->loadPreset (find ("ELECTRICITY")));
+    EXPECT_EQ (processor.loadCount, loads);
+    EXPECT_EQ (processor.valueOf ("FilterCutoff"), changed);
+
+    manager->presetDisplayChanged = false;
+    EXPECT_TRUE (manager->selectPresetByName ("soft bell", true));
+    expectValue ("Volume", -12.0f);
+    expectValue ("FilterCutoff", 6000.0f);
+    EXPECT_FALSE (manager->presetModified);
+    EXPECT_TRUE (manager->presetDisplayChanged);
+
+    // An unreadable preset and DEFAULT load the default state.
+    EXPECT_TRUE (manager->loadPreset (find ("BROKEN")));
+    expectValue ("Volume", -6.0f);
+    processor.setValue ("Volume", 3.0f);
+    EXPECT_TRUE (manager->loadPreset (find ("DEFAULT")));
+    expectValue ("Volume", -6.0f);
+
+    EXPECT_FALSE (manager->selectPresetByName ("NO SUCH PRESET", true));
+    EXPECT_EQ (manager->currentPreset, find ("DEFAULT"));
+
+    EXPECT_TRUE (manager->selectPresetByName ("Alpha", false));
+    EXPECT_EQ (manager->currentPreset, find ("ALPHA"));
+    expectValue ("Volume", -6.0f);
+}
+
+TEST_F (PresetManagerTest, FiltersByFolderCategorySearchAndFavourites)
+{
+    start();
+    find ("SOFT BELL")->setFavourite (true);
+    find ("DEFAULT")->setFavourite (true);
+
+    struct Case
+    {
+        const char* name;
+        const char* folder;
+        std::vector<juce::String> categories;
+        const char* search;
+        std::vector<juce::String> expected;
+    };
+    const std::array cases {
+        Case { "everything", nullptr, {}, "", strings ({ "DEFAULT", "ALPHA", "BROKEN", "ELECTRICITY", "SOFT BELL", "TRAILING " }) },
+        Case { "pack", "WARM PADS", {}, "", strings ({ "SOFT BELL", "TRAILING " }) },
+        Case { "favourites", "FAVOURITES", {}, "", strings ({ "DEFAULT", "SOFT BELL" }) },
+        Case { "user", "USER", {}, "", {} },
+        Case { "second category only", nullptr, strings ({ "bass", "experimental" }), "", strings ({ "ALPHA", "TRAILING " }) },
+        Case { "search anywhere in the name", nullptr, {}, "I", strings ({ "ELECTRICITY", "TRAILING " }) },
+        Case { "all three", "WARM PADS", strings ({ "lead" }), "trail", strings ({ "TRAILING " }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        manager->folderFilter = c.folder != nullptr ? folder (c.folder) : nullptr;
+        manager->categoryFilter = c.categories;
+        manager->searchText = c.search;
+        EXPECT_EQ (namesOf (manager->getFilteredPresets()), c.expected);
+    }
+}
+
+TEST_F (PresetManagerTest, FavouritesRoundTrip)
+{
+    start();
+    find ("DEFAULT")->setFavourite (true);
+    find ("TRAILING ")->setFavourite (true);
+    manager->saveFavourites();
+    EXPECT_EQ (processor.storedFavourites, "ALL/DEFAULT\nWARM PADS/TRAILING \n");
+
+    // A new instance restores the marks when it lists the user presets.
+    start();
+    EXPECT_TRUE (find ("DEFAULT")->favourite);
+    EXPECT_TRUE (find ("TRAILING ")->favourite);
+    EXPECT_FALSE (find ("SOFT BELL")->favourite);
+    EXPECT_EQ (find ("TRAILING ")->folderNames, strings ({ "ALL", "WARM PADS", "FAVOURITES" }));
+
+    find ("DEFAULT")->setFavourite (false);
+    find ("TRAILING ")->setFavourite (false);
+    manager->saveFavourites();
+    EXPECT_EQ (processor.storedFavourites, "");
+}
+
+TEST_F (PresetManagerTest, FavouritesTextIsMatchedExactly)
+{
+    start();
+
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool bellMarked;
+    };
+    constexpr std::array cases {
+        Case { "plain", "WARM PADS/SOFT BELL\n", true },
+        Case { "no final line feed", "WARM PADS/SOFT BELL", true },
+        Case { "carriage returns stay in the name", "WARM PADS/SOFT BELL\r\n", false },
+        Case { "other folder", "MAKER PACK/SOFT BELL\n", false },
+        Case { "lower case", "warm pads/soft bell\n", false },
+        Case { "quote spans lines", "\"x\nWARM PADS/SOFT BELL\n\"\n", false },
+        Case { "extra slash", "WARM PADS/SOFT BELL/\n", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        manager->applyFavourites (c.text);
+        EXPECT_EQ (find ("SOFT BELL")->favourite, c.bellMarked);
+        EXPECT_FALSE (find ("ALPHA")->favourite);
+    }
+}
+
+TEST_F (PresetManagerTest, MessageThreadUpdateSortsOnceAndReloadsFavourites)
+{
+    start();
+    processor.storedFavourites = "AMBER KEYS/ALPHA\n";
+    const auto reloads = processor.reloadCount;
+    ASSERT_TRUE (manager->presetListNeedsSort);
+    ASSERT_FALSE (manager->presetListChanged);
+
+    manager->updateOnMessageThread();
+    EXPECT_FALSE (manager->presetListNeedsSort);
+    EXPECT_TRUE (manager->presetListChanged);
+    EXPECT_EQ (processor.reloadCount, reloads + 1);
+    EXPECT_TRUE (find ("ALPHA")->favourite);
+
+    manager->presetListChanged = false;
+    manager->updateOnMessageThread();
+    EXPECT_FALSE (manager->presetListChanged);
+    EXPECT_EQ (processor.reloadCount, reloads + 1);
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, SaveListLoadAndDeleteRoundTrip)
+{
+    start();
+    processor.setValue ("Volume", -20.0f);
+    processor.setValue ("LfoSyncRate", 3.0f);
+    const auto savedVolume = processor.valueOf ("Volume");
+
+    ASSERT_TRUE (manager->savePreset ("  My Lead ", strings ({ "Lead", "fxs" })));
+    const auto file = home.getPresetFolder().getChildFile ("My Lead.orprs");
+    ASSERT_TRUE (file.existsAsFile());
+
+    auto* saved = find ("MY LEAD");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->kind, PresetKind::userPreset);
+    EXPECT_EQ (saved->path, file);
+    EXPECT_EQ (saved->directory, manager->getUserDirectory());
+    EXPECT_EQ (saved->folderNames, strings ({ "ALL", "USER" }));
+    EXPECT_EQ (saved->categories, strings ({ "lead", "fxs" }));
+    EXPECT_EQ (manager->getUserDirectory()->presets, std::vector<Preset*> { saved });
+
+    processor.setValue ("Volume", 0.0f);
+    processor.setValue ("LfoSyncRate", 10.0f);
+    ASSERT_TRUE (manager->selectPresetByName ("my lead", true));
+    // Six significant digits reach the file; the value snaps to the same host position again.
+    EXPECT_FLOAT_EQ (processor.valueOf ("Volume"), savedVolume);
+    expectValue ("LfoSyncRate", 3.0f);
+
+    // Deleting the current user preset leaves no current and no selected preset.
+    saved->setFavourite (true);
+    ASSERT_TRUE (manager->deletePreset (find ("MY LEAD")));
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (find ("MY LEAD"), nullptr);
+    EXPECT_EQ (manager->currentPreset, nullptr);
+    EXPECT_EQ (manager->selectedPreset, nullptr);
+    EXPECT_EQ (manager->getCurrentPresetName(), "");
+    EXPECT_EQ (processor.storedFavourites, "");
+}
+
+TEST_F (PresetManagerTest, SavingKeepsFavouriteUserPresetsMarked)
+{
+    ASSERT_TRUE (home.getPresetFolder().createDirectory());
+    ASSERT_TRUE (home.getPresetFolder().getChildFile ("Keep.orprs").replaceWithText (userPresetText ("bass", -3)));
+    start();
+    find ("KEEP")->setFavourite (true);
+    manager->saveFavourites();
+
+    ASSERT_TRUE (manager->savePreset ("Other", {}));
+    EXPECT_TRUE (find ("KEEP")->favourite);
+    EXPECT_FALSE (find ("OTHER")->favourite);
+}
+
+TEST_F (PresetManagerTest, MixedCaseFileIsOverwrittenAndDeletedInPlace)
+{
+    const auto presetFolder = home.getPresetFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+    const auto file = presetFolder.getChildFile ("Bass.orprs");
+    ASSERT_TRUE (file.replaceWithText (userPresetText ("bass", -3)));
+    start();
+    ASSERT_NE (find ("BASS"), nullptr);
+
+    // Overwriting "BASS" (as the browser passes the listed name) writes into "Bass.orprs".
+    processor.setValue ("Volume", -30.0f);
+    ASSERT_TRUE (manager->savePreset (find ("BASS")->name, find ("BASS")->categories));
+    EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFiles, false).size(), 1);
+    EXPECT_TRUE (file.loadFileAsString().contains ("<real>-30</real>"));
+    EXPECT_EQ (namesOf (manager->getFilteredPresets()).size(), 7u);
+
+    ASSERT_TRUE (manager->deletePreset (find ("BASS")));
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (find ("BASS"), nullptr);
+}
+
+TEST_F (PresetManagerTest, OlderLocationIsListedOnceAndCleanedUpAfterASave)
+{
+    const auto presetFolder = home.getPresetFolder();
+    const auto productFolder = home.getProductFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+    ASSERT_TRUE (productFolder.getChildFile ("Old.orprs").replaceWithText (userPresetText ("bass", -1)));
+    ASSERT_TRUE (productFolder.getChildFile ("Twice.orprs").replaceWithText (userPresetText ("bass", -1)));
+    ASSERT_TRUE (presetFolder.getChildFile ("Twice.orprs").replaceWithText (userPresetText ("lead", -2)));
+    start();
+
+    auto* twice = find ("TWICE");
+    ASSERT_NE (twice, nullptr);
+    EXPECT_EQ (twice->path, presetFolder.getChildFile ("Twice.orprs"));
+    EXPECT_EQ (manager->getUserDirectory()->presets.size(), 2u);
+    EXPECT_EQ (find ("OLD")->path, productFolder.getChildFile ("Old.orprs"));
+
+    // Saving "Old" writes the new file and only then removes the older copy.
+    ASSERT_TRUE (manager->savePreset ("Old", {}));
+    EXPECT_FALSE (productFolder.getChildFile ("Old.orprs").exists());
+    EXPECT_EQ (find ("OLD")->path, presetFolder.getChildFile ("Old.orprs"));
+
+    // Deleting "Twice" removes the hidden older copy too, so it does not come back.
+    ASSERT_TRUE (manager->deletePreset (find ("TWICE")));
+    EXPECT_FALSE (productFolder.getChildFile ("Twice.orprs").exists());
+    EXPECT_EQ (find ("TWICE"), nullptr);
+}
+
+TEST_F (PresetManagerTest, DeleteRefusesPresetsThatAreNotUserPresets)
+{
+    const auto presetFolder = home.getPresetFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+    const auto sameName = presetFolder.getChildFile ("ALPHA.orprs");
+    ASSERT_TRUE (sameName.replaceWithText (userPresetText ("bass", -3)));
+    start();
+
+    EXPECT_FALSE (manager->deletePreset (folder ("AMBER KEYS")->presets.front()));
+    EXPECT_FALSE (manager->deletePreset (find ("DEFAULT")));
+    EXPECT_FALSE (manager->deletePreset (nullptr));
+    EXPECT_TRUE (sameName.existsAsFile());
+}
+
+TEST_F (PresetManagerTest, RefusesNamesThatAreNotOneFileName)
+{
+    start();
+    const auto before = snapshot (home.getFolder());
+
+    for (const auto* name : { "a/b", "../Escape", "../../Documents/Escape", "..", "", "   ", "x\\y", "bad\nname" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_FALSE (manager->savePreset (name, {}));
+    }
+
+    EXPECT_EQ (snapshot (home.getFolder()), before);
+    EXPECT_TRUE (manager->getUserDirectory()->presets.empty());
+}
+
+namespace
+{
+/** Makes every write to a file beyond a few bytes fail, also for root, for its lifetime. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (juce::File folderToProtect)
+        : folder (std::move (folderToProtect))
+    {
+        folder.setReadOnly (true);
+    }
+    ~ScopedReadOnlyFolder() { folder.setReadOnly (false); }
+
+private:
+    juce::File folder;
+};
+} // namespace
+
+TEST_F (PresetManagerTest, FailedWriteIntoAReadOnlyFolderKeepsTheEarlierFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root; the file-size-limit case covers root";
+
+    expectFailedSaveKeepsEarlierFile ([this] { return std::make_unique<ScopedReadOnlyFolder> (home.getPresetFolder()); });
+}
+
+TEST_F (PresetManagerTest, FailedWriteUnderAFileSizeLimitKeepsTheEarlierFile)
+{
+    // A limit below the new file's size makes the write stop short, for root too.
+    expectFailedSaveKeepsEarlierFile ([] { return std::make_unique<ScopedFileSizeLimit> (64); });
+}
+
+TEST_F (PresetManagerTest, NanAndGarbageInAUserFileLoadDefaults)
+{
+    ASSERT_TRUE (home.getPresetFolder().createDirectory());
+    ASSERT_TRUE (home.getPresetFolder().getChildFile ("Junk.orprs").replaceWithText (Archive::plist (
+        "<key>Volume</key><real>nan</real><key>Glide</key><real>garbage</real>"
+        "<key>FilterCutoff</key><real>inf</real><key>AmpAttack</key><real>1e999</real>"
+        "<key>AmpDecay</key><real>-nan</real><key>FilterResonance</key><real>100</real>")));
+    start();
+
+    processor.setValue ("Volume", 6.0f);
+    ASSERT_TRUE (manager->selectPresetByName ("JUNK", true));
+    expectValue ("Volume", -6.0f);
+    expectValue ("Glide", 0.0f);
+    expectValue ("FilterCutoff", 6000.0f);
+    expectValue ("AmpAttack", 4.0f);
+    expectValue ("AmpDecay", 100.0f);
+    expectValue ("FilterResonance", 24.0f); // clamped to the range
+}
+
+TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
+{
+    const auto presetFolder = home.getPresetFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (presetFolder.getChildFile ("User " + juce::String (i) + ".orprs")
+                         .replaceWithText (userPresetText ("bass", -3)));
+
+    start();
+
+    // The task reads the files again; rewrite one so that its result is visible.
+    // "USER 9" sorts last, so the task, which pauses after every preset, reaches it last.
+    ASSERT_TRUE (presetFolder.getChildFile ("User 9.orprs").replaceWithText (userPresetText ("drum", -3)));
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (find ("USER 9")->categories != strings ({ "drum" }) && juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::yield();
+        manager->updateOnMessageThread();
+    }
+
+    EXPECT_EQ (find ("USER 9")->categories, strings ({ "drum" }));
+    EXPECT_EQ (find ("USER 0")->categories, strings ({ "bass" }));
+}
+
+TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)
+{
+    const auto presetFolder = home.getPresetFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE (presetFolder.getChildFile ("User " + juce::String (i) + ".orprs")
+                         .replaceWithText (userPresetText ("bass", -3)));
+
+    start();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        ASSERT_TRUE (manager->savePreset ("Fresh " + juce::String (i), strings ({ "lead" })));
+        manager->updateOnMessageThread();
+        ASSERT_TRUE (manager->deletePreset (find ("USER " + juce::String (i))));
+        manager->updateOnMessageThread();
+    }
+
+    EXPECT_EQ (manager->getUserDirectory()->presets.size(), 40u);
+    EXPECT_EQ (find ("FRESH 9")->categories, strings ({ "lead" }));
+    // Destroying the manager stops and joins the task.
+    stop();
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, EmbeddedArchiveListsAndLoadsElectricity)
+{
+    manager = std::make_unique<PresetManager> ("orprs", VantrelBinaryData::FactoryPresets_zip,
+                                               (size_t) VantrelBinaryData::FactoryPresets_zipSize, "Electricity",
+                                               std::make_unique<PresetParser>());
+    processor.manager = manager.get();
+    manager->initialise (&processor, nullptr, processor.copyState());
+
+    ASSERT_NE (manager->currentPreset, nullptr);
+    EXPECT_EQ (manager->currentPreset->name, "ELECTRICITY");
+    EXPECT_EQ (manager->currentPreset->kind, PresetKind::archivePreset);
+    EXPECT_TRUE (manager->currentPreset->directory->packInfo.isMakerPack);
+    EXPECT_FALSE (manager->currentPreset->directory->getImage().isNull());
+    EXPECT_GT (manager->getPresets().size(), 2u);
+
+    // Values from the file; keys the file leaves out stay at their defaults.
+    expectValue ("Volume", -8.0f);
+    expectValue ("FilterCutoff", 2400.0f);
+    expectValue ("UnisonTarget", 0.0f);          // "Osc 1 & 2"
+    expectValue ("FmDestination", 1.0f);         // "Osc 1"
+    expectValue ("EnvelopeDestination1", 20.0f); // "FilterCutoff"
+    expectValue ("LfoSyncRate", 15.0f);          // "1/8"
+    expectValue ("LfoDestination1", 9.0f);       // "Osc1PulseWidth"
+    expectValue ("AmpSustain", 0.85f);
+    EXPECT_FALSE (manager->presetModified);
+}
