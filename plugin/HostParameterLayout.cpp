@@ -13,12 +13,17 @@ float quantiseNormalised (float x) { return std::round (x / normalisedStep) * no
 
 juce::NormalisableRange<float> makeRange (const Parameter& parameter)
 {
-    juce::NormalisableRange<float> range;
+    using Range = juce::NormalisableRange<float>;
+    Range::ValueRemapFunction snap;
+
+    if (auto snapFunction = parameter.snapFunction)
+        snap = [snapFunction] (float, float, float value) { return snapFunction (value); };
+
+    const auto* p = &parameter;
 
     if (parameter.normToValue != nullptr && parameter.valueToNorm != nullptr)
     {
-        const auto* p = &parameter;
-        range = juce::NormalisableRange<float> (
+        return Range (
             parameter.minValue, parameter.maxValue,
             [p] (float, float, float normalised)
             {
@@ -30,17 +35,20 @@ juce::NormalisableRange<float> makeRange (const Parameter& parameter)
             {
                 p->valueToNorm (p->minValue, p->maxValue, &value, 1);
                 return quantiseNormalised (value);
-            });
-    }
-    else
-    {
-        range = juce::NormalisableRange<float> (parameter.minValue, parameter.maxValue, 0.0f, 1.0f, false);
+            },
+            std::move (snap));
     }
 
-    if (auto snap = parameter.snapFunction)
-        range.snapToLegalValueFunction = [snap] (float, float, float value) { return snap (value); };
+    if (snap == nullptr)
+        return Range (parameter.minValue, parameter.maxValue, 0.0f, 1.0f, false);
 
-    return range;
+    // The same linear mapping, spelled out because only this form takes a snap function.
+    return Range (
+        parameter.minValue, parameter.maxValue,
+        [] (float start, float end, float normalised)
+        { return start + (end - start) * juce::jlimit (0.0f, 1.0f, normalised); },
+        [] (float start, float end, float value) { return juce::jlimit (0.0f, 1.0f, (value - start) / (end - start)); },
+        std::move (snap));
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& parameter)

@@ -59,8 +59,7 @@ void PresetDirectory::setImageSource (std::function<juce::Image()> decode)
 //==============================================================================
 Preset::Preset (juce::String presetName, PresetDirectory* folder, std::vector<juce::String> extraFolderNames,
                 std::vector<juce::String> presetCategories)
-    : Preset (juce::File(), std::move (presetName), folder, std::move (extraFolderNames),
-              std::move (presetCategories))
+    : Preset (juce::File(), std::move (presetName), folder, std::move (extraFolderNames), std::move (presetCategories))
 {
 }
 
@@ -102,9 +101,9 @@ void Preset::setFavourite (bool on)
 std::unique_ptr<Preset> makeUserPreset (juce::File file, juce::String name, PresetDirectory* userFolder,
                                         std::vector<juce::String> categories)
 {
-    auto preset = std::make_unique<Preset> (std::move (file), std::move (name), userFolder,
-                                            std::vector<juce::String> { PresetFolderNames::user },
-                                            std::move (categories));
+    auto preset =
+        std::make_unique<Preset> (std::move (file), std::move (name), userFolder,
+                                  std::vector<juce::String> { PresetFolderNames::user }, std::move (categories));
     preset->kind = PresetKind::userPreset;
     return preset;
 }

@@ -6,6 +6,7 @@
 #include <VantrelBinaryData.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace
 {
@@ -20,6 +21,18 @@ juce::Image decodeImage (const void* data, size_t size)
 bool isUsableFolder (const juce::File& folder)
 {
     return folder.getFullPathName().isNotEmpty() && Platform::isFolder (folder);
+}
+
+template <typename Object>
+std::vector<Object*> rawPointers (const std::vector<std::unique_ptr<Object>>& owned)
+{
+    std::vector<Object*> result;
+    result.reserve (owned.size());
+
+    for (const auto& object : owned)
+        result.push_back (object.get());
+
+    return result;
 }
 
 juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::string& extension)
@@ -59,8 +72,7 @@ PresetManager::~PresetManager()
     archiveStream.reset();
 }
 
-void PresetManager::initialise (PresetManagerDelegate* presetDelegate, DSPKernel* kernel,
-                                juce::ValueTree initialState)
+void PresetManager::initialise (PresetManagerDelegate* presetDelegate, DSPKernel* kernel, juce::ValueTree initialState)
 {
     delegate = presetDelegate;
     defaultState = std::move (initialState);
@@ -80,11 +92,11 @@ void PresetManager::initialise (PresetManagerDelegate* presetDelegate, DSPKernel
 
     userDirectory->packInfo.packName = "User Presets";
     userDirectory->packInfo.description = "Your own amazing presets!";
-    userDirectory->setImageSource ([]
-                                   {
-                                       return decodeImage (VantrelBinaryData::userFolderImage_png,
-                                                           (size_t) VantrelBinaryData::userFolderImage_pngSize);
-                                   });
+    userDirectory->setImageSource (
+        [] {
+            return decodeImage (VantrelBinaryData::userFolderImage_png,
+                                (size_t) VantrelBinaryData::userFolderImage_pngSize);
+        });
 
     if (! defaultPresetName.empty())
         selectPresetByName (juce::String (defaultPresetName), true);
@@ -260,8 +272,8 @@ juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folde
     const auto upperName = presetName.toUpperCase();
 
     for (const auto& preset : presets)
-        if (preset->kind == PresetKind::userPreset && preset->name == upperName
-            && preset->path.getParentDirectory() == folder)
+        if (preset->kind == PresetKind::userPreset && preset->name == upperName &&
+            preset->path.getParentDirectory() == folder)
             return preset->path;
 
     return {};
@@ -325,8 +337,8 @@ bool PresetManager::loadPreset (Preset* preset)
 bool PresetManager::selectPresetByName (const juce::String& presetName, bool load)
 {
     const auto upperName = presetName.toUpperCase();
-    const auto found = std::find_if (presets.begin(), presets.end(),
-                                     [&] (const auto& preset) { return preset->name == upperName; });
+    const auto found =
+        std::find_if (presets.begin(), presets.end(), [&] (const auto& preset) { return preset->name == upperName; });
 
     if (found == presets.end())
         return false;
@@ -373,9 +385,10 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
         if (! categoryFilter.empty())
         {
             const auto& categories = preset->categories;
-            const auto matches = std::any_of (categoryFilter.begin(), categoryFilter.end(), [&] (const auto& c)
-                                              { return std::find (categories.begin(), categories.end(), c)
-                                                       != categories.end(); });
+            const auto matches =
+                std::any_of (categoryFilter.begin(), categoryFilter.end(),
+                             [&] (const auto& c)
+                             { return std::find (categories.begin(), categories.end(), c) != categories.end(); });
 
             if (! matches)
                 continue;
@@ -390,27 +403,9 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
     return result;
 }
 
-std::vector<Preset*> PresetManager::getPresets() const
-{
-    std::vector<Preset*> result;
-    result.reserve (presets.size());
+std::vector<Preset*> PresetManager::getPresets() const { return rawPointers (presets); }
 
-    for (const auto& preset : presets)
-        result.push_back (preset.get());
-
-    return result;
-}
-
-std::vector<PresetDirectory*> PresetManager::getDirectories() const
-{
-    std::vector<PresetDirectory*> result;
-    result.reserve (directories.size());
-
-    for (const auto& directory : directories)
-        result.push_back (directory.get());
-
-    return result;
-}
+std::vector<PresetDirectory*> PresetManager::getDirectories() const { return rawPointers (directories); }
 
 //==============================================================================
 bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories)
@@ -435,8 +430,8 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
     if (target.getParentDirectory() != folder)
         return false;
 
-    const auto document = parser->writePreset (delegate->copyState(), delegate->getParameterList(),
-                                               std::move (presetCategories));
+    const auto document =
+        parser->writePreset (delegate->copyState(), delegate->getParameterList(), std::move (presetCategories));
 
     if (! UserPresetFiles::replaceFileWithText (target, document->toString()))
         return false;
@@ -540,8 +535,16 @@ void PresetManager::startCategoryLoader()
         files.push_back (preset->kind == PresetKind::archivePreset ? juce::File() : preset->path);
 
     const auto generation = scanGeneration.load();
-    categoryTasks.push_back (std::async (std::launch::async, [this, files = std::move (files), generation]
-                                         { loadCategories (files, generation); }));
+
+    try
+    {
+        categoryTasks.push_back (std::async (std::launch::async, [this, files = std::move (files), generation]
+                                             { loadCategories (files, generation); }));
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the categories read while listing stay as they are.
+    }
 }
 
 void PresetManager::loadCategories (std::vector<juce::File> files, int generation)

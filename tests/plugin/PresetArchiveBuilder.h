@@ -36,8 +36,8 @@ inline juce::MemoryBlock build (const std::vector<Entry>& entries)
 /** A property-list document whose dictionary holds `entries`, in the plug-in's own layout. */
 inline juce::String plist (const juce::String& entries)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<plist version=\"1.0\">\r\n  <dict>\r\n" + entries
-         + "  </dict>\r\n</plist>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<plist version=\"1.0\">\r\n  <dict>\r\n" + entries +
+           "  </dict>\r\n</plist>\r\n";
 }
 
 inline juce::String categoriesEntry (std::initializer_list<const char*> categories)

@@ -47,7 +47,8 @@ std::map<juce::String, juce::String> snapshot (const juce::File& folder)
 {
     std::map<juce::String, juce::String> files;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
         files[file.getRelativePathFrom (folder)] = file.isDirectory() ? "<folder>" : file.loadFileAsString();
 
     return files;
@@ -69,18 +70,17 @@ juce::MemoryBlock makeFactoryArchive()
                        plist (Archive::categoriesEntry ({ "fxs" }) + "<key>Volume</key><real>-12</real>")),
         Archive::text ("Presets/Warm Pads/Trailing .orprs",
                        plist (Archive::categoriesEntry ({ "Experimental", "lead" }))),
-        Archive::text ("Presets/Warm Pads/packInfo.plist",
-                       plist ("<key>PackName</key><string>Warm Pads</string>"
-                              "<key>PackDescription</key><string>Slow</string>")),
+        Archive::text ("Presets/Warm Pads/packInfo.plist", plist ("<key>PackName</key><string>Warm Pads</string>"
+                                                                  "<key>PackDescription</key><string>Slow</string>")),
         { "Presets/Warm Pads/packImage.png", Archive::jpegImage (12, 10) },
         Archive::folder ("Presets/Maker Pack/"),
         Archive::text ("Presets/Maker Pack/packInfo.plist",
                        plist ("<key>PackName</key><string>Maker</string><key>QuorinPack</key><true/>")),
         Archive::text ("Presets/Maker Pack/Electricity.orprs",
-                       plist (Archive::categoriesEntry ({ "lead" })
-                              + "<key>FilterCutoff</key><real>2400</real>"
-                                "<key>LfoSyncRate</key><string>1/8</string>"
-                                "<key>EnvelopeDestination1</key><string>Osc2Gain</string>")),
+                       plist (Archive::categoriesEntry ({ "lead" }) +
+                              "<key>FilterCutoff</key><real>2400</real>"
+                              "<key>LfoSyncRate</key><string>1/8</string>"
+                              "<key>EnvelopeDestination1</key><string>Osc2Gain</string>")),
         { "Presets/Maker Pack/packImage.png", Archive::pngImage (16, 8) },
         Archive::text ("Presets/Maker Pack/Broken.orprs", "<plist><dict><key>Volume"),
         Archive::folder ("Presets/Amber Keys/"),
@@ -90,8 +90,8 @@ juce::MemoryBlock makeFactoryArchive()
 
 juce::String userPresetText (const juce::String& category, float volume)
 {
-    return Archive::plist (Archive::categoriesEntry ({ category.toRawUTF8() }) + "<key>Volume</key><real>"
-                           + juce::String (volume) + "</real>");
+    return Archive::plist (Archive::categoriesEntry ({ category.toRawUTF8() }) + "<key>Volume</key><real>" +
+                           juce::String (volume) + "</real>");
 }
 } // namespace
 
@@ -168,6 +168,19 @@ protected:
         EXPECT_EQ (after, earlier);
         EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
         EXPECT_NE (find ("KEEP"), nullptr);
+    }
+
+    /** Writes "User 0.orprs" .. into the preset folder, each with the category "bass". */
+    juce::File writeUserPresets (int count) const
+    {
+        const auto presetFolder = home.getPresetFolder();
+        EXPECT_TRUE (presetFolder.createDirectory());
+
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE (presetFolder.getChildFile ("User " + juce::String (i) + ".orprs")
+                             .replaceWithText (userPresetText ("bass", -3)));
+
+        return presetFolder;
     }
 
     TemporaryHome home;
@@ -289,11 +302,16 @@ TEST_F (PresetManagerTest, FiltersByFolderCategorySearchAndFavourites)
         std::vector<juce::String> expected;
     };
     const std::array cases {
-        Case { "everything", nullptr, {}, "", strings ({ "DEFAULT", "ALPHA", "BROKEN", "ELECTRICITY", "SOFT BELL", "TRAILING " }) },
+        Case { "everything",
+               nullptr,
+               {},
+               "",
+               strings ({ "DEFAULT", "ALPHA", "BROKEN", "ELECTRICITY", "SOFT BELL", "TRAILING " }) },
         Case { "pack", "WARM PADS", {}, "", strings ({ "SOFT BELL", "TRAILING " }) },
         Case { "favourites", "FAVOURITES", {}, "", strings ({ "DEFAULT", "SOFT BELL" }) },
         Case { "user", "USER", {}, "", {} },
-        Case { "second category only", nullptr, strings ({ "bass", "experimental" }), "", strings ({ "ALPHA", "TRAILING " }) },
+        Case { "second category only", nullptr, strings ({ "bass", "experimental" }), "",
+               strings ({ "ALPHA", "TRAILING " }) },
         Case { "search anywhere in the name", nullptr, {}, "I", strings ({ "ELECTRICITY", "TRAILING " }) },
         Case { "all three", "WARM PADS", strings ({ "lead" }), "trail", strings ({ "TRAILING " }) },
     };
@@ -443,8 +461,10 @@ TEST_F (PresetManagerTest, MixedCaseFileIsOverwrittenAndDeletedInPlace)
     processor.setValue ("Volume", -30.0f);
     ASSERT_TRUE (manager->savePreset (find ("BASS")->name, find ("BASS")->categories));
     EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFiles, false).size(), 1);
-    EXPECT_TRUE (file.loadFileAsString().contains ("<real>-30</real>"));
     EXPECT_EQ (namesOf (manager->getFilteredPresets()).size(), 7u);
+    processor.setValue ("Volume", 0.0f);
+    ASSERT_TRUE (manager->selectPresetByName ("BASS", true));
+    expectValue ("Volume", -30.0f);
 
     ASSERT_TRUE (manager->deletePreset (find ("BASS")));
     EXPECT_FALSE (file.exists());
@@ -553,7 +573,8 @@ TEST_F (PresetManagerTest, FailedWriteIntoAReadOnlyFolderKeepsTheEarlierFile)
     if (geteuid() == 0)
         GTEST_SKIP() << "permission bits do not stop root; the file-size-limit case covers root";
 
-    expectFailedSaveKeepsEarlierFile ([this] { return std::make_unique<ScopedReadOnlyFolder> (home.getPresetFolder()); });
+    expectFailedSaveKeepsEarlierFile ([this]
+                                      { return std::make_unique<ScopedReadOnlyFolder> (home.getPresetFolder()); });
 }
 
 TEST_F (PresetManagerTest, FailedWriteUnderAFileSizeLimitKeepsTheEarlierFile)
@@ -565,10 +586,12 @@ TEST_F (PresetManagerTest, FailedWriteUnderAFileSizeLimitKeepsTheEarlierFile)
 TEST_F (PresetManagerTest, NanAndGarbageInAUserFileLoadDefaults)
 {
     ASSERT_TRUE (home.getPresetFolder().createDirectory());
-    ASSERT_TRUE (home.getPresetFolder().getChildFile ("Junk.orprs").replaceWithText (Archive::plist (
-        "<key>Volume</key><real>nan</real><key>Glide</key><real>garbage</real>"
-        "<key>FilterCutoff</key><real>inf</real><key>AmpAttack</key><real>1e999</real>"
-        "<key>AmpDecay</key><real>-nan</real><key>FilterResonance</key><real>100</real>")));
+    ASSERT_TRUE (home.getPresetFolder()
+                     .getChildFile ("Junk.orprs")
+                     .replaceWithText (Archive::plist (
+                         "<key>Volume</key><real>nan</real><key>Glide</key><real>garbage</real>"
+                         "<key>FilterCutoff</key><real>inf</real><key>AmpAttack</key><real>1e999</real>"
+                         "<key>AmpDecay</key><real>-nan</real><key>FilterResonance</key><real>100</real>")));
     start();
 
     processor.setValue ("Volume", 6.0f);
@@ -583,12 +606,7 @@ TEST_F (PresetManagerTest, NanAndGarbageInAUserFileLoadDefaults)
 
 TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
 {
-    const auto presetFolder = home.getPresetFolder();
-    ASSERT_TRUE (presetFolder.createDirectory());
-
-    for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE (presetFolder.getChildFile ("User " + juce::String (i) + ".orprs")
-                         .replaceWithText (userPresetText ("bass", -3)));
+    const auto presetFolder = writeUserPresets (20);
 
     start();
 
@@ -609,12 +627,7 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
 
 TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)
 {
-    const auto presetFolder = home.getPresetFolder();
-    ASSERT_TRUE (presetFolder.createDirectory());
-
-    for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE (presetFolder.getChildFile ("User " + juce::String (i) + ".orprs")
-                         .replaceWithText (userPresetText ("bass", -3)));
+    const auto presetFolder = writeUserPresets (40);
 
     start();
 

@@ -117,11 +117,12 @@ TEST (PresetTest, ImageIsDecodedOnceOnFirstUse)
 {
     PresetDirectory pack (PresetFolderType::packFolder, "PACK");
     int decodes = 0;
-    pack.setImageSource ([&decodes]
-                         {
-                             ++decodes;
-                             return juce::Image (juce::Image::ARGB, 4, 3, true);
-                         });
+    pack.setImageSource (
+        [&decodes]
+        {
+            ++decodes;
+            return juce::Image (juce::Image::ARGB, 4, 3, true);
+        });
     EXPECT_EQ (decodes, 0);
     EXPECT_EQ (pack.getImage().getWidth(), 4);
     EXPECT_EQ (pack.getImage().getHeight(), 3);

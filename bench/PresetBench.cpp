@@ -1,0 +1,182 @@
+// Start-up cost of the preset system: listing a factory archive of 400 presets in 11 packs
+// (each preset inflated and parsed once for its categories), DEFAULT, an empty user folder and
+// the load of the default preset, as the processor's constructor does it. Pack pictures are
+// decoded on first use, measured apart.
+
+#include "engine/OrlanParameterList.h"
+#include "plugin/PresetManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int numPacks = 11;
+constexpr int numPresets = 400;
+
+/** A parameter state like the processor's: one child per host parameter, sorted by ID. */
+juce::ValueTree makeDefaultState (const ParameterList& parameters)
+{
+    juce::StringArray ids;
+
+    for (const auto* parameter : parameters.parametersInOrder)
+        ids.add (parameter->name);
+
+    ids.sort (false);
+    juce::ValueTree state ("Parameters");
+
+    for (const auto& id : ids)
+        for (const auto* parameter : parameters.parametersInOrder)
+            if (id == juce::String (parameter->name))
+                state.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", parameter->defaultValue } }),
+                                   nullptr);
+
+    return state;
+}
+
+class BenchDelegate : public PresetManagerDelegate
+{
+public:
+    BenchDelegate()
+        : state (makeDefaultState (parameters))
+    {
+    }
+
+    void loadState (juce::ValueTree newState) override { state = newState; }
+    void storeFavourites (juce::String) override {}
+    void reloadFavourites() override {}
+    ParameterList& getParameterList() override { return parameters; }
+    juce::ValueTree copyState() override { return state.createCopy(); }
+
+    OrlanParameterList parameters;
+    juce::ValueTree state;
+};
+
+juce::MemoryBlock pngPicture (int size)
+{
+    juce::Image image (juce::Image::ARGB, size, size, true);
+    juce::Graphics g (image);
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colours::darkblue, 0.0f, 0.0f, juce::Colours::orange, 0.0f, (float) size, false));
+    g.fillAll();
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+/** Factory-sized presets: every parameter written by the plug-in's own writer. */
+juce::MemoryBlock makeArchive (BenchDelegate& delegate)
+{
+    PresetParser parser;
+    juce::ZipFile::Builder builder;
+    const auto time = juce::Time (2024, 0, 1, 0, 0);
+    const auto picture = pngPicture (480);
+    const auto add = [&] (const juce::String& path, const juce::MemoryBlock& data)
+    { builder.addEntry (new juce::MemoryInputStream (data, true), path.endsWithChar ('/') ? 0 : 9, path, time); };
+    const auto addText = [&] (const juce::String& path, const juce::String& text)
+    { add (path, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())); };
+
+    add ("Presets/", {});
+    addText ("Presets/About.txt", "bench");
+
+    for (int pack = 0; pack < numPacks; ++pack)
+    {
+        const auto folder = "Presets/Pack " + juce::String (pack) + "/";
+        add (folder, {});
+        addText (folder + "packInfo.plist", "<plist><dict><key>PackName</key><string>Pack</string></dict></plist>");
+        add (folder + "packImage.png", picture);
+
+        for (int i = pack; i < numPresets; i += numPacks)
+        {
+            auto state = delegate.copyState();
+
+            for (auto child : state)
+                child.setProperty ("value", static_cast<double> (child["value"]) * 0.9 + i * 0.001, nullptr);
+
+            const auto document =
+                parser.writePreset (state, delegate.parameters, { i % 2 == 0 ? "lead" : "bass", "arpeggiator" });
+            addText (folder + "Preset " + juce::String (i) + ".orprs", document->toString());
+        }
+    }
+
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
+/** The user preset folders of the bench live in a temporary home, never the real one. */
+struct BenchHome
+{
+    BenchHome()
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~BenchHome() { folder.deleteRecursively(); }
+
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("vantrel-bench-home", "", false) };
+};
+
+struct Fixture
+{
+    BenchHome home;
+    BenchDelegate delegate;
+    juce::MemoryBlock archive { makeArchive (delegate) };
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+std::unique_ptr<PresetManager> startManager (Fixture& f)
+{
+    auto manager = std::make_unique<PresetManager> ("orprs", f.archive.getData(), f.archive.getSize(), "Preset 0",
+                                                    std::make_unique<PresetParser>());
+    manager->initialise (&f.delegate, nullptr, f.delegate.copyState());
+    return manager;
+}
+} // namespace
+
+static void BM_StartUpListing400Presets (benchmark::State& state)
+{
+    auto& f = fixture();
+
+    for (auto _ : state)
+    {
+        auto manager = startManager (f);
+        benchmark::DoNotOptimize (manager->getPresets().size());
+
+        // Stopping the category task waits for its current pause; not part of start-up.
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+
+    state.SetItemsProcessed (state.iterations() * numPresets);
+    state.counters["archiveBytes"] = static_cast<double> (f.archive.getSize());
+}
+BENCHMARK (BM_StartUpListing400Presets)->Unit (benchmark::kMillisecond);
+
+static void BM_DecodeAllPackPictures (benchmark::State& state)
+{
+    auto& f = fixture();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto manager = startManager (f);
+        state.ResumeTiming();
+
+        for (auto* folder : manager->getDirectories())
+            benchmark::DoNotOptimize (folder->getImage().getWidth());
+
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_DecodeAllPackPictures)->Unit (benchmark::kMillisecond);
