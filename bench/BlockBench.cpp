@@ -3,7 +3,9 @@
 #include "dsp/BiquadFilter.h"
 #include "dsp/FilterStage.h"
 #include "dsp/Gain.h"
+#include "dsp/Lfo.h"
 #include "dsp/PeakMeter.h"
+#include "dsp/Waveshaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -152,3 +154,74 @@ static void BM_PeakMeter (benchmark::State& state)
     reportSamples (state, blockLength);
 }
 BENCHMARK (BM_PeakMeter)->Arg (64)->Arg (512);
+
+// Arguments: block length; curve type. Type 9 with a drive that moves every sample, on a phase ramp,
+// is how the oscillators use the block; type 11 with the add-on and the DC blocker is the costliest.
+static void BM_Waveshaper (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    const auto type = static_cast<int32_t> (state.range (1));
+    const bool fullChain = type != Waveshaper::phaseBend;
+
+    std::vector<float> phase (maxBlockSamples);
+    std::vector<float> drive (maxBlockSamples);
+    for (size_t i = 0; i < phase.size(); ++i)
+    {
+        phase[i] = static_cast<float> (i % 512) / 512.0f;
+        drive[i] = 0.25f + 0.5f * phase[i];
+    }
+    const auto addOn = seededSignal (0.0f, 1.0f);
+
+    WaveshaperParameters params;
+    params.drive = { 0.0f, drive.data(), true };
+    params.addOnLevel = { 0.0f, addOn.data(), true };
+    params.addOnFrequency = { 0.0f, addOn.data(), true };
+
+    Waveshaper shaper;
+    shaper.type = type;
+    shaper.positiveAmount = true;
+    shaper.addOnEnabled = fullChain;
+    shaper.dcBlockerEnabled = fullChain;
+    shaper.prepare (1, benchSampleRate);
+    std::vector<float> samples (maxBlockSamples);
+
+    for (auto _ : state)
+    {
+        std::copy (phase.begin(), phase.begin() + blockLength, samples.begin());
+        shaper.process (samples.data(), static_cast<uint64_t> (blockLength), 0, params);
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_Waveshaper)->ArgNames ({ "block", "type" })->ArgsProduct ({ { 64, 512 }, { 9, 11 } });
+
+// Arguments: block length; mode (0 free, 1 beat-synced with the transport running). A sine with the
+// 100 Hz smoother, as the voice runs it.
+static void BM_Lfo (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    const std::vector<float> rate (maxBlockSamples, 5.0f);
+    const std::vector<float> offset (maxBlockSamples, 25.0f);
+    LfoParameters params;
+    params.rate = rate.data();
+    params.phaseOffset = offset.data();
+
+    Lfo lfo;
+    lfo.mode = static_cast<int32_t> (state.range (1));
+    lfo.playing = true;
+    lfo.smoothingEnabled = true;
+    lfo.squareAmount = false;
+    lfo.prepare (1, benchSampleRate);
+
+    const double beatsPerBlock = static_cast<double> (blockLength) * 2.0 / benchSampleRate; // 120 BPM
+    std::vector<float> out (maxBlockSamples);
+
+    for (auto _ : state)
+    {
+        lfo.process (out.data(), static_cast<uint64_t> (blockLength), 0, params, nullptr);
+        lfo.songPosition += beatsPerBlock;
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_Lfo)->ArgNames ({ "block", "mode" })->ArgsProduct ({ { 64, 512 }, { 0, 1 } });

@@ -1,0 +1,330 @@
+#include "dsp/Lfo.h"
+
+#include "dsp/BlockHelpers.h"
+#include "dsp/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.28318530717959f;
+constexpr float halfPi = 1.57079632679490f;
+constexpr float maximumRateHz = 80.0f;
+
+constexpr float smoothingCutoffHz = 100.0f;
+constexpr float smoothingResonanceDb = -3.0f; // Q = 10^(−3/20), close to Butterworth
+
+float fractionalPart (float x) noexcept { return x - std::trunc (x); }
+
+void toRisingSaw (float* x, uint64_t n) noexcept
+{
+    vec::multiplyConstant (x, 2.0f, x, n);
+    vec::subtractConstant (x, 1.0f, x, n);
+}
+
+void toFallingSaw (float* x, uint64_t n) noexcept
+{
+    vec::multiplyConstant (x, 2.0f, x, n);
+    vec::subtractFromConstant (1.0f, x, x, n);
+}
+} // namespace
+
+Lfo::Lfo()
+    : smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
+{
+}
+
+Lfo::~Lfo() = default;
+
+void Lfo::prepare (int32_t newNumChannels, double newSampleRate)
+{
+    ProcessBlock::prepare (newNumChannels, newSampleRate);
+    reset();
+    smoother->prepare (newNumChannels, newSampleRate);
+    smoother->blockSize = maxBlockSamples;
+}
+
+void Lfo::reset() { phase = 0.0f; }
+
+void Lfo::process (float* out, uint64_t numSamples, uint64_t /*channel*/, const LfoParameters& params,
+                   const float* trigger) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    if (mode == beatSynced && playing)
+        renderBeatSynced (out, numSamples, params);
+    else
+        renderFree (out, numSamples, params, trigger);
+
+    applyAmountAndSmoothing (out, numSamples, params);
+}
+
+/*  Beat mode while the transport runs: the phase follows the host's beat position, so it needs no
+    state of its own. The position is kept in double from the host's value to the remainder, so a
+    session hours long keeps sub-beat precision, and the remainder is wrapped into 0 … 1 of a cycle,
+    so a position before the song's start (pre-roll, count-in) continues the cycle backwards.
+*/
+void Lfo::renderBeatSynced (float* out, uint64_t n, const LfoParameters& params) noexcept
+{
+    const float shift = params.phaseShift != nullptr ? params.phaseShift[0] : 0.0f;
+    const double beatsPerSample = (static_cast<double> (tempo) / 60.0) / sampleRate;
+
+    // Sample-and-hold changes its value twice per nominal cycle: run it on half the period.
+    double periodBeats = static_cast<double> (syncRatio) * static_cast<double> (beatsPerCycle);
+    if (shape == sampleAndHold)
+        periodBeats *= 0.5;
+
+    double start = songPosition - static_cast<double> (beatsPerBar);
+    if (shift < 0.0f)
+        start += periodBeats * static_cast<double> (shift);
+
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        double position = start + static_cast<double> (i) * beatsPerSample;
+
+        if (params.phaseOffset != nullptr)
+            position += static_cast<double> (params.phaseOffset[i]) / 100.0 * periodBeats;
+
+        double withinCycle = std::fmod (position, periodBeats);
+        if (withinCycle < 0.0)
+            withinCycle += periodBeats;
+
+        out[i] = static_cast<float> (withinCycle / periodBeats);
+    }
+
+    switch (shape)
+    {
+        case sine:
+            vec::multiplyConstant (out, twoPi, out, n);
+            vec::sin (out, out, n);
+            break;
+
+        case triangle:
+            vec::addConstant (out, 0.25f, out, n);
+            vec::frac (out, out, n);
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                const float e = out[i] > 0.5f ? 1.0f - out[i] : out[i];
+                out[i] = 4.0f * e - 1.0f;
+            }
+            break;
+
+        case risingSaw:
+            toRisingSaw (out, n);
+            break;
+
+        case fallingSaw:
+            toFallingSaw (out, n);
+            break;
+
+        case square:
+            for (uint64_t i = 0; i < n; ++i)
+                out[i] = out[i] > 0.5f ? -1.0f : 1.0f;
+            break;
+
+        case sampleAndHold:
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                if (out[i] > 0.5f)
+                {
+                    syncHoldArmed = true;
+                }
+                else if (syncHoldArmed)
+                {
+                    syncHoldArmed = false;
+                    syncHeldValue = (numChannels > 1 && shift < 0.0f) ? syncHeldFallback : drawRandom();
+                }
+
+                out[i] = syncHeldValue;
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+/*  Free and trigger modes, and beat mode while the transport stands: a phase ramp of its own. */
+void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const float* trigger) noexcept
+{
+    float periodMs = 0.0f;
+
+    if (mode == beatSynced)
+    {
+        periodMs = 60.0f / tempo * 1000.0f * syncRatio * beatsPerCycle;
+    }
+    else
+    {
+        const float rateHz = params.rate != nullptr ? params.rate[0] : minimumRate;
+        periodMs = 1000.0f / std::max (std::min (rateHz, maximumRateHz), minimumRate);
+    }
+
+    if (sampleAndHoldRunning)
+        runHoldTimer (n, periodMs, params, trigger);
+
+    const float increment = static_cast<float> ((periodMs > 0.0f ? 1.0f / (periodMs * 0.001f) : 0.0f) / sampleRate);
+
+    if (mode == triggered && trigger != nullptr)
+    {
+        uint64_t sinceRestart = 0;
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            if (trigger[i] != 0.0f)
+            {
+                phase = 0.0f;
+                sinceRestart = 0;
+                out[i] = 0.0f;
+            }
+            else
+            {
+                out[i] = phase + static_cast<float> (sinceRestart) * increment;
+            }
+
+            ++sinceRestart;
+        }
+    }
+    else
+    {
+        vec::ramp (phase, increment, out, n);
+    }
+
+    vec::frac (out, out, n);
+    phase = fractionalPart (out[n - 1] + increment);
+
+    if (params.phaseShift != nullptr && params.phaseShift[0] < 0.0f)
+    {
+        vec::add (out, params.phaseShift, out, n);
+        vec::addConstant (out, 1.0f, out, n);
+        vec::frac (out, out, n);
+    }
+
+    switch (shape)
+    {
+        case sine:
+            vec::multiplyConstant (out, twoPi, out, n);
+            vec::subtractConstant (out, halfPi, out, n);
+            vec::sin (out, out, n);
+            break;
+
+        case triangle:
+            vec::subtractFromConstant (1.0f, out, work.data, n);
+            vec::min (out, work.data, out, n);
+            vec::multiplyConstant (out, 4.0f, out, n);
+            vec::subtractConstant (out, 1.0f, out, n);
+            break;
+
+        case risingSaw:
+            toRisingSaw (out, n);
+            break;
+
+        case fallingSaw:
+            toFallingSaw (out, n);
+            break;
+
+        case square:
+            // +1 in the first half-cycle, −1 in the second, −0.5 exactly at the midpoint.
+            squareFromThreshold (out, 0.5f, 1.0f, out, n);
+            vec::multiplyConstant (out, -1.0f, out, n);
+            break;
+
+        case sampleAndHold:
+            vec::set (heldValue, out, n);
+            break;
+
+        default:
+            break;
+    }
+}
+
+/*  The held-value timer of the free and trigger modes, per sample. A phase shift s delays the
+    output's change by |s| cycles when negative (the draw goes to nextHeldValue first) and, when
+    positive, lets the output change at the half period while nextHeldValue keeps the previous one.
+*/
+void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger) noexcept
+{
+    const float halfPeriodMs = periodMs * 0.5f;
+    const float msPerSample = static_cast<float> (1000.0 / sampleRate);
+    const bool triggerRestarts = mode == triggered && trigger != nullptr;
+    const float shift = params.phaseShift != nullptr ? params.phaseShift[0] : 0.0f;
+
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        if (triggerRestarts && trigger[i] > 0.0f)
+            holdTimer = halfPeriodMs;
+
+        holdTimer += msPerSample;
+
+        if (params.phaseShift == nullptr)
+        {
+            if (takeHoldStep (halfPeriodMs))
+            {
+                heldValue = drawRandom();
+                nextHeldValue = heldValue;
+            }
+        }
+        else if (shift == 0.0f && heldValue != nextHeldValue)
+        {
+            heldValue = drawRandom();
+            nextHeldValue = heldValue;
+        }
+        else if (shift > 0.0f)
+        {
+            if (holdTimer >= periodMs * shift && heldValue != nextHeldValue)
+                nextHeldValue = heldValue;
+
+            if (takeHoldStep (halfPeriodMs))
+                heldValue = drawRandom();
+        }
+        else
+        {
+            if (holdTimer >= std::abs (shift) * periodMs && heldValue != nextHeldValue)
+                heldValue = nextHeldValue;
+
+            if (takeHoldStep (halfPeriodMs))
+                nextHeldValue = drawRandom();
+        }
+    }
+}
+
+bool Lfo::takeHoldStep (float halfPeriodMs) noexcept
+{
+    if (holdTimer >= halfPeriodMs)
+    {
+        holdTimer -= halfPeriodMs;
+
+        // A timer more than a whole hold behind (at construction, or after a jump to a faster
+        // rate) starts the next hold now, instead of drawing again on every sample until the
+        // subtraction has caught up, which would sound as a burst of noise.
+        if (holdTimer >= halfPeriodMs)
+            holdTimer = 0.0f;
+
+        return true;
+    }
+
+    return false;
+}
+
+void Lfo::applyAmountAndSmoothing (float* out, uint64_t n, const LfoParameters& params) noexcept
+{
+    if (params.amount != nullptr)
+    {
+        vec::multiplyConstant (params.amount, 0.01f, amountBuffer.data, n);
+        if (squareAmount)
+            vec::square (amountBuffer.data, amountBuffer.data, n);
+
+        vec::multiply (out, amountBuffer.data, out, n);
+    }
+
+    if (smoothingEnabled)
+    {
+        BiquadFilterParameters lowPass;
+        lowPass.cutoff.value = smoothingCutoffHz;
+        lowPass.resonance.value = smoothingResonanceDb;
+        lowPass.gain.value = 0.0f;
+        smoother->process (out, n, 0, lowPass);
+    }
+}
+
+float Lfo::drawRandom() noexcept { return random.nextUnit() * 2.0f - 1.0f; }
