@@ -51,7 +51,7 @@ void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
         startPendingRamps();
 }
 
-void DSPKernel::handleMidiMessage (const uint8_t*, int64_t) {}
+void DSPKernel::handleMidiMessage (const uint8_t*, std::size_t, int64_t) {}
 
 int DSPKernel::getLatencySamples() { return 0; }
 

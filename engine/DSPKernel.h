@@ -6,6 +6,7 @@
 #include "engine/TransportState.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,7 +70,8 @@ public:
     */
     virtual void process (uint32_t numSamples, uint64_t startSample, int32_t continuation);
 
-    virtual void handleMidiMessage (const uint8_t* bytes, int64_t timestamp);
+    /** One complete MIDI message of numBytes bytes, status byte first. Host MIDI, audio thread. */
+    virtual void handleMidiMessage (const uint8_t* bytes, std::size_t numBytes, int64_t timestamp);
 
     /** An immediate parameter changed: its unscaled, unclamped value (a sync rate's ratio value).
         Audio thread.
