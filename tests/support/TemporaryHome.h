@@ -13,8 +13,10 @@ class TemporaryHome
 public:
     TemporaryHome()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("vantrel-home", "", false))
+                      .getChildFile ("vantrel-home-" + juce::Uuid().toString()))
     {
+        // A unique name: CTest runs several test processes at once, and a name that is merely
+        // free at this moment can be taken by a parallel process before it is created.
         folder.createDirectory();
 
         if (const auto* previous = std::getenv ("HOME"))
