@@ -1,0 +1,195 @@
+#include "engine/ModulationSlot.h"
+
+#include "dsp/ProcessBlock.h"
+#include "dsp/VectorOps.h"
+#include "engine/Parameter.h"
+#include "engine/ParameterBufferList.h"
+#include "engine/ParameterList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// The note domain's conversions: 8.17579937 Hz at note 0, 12 notes per octave.
+constexpr float noteZeroHz = 8.17579937f;
+constexpr float hzPerNoteExponent = 0.0577622652f;
+constexpr float notesPerLogHz = 17.31234f;
+constexpr float inverseNoteZeroHz = 0.1223122f;
+
+// With a curve, modulation works on the normalised range: 100 % of amount spans all of it.
+constexpr float normalisedDepth = 0.01f;
+
+bool isConstantZero (const float* samples, uint64_t n) noexcept
+{
+    return samples[0] == 0.0f && vec::findMin (samples, n) == vec::findMax (samples, n);
+}
+
+void notesToHz (float* buffer, uint64_t n) noexcept
+{
+    vec::multiplyConstant (buffer, hzPerNoteExponent, buffer, n);
+    vec::exp (buffer, buffer, n);
+    vec::multiplyConstant (buffer, noteZeroHz, buffer, n);
+}
+
+void hzToNotes (float* buffer, uint64_t n) noexcept
+{
+    vec::multiplyConstant (buffer, inverseNoteZeroHz, buffer, n);
+    vec::log (buffer, buffer, n);
+    vec::multiplyConstant (buffer, notesPerLogHz, buffer, n);
+}
+
+/** Replaces each value by the index of the nearest list value, starting each search from the index
+    found for the sample before.
+*/
+void valuesToIndices (Parameter& parameter, float* buffer, uint64_t n) noexcept
+{
+    float hint = parameter.lookupHint;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        hint = parameter.nearestValueIndex (buffer[i], hint);
+        buffer[i] = hint;
+    }
+    parameter.lookupHint = hint;
+}
+
+/** Rounds each index to the nearest entry of the list (a NaN to the first) and replaces it by that
+    entry's value.
+*/
+void indicesToValues (const std::vector<float>& values, float* buffer, uint64_t n) noexcept
+{
+    const auto last = static_cast<float> (values.size() - 1);
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float index = buffer[i] > 0.0f ? std::min (std::round (buffer[i]), last) : 0.0f;
+        buffer[i] = values[static_cast<size_t> (index)];
+    }
+}
+
+void roundToIntegers (float* buffer, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        buffer[i] = std::round (buffer[i]);
+}
+
+} // namespace
+
+void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
+                            float depthScale) noexcept
+{
+    if (list.entries.empty() || n == 0 || source == nullptr || amount == nullptr)
+        return;
+
+    n = std::min (n, maxBlockSamples);
+    const auto lastIndex = static_cast<int32_t> (list.entries.size() - 1);
+    auto& destination = list.entries[static_cast<size_t> (std::clamp (destinationIndex, 0, lastIndex))];
+
+    float* buffer = destination.directBuffer;
+    if (buffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr)
+        buffer = destination.bufferList->getBuffer (destination.voicePosition, destination.target->id);
+
+    if (buffer == nullptr || isConstantZero (amount, n) || isConstantZero (source, n))
+        return;
+
+    Parameter* const target = destination.target;
+    const bool stepsThroughList = destination.discrete && target != nullptr && ! target->valueList.empty();
+    const auto count = static_cast<uint32_t> (n);
+
+    if (destination.noteDomain)
+        notesToHz (buffer, n);
+
+    float depth = depthScale * destination.depth;
+    if (destination.valueToNorm != nullptr)
+    {
+        destination.valueToNorm (destination.minValue, destination.maxValue, buffer, count);
+        depth = normalisedDepth;
+    }
+
+    if (stepsThroughList)
+        valuesToIndices (*target, buffer, n);
+
+    for (uint64_t i = 0; i < n; ++i)
+        scratch[i] = source[i] * depth * amount[i];
+
+    vec::add (buffer, scratch, buffer, n);
+
+    if (destination.normToValue != nullptr)
+        destination.normToValue (destination.minValue, destination.maxValue, buffer, count);
+
+    if (destination.noteDomain)
+        hzToNotes (buffer, n);
+
+    if (destination.discrete)
+    {
+        roundToIntegers (buffer, n);
+        if (stepsThroughList)
+            indicesToValues (target->valueList, buffer, n);
+    }
+
+    // A note-domain buffer holds notes again here, so its Hz bounds act on note numbers: the lower
+    // one floors the modulated note, the filter clamps its cutoff again itself.
+    vec::thresholdBelow (buffer, destination.minValue, buffer, n);
+    vec::thresholdAbove (buffer, destination.maxValue, buffer, n);
+}
+
+void bindDestinationList (ModulationDestinationList& list, const ParameterList& parameters, float* pitchBuffer,
+                          ParameterBufferList& buffers, uint64_t voicePosition)
+{
+    for (auto& destination : list.entries)
+    {
+        if (destination.name == "None")
+        {
+            destination.directBuffer = nullptr;
+            continue;
+        }
+
+        if (destination.name == "Pitch")
+        {
+            destination.directBuffer = pitchBuffer;
+            continue;
+        }
+
+        const auto match = std::find_if (parameters.parametersInOrder.begin(), parameters.parametersInOrder.end(),
+                                         [&] (const Parameter* p) { return p->name == destination.name; });
+        if (match == parameters.parametersInOrder.end())
+            continue;
+
+        Parameter* const parameter = *match;
+        const auto id = static_cast<size_t> (parameter->id);
+        if (id >= buffers.buffers.size() || ! buffers.buffers[id]->perVoice)
+            continue;
+
+        destination.unbound = false;
+        destination.target = parameter;
+        destination.bufferList = &buffers;
+        destination.voicePosition = voicePosition;
+
+        if (parameter->displayKind == DisplayKind::integer)
+        {
+            const auto& values = parameter->valueList;
+            if (values.empty())
+            {
+                destination.minValue = parameter->minValue;
+                destination.maxValue = parameter->maxValue;
+                destination.depth = std::abs (destination.maxValue - destination.minValue) * modulationDepthScale;
+            }
+            else
+            {
+                destination.minValue = std::min (values.front(), values.back());
+                destination.maxValue = std::max (values.front(), values.back());
+                destination.depth = static_cast<float> (values.size() - 1) * modulationDepthScale;
+            }
+            destination.discrete = true;
+        }
+        else
+        {
+            destination.minValue = parameter->minValue * parameter->dspScale;
+            destination.maxValue = parameter->maxValue * parameter->dspScale;
+            destination.depth = std::abs (destination.maxValue - destination.minValue) * modulationDepthScale;
+            destination.noteDomain = parameter->isNoteDomainFrequency();
+            destination.normToValue = parameter->normToValue;
+            destination.valueToNorm = parameter->valueToNorm;
+        }
+    }
+}

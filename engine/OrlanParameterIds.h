@@ -1,0 +1,85 @@
+#pragma once
+
+/** The instrument's parameter ids by name, for code that dispatches on an id. The ids are the
+    parameter table's (OrlanParameterList) and never change.
+*/
+namespace OrlanParameterIds
+{
+inline constexpr int volume = 0;
+inline constexpr int peak = 1;
+inline constexpr int pitchBendRange = 2;
+inline constexpr int masterDetune = 3;
+inline constexpr int glide = 4;
+inline constexpr int retrigger = 5;
+inline constexpr int vibratoSpeed = 6;
+inline constexpr int vibratoAmount = 7;
+inline constexpr int unisonVoiceCount = 8;
+inline constexpr int unisonDetune = 9;
+inline constexpr int unisonTarget = 10;
+inline constexpr int modWheelDestination1 = 11;
+inline constexpr int modWheelAmount1 = 12;
+inline constexpr int modWheelDestination2 = 13;
+inline constexpr int modWheelAmount2 = 14;
+inline constexpr int pressureDestination1 = 15;
+inline constexpr int pressureAmount1 = 16;
+inline constexpr int pressureDestination2 = 17;
+inline constexpr int pressureAmount2 = 18;
+inline constexpr int slideDestination1 = 19;
+inline constexpr int slideAmount1 = 20;
+inline constexpr int slideDestination2 = 21;
+inline constexpr int slideAmount2 = 22;
+inline constexpr int arpeggiatorState = 23;
+inline constexpr int arpeggiatorSyncMode = 24;
+inline constexpr int arpeggiatorSyncRate = 25;
+inline constexpr int arpeggiatorFreeRate = 26;
+inline constexpr int arpeggiatorPlayMode = 27;
+inline constexpr int arpeggiatorGate = 28;
+inline constexpr int arpeggiatorOctaveRange = 29;
+inline constexpr int arpeggiatorRepeat = 30;
+inline constexpr int osc1SquareGain = 31;
+inline constexpr int osc1TriangleGain = 32;
+inline constexpr int osc1SawtoothGain = 33;
+inline constexpr int osc1NoiseGain = 34;
+inline constexpr int osc1Octave = 35;
+inline constexpr int osc1Fine = 36;
+inline constexpr int osc1PulseWidth = 37;
+inline constexpr int osc2Waveform = 38;
+inline constexpr int osc2Octave = 39;
+inline constexpr int osc2Fine = 40;
+inline constexpr int osc2Gain = 41;
+inline constexpr int fmWaveform = 42;
+inline constexpr int fmOctave = 43;
+inline constexpr int fmDestination = 44;
+inline constexpr int fmAmount = 45;
+inline constexpr int ampAttack = 46;
+inline constexpr int ampDecay = 47;
+inline constexpr int ampSustain = 48;
+inline constexpr int ampRelease = 49;
+inline constexpr int envelopeAttack = 50;
+inline constexpr int envelopeDecay = 51;
+inline constexpr int envelopeSustain = 52;
+inline constexpr int envelopeRelease = 53;
+inline constexpr int envelopeDestination1 = 54;
+inline constexpr int envelopeAmount1 = 55;
+inline constexpr int envelopeDestination2 = 56;
+inline constexpr int envelopeAmount2 = 57;
+inline constexpr int velocityEnvelopeLevel = 58;
+inline constexpr int velocityAmpLevel = 59;
+inline constexpr int filterState = 60;
+inline constexpr int preFilterDrive = 61;
+inline constexpr int filterType = 62;
+inline constexpr int filterCutoff = 63;
+inline constexpr int filterResonance = 64;
+inline constexpr int filterKeyboard = 65;
+inline constexpr int doubleFilter = 66;
+inline constexpr int lfoSyncMode = 67;
+inline constexpr int lfoSyncRate = 68;
+inline constexpr int lfoFreeRate = 69;
+inline constexpr int lfoWaveform = 70;
+inline constexpr int lfoSyncOffset = 71;
+inline constexpr int lfoMeter = 72;
+inline constexpr int lfoDestination1 = 73;
+inline constexpr int lfoAmount1 = 74;
+inline constexpr int lfoDestination2 = 75;
+inline constexpr int lfoAmount2 = 76;
+} // namespace OrlanParameterIds
