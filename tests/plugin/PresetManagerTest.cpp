@@ -661,14 +661,15 @@ TEST_F (PresetManagerTest, EmbeddedArchiveListsAndLoadsElectricity)
     EXPECT_FALSE (manager->currentPreset->directory->getImage().isNull());
     EXPECT_GT (manager->getPresets().size(), 2u);
 
-    // Values from the file; keys the file leaves out stay at their defaults.
-    expectValue ("Volume", -8.0f);
-    expectValue ("FilterCutoff", 2400.0f);
+    // Values from the file, texts included.
+    expectValue ("Volume", -3.0f);
+    expectValue ("FilterCutoff", 1900.0f);
+    expectValue ("UnisonVoiceCount", 3.0f);
     expectValue ("UnisonTarget", 0.0f);          // "Osc 1 & 2"
     expectValue ("FmDestination", 1.0f);         // "Osc 1"
     expectValue ("EnvelopeDestination1", 20.0f); // "FilterCutoff"
     expectValue ("LfoSyncRate", 15.0f);          // "1/8"
     expectValue ("LfoDestination1", 9.0f);       // "Osc1PulseWidth"
-    expectValue ("AmpSustain", 0.85f);
+    expectValue ("AmpSustain", 0.88f);
     EXPECT_FALSE (manager->presetModified);
 }
