@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "engine/ArpStage.h"
 #include "engine/NotesState.h"
 
@@ -67,9 +68,7 @@ void BM_ArpStageProcess (benchmark::State& state)
         stage.arpeggiator.outputNotes.clearChanged();
     }
 
-    const auto samples = static_cast<double> (state.iterations()) * static_cast<double> (blockSamples);
-    state.SetItemsProcessed (static_cast<int64_t> (samples));
-    state.counters["x_realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
+    vantrel::bench::reportSamples (state, static_cast<int64_t> (blockSamples), sampleRate, "xRealTime48k");
 }
 BENCHMARK (BM_ArpStageProcess);
 } // namespace
