@@ -10,7 +10,6 @@ namespace
 {
 constexpr float wholeNoteRate = 1.0f;
 constexpr float defaultFreeMs = 250.0f;
-constexpr double minimumGate = 0.01;
 
 /** The first sample of a rate buffer, or the fallback when there is none or it is unusable. */
 float firstPositiveOr (const float* buffer, float fallback) noexcept
@@ -66,7 +65,7 @@ void ArpStage::setParameter (std::size_t index, float value) noexcept
             return;
 
         case ArpRole::Gate:
-            arp.gate = std::max (static_cast<double> (value) / 100.0, minimumGate);
+            arp.gate = std::max (static_cast<double> (value) / 100.0, Arp::minimumGate);
             return;
 
         case ArpRole::Pattern:

@@ -10,7 +10,6 @@ namespace QuorinDSP
 namespace
 {
 constexpr int32_t notesPerOctave = 12;
-constexpr double minimumGate = 0.01;
 
 uint32_t systemSeed() noexcept
 {

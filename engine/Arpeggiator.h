@@ -61,6 +61,8 @@ public:
     /** The longest pattern figure plays about six steps per base step, there-and-back doubles it. */
     static constexpr std::size_t maxSequenceSteps = 16 * maxBaseSteps;
     static constexpr std::size_t maxSoundingNotes = 1024;
+    /** The shortest gate, as a fraction of the step. */
+    static constexpr double minimumGate = 0.01;
 
     explicit Arpeggiator (ArpPatternList patternList);
 

@@ -1,4 +1,5 @@
 #include "engine/ArpStage.h"
+#include "engine/OrlanParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,13 @@ namespace patterns = QuorinDSP::kArpPatterns;
 
 namespace
 {
-// Parameter indices of the instrument, as the kernel fills the role map.
-constexpr std::size_t arpStateIndex = 23;
-constexpr std::size_t syncModeIndex = 24;
-constexpr std::size_t playModeIndex = 27;
-constexpr std::size_t gateIndex = 28;
-constexpr std::size_t octaveRangeIndex = 29;
-constexpr std::size_t repeatIndex = 30;
+// The instrument's parameters, as the kernel fills the role map.
+constexpr std::size_t arpStateIndex = OrlanParameterIds::arpeggiatorState;
+constexpr std::size_t syncModeIndex = OrlanParameterIds::arpeggiatorSyncMode;
+constexpr std::size_t playModeIndex = OrlanParameterIds::arpeggiatorPlayMode;
+constexpr std::size_t gateIndex = OrlanParameterIds::arpeggiatorGate;
+constexpr std::size_t octaveRangeIndex = OrlanParameterIds::arpeggiatorOctaveRange;
+constexpr std::size_t repeatIndex = OrlanParameterIds::arpeggiatorRepeat;
 
 constexpr float sixteenth = 1.0f / 16.0f;
 /** A grid step may land one sample either side, from the rounding of the advancing position. */
