@@ -149,9 +149,10 @@ def edge_lead(r, octave=1, sweep=45.0, decay=600.0, cutoff=6000.0, wave=SQUARE, 
 
 
 def whistle_lead(r, cutoff=1800.0, resonance=10.0, breath=-28.0, vibrato=18.0, glide=90.0, octave=1):
-    """A pure sine through a resonant band-pass, with a breath of noise and delayed vibrato."""
+    """A pure sine with a breath of noise through a resonant low-pass that whistles on the breath,
+    and a vibrato that arrives after the attack."""
     return (Patch().osc2(SINE, 0.0, octave).osc1(noise=breath, triangle=-16.0, octave=octave)
-            .filter(cutoff, resonance, kind=BANDPASS, keyboard=60.0)
+            .filter(cutoff, resonance, kind=LOWPASS, keyboard=30.0)
             .env(400.0, 800.0, 1.0, 400.0, "VibratoAmount", vibrato)
             .amp(40.0, 200.0, 0.95, 260.0).vibrato(4.0, 5.4).mono(glide, retrigger=False).wheel().volume(2.0))
 
@@ -243,7 +244,7 @@ def glass_pad(r, attack=600.0, release=1800.0, ratio=1, index=18.0, cutoff=2400.
               rate=0.15, movement=20.0):
     """Glassy: triangle with upper FM partials through a band-pass, the FM depth drifting."""
     return (Patch().osc2(TRIANGLE, 0.0, 0).osc1(triangle=-8.0, octave=1).fm(index, ratio, SINE, "Osc 2")
-            .unison(3, 12.0).filter(cutoff, 3.0, kind=kind, keyboard=40.0)
+            .unison(3, 12.0).filter(cutoff, 3.0, kind=kind, keyboard=10.0)
             .lfo(LFO_TRIANGLE, rate=rate, dest1="FmAmount", amount1=movement, dest2="Osc2Waveform", amount2=8.0)
             .env(attack, 1500.0, 0.5, release, "FilterCutoff", 4.0)
             .amp(attack, 900.0, 0.9, release).mono(0.0, retrigger=False).volume(4.0))
@@ -344,7 +345,7 @@ def bubbles(r, rate=9.0, depth=40.0, cutoff=2500.0, shape=SINE, decay=0.0):
 def robot(r, rate=12.0, depth=25.0, shape=SQUARE, fm=40.0, cutoff=1800.0, wave=LFO_SQUARE):
     """Chopped, vocoder-ish: square LFO on pitch and FM depth through a band-pass."""
     return (Patch().osc2(shape, 0.0, 0).osc1(saw=-6.0).fm(fm, 0, SQUARE, "Osc 1 & 2")
-            .filter(cutoff, 6.0, kind=BANDPASS, drive=8.0, keyboard=30.0)
+            .filter(cutoff, 6.0, kind=BANDPASS, drive=8.0)
             .lfo(wave, rate=rate, dest1="Pitch", amount1=depth, dest2="FmAmount", amount2=30.0)
             .amp(2.0, 100.0, 1.0, 100.0).mono(0.0, retrigger=True).volume(0.0))
 
@@ -369,7 +370,7 @@ def kick(r, decay=380.0, punch=100.0, drop=100.0, click=-24.0, drive=8.0, octave
             .amp(0.0, decay, 0.0, decay * 0.4, velocity=60.0).mono(0.0, retrigger=True).volume(0.0))
 
 
-def snare(r, tone=-6.0, noise=-1.0, decay=180.0, centre=2200.0, snap=60.0, kind=HIGHPASS, resonance=0.0):
+def snare(r, tone=-6.0, noise=-1.0, decay=180.0, centre=7000.0, snap=60.0, kind=LOWPASS, resonance=0.0):
     """Body tone with a short pitch drop, plus filtered noise for the wires."""
     return (Patch().osc2(TRIANGLE, tone, 0).osc1(noise=noise)
             .filter(centre, resonance, kind=kind, drive=6.0)
@@ -402,11 +403,11 @@ def tom(r, decay=420.0, sweep=60.0, octave=0, body=SINE, skin=-26.0):
 
 
 def perc(r, decay=90.0, ratio=2, index=60.0, body=SQUARE, cutoff=3500.0, kind=BANDPASS, resonance=8.0,
-         octave=1, noise=OFF):
+         octave=1, noise=OFF, keyboard=0.0):
     """Short pitched percussion (blocks, bells, claves, cowbell-like): an FM pair through a
     resonant band."""
     return (Patch().osc2(body, 0.0, octave).osc1(noise=noise).fm(index, ratio, SQUARE, "Osc 2")
-            .filter(cutoff, resonance, kind=kind, drive=5.0, keyboard=30.0)
+            .filter(cutoff, resonance, kind=kind, drive=5.0, keyboard=keyboard)
             .amp(0.0, decay, 0.0, decay * 0.5, velocity=60.0).mono(0.0, retrigger=True).volume(0.0))
 
 
