@@ -20,6 +20,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from factory.levels import read_levels  # noqa: E402
 from factory.packs import DESKTOP_DESCRIPTIONS, PACKS  # noqa: E402
 from factory.vocabulary import (CATEGORIES, property_list_style, second_style,  # noqa: E402
                                 writer_style)
@@ -81,12 +82,13 @@ def build():
                 "# tools/make_factory_presets.py; packImage.png by tools/make_pack_images.py)."]
     seen_names = {}
     seen_sounds = {}
+    levels = read_levels()
     if [len(p[6]) for p in PACKS] != PACK_SIZES:
         raise ValueError("pack sizes %s" % [len(p[6]) for p in PACKS])
     for folder, name, description, url, maker, layout, entries in PACKS:
         manifest.append("pack %s" % folder)
         for index, entry in enumerate(entries):
-            patch = entry.build(seeded(entry.name))
+            patch = entry.build(seeded(entry.name), levels.get(entry.name, 0.0))
             check_preset(entry.name, entry.categories, patch)
             key = entry.name.upper()
             if key in seen_names:

@@ -14,10 +14,12 @@ class Entry:
         self.knobs = knobs
         self.then = then
 
-    def build(self, r):
+    def build(self, r, level=0.0):
+        """level: the measured offset in dB that balances this preset against the others."""
         patch = self.recipe(r, **self.knobs)
         if self.then is not None:
             self.then(patch)
+        patch.volume(patch.p["Volume"] + level)
         return patch.done()
 
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Balances the factory presets' levels from a finished audit (the .tsv files the plug-in tests
+write): each preset's "Volume" moves so that its RMS reaches the target without its peak rising
+above the ceiling. "Volume" is the instrument's last, linear gain stage, so one pass is exact.
+The offsets go to tools/factory/levels.tsv, which make_factory_presets.py adds to each recipe's
+volume; run that next and review the diff.
+
+Usage: calibrate_factory_levels.py AUDIT_FOLDER [--target-rms -20] [--ceiling -3]
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from factory.levels import LEVELS_FILE, read_levels, write_levels  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("audit")
+    parser.add_argument("--target-rms", type=float, default=-20.0)
+    parser.add_argument("--ceiling", type=float, default=-3.0)
+    args = parser.parse_args()
+    levels = read_levels()
+    changed = 0
+    for name in sorted(os.listdir(args.audit)):
+        if not name.endswith(".tsv"):
+            continue
+        with open(os.path.join(args.audit, name), encoding="utf-8") as table:
+            next(table)
+            for line in table:
+                _, preset, _, peak, rms, _ = line.rstrip("\n").split("\t")
+                delta = min(args.target_rms - float(rms), args.ceiling - float(peak))
+                offset = round((levels.get(preset, 0.0) + delta) * 2.0) / 2.0
+                if offset != levels.get(preset, 0.0):
+                    changed += 1
+                levels[preset] = offset
+    write_levels(levels)
+    print("%d preset levels changed in %s" % (changed, LEVELS_FILE))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
