@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+namespace QuorinDSP
+{
+
+/** One of the two additive tables from which the oscillator draws its band-limited triangle, saw and
+    square.
+
+    Each table holds numRows rows of rowLength entries, one cycle per row, row r at entries
+    rowLength·r … rowLength·r + rowLength − 1. With θ = 2π·i / rowLength:
+    - saw row r: Σ sin(kθ) / k over k = 1 … r, a falling saw of r harmonics;
+    - triangle row r: Σ (−1)^((k − 1) / 2) · sin(kθ) / k² over odd k ≤ r, starting at 0 and peaking at
+      a quarter cycle (rows 2m − 1 and 2m are equal);
+    and every row is divided by its own largest entry, so its maximum is exactly 1 (row 0 is all zeros).
+
+    Both tables are built together, once per process, by the first call of `data()` on either of them,
+    from any thread. Call it off the audio thread first: the oscillator does so in its constructor.
+*/
+class BandLimitedTable
+{
+public:
+    static constexpr uint64_t numRows = 735;
+    static constexpr uint64_t rowLength = 1024;
+    static constexpr uint64_t numEntries = numRows * rowLength;
+
+    /** Every row holds the harmonics of its frequency that lie below this, at any sample rate. */
+    static constexpr float harmonicLimitHz = 22050.0f;
+
+    enum class Kind
+    {
+        saw,
+        triangle
+    };
+
+    constexpr explicit BandLimitedTable (Kind tableKind) noexcept
+        : kind (tableKind)
+    {
+    }
+
+    /** The numEntries values of this table. */
+    const float* data() const;
+
+    /** The row a frequency reads: its number of harmonics below harmonicLimitHz, rounded down to an even
+        count and limited to the table. Frequencies above a quarter of the limit read the silent row 0;
+        so do negative and NaN frequencies. 0 Hz reads the last row.
+    */
+    static uint64_t rowForFrequency (float frequencyHz) noexcept;
+
+    /** Computes both tables into caller storage of numEntries floats each. Each row is the previous row
+        plus one harmonic, read from a one-cycle sine table, so no sine is evaluated per entry.
+    */
+    static void build (float* saw, float* triangle);
+
+private:
+    Kind kind;
+};
+
+inline constexpr BandLimitedTable kBandLimitedSawTable { BandLimitedTable::Kind::saw };
+inline constexpr BandLimitedTable kBandLimitedTriangleTable { BandLimitedTable::Kind::triangle };
+
+} // namespace QuorinDSP

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dsp/OscillatorGroup.h"
+#include "dsp/ScratchBuffer.h"
+
+namespace QuorinDSP
+{
+
+/** Morphs between neighbouring oscillators on one shared phase, by a per-sample position from 0
+    (the first member) to 1 (the last).
+
+    With M members the position is scaled by M − 1; member v plays at weight max(0, 1 − |scaled − v|),
+    so a position between two members crossfades them linearly, and positions outside 0 … 1 act as 0
+    or 1 (NaN as 0). Only members whose weight can be non-zero in a block are rendered. The position
+    is always read from its samples; without them the constant value is used. A group has at least
+    two members.
+
+    With `positionWarp` the members span the first M / (M + 1) of the position range, and the rest of
+    the range bends the members' shape from 0.5 up to 0.975 instead.
+*/
+class MultitimbralOscillator : public OscillatorGroup<MultitimbralOscillatorParameters>
+{
+public:
+    MultitimbralOscillator (std::vector<OscillatorMemberSpec> specs, bool bandLimited);
+
+    void process (float* samples, uint64_t numSamples, uint64_t channel,
+                  const MultitimbralOscillatorParameters& params) noexcept override;
+
+    bool positionWarp = false;
+
+private:
+    ScratchBuffer memberBuffer;
+    ScratchBuffer phaseBuffer;
+    ScratchBuffer positionBuffer;
+    ScratchBuffer warpBuffer;
+    ScratchBuffer weightBuffer;
+};
+
+} // namespace QuorinDSP

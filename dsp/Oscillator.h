@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dsp/BlockParameters.h"
+#include "dsp/ProcessBlock.h"
+#include "dsp/ScratchBuffer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class PhaseCurver;
+class Phasor;
+class Waveshaper;
+
+namespace QuorinDSP
+{
+
+class Noise;
+
+/** A single-waveform oscillator: a phasor writes the phase in cycles, an optional shaper bends it
+    (pulse width through a phase curver, or a phase-bend curve), and the waveform is drawn from it.
+
+    Plain waveforms are formulas of the phase x: cosine cos(2πx), sine sin(2πx), triangle
+    1 − 4·min(x, 1 − x) (+1 at 0), rising saw 2x − 1, square −1 below half a cycle and +1 above (the
+    square's phase is offset by a quarter cycle first), white noise, falling saw 1 − 2x. Band-limited
+    triangle, saw and square are read from the additive tables (see BandLimitedTable), which keep
+    every harmonic below 22050 Hz: the table saw falls, the table triangle starts at 0 and peaks a
+    quarter cycle later, and the square is the table saw half a cycle ahead minus the table saw.
+
+    With `phaseIsInput` the samples passed in already hold the phase (an oscillator group drives its
+    members so) and the oscillator's own phasor does not run. A band-limited oscillator reads its
+    per-sample frequencies to choose the table row; a constant frequency is used for every sample.
+*/
+class Oscillator : public MultiChannelProcessBlock<OscillatorParameters>
+{
+public:
+    enum class Waveform : int32_t
+    {
+        cosine,
+        sine,
+        triangle,
+        saw,
+        square,
+        noise,
+        fallingSaw
+    };
+
+    enum class ShapeMode : int32_t
+    {
+        none,
+        pulseWidth,
+        phaseBend
+    };
+
+    Oscillator (Waveform waveform, ShapeMode shapeMode, bool bandLimited);
+    ~Oscillator() override;
+
+    void prepare (int32_t newNumChannels, double newSampleRate) override;
+
+    /** Every lane back to phase 0; the noise sequence runs on. */
+    void reset() override;
+
+    void process (float* samples, uint64_t numSamples, uint64_t channel,
+                  const OscillatorParameters& params) noexcept override;
+
+    /** Replaces the phase in `samples` by the table's band-limited waveform, the row of each sample
+        chosen by its frequency in Hz.
+    */
+    void renderBandLimited (float* samples, uint64_t numSamples, const float* frequencies, const float* table) noexcept;
+
+private:
+    const float* frequenciesFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
+    void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* frequencies) noexcept;
+
+    /** Phase offsets added before shaping, by waveform: only the square is offset. */
+    static constexpr std::array<float, 7> waveformOffsets { 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f };
+
+    const Waveform waveform;
+    const ShapeMode shapeMode;
+    const bool bandLimited;
+
+    std::unique_ptr<Phasor> phasor;
+    std::unique_ptr<PhaseCurver> phaseCurver;
+    std::unique_ptr<Waveshaper> shaper;
+    std::unique_ptr<Noise> noise;
+
+    const float* sawTable = nullptr;
+    const float* triangleTable = nullptr;
+
+    ScratchBuffer positions;
+    ScratchBuffer halfCycleAhead;
+    ScratchBuffer constantFrequencies;
+};
+
+} // namespace QuorinDSP

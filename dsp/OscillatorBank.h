@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dsp/OscillatorGroup.h"
+#include "dsp/ScratchBuffer.h"
+
+class Gain;
+
+namespace QuorinDSP
+{
+
+/** Sums band-limited oscillators on one shared phase, each member at its own per-sample gain in dB
+    (the first oscillator of the voice mixes its waveforms so).
+
+    `memberGains` holds one buffer per member, in member order; a null entry plays that member at
+    0 dB, and without `memberGains` the output is the plain sum of the members.
+*/
+class OscillatorBank : public OscillatorGroup<OscillatorBankParameters>
+{
+public:
+    explicit OscillatorBank (std::vector<OscillatorMemberSpec> specs);
+    ~OscillatorBank() override;
+
+    void prepare (int32_t newNumChannels, double newSampleRate) override;
+
+    void process (float* samples, uint64_t numSamples, uint64_t channel,
+                  const OscillatorBankParameters& params) noexcept override;
+
+private:
+    std::unique_ptr<Gain> gain;
+    ScratchBuffer memberBuffer;
+    ScratchBuffer phaseBuffer;
+};
+
+} // namespace QuorinDSP

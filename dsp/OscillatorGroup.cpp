@@ -1,0 +1,65 @@
+#include "dsp/OscillatorGroup.h"
+
+#include "dsp/Phasor.h"
+#include "dsp/VectorOps.h"
+
+namespace QuorinDSP
+{
+
+template <typename Params>
+OscillatorGroup<Params>::OscillatorGroup (std::vector<OscillatorMemberSpec> specs, bool bandLimited)
+    : memberSpecs (std::move (specs))
+    , phasor (std::make_unique<Phasor>())
+{
+    members.reserve (memberSpecs.size());
+
+    for (const auto& spec : memberSpecs)
+        members.push_back (std::make_unique<Oscillator> (spec.waveform, spec.shapeMode, bandLimited));
+}
+
+template <typename Params>
+OscillatorGroup<Params>::~OscillatorGroup() = default;
+
+template <typename Params>
+void OscillatorGroup<Params>::prepare (int32_t newNumChannels, double newSampleRate)
+{
+    MultiChannelProcessBlock<Params>::prepare (newNumChannels, newSampleRate);
+
+    for (auto& member : members)
+        member->prepare (newNumChannels, newSampleRate);
+
+    phasor->prepare (newNumChannels, newSampleRate);
+}
+
+template <typename Params>
+void OscillatorGroup<Params>::reset()
+{
+    for (auto& member : members)
+        member->reset();
+
+    phasor->reset();
+}
+
+template <typename Params>
+OscillatorParameters OscillatorGroup<Params>::startBlock (float* samples, float* phase, uint64_t numSamples,
+                                                          uint64_t channel, const Params& params) noexcept
+{
+    vec::zero (samples, numSamples);
+
+    PhasorParameters phasorParams;
+    phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
+    phasorParams.frequency = params.frequency;
+    phasor->process (phase, numSamples, channel, phasorParams);
+
+    OscillatorParameters memberParams;
+    memberParams.frequency = params.frequency;
+    memberParams.shape = params.shape;
+    memberParams.channelPhaseOffsets = params.channelPhaseOffsets;
+    memberParams.phaseIsInput = true;
+    return memberParams;
+}
+
+template class OscillatorGroup<OscillatorBankParameters>;
+template class OscillatorGroup<MultitimbralOscillatorParameters>;
+
+} // namespace QuorinDSP

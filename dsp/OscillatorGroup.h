@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dsp/BlockParameters.h"
+#include "dsp/Oscillator.h"
+#include "dsp/ProcessBlock.h"
+
+#include <memory>
+#include <vector>
+
+class Phasor;
+
+namespace QuorinDSP
+{
+
+/** One member of an oscillator group: its waveform and how it shapes the shared phase. */
+struct OscillatorMemberSpec
+{
+    Oscillator::Waveform waveform = Oscillator::Waveform::sine;
+    Oscillator::ShapeMode shapeMode = Oscillator::ShapeMode::none;
+};
+
+/** Several oscillators on one shared phase accumulator, so the members stay phase-locked; each still
+    adds its own waveform offset and shape. The group keeps one phase per lane in its phasor and
+    drives the members with that phase as input, so they keep none of their own.
+
+    Params is OscillatorBankParameters or MultitimbralOscillatorParameters; each derived group
+    supplies `process`, which overwrites the samples with the group's output for the lane.
+*/
+template <typename Params>
+class OscillatorGroup : public MultiChannelProcessBlock<Params>
+{
+public:
+    ~OscillatorGroup() override;
+
+    void prepare (int32_t newNumChannels, double newSampleRate) override;
+
+    /** Every lane back to phase 0. */
+    void reset() override;
+
+protected:
+    OscillatorGroup (std::vector<OscillatorMemberSpec> specs, bool bandLimited);
+
+    /** The common start of a group's block: clears the output, writes the lane's shared phase into
+        `phase` and returns the record that drives every member on that phase.
+    */
+    OscillatorParameters startBlock (float* samples, float* phase, uint64_t numSamples, uint64_t channel,
+                                     const Params& params) noexcept;
+
+    std::vector<OscillatorMemberSpec> memberSpecs;
+    std::unique_ptr<Phasor> phasor;
+    std::vector<std::unique_ptr<Oscillator>> members; // destroyed before the phasor
+};
+
+extern template class OscillatorGroup<OscillatorBankParameters>;
+extern template class OscillatorGroup<MultitimbralOscillatorParameters>;
+
+} // namespace QuorinDSP

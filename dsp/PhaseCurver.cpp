@@ -1,0 +1,44 @@
+#include "dsp/PhaseCurver.h"
+
+#include "dsp/VectorOps.h"
+
+#include <algorithm>
+
+namespace
+{
+float warp (float x, float c) noexcept
+{
+    if (x <= c)
+        return x * ((1.0f - c) / c);
+
+    const float upperSlope = c / (1.0f - c);
+    return x * upperSlope + (1.0f - upperSlope);
+}
+} // namespace
+
+void PhaseCurver::process (float* samples, uint64_t numSamples, const PhaseCurverParameters& params) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    const auto& breakpoint = params.breakpoint;
+    const bool varies = breakpoint.isModulated &&
+                        vec::findMin (breakpoint.samples, numSamples) != vec::findMax (breakpoint.samples, numSamples);
+
+    if (! varies)
+    {
+        const float c = std::clamp (breakpoint.at (0), minBreakpoint, maxBreakpoint);
+
+        for (uint64_t i = 0; i < numSamples; ++i)
+            samples[i] = warp (samples[i], c);
+
+        return;
+    }
+
+    float* c = breakpoints.data;
+    vec::thresholdBelow (breakpoint.samples, minBreakpoint, c, numSamples);
+    vec::thresholdAbove (c, maxBreakpoint, c, numSamples);
+
+    for (uint64_t i = 0; i < numSamples; ++i)
+        samples[i] = warp (samples[i], c[i]);
+}

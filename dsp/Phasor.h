@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dsp/PhasorBase.h"
+
+/** The phase accumulator of the oscillators: writes each lane's phase ramp in cycles.
+
+    A constant frequency adds value / sampleRate per sample. A modulated frequency is accumulated in
+    Hz (one frequency sample per step) and scaled by 1 / sampleRate, so the ramp follows the buffer
+    exactly; with hard sync on, the accumulation restarts at 0 at every trigger of the sync source.
+    The stored phase is in cycles on every path, so a lane continues smoothly when its frequency
+    switches between constant and modulated from one block to the next. A constant frequency never
+    syncs. A phase that became infinite or NaN (from such a frequency) is stored as 0, so one bad
+    block cannot silence a lane for good.
+*/
+class Phasor : public PhasorBase<PhasorParameters>
+{
+public:
+    void process (float* samples, uint64_t numSamples, uint64_t channel,
+                  const PhasorParameters& params) noexcept override;
+
+private:
+    /** Fills work[from + 1 … to − 1] by accumulating frequencies from work[from]. */
+    void accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept;
+    void processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource, uint64_t channel,
+                        uint64_t numSamples) noexcept;
+};

@@ -1,0 +1,457 @@
+#include "dsp/Oscillator.h"
+#include "dsp/BandLimitedTable.h"
+#include "dsp/BlockHelpers.h"
+
+#include "support/AllocationCounter.h"
+#include "support/Dft.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using QuorinDSP::BandLimitedTable;
+using QuorinDSP::Oscillator;
+using Waveform = Oscillator::Waveform;
+using ShapeMode = Oscillator::ShapeMode;
+
+namespace
+{
+// Formulas of a phase in single precision, and the vector library's sine and cosine.
+constexpr float valueTolerance = 1.0e-5f;
+
+struct Config
+{
+    Waveform waveform;
+    ShapeMode shapeMode;
+    bool bandLimited;
+};
+
+/** Renders the waveform of given phases, the oscillator's own phasor bypassed. */
+std::vector<float> renderPhases (Oscillator& oscillator, std::vector<float> phases,
+                                 const std::vector<float>& frequencies, float shape = 0.5f)
+{
+    QuorinDSP::OscillatorParameters params;
+    params.frequency = { 0.0f, frequencies.data(), true };
+    params.shape = { shape };
+    params.phaseIsInput = true;
+    oscillator.process (phases.data(), phases.size(), 0, params);
+    return phases;
+}
+
+std::vector<float> renderPhases (Waveform waveform, bool bandLimited, std::vector<float> phases, float frequencyHz)
+{
+    Oscillator oscillator (waveform, ShapeMode::none, bandLimited);
+    const std::vector<float> frequencies (phases.size(), frequencyHz);
+    return renderPhases (oscillator, std::move (phases), frequencies);
+}
+
+/** One period of n samples from phase 0, at sampleRate / n Hz, through the oscillator's own phasor. */
+std::vector<float> renderPeriod (Waveform waveform, bool bandLimited, double sampleRate, uint64_t n)
+{
+    Oscillator oscillator (waveform, ShapeMode::none, bandLimited);
+    oscillator.prepare (1, sampleRate);
+    const std::vector<float> frequencies (n, static_cast<float> (sampleRate / static_cast<double> (n)));
+
+    QuorinDSP::OscillatorParameters params;
+    params.frequency = { 0.0f, frequencies.data(), true };
+    std::vector<float> out (n);
+    oscillator.process (out.data(), out.size(), 0, params);
+    return out;
+}
+
+testing::AssertionResult allFinite (const std::vector<float>& samples)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (! std::isfinite (samples[i]))
+            return testing::AssertionFailure() << "sample " << i << " is " << samples[i];
+
+    return testing::AssertionSuccess();
+}
+} // namespace
+
+TEST (OscillatorTest, PlainWaveformsAtPhasePoints)
+{
+    struct Case
+    {
+        Waveform waveform;
+        float phase;
+        float expected;
+    };
+    constexpr std::array cases {
+        Case { Waveform::cosine, 0.0f, 1.0f },     Case { Waveform::cosine, 0.5f, -1.0f },
+        Case { Waveform::sine, 0.25f, 1.0f },      Case { Waveform::sine, 0.75f, -1.0f },
+        Case { Waveform::triangle, 0.0f, 1.0f },   Case { Waveform::triangle, 0.25f, 0.0f },
+        Case { Waveform::triangle, 0.5f, -1.0f },  Case { Waveform::triangle, 0.875f, 0.5f },
+        Case { Waveform::saw, 0.0f, -1.0f },       Case { Waveform::saw, 0.75f, 0.5f },
+        Case { Waveform::fallingSaw, 0.0f, 1.0f }, Case { Waveform::fallingSaw, 0.75f, -0.5f },
+        Case { Waveform::square, 0.1f, -1.0f },    Case { Waveform::square, 0.3f, 1.0f },
+        Case { Waveform::square, 0.8f, -1.0f },    Case { Waveform::square, 0.25f, 0.5f }, // 0.5 after the offset
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "waveform " << static_cast<int> (c.waveform) << " at " << c.phase);
+        EXPECT_NEAR (renderPhases (c.waveform, false, { c.phase }, 440.0f)[0], c.expected, valueTolerance);
+    }
+}
+
+TEST (OscillatorTest, NegativePhaseExtendsThePlainFormulas)
+{
+    struct Case
+    {
+        Waveform waveform;
+        float expected;
+    };
+    constexpr std::array cases { Case { Waveform::triangle, 2.0f }, Case { Waveform::saw, -1.5f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.waveform));
+        Oscillator oscillator (c.waveform, ShapeMode::none, false);
+        float laneOffset = -0.25f; // frac keeps the sign: the phase is −0.25
+        float* laneOffsets[] = { &laneOffset };
+
+        QuorinDSP::OscillatorParameters params;
+        params.frequency = { 0.0f };
+        params.channelPhaseOffsets = laneOffsets;
+
+        float out = 0.0f;
+        oscillator.process (&out, 1, 0, params);
+        EXPECT_NEAR (out, c.expected, valueTolerance);
+    }
+}
+
+TEST (OscillatorTest, NoiseSequenceContinuesAcrossCallsAndLanes)
+{
+    Oscillator oscillator (Waveform::noise, ShapeMode::none, false);
+    QuorinDSP::OscillatorParameters params;
+    params.frequency = { 440.0f };
+
+    std::array<float, 6> out {};
+    oscillator.process (out.data(), 2, 0, params);
+    oscillator.process (out.data() + 2, 1, 1, params);
+    oscillator.reset(); // the noise state is never reset
+    oscillator.process (out.data() + 3, 3, 0, params);
+
+    // The first four values of a new oscillator, then the generator continued by hand.
+    constexpr std::array<float, 4> start { -0.9996229f, 0.7175594f, -0.5931422f, -0.5715750f };
+
+    for (size_t i = 0; i < start.size(); ++i)
+        EXPECT_NEAR (out[i], start[i], 1.0e-7f) << "sample " << i;
+
+    uint32_t state = 404933;
+
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const auto low31 = static_cast<int64_t> (state & 0x7FFFFFFFu);
+        EXPECT_EQ (out[i], static_cast<float> (low31 - (int64_t { 1 } << 30)) / 1073741824.0f) << "sample " << i;
+        state = state * 435898247u + 382842987u;
+    }
+}
+
+TEST (OscillatorTest, BandLimitedReadsTheRowOfEachSamplesFrequency)
+{
+    struct Case
+    {
+        Waveform waveform;
+        float frequencyHz;
+        uint64_t row;
+        uint64_t entry; // the phase is entry / 1024
+    };
+    constexpr std::array cases {
+        Case { Waveform::saw, 20000.0f, 0, 100 },     Case { Waveform::saw, 11025.0f, 2, 100 },
+        Case { Waveform::saw, 30.0f, 734, 5 },        Case { Waveform::saw, 441.0f, 50, 700 },
+        Case { Waveform::triangle, 30.0f, 734, 256 }, Case { Waveform::triangle, 7350.0f, 2, 1000 },
+    };
+
+    // All cases in one block: the row is chosen per sample.
+    std::vector<float> phases;
+    std::vector<float> frequencies;
+
+    for (const auto& c : cases)
+    {
+        phases.push_back (static_cast<float> (c.entry) / static_cast<float> (BandLimitedTable::rowLength));
+        frequencies.push_back (c.frequencyHz);
+    }
+
+    Oscillator saw (Waveform::saw, ShapeMode::none, true);
+    Oscillator triangle (Waveform::triangle, ShapeMode::none, true);
+    const auto sawOut = renderPhases (saw, phases, frequencies);
+    const auto triangleOut = renderPhases (triangle, phases, frequencies);
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (testing::Message() << c.frequencyHz << " Hz");
+        const bool isSaw = c.waveform == Waveform::saw;
+        const float* table =
+            isSaw ? QuorinDSP::kBandLimitedSawTable.data() : QuorinDSP::kBandLimitedTriangleTable.data();
+
+        // The read is one table step ahead of the phase; whole steps need no interpolation.
+        EXPECT_EQ ((isSaw ? sawOut : triangleOut)[i], table[c.row * BandLimitedTable::rowLength + c.entry + 1]);
+    }
+
+    EXPECT_EQ (sawOut[0], 0.0f); // 20000 Hz has no room for a harmonic below 22050 Hz
+}
+
+TEST (OscillatorTest, BandLimitedShapesFollowTheirPlainCounterparts)
+{
+    constexpr float lowHz = 30.0f; // the last row: 734 harmonics
+    constexpr int numPhases = 64;
+
+    std::vector<float> phases;
+
+    for (int i = 0; i < numPhases; ++i)
+        phases.push_back (static_cast<float> (i) / numPhases);
+
+    std::vector<float> quarterAhead;
+
+    for (const float x : phases)
+        quarterAhead.push_back (x + 0.25f - std::trunc (x + 0.25f));
+
+    const auto plainTriangle = renderPhases (Waveform::triangle, false, phases, lowHz);
+    const auto tableTriangle = renderPhases (Waveform::triangle, true, quarterAhead, lowHz);
+    const auto plainSaw = renderPhases (Waveform::saw, false, phases, lowHz);
+    const auto tableSaw = renderPhases (Waveform::saw, true, phases, lowHz);
+    const auto plainSquare = renderPhases (Waveform::square, false, phases, lowHz);
+    const auto tableSquare = renderPhases (Waveform::square, true, phases, lowHz);
+
+    // The 1/k² series of the triangle converges fast; the table read runs one of 1024 steps ahead,
+    // which moves the triangle (slope 4 per cycle) by up to 4 / 1024.
+    constexpr float triangleTolerance = 5.0e-3f;
+
+    for (int i = 0; i < numPhases; ++i)
+    {
+        SCOPED_TRACE (phases[static_cast<size_t> (i)]);
+        EXPECT_NEAR (tableTriangle[static_cast<size_t> (i)], plainTriangle[static_cast<size_t> (i)], triangleTolerance);
+
+        // Away from the edges, the square takes the plain square's sign.
+        if (i % 16 != 0)
+        {
+            EXPECT_GT (tableSquare[static_cast<size_t> (i)] * plainSquare[static_cast<size_t> (i)], 0.0f);
+        }
+    }
+
+    // Within the cycle the table saw falls where the plain saw rises.
+    for (int i = 2; i < numPhases - 1; ++i)
+    {
+        SCOPED_TRACE (phases[static_cast<size_t> (i)]);
+        EXPECT_GT (plainSaw[static_cast<size_t> (i)], plainSaw[static_cast<size_t> (i - 1)]);
+        EXPECT_LT (tableSaw[static_cast<size_t> (i)], tableSaw[static_cast<size_t> (i - 1)]);
+    }
+}
+
+TEST (OscillatorTest, BandLimitedSawHasNoPartialAbove22050Hz)
+{
+    struct Case
+    {
+        double sampleRate;
+        uint64_t periodSamples;
+    };
+    // 1000 Hz at 96 kHz (22 harmonics) and 450 Hz at 44.1 kHz (48 of 49 harmonics: the Nyquist bin
+    // stays empty).
+    constexpr std::array cases { Case { 96000.0, 96 }, Case { 44100.0, 98 } };
+
+    // Linear interpolation in the 1024-entry table leaves images far below this.
+    constexpr double emptyBinLevel = 1.0e-3;  // relative to the fundamental, −60 dB
+    constexpr double partialTolerance = 0.02; // a partial's deviation from the 1/k of the ideal saw
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        const double frequencyHz = c.sampleRate / static_cast<double> (c.periodSamples);
+        const auto lastHarmonic = BandLimitedTable::rowForFrequency (static_cast<float> (frequencyHz));
+
+        for (const bool bandLimited : { true, false })
+        {
+            SCOPED_TRACE (bandLimited ? "band-limited" : "plain");
+            const auto period = renderPeriod (Waveform::saw, bandLimited, c.sampleRate, c.periodSamples);
+            const auto spectrum = vantrel::test::dftMagnitudes (period.data(), period.size());
+
+            // Harmonics past the row's last one: above 22050 Hz, or folded down from there.
+            double loudestEmptyBin = 0.0;
+
+            for (size_t k = lastHarmonic + 1; k < spectrum.size(); ++k)
+                loudestEmptyBin = std::max (loudestEmptyBin, spectrum[k] / spectrum[1]);
+
+            // Partials below 22050 Hz keep the saw's 1/k: energy folded back from above would change them.
+            double largestDeviation = 0.0;
+
+            for (size_t k = 2; k <= lastHarmonic; ++k)
+                largestDeviation =
+                    std::max (largestDeviation, std::abs (spectrum[k] * static_cast<double> (k) / spectrum[1] - 1.0));
+
+            if (bandLimited)
+            {
+                EXPECT_LT (loudestEmptyBin, emptyBinLevel);
+                EXPECT_LT (largestDeviation, partialTolerance);
+            }
+            else
+            {
+                EXPECT_GT (loudestEmptyBin, 10.0 * emptyBinLevel);
+                EXPECT_GT (largestDeviation, 2.0 * partialTolerance);
+            }
+        }
+    }
+}
+
+TEST (OscillatorTest, OutputStaysFiniteAtRangeEnds)
+{
+    constexpr std::array setups {
+        Config { Waveform::cosine, ShapeMode::none, false },
+        Config { Waveform::sine, ShapeMode::phaseBend, true },
+        Config { Waveform::triangle, ShapeMode::none, false },
+        Config { Waveform::triangle, ShapeMode::phaseBend, true },
+        Config { Waveform::saw, ShapeMode::none, true },
+        Config { Waveform::square, ShapeMode::pulseWidth, false },
+        Config { Waveform::square, ShapeMode::pulseWidth, true },
+        Config { Waveform::noise, ShapeMode::none, true },
+        Config { Waveform::fallingSaw, ShapeMode::none, false },
+    };
+    constexpr std::array frequencies { 0.0f,     1.0e-3f,  20.0f,  11025.0f, 22050.0f,
+                                       48000.0f, 96000.0f, 1.0e6f, 1.0e9f,   -20000.0f };
+    constexpr std::array shapes { -1.0f, 0.0f, 0.5f, 1.0f, 2.0f };
+    constexpr std::array sampleRates { 44100.0, 192000.0 };
+
+    // A block sweeping through every frequency, then each frequency held for a block, at each shape.
+    std::vector<float> sweep;
+
+    for (const float f : frequencies)
+        sweep.insert (sweep.end(), 50, f);
+
+    for (const auto& setup : setups)
+    {
+        for (const double rate : sampleRates)
+        {
+            SCOPED_TRACE (testing::Message() << "waveform " << static_cast<int> (setup.waveform) << ", shape mode "
+                                             << static_cast<int> (setup.shapeMode) << ", band-limited "
+                                             << setup.bandLimited << ", " << rate << " Hz");
+            Oscillator oscillator (setup.waveform, setup.shapeMode, setup.bandLimited);
+            oscillator.prepare (1, rate);
+            std::vector<float> out (sweep.size());
+            std::vector<float> held (64);
+
+            for (const float shape : shapes)
+            {
+                QuorinDSP::OscillatorParameters params;
+                params.frequency = { 0.0f, sweep.data(), true };
+                params.shape = { shape };
+                oscillator.process (out.data(), out.size(), 0, params);
+                ASSERT_TRUE (allFinite (out)) << "shape " << shape;
+
+                for (const float f : frequencies)
+                {
+                    params.frequency = { f };
+                    oscillator.process (held.data(), held.size(), 0, params);
+                    ASSERT_TRUE (allFinite (held)) << "shape " << shape << ", " << f << " Hz";
+                }
+            }
+        }
+    }
+}
+
+TEST (OscillatorTest, BlockSplitResetAndLanesDoNotChangeTheOutput)
+{
+    // Block boundaries round the running phase differently; its drift stays below this many cycles.
+    constexpr float phaseTolerance = 1.0e-4f;
+
+    struct Case
+    {
+        Config setup;
+        float steepestSlope; // of the output against the phase, per cycle
+    };
+    constexpr std::array cases { Case { { Waveform::sine, ShapeMode::none, false }, 6.3f },
+                                 Case { { Waveform::square, ShapeMode::pulseWidth, true }, 300.0f },
+                                 Case { { Waveform::triangle, ShapeMode::phaseBend, true }, 33.0f } };
+    constexpr std::array blockSizes { 1u, 7u, 64u, 512u };
+    constexpr size_t length = 1024;
+
+    std::vector<float> frequencies (length);
+    std::vector<float> shapes (length);
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        frequencies[i] = 500.0f + 3000.0f * static_cast<float> (i) / length;
+        shapes[i] = 0.2f + 0.6f * static_cast<float> (i) / length;
+    }
+
+    auto render = [&] (Oscillator& oscillator, uint64_t lane, size_t blockSize)
+    {
+        std::vector<float> out (length);
+
+        for (size_t start = 0; start < length; start += blockSize)
+        {
+            const auto n = std::min (blockSize, length - start);
+            QuorinDSP::OscillatorParameters params;
+            params.frequency = { 0.0f, frequencies.data() + start, true };
+            params.shape = { 0.0f, shapes.data() + start, true };
+            oscillator.process (out.data() + start, n, lane, params);
+        }
+
+        return out;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.setup.waveform));
+        Oscillator oscillator (c.setup.waveform, c.setup.shapeMode, c.setup.bandLimited);
+        oscillator.prepare (2, 48000.0);
+        const auto whole = render (oscillator, 0, length);
+
+        // Lane 1 starts fresh although lane 0 has run; after reset lane 0 does too.
+        EXPECT_EQ (render (oscillator, 1, length), whole);
+        oscillator.reset();
+        EXPECT_EQ (render (oscillator, 0, length), whole);
+
+        for (const auto blockSize : blockSizes)
+        {
+            SCOPED_TRACE (blockSize);
+            Oscillator split (c.setup.waveform, c.setup.shapeMode, c.setup.bandLimited);
+            split.prepare (1, 48000.0);
+            const auto out = render (split, 0, blockSize);
+
+            float largestError = 0.0f;
+
+            for (size_t i = 0; i < length; ++i)
+                largestError = std::max (largestError, std::abs (out[i] - whole[i]));
+
+            EXPECT_LT (largestError, phaseTolerance * c.steepestSlope);
+        }
+    }
+}
+
+TEST (OscillatorTest, ProcessDoesNotAllocate)
+{
+    constexpr std::array setups {
+        Config { Waveform::cosine, ShapeMode::phaseBend, true },
+        Config { Waveform::triangle, ShapeMode::none, true },
+        Config { Waveform::saw, ShapeMode::none, true },
+        Config { Waveform::square, ShapeMode::pulseWidth, true },
+        Config { Waveform::noise, ShapeMode::none, false },
+        Config { Waveform::fallingSaw, ShapeMode::none, false },
+    };
+    std::vector<float> frequencies (maxBlockSamples, 440.0f);
+    std::vector<float> shapes (maxBlockSamples, 0.3f);
+    shapes[7] = 0.6f; // a varying pulse width
+    std::vector<float> out (maxBlockSamples);
+
+    for (const auto& setup : setups)
+    {
+        Oscillator oscillator (setup.waveform, setup.shapeMode, setup.bandLimited);
+        oscillator.prepare (2, 44100.0);
+
+        QuorinDSP::OscillatorParameters params;
+        params.frequency = { 0.0f, frequencies.data(), true };
+        params.shape = { 0.0f, shapes.data(), true };
+
+        vantrel::test::AllocationCounter counter;
+        oscillator.process (out.data(), out.size(), 1, params);
+        params.frequency = { 440.0f };
+        oscillator.process (out.data(), out.size(), 0, params);
+        EXPECT_EQ (counter.count(), 0u) << "waveform " << static_cast<int> (setup.waveform);
+    }
+}

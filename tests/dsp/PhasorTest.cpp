@@ -1,0 +1,223 @@
+#include "dsp/Phasor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+
+// The ramp is written in single precision from an accumulation that reaches about 2 × 10^5 Hz-samples.
+constexpr float phaseTolerance = 2.0e-5f;
+
+/** The distance of a phase difference from the expected step, on the circle of one cycle. */
+float circularError (float difference, float expected)
+{
+    const float error = difference - expected;
+    return std::abs (error - std::round (error));
+}
+
+struct Block
+{
+    bool modulated;
+    uint64_t length;
+    float frequencyHz; // modulated blocks glide from here up by 200 Hz, except when equalFrequencies
+    bool equalFrequencies;
+};
+
+PhasorParameters constantFrequency (float hz)
+{
+    PhasorParameters params;
+    params.frequency = { hz };
+    return params;
+}
+} // namespace
+
+TEST (PhasorTest, LaneContinuesAcrossConstantAndModulatedBlocks)
+{
+    constexpr std::array blocks { Block { false, 60, 441.0f, false }, Block { true, 37, 441.0f, true },
+                                  Block { false, 50, 441.0f, false }, Block { true, 64, 300.0f, false },
+                                  Block { true, 1, 5000.0f, false },  Block { false, 128, 12000.0f, false },
+                                  Block { true, 64, 441.0f, true } };
+    Phasor phasor;
+    phasor.prepare (1, sampleRate);
+
+    std::vector<float> phases;
+    std::vector<float> frequencies; // the frequency at each sample
+
+    for (const auto& block : blocks)
+    {
+        std::vector<float> out (block.length);
+        std::vector<float> f (block.length, block.frequencyHz);
+
+        if (block.modulated && ! block.equalFrequencies)
+            for (size_t i = 0; i < f.size(); ++i)
+                f[i] += 200.0f * static_cast<float> (i) / static_cast<float> (f.size());
+
+        auto params = constantFrequency (block.frequencyHz);
+
+        if (block.modulated)
+            params.frequency = { 0.0f, f.data(), true };
+
+        phasor.process (out.data(), out.size(), 0, params);
+        phases.insert (phases.end(), out.begin(), out.end());
+        frequencies.insert (frequencies.end(), f.begin(), f.end());
+    }
+
+    // 60 samples at 441 Hz at 44100 Hz leave the lane at 0.6 for the modulated block that follows.
+    EXPECT_NEAR (phases[60], 0.6f, phaseTolerance);
+
+    EXPECT_EQ (phases[0], 0.0f);
+
+    for (size_t k = 1; k < phases.size(); ++k)
+    {
+        SCOPED_TRACE (k);
+        const auto step = static_cast<float> (frequencies[k - 1] / sampleRate);
+        ASSERT_LT (circularError (phases[k] - phases[k - 1], step), phaseTolerance);
+        ASSERT_GE (phases[k], 0.0f);
+        ASSERT_LT (phases[k], 1.0f);
+    }
+}
+
+TEST (PhasorTest, ResetPhaseOfOneLaneKeepsTheOthers)
+{
+    Phasor phasor;
+    phasor.prepare (3, sampleRate);
+    std::array<float, 30> out {};
+
+    for (uint64_t lane = 0; lane < 3; ++lane)
+        phasor.process (out.data(), out.size(), lane, constantFrequency (441.0f));
+
+    phasor.resetPhase (1);
+
+    const std::array<float, 3> expected { 0.3f, 0.0f, 0.3f };
+
+    for (uint64_t lane = 0; lane < 3; ++lane)
+    {
+        SCOPED_TRACE (lane);
+        phasor.process (out.data(), 1, lane, constantFrequency (441.0f));
+        EXPECT_NEAR (out[0], expected[lane], phaseTolerance);
+    }
+
+    phasor.reset();
+    phasor.process (out.data(), 1, 2, constantFrequency (441.0f));
+    EXPECT_EQ (out[0], 0.0f);
+}
+
+TEST (PhasorTest, OffsetsAddUpAndWrapKeepingTheSign)
+{
+    struct Case
+    {
+        float phaseOffset;
+        float modulation;
+        float laneOffset; // NaN: the lane's entry is null
+        float expected;
+    };
+    constexpr float none = std::numeric_limits<float>::quiet_NaN();
+    constexpr std::array cases { Case { 0.25f, 0.5f, 0.5f, 0.25f }, Case { 0.0f, 0.0f, -0.25f, -0.25f },
+                                 Case { 0.0f, -1.5f, none, -0.5f }, Case { 0.1f, 0.0f, none, 0.1f },
+                                 Case { 0.0f, 0.0f, 2.75f, 0.75f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.phaseOffset << " + " << c.modulation << " + " << c.laneOffset);
+        Phasor phasor;
+        phasor.prepare (2, sampleRate);
+        phasor.phaseOffset = c.phaseOffset;
+
+        const float modulation = c.modulation;
+        float laneOffset = c.laneOffset;
+        float otherLaneOffset = 0.125f;
+        std::array<float*, 2> laneOffsets { &otherLaneOffset, std::isnan (c.laneOffset) ? nullptr : &laneOffset };
+
+        auto params = constantFrequency (0.0f);
+        params.phaseModulation = &modulation;
+        params.channelPhaseOffsets = laneOffsets.data();
+
+        float out = -9.0f;
+        phasor.process (&out, 1, 1, params);
+        EXPECT_NEAR (out, c.expected, phaseTolerance);
+    }
+}
+
+TEST (PhasorTest, ShapeAmountBendsTheWrappedPhase)
+{
+    Phasor phasor;
+    phasor.phaseOffset = 1.5f; // wrapped to 0.5 before the bend
+    const std::array<float, 2> amounts { 0.5f, 0.0f };
+    auto params = constantFrequency (0.0f);
+    params.shapeAmount = amounts.data();
+
+    std::array<float, 2> out {};
+    phasor.process (out.data(), out.size(), 0, params);
+
+    // a = 0.98 × 0.5: 0.5 × (1 − a) / (1 + a − a) = 0.255; an amount of 0 leaves the phase.
+    EXPECT_NEAR (out[0], 0.255f, phaseTolerance);
+    EXPECT_NEAR (out[1], 0.5f, phaseTolerance);
+}
+
+TEST (PhasorTest, HardSyncRestartsThePhaseAtEachTrigger)
+{
+    struct Case
+    {
+        std::vector<uint64_t> pulses; // sample indices where the source is 1 (else 0)
+        float phaseAtBlockStart;
+    };
+    const std::array cases { Case { { 10, 30 }, 0.3f }, Case { { 0, 17 }, 0.0f }, Case { {}, 0.3f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pulses.size());
+        Phasor phasor;
+        phasor.prepare (1, sampleRate);
+        phasor.setSyncEnabled (true);
+
+        std::array<float, 30> warmUp {};
+        phasor.process (warmUp.data(), warmUp.size(), 0, constantFrequency (441.0f)); // constant: no sync
+
+        std::vector<float> source (40, 0.0f);
+
+        for (const auto pulse : c.pulses)
+            source[pulse] = 1.0f;
+
+        const std::vector<float> f (source.size(), 441.0f);
+        auto params = constantFrequency (0.0f);
+        params.frequency = { 0.0f, f.data(), true };
+        params.syncSource = source.data();
+
+        std::vector<float> out (source.size());
+        phasor.process (out.data(), out.size(), 0, params);
+
+        float expected = c.phaseAtBlockStart;
+
+        for (size_t k = 0; k < out.size(); ++k)
+        {
+            if (source[k] > 0.0f)
+                expected = 0.0f;
+
+            ASSERT_NEAR (out[k], expected - std::trunc (expected), phaseTolerance) << "sample " << k;
+            expected += 0.01f;
+        }
+    }
+}
+
+TEST (PhasorTest, NonFiniteFrequencyDoesNotPoisonTheLane)
+{
+    Phasor phasor;
+    std::array<float, 16> out {};
+    phasor.process (out.data(), out.size(), 0, constantFrequency (std::numeric_limits<float>::infinity()));
+
+    const std::array<float, 16> nan { std::numeric_limits<float>::quiet_NaN() };
+    auto params = constantFrequency (0.0f);
+    params.frequency = { 0.0f, nan.data(), true };
+    phasor.process (out.data(), out.size(), 0, params);
+
+    phasor.process (out.data(), out.size(), 0, constantFrequency (441.0f));
+
+    for (const float phase : out)
+        ASSERT_TRUE (std::isfinite (phase));
+}
