@@ -97,21 +97,6 @@ const float* BandLimitedTable::data() const
     return tables.saw.data();
 }
 
-uint64_t BandLimitedTable::rowForFrequency (float frequencyHz) noexcept
-{
-    constexpr auto lastRow = numRows - 1;
-    const float harmonics = harmonicLimitHz / frequencyHz;
-
-    if (harmonics >= static_cast<float> (lastRow)) // also 0 Hz, whose quotient is infinite
-        return lastRow;
-
-    if (! (harmonics >= 0.0f)) // negative frequencies and NaN
-        return 0;
-
-    // Only even rows are read: an odd harmonic count drops its top harmonic.
-    return static_cast<uint64_t> (harmonics) & ~uint64_t { 1 };
-}
-
 void BandLimitedTable::build (float* saw, float* triangle)
 {
     const auto sine = makeSineCycle();

@@ -46,7 +46,17 @@ public:
         count and limited to the table. Frequencies above a quarter of the limit read the silent row 0;
         so do negative and NaN frequencies. 0 Hz reads the last row.
     */
-    static uint64_t rowForFrequency (float frequencyHz) noexcept;
+    static int32_t rowForFrequency (float frequencyHz) noexcept
+    {
+        constexpr auto lastRow = static_cast<float> (numRows - 1);
+        const float harmonics = harmonicLimitHz / frequencyHz;
+
+        // Written as selections, without early returns, so that a loop over a buffer vectorises.
+        const float limited = harmonics >= 0.0f ? (harmonics < lastRow ? harmonics : lastRow) : 0.0f;
+
+        // Only even rows are read: an odd harmonic count drops its top harmonic.
+        return static_cast<int32_t> (limited) & ~int32_t { 1 };
+    }
 
     /** Computes both tables into caller storage of numEntries floats each. Each row is the previous row
         plus one harmonic, read from a one-cycle sine table, so no sine is evaluated per entry.

@@ -184,16 +184,29 @@ const float* Oscillator::frequenciesFor (const OscillatorParameters& params, uin
 void Oscillator::renderBandLimited (float* samples, uint64_t numSamples, const float* frequencies,
                                     const float* table) noexcept
 {
-    constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
-    float* position = positions.data;
+    findRowStarts (frequencies, numSamples);
+    readTable (samples, numSamples, table);
+}
+
+void Oscillator::findRowStarts (const float* frequencies, uint64_t numSamples) noexcept
+{
+    constexpr auto rowLength = static_cast<int32_t> (BandLimitedTable::rowLength);
+    float* start = rowStarts.data;
 
     // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the next row's
     // first entry, which is 0 in every row.
     for (uint64_t i = 0; i < numSamples; ++i)
-    {
-        const auto rowStart = BandLimitedTable::rowForFrequency (frequencies[i]) * BandLimitedTable::rowLength + 1;
-        position[i] = static_cast<float> (rowStart) + rowLength * samples[i];
-    }
+        start[i] = static_cast<float> (BandLimitedTable::rowForFrequency (frequencies[i]) * rowLength + 1);
+}
+
+void Oscillator::readTable (float* samples, uint64_t numSamples, const float* table) noexcept
+{
+    constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
+    float* position = positions.data;
+    const float* start = rowStarts.data;
+
+    for (uint64_t i = 0; i < numSamples; ++i)
+        position[i] = start[i] + rowLength * samples[i];
 
     interpolatedLookup (position, table, BandLimitedTable::numEntries, samples, numSamples);
 }
@@ -204,8 +217,9 @@ void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, c
     vec::addConstant (samples, 0.5f, ahead, numSamples);
     vec::frac (ahead, ahead, numSamples);
 
-    renderBandLimited (ahead, numSamples, frequencies, sawTable);
-    renderBandLimited (samples, numSamples, frequencies, sawTable);
+    findRowStarts (frequencies, numSamples);
+    readTable (ahead, numSamples, sawTable);
+    readTable (samples, numSamples, sawTable);
     vec::subtract (ahead, samples, samples, numSamples);
 }
 

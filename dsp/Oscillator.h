@@ -70,6 +70,8 @@ public:
 
 private:
     const float* frequenciesFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
+    void findRowStarts (const float* frequencies, uint64_t numSamples) noexcept;
+    void readTable (float* samples, uint64_t numSamples, const float* table) noexcept;
     void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* frequencies) noexcept;
 
     /** Phase offsets added before shaping, by waveform: only the square is offset. */
@@ -87,6 +89,7 @@ private:
     const float* sawTable = nullptr;
     const float* triangleTable = nullptr;
 
+    ScratchBuffer rowStarts;
     ScratchBuffer positions;
     ScratchBuffer halfCycleAhead;
     ScratchBuffer constantFrequencies;

@@ -8,11 +8,11 @@ namespace
 {
 float warp (float x, float c) noexcept
 {
-    if (x <= c)
-        return x * ((1.0f - c) / c);
-
+    // Both pieces are computed and one is selected, so that loops over buffers vectorise.
+    const float lower = x * ((1.0f - c) / c);
     const float upperSlope = c / (1.0f - c);
-    return x * upperSlope + (1.0f - upperSlope);
+    const float upper = x * upperSlope + (1.0f - upperSlope);
+    return x <= c ? lower : upper;
 }
 } // namespace
 

@@ -101,8 +101,10 @@ TEST (BandLimitedTableTest, EveryRowPeaksAtOneAndStartsAtZero)
             EXPECT_EQ (start[0], 0.0f);
 
             if (kind == Kind::triangle && row % 2 == 0)
-                EXPECT_TRUE (
-                    std::equal (start, start + BandLimitedTable::rowLength, start - BandLimitedTable::rowLength));
+            {
+                const float* previous = start - BandLimitedTable::rowLength;
+                EXPECT_TRUE (std::equal (start, start + BandLimitedTable::rowLength, previous));
+            }
         }
     }
 }
@@ -112,7 +114,7 @@ TEST (BandLimitedTableTest, RowForFrequencyKeepsHarmonicsBelowTheLimit)
     struct Case
     {
         float frequencyHz;
-        uint64_t row;
+        int32_t row;
     };
     constexpr float infinity = std::numeric_limits<float>::infinity();
     constexpr std::array cases {

@@ -264,7 +264,8 @@ TEST (OscillatorTest, BandLimitedSawHasNoPartialAbove22050Hz)
     {
         SCOPED_TRACE (c.sampleRate);
         const double frequencyHz = c.sampleRate / static_cast<double> (c.periodSamples);
-        const auto lastHarmonic = BandLimitedTable::rowForFrequency (static_cast<float> (frequencyHz));
+        const auto lastHarmonic =
+            static_cast<size_t> (BandLimitedTable::rowForFrequency (static_cast<float> (frequencyHz)));
 
         for (const bool bandLimited : { true, false })
         {
