@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "dsp/BandLimitedTable.h"
 #include "dsp/MultitimbralOscillator.h"
 #include "dsp/Oscillator.h"
@@ -16,13 +17,9 @@ namespace
 {
 constexpr double benchSampleRate = 44100.0;
 
-// Samples processed per second, and how many times faster than real time at 44.1 kHz.
 void reportSamples (benchmark::State& state, int64_t blockLength)
 {
-    const auto samples = state.iterations() * blockLength;
-    state.SetItemsProcessed (samples);
-    state.counters["xRealTime44k"] =
-        benchmark::Counter (static_cast<double> (samples) / benchSampleRate, benchmark::Counter::kIsRate);
+    vantrel::bench::reportSamples (state, blockLength, benchSampleRate, "xRealTime44k");
 }
 
 /** A gliding frequency and pulse width, as the voice passes them while a ramp runs. */
