@@ -9,6 +9,7 @@
 #include "dsp/Waveshaper.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace QuorinDSP
 {
@@ -31,6 +32,8 @@ Oscillator::Oscillator (Waveform waveformToUse, ShapeMode shapeModeToUse, bool i
     , phasor (std::make_unique<Phasor>())
     , noise (std::make_unique<Noise>())
 {
+    assert (static_cast<size_t> (waveform) < waveformOffsets.size());
+
     switch (shapeMode)
     {
         case ShapeMode::none:
