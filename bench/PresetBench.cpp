@@ -3,12 +3,11 @@
 // the load of the default preset, as the processor's constructor does it. Pack pictures are
 // decoded on first use, measured apart.
 
+#include "bench/BenchHome.h"
 #include "engine/OrlanParameterList.h"
 #include "plugin/PresetManager.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -104,20 +103,6 @@ juce::MemoryBlock makeArchive (BenchDelegate& delegate)
     builder.writeToStream (out, nullptr);
     return out.getMemoryBlock();
 }
-
-/** The user preset folders of the bench live in a temporary home, never the real one. */
-struct BenchHome
-{
-    BenchHome()
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~BenchHome() { folder.deleteRecursively(); }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vantrel-bench-home", "", false) };
-};
 
 struct Fixture
 {

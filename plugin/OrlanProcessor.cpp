@@ -1,35 +1,68 @@
 #include "plugin/OrlanProcessor.h"
 
-OrlanProcessor::OrlanProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include "engine/MidiKernel.h"
+#include "engine/OrlanParameterList.h"
+#include "plugin/PresetParser.h"
+
+#include <VantrelBinaryData.h>
+
+#include <algorithm>
+
+namespace
 {
+/** Stands in for the instrument's kernel until it exists: the instrument's parameter table with
+    its defaults applied, and silence.
+*/
+class SilentInstrumentKernel : public MidiKernel
+{
+public:
+    SilentInstrumentKernel()
+    {
+        bindParameterList (std::make_unique<OrlanParameterList>());
+
+        for (auto* parameter : parameterList->parametersInOrder)
+            setParameter (parameter->id, parameter->defaultValue, 0);
+
+        applyPendingParameterChanges();
+        defaultsApplied = true;
+    }
+
+    void resetSound() override {}
+    void parameterChanged (int, float) override {}
+
+    void process (uint32_t numSamples, uint64_t startSample, int32_t continuation) override
+    {
+        MidiKernel::process (numSamples, startSample, continuation);
+
+        for (int32_t channel = 0; channel < outputChannelCount; ++channel)
+            std::fill_n (outputChannels[channel] + startSample, numSamples, 0.0f);
+    }
+};
+
+std::unique_ptr<DSPKernel> createInstrumentKernel() { return std::make_unique<SilentInstrumentKernel>(); }
+
+std::unique_ptr<PresetManager> createPresetManager()
+{
+    return std::make_unique<PresetManager> ("orprs", VantrelBinaryData::FactoryPresets_zip,
+                                            static_cast<size_t> (VantrelBinaryData::FactoryPresets_zipSize),
+                                            "Electricity", std::make_unique<PresetParser>());
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties OrlanProcessor::makeBuses()
+{
+    return BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+OrlanProcessor::OrlanProcessor()
+    : InstrumentProcessor (makeBuses(), createInstrumentKernel(), createPresetManager(), "qornvantrel")
+{
+    currentPage = 1;
 }
 
 OrlanProcessor::~OrlanProcessor() = default;
 
-void OrlanProcessor::prepareToPlay (double, int) {}
-
-void OrlanProcessor::releaseResources() {}
-
-bool OrlanProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
-        return false;
-
-    const auto out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
-}
-
-void OrlanProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
-
+// The product editor comes later; until then hosts show the generic one.
 juce::AudioProcessorEditor* OrlanProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-
-void OrlanProcessor::getStateInformation (juce::MemoryBlock&) {}
-
-void OrlanProcessor::setStateInformation (const void*, int) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new OrlanProcessor(); }

@@ -1,19 +1,132 @@
 #include "plugin/OrlanProcessor.h"
+#include "plugin/ProcessorTestSupport.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-TEST (OrlanProcessorTest, AcceptsStereoOrMonoOutputAndNoInput)
+#include <set>
+
+namespace
 {
+constexpr double sampleRate = 48000.0;
+constexpr int blockLength = 480;
+
+/** Renders blocks of a phrase: a note-on at the first block, its note-off half-way. */
+juce::AudioBuffer<float> renderPhrase (juce::AudioProcessor& processor, int numBlocks, int note)
+{
+    juce::AudioBuffer<float> out (2, numBlocks * blockLength);
+    juce::AudioBuffer<float> block (2, blockLength);
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 17);
+
+        if (b == numBlocks / 2)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), 5);
+
+        processor.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, b * blockLength, block, c, 0, blockLength);
+    }
+
+    return out;
+}
+
+class OrlanProcessorFixture : public ::testing::Test
+{
+protected:
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
     OrlanProcessor processor;
+};
+} // namespace
+
+TEST_F (OrlanProcessorFixture, IsAnInstrumentWithStereoOutputAndNoInput)
+{
+    EXPECT_EQ (processor.getName(), "QUORIN Vantrel");
     EXPECT_EQ (processor.getTotalNumInputChannels(), 0);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.supportsMPE());
+    EXPECT_TRUE (processor.hasKeyboard());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "None");
+    EXPECT_EQ (processor.currentPage, 1);
+    EXPECT_EQ (processor.productId, "qornvantrel");
+    EXPECT_EQ (processor.getParameters().size(), 75);
 
-    juce::AudioProcessor::BusesLayout layout;
-    layout.outputBuses.add (juce::AudioChannelSet::mono());
-    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+    ASSERT_NE (processor.presetManager->currentPreset, nullptr);
+    EXPECT_EQ (processor.presetManager->currentPreset->name, "ELECTRICITY");
+    EXPECT_FALSE (processor.presetManager->presetModified) << "loading the start-up preset is no change";
+}
 
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1();
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout));
+TEST_F (OrlanProcessorFixture, RestoredSecondInstanceRendersIdenticalSamples)
+{
+    setPlainValue (processor.valueTreeState, "FilterCutoff", 2500.0f);
+    setPlainValue (processor.valueTreeState, "Osc2Gain", -3.0f);
+    setPlainValue (processor.valueTreeState, "UnisonVoiceCount", 3.0f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    OrlanProcessor second;
+    second.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    for (auto* p : { static_cast<juce::AudioProcessor*> (&processor), static_cast<juce::AudioProcessor*> (&second) })
+        p->prepareToPlay (sampleRate, blockLength);
+
+    const auto first = renderPhrase (processor, 40, 57);
+    const auto restored = renderPhrase (second, 40, 57);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < first.getNumSamples(); ++i)
+            ASSERT_EQ (first.getSample (c, i), restored.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+
+TEST_F (OrlanProcessorFixture, RandomiseStaysInRangeLeavesExclusionsAndUndoesInOneStep)
+{
+    auto& state = processor.valueTreeState;
+    processor.timerCallback();
+    const auto original = plainValues (state, processor);
+
+    processor.randomizeParameters();
+    const auto first = plainValues (state, processor);
+    EXPECT_TRUE (processor.kernel->needsReset);
+
+    std::set<std::string> excluded;
+
+    for (auto id : processor.kernel->parameterList->getRandomizeExcludedIds())
+        excluded.insert (processor.kernel->parameterList->parametersById.at (static_cast<size_t> (id))->name);
+
+    int changed = 0;
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto& range = parameter->getNormalisableRange();
+        const auto v = first.at (parameter->paramID);
+        EXPECT_GE (v, range.start) << parameter->paramID;
+        EXPECT_LE (v, range.end) << parameter->paramID;
+
+        if (excluded.count (parameter->paramID.toStdString()) > 0)
+            EXPECT_EQ (v, original.at (parameter->paramID)) << parameter->paramID << " is never randomised";
+        else if (v != original.at (parameter->paramID))
+            ++changed;
+    }
+
+    EXPECT_GT (changed, 40) << "most parameters take a new value";
+
+    processor.randomizeParameters();
+    EXPECT_NE (plainValues (state, processor), first);
+
+    // Each randomise is one undo step.
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_EQ (plainValues (state, processor), first);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_EQ (plainValues (state, processor), original);
 }

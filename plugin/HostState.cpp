@@ -1,0 +1,182 @@
+#include "plugin/HostState.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace HostState
+{
+namespace
+{
+constexpr uint32_t magicNumber = 0x21324356; // "VC2!" read little-endian
+constexpr int headerBytes = 8;
+
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+/** Optional sign, digits with at most one point, optional exponent: what the state writer
+    produces. Rejects "nan", "inf", hexadecimal and trailing text, which a plain conversion would
+    read as some number.
+*/
+bool isDecimalNumber (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    int mantissaDigits = 0;
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    while (juce::CharacterFunctions::isDigit (*p))
+    {
+        ++p;
+        ++mantissaDigits;
+    }
+
+    if (*p == '.')
+    {
+        ++p;
+
+        while (juce::CharacterFunctions::isDigit (*p))
+        {
+            ++p;
+            ++mantissaDigits;
+        }
+    }
+
+    if (mantissaDigits == 0)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (! juce::CharacterFunctions::isDigit (*p))
+            return false;
+
+        while (juce::CharacterFunctions::isDigit (*p))
+            ++p;
+    }
+
+    return p.isEmpty();
+}
+
+/** The finite number a property holds, if it holds one. */
+std::optional<double> readFiniteNumber (const juce::var& value)
+{
+    double number = 0.0;
+
+    if (value.isString())
+    {
+        const auto text = value.toString().trim();
+
+        if (! isDecimalNumber (text))
+            return std::nullopt;
+
+        number = text.getDoubleValue();
+    }
+    else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+    {
+        number = static_cast<double> (value);
+    }
+    else
+    {
+        return std::nullopt;
+    }
+
+    if (! std::isfinite (number))
+        return std::nullopt;
+
+    return number;
+}
+
+double plainDefault (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
+double clampToRange (const juce::RangedAudioParameter& parameter, double value)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return juce::jlimit (static_cast<double> (range.start), static_cast<double> (range.end), value);
+}
+} // namespace
+
+void write (const juce::ValueTree& state, juce::MemoryBlock& destData)
+{
+    if (auto xml = state.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magicNumber)
+        return nullptr;
+
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    // A length beyond the data means the state was cut short: restore nothing rather than a part.
+    if (length == 0 || length > 0x7fffffffu || length > static_cast<uint32_t> (sizeInBytes - headerBytes))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (bytes + headerBytes, static_cast<int> (length)));
+}
+
+juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,
+                                    const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
+        return {};
+
+    const auto loaded = juce::ValueTree::fromXml (xml);
+
+    if (! loaded.isValid())
+        return {};
+
+    juce::ValueTree tree (stateType);
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+
+    juce::Array<juce::RangedAudioParameter*> missing;
+
+    for (auto* p : parameters)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (parameter == nullptr)
+            continue;
+
+        bool found = false;
+
+        for (auto child : tree)
+        {
+            if (child[idProperty].toString() != parameter->paramID)
+                continue;
+
+            found = true;
+            const auto number = readFiniteNumber (child[valueProperty]);
+            const auto value = number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter);
+            child.setProperty (valueProperty, value, nullptr);
+        }
+
+        if (! found)
+            missing.add (parameter);
+    }
+
+    std::sort (missing.begin(), missing.end(),
+               [] (const auto* a, const auto* b) { return a->paramID.compare (b->paramID) < 0; });
+
+    for (auto* parameter : missing)
+        tree.appendChild (juce::ValueTree ("PARAM", { { idProperty, parameter->paramID },
+                                                      { valueProperty, plainDefault (*parameter) } }),
+                          nullptr);
+
+    return tree;
+}
+} // namespace HostState

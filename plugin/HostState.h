@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** The plug-in state that hosts store with their projects: the parameter tree as JUCE's binary XML
+    (magic "VC2!", the text length as unsigned 32-bit little-endian, the one-line UTF-8 text with
+    its XML declaration, a zero byte), with the properties "PresetName" and
+    "HasPresetBeenModified" on the root.
+*/
+namespace HostState
+{
+inline const juce::Identifier presetNameProperty { "PresetName" };
+inline const juce::Identifier presetModifiedProperty { "HasPresetBeenModified" };
+
+/** The state in its binary form. */
+void write (const juce::ValueTree& state, juce::MemoryBlock& destData);
+
+/** The XML of a binary state, or null when the data is not one: too short, another magic number,
+    a length of 0 or with its top bit set, a length beyond the data (truncated), or text that is
+    not well-formed XML.
+*/
+std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
+
+/** The parameter tree to restore from a state's XML, or an invalid tree when the root is not
+    `stateType` (compared without regard to case). The tree has the type `stateType`, the root's
+    properties and its children in their order. Every host parameter of `parameters` gets a valid
+    value: a child's "value" is kept only when it is a finite number and is then clamped to the
+    parameter's range; a missing or unusable value becomes the parameter's default; a parameter
+    without a child gets one appended, in byte order of the IDs. Children that name no parameter
+    stay as they are.
+*/
+juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,
+                                    const juce::Array<juce::AudioProcessorParameter*>& parameters);
+} // namespace HostState

@@ -1,0 +1,394 @@
+#include "plugin/PluginProcessor.h"
+
+#include "dsp/ProcessBlock.h"
+#include "plugin/HostParameterLayout.h"
+#include "plugin/HostState.h"
+#include "plugin/Platform.h"
+#include "plugin/SettingsFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+const juce::Identifier stateType { "Parameters" };
+constexpr int timerIntervalMs = 16;
+
+/** The ramp time constant in single precision, as the engine's ramps were tuned with it. */
+constexpr float smoothingSeconds = 0.02f;
+
+bool isNoteOnOrOff (const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.numBytes < 1)
+        return false;
+
+    const auto type = event.data[0] & 0xf0;
+    return type == 0x80 || type == 0x90;
+}
+
+/** Host positions outside the block are taken as its first or last sample. */
+int clampPosition (int samplePosition, int blockLength) noexcept
+{
+    return std::clamp (samplePosition, 0, std::max (blockLength - 1, 0));
+}
+} // namespace
+
+PluginProcessor::PluginProcessor (const BusesProperties& buses, std::unique_ptr<DSPKernel> dspKernel,
+                                  std::unique_ptr<PresetManager> manager, std::string product)
+    : juce::AudioProcessor (buses)
+    , kernel (std::move (dspKernel))
+    , valueTreeState (*this, &undoManager, stateType, createHostParameterLayout (*kernel->parameterList))
+    , presetManager (std::move (manager))
+    , productId (std::move (product))
+{
+    settings = createSettingsFile();
+    startTime = Platform::getMillisecondCounterHiRes() * 10.0;
+    startTimer (timerIntervalMs);
+
+    for (auto* parameter : kernel->parameterList->parametersInOrder)
+    {
+        const juce::String name (parameter->name);
+        idsByName[name] = parameter->id;
+        idsInStateOrder.add (name);
+        valueTreeState.addParameterListener (name, this);
+        kernel->setParameter (parameter->id, parameter->defaultValue, kernel->smoothingSamples);
+    }
+
+    idsInStateOrder.sort (false);
+    presetManager->initialise (this, kernel.get(), valueTreeState.copyState());
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    stopTimer();
+    presetManager->saveFavourites();
+
+    // The preset manager stops its category task and may still call its delegate until then;
+    // the kernel goes last because the host parameters refer to its parameter table.
+    presetManager.reset();
+    settings.reset();
+
+    for (const auto& name : idsInStateOrder)
+        valueTreeState.removeParameterListener (name, this);
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const { return "QUORIN Vantrel"; }
+
+void PluginProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (auto* bus = getBus (false, 0))
+        kernel->outputChannelCount = bus->getNumberOfChannels();
+    else
+        kernel->outputChannelCount = 0;
+
+    kernel->seedRandom (static_cast<uint32_t> (std::time (nullptr)));
+
+    // A host that reports no usable rate keeps the one the kernel has.
+    if (std::isfinite (sampleRate) && sampleRate > 0.0)
+    {
+        const auto rate = static_cast<float> (sampleRate);
+        kernel->sampleRate = static_cast<double> (rate);
+        const auto nyquist = rate * 0.5f;
+
+        if (nyquist != kernel->nyquist)
+        {
+            kernel->nyquist = nyquist;
+            kernel->inverseNyquist = 1.0f / nyquist;
+        }
+
+        const auto smoothing =
+            static_cast<uint64_t> (std::floor (kernel->sampleRate * static_cast<double> (smoothingSeconds)));
+        kernel->smoothingSamples = smoothing;
+        kernel->parameterList->smoothingSamples = smoothing;
+    }
+
+    kernel->prepare();
+}
+
+void PluginProcessor::releaseResources() {}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    readTransport();
+
+    const auto latency = kernel->getLatencySamples();
+
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    const auto blockLength = std::max (buffer.getNumSamples(), 0);
+    MidiSubBlock current { 0, static_cast<uint64_t> (blockLength), midiMessages.begin(), midiMessages.begin(),
+                           blockLength };
+
+    for (auto it = midiMessages.begin(); it != midiMessages.end(); ++it)
+    {
+        const auto event = *it;
+        const auto position = static_cast<uint64_t> (clampPosition (event.samplePosition, blockLength));
+
+        if (isNoteOnOrOff (event) && position > current.startSample)
+        {
+            current.endSample = position;
+            current.endMessage = it;
+            processSubBlock (current, buffer);
+            current = { position, static_cast<uint64_t> (blockLength), it, it, blockLength };
+        }
+
+        current.endMessage = std::next (it);
+    }
+
+    processSubBlock (current, buffer);
+
+    // The host gets no MIDI back; clearing keeps the buffer's memory, so nothing is freed here.
+    midiMessages.clear();
+    fillMidiOutput (midiMessages);
+}
+
+void PluginProcessor::processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer)
+{
+    handleMidi (subBlock);
+
+    auto start = subBlock.startSample;
+
+    while (start < subBlock.endSample)
+    {
+        const auto length = std::min (subBlock.endSample - start, maxBlockSamples);
+        renderBlock (buffer, static_cast<int> (length), static_cast<int> (start));
+        start += length;
+    }
+}
+
+void PluginProcessor::readTransport()
+{
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+        return;
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    auto& transport = kernel->transport;
+
+    // A tempo of zero or below, and positions that are not finite, count as not given.
+    if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+        transport.bpm = *bpm;
+
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+        transport.ppqPosition = *ppq;
+
+    if (const auto signature = position->getTimeSignature(); signature.hasValue())
+    {
+        transport.timeSigNumerator = static_cast<double> (signature->numerator);
+        transport.timeSigDenominator = signature->denominator;
+    }
+
+    transport.isPlaying = position->getIsPlaying();
+
+    if (const auto samples = position->getTimeInSamples(); samples.hasValue())
+        transport.timeInSamples = static_cast<double> (*samples);
+
+    if (const auto loop = position->getLoopPoints();
+        loop.hasValue() && std::isfinite (loop->ppqStart) && std::isfinite (loop->ppqEnd))
+    {
+        transport.ppqLoopStart = loop->ppqStart;
+        transport.ppqLoopEnd = loop->ppqEnd;
+    }
+}
+
+double PluginProcessor::getTailLengthSeconds() const { return 0.0; }
+
+bool PluginProcessor::acceptsMidi() const { return true; }
+
+bool PluginProcessor::producesMidi() const { return false; }
+
+bool PluginProcessor::supportsMPE() const { return false; }
+
+bool PluginProcessor::isMidiEffect() const { return false; }
+
+bool PluginProcessor::hasEditor() const { return true; }
+
+int PluginProcessor::getNumPrograms() { return 1; }
+
+int PluginProcessor::getCurrentProgram() { return 0; }
+
+void PluginProcessor::setCurrentProgram (int) {}
+
+const juce::String PluginProcessor::getProgramName (int) { return "None"; }
+
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The preset manager keeps a copy of the name for this: a concurrent save may destroy the
+    // preset object itself.
+    auto name = presetManager->getCurrentPresetName();
+
+    if (name.isEmpty())
+        name = "Default";
+
+    auto copy = valueTreeState.copyState();
+    presetManager->getParser().onSaveState (copy);
+    copy.setProperty (HostState::presetNameProperty, name, nullptr);
+    copy.setProperty (HostState::presetModifiedProperty, presetManager->presetModified.load(), nullptr);
+    HostState::write (copy, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = HostState::readXml (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = HostState::makeRestorableTree (*xml, valueTreeState.state.getType(), getParameters());
+
+    if (! tree.isValid())
+        return;
+
+    loadState (tree);
+    presetManager->getParser().onLoadState (*xml);
+    presetManager->stateName = xml->getStringAttribute (HostState::presetNameProperty);
+    presetManager->presetModified = xml->getBoolAttribute (HostState::presetModifiedProperty, false);
+    presetManager->selectPresetByName (presetManager->stateName, false);
+
+    // Also when no parameter changed: the header shows the restored name and mark.
+    presetManager->presetDisplayChanged = true;
+}
+
+//==============================================================================
+bool PluginProcessor::hasKeyboard() const { return false; }
+
+void PluginProcessor::randomizeParameters()
+{
+    undoManager.beginNewTransaction();
+
+    for (const auto& [parameter, value] : kernel->randomizeParameters())
+        if (auto* hostParameter = valueTreeState.getParameter (juce::String (parameter->name)))
+            hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (value));
+
+    // The state writes parameter values into its tree (and so into the undo manager) on its own
+    // timer; writing them now keeps the whole randomise in this one transaction.
+    valueTreeState.copyState();
+    undoManager.beginNewTransaction();
+}
+
+void PluginProcessor::handleMidi (const MidiSubBlock& subBlock)
+{
+    const auto now = Platform::getMillisecondCounterHiRes();
+
+    for (auto it = subBlock.firstMessage; it != subBlock.endMessage; ++it)
+    {
+        const auto event = *it;
+        const auto position = clampPosition (event.samplePosition, subBlock.blockLength);
+        kernel->handleMidiMessage (event.data, static_cast<std::size_t> (std::max (event.numBytes, 0)),
+                                   makeMidiTimestamp (position, now));
+    }
+}
+
+void PluginProcessor::allNotesOff() { kernel->allNotesOff(); }
+
+void PluginProcessor::fillMidiOutput (juce::MidiBuffer&) {}
+
+int64_t PluginProcessor::makeMidiTimestamp (double samplePosition, double nowMilliseconds) const noexcept
+{
+    return static_cast<int64_t> (samplePosition + (nowMilliseconds * 10.0 - startTime));
+}
+
+//==============================================================================
+float PluginProcessor::getParameterValue (int id)
+{
+    const auto& entry = kernel->parameterList->parametersById.at (static_cast<size_t> (id));
+    const auto* parameter = dynamic_cast<const Parameter*> (entry.get());
+
+    if (parameter == nullptr)
+        return 0.0f;
+
+    if (const auto* value = valueTreeState.getRawParameterValue (juce::String (parameter->name)))
+        return value->load();
+
+    return 0.0f;
+}
+
+bool PluginProcessor::parameterIdMatches (const juce::String& parameterID, int id) const
+{
+    const auto& entry = kernel->parameterList->parametersById.at (static_cast<size_t> (id));
+    return entry != nullptr && parameterID == juce::String (entry->name);
+}
+
+//==============================================================================
+void PluginProcessor::loadState (juce::ValueTree state)
+{
+    kernel->needsReset = true;
+    valueTreeState.replaceState (state);
+}
+
+void PluginProcessor::storeFavourites (juce::String text)
+{
+    if (settings == nullptr)
+        return;
+
+    settings->setValue (buildFavouritesKey(), text);
+    settings->saveIfNeeded();
+}
+
+void PluginProcessor::reloadFavourites()
+{
+    if (settings == nullptr)
+        return;
+
+    settings->reload();
+    const auto text = settings->getValue (buildFavouritesKey());
+
+    if (text.isNotEmpty())
+        presetManager->applyFavourites (text);
+}
+
+ParameterList& PluginProcessor::getParameterList() { return *kernel->parameterList; }
+
+juce::ValueTree PluginProcessor::copyState() { return valueTreeState.copyState(); }
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (const auto found = idsByName.find (parameterID); found != idsByName.end())
+        kernel->setParameter (found->second, newValue, kernel->smoothingSamples);
+
+    presetManager->presetModified = true;
+    presetManager->presetDisplayChanged = true;
+}
+
+void PluginProcessor::timerCallback()
+{
+    for (const auto& [index, value] : pendingParameterChanges)
+    {
+        const auto& entry = kernel->parameterList->parametersById.at (static_cast<size_t> (index));
+
+        if (entry == nullptr)
+            continue;
+
+        if (auto* parameter = valueTreeState.getParameter (juce::String (entry->name)))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            parameter->endChangeGesture();
+        }
+    }
+
+    pendingParameterChanges.clear();
+
+    // The first sort of the preset list and the favourites' file happen here, never on the audio
+    // thread.
+    presetManager->updateOnMessageThread();
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "engine/DSPKernel.h"
+#include "plugin/PresetManager.h"
+#include "plugin/PresetManagerDelegate.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+/** A span of a host block that the kernel renders in one go: [startSample, endSample) and the
+    host's MIDI events that precede it, a contiguous run [firstMessage, endMessage) of the block's
+    MIDI buffer. Event positions are read clamped into the block.
+*/
+struct MidiSubBlock
+{
+    uint64_t startSample = 0;
+    uint64_t endSample = 0;
+    juce::MidiBufferIterator firstMessage;
+    juce::MidiBufferIterator endMessage;
+    int blockLength = 0;
+};
+
+/** The product-independent base of the plug-in: the host parameters in a value-tree state of type
+    "Parameters", the kernel that renders them, the undo manager, the preset manager and the
+    settings file.
+
+    Block processing splits the host block at every note-on and note-off that does not fall on the
+    current span's start (controllers never split), hands each span's MIDI to `handleMidi` and
+    renders the span through `renderBlock` in pieces of at most `maxBlockSamples`, the size of
+    every engine buffer.
+
+    Threads
+    - Audio thread: `processBlock`, `handleMidi`, `renderBlock`. It never allocates or locks.
+    - Any thread that changes a host parameter: `parameterChanged`, which only posts to the kernel
+      and sets the preset manager's atomic flags.
+    - Message thread: construction, destruction, the 16 ms timer (host gestures, the preset list's
+      first sort and the favourites), `randomizeParameters`, the preset manager and the editor.
+    - The host's calling thread: `getStateInformation` and `setStateInformation`; they take only the
+      value-tree state's lock.
+*/
+class PluginProcessor : public juce::AudioProcessor,
+                        public PresetManagerDelegate,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::Timer
+{
+public:
+    /** The product identifier the editor's header uses for its product page. */
+    PluginProcessor (const BusesProperties& buses, std::unique_ptr<DSPKernel> dspKernel,
+                     std::unique_ptr<PresetManager> manager, std::string product);
+    ~PluginProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool supportsMPE() const override;
+    bool isMidiEffect() const override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Whether the editor reserves a strip for the on-screen keyboard. */
+    virtual bool hasKeyboard() const;
+
+    /** Gives every parameter that the kernel does not exclude a random value, as one undo step.
+        Message thread.
+    */
+    virtual void randomizeParameters();
+
+    /** Passes each message of the span to the kernel with its time stamp. */
+    virtual void handleMidi (const MidiSubBlock& subBlock);
+
+    /** Renders numSamples (at most `maxBlockSamples`) from startSample of the buffer. */
+    virtual void renderBlock (juce::AudioBuffer<float>& buffer, int numSamples, int startSample) = 0;
+
+    virtual void allNotesOff();
+
+    /** Lets a product add MIDI output; the buffer arrives empty. */
+    virtual void fillMidiOutput (juce::MidiBuffer& midiOutput);
+
+    //==============================================================================
+    /** The plain value of the host parameter with that id; 0 for a display value. Throws
+        std::out_of_range for an id beyond the parameter list.
+    */
+    float getParameterValue (int id);
+
+    /** Whether the parameter with that id has exactly this ID. Throws std::out_of_range for an id
+        beyond the parameter list.
+    */
+    bool parameterIdMatches (const juce::String& parameterID, int id) const;
+
+    /** The kernel's time stamp of a MIDI event: its sample position plus the tenths of milliseconds
+        since construction, truncated. `nowMilliseconds` is the high-resolution counter now.
+    */
+    int64_t makeMidiTimestamp (double samplePosition, double nowMilliseconds) const noexcept;
+
+    //==============================================================================
+    // PresetManagerDelegate
+    void loadState (juce::ValueTree state) override;
+    void storeFavourites (juce::String text) override;
+    void reloadFavourites() override;
+    ParameterList& getParameterList() override;
+    juce::ValueTree copyState() override;
+
+    // juce::AudioProcessorValueTreeState::Listener
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // juce::Timer
+    void timerCallback() override;
+
+    //==============================================================================
+    struct EditorSize
+    {
+        bool saved = false;
+        float width = -1.0f;
+        float height = -1.0f;
+    };
+
+    // Declared before the value-tree state: the host parameters refer to the kernel's parameter
+    // table, and the state records its changes in the undo manager, so both outlive it.
+    std::unique_ptr<DSPKernel> kernel;
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    std::unique_ptr<PresetManager> presetManager;
+    std::string productId;
+
+    /** The editor page shown last, so that a new editor opens on it. */
+    int currentPage = 0;
+    EditorSize lastEditorSize;
+
+    /** Shown by the editor's header once not empty; never fetched, so empty here. */
+    juce::String helpAddress;
+    juce::String latestVersion;
+
+    /** Parameter index to plain value, sent to the host as gestures by the timer. Message thread. */
+    std::map<int, float> pendingParameterChanges;
+
+    std::unique_ptr<juce::PropertiesFile> settings;
+
+    /** The high-resolution millisecond counter at construction, times 10. */
+    double startTime = 0.0;
+
+private:
+    void readTransport();
+    void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);
+
+    /** Parameter index by host parameter ID, for the parameter listener. */
+    std::map<juce::String, int> idsByName;
+
+    /** Host parameter IDs in byte order: the order of a fresh state's children. */
+    juce::StringArray idsInStateOrder;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};

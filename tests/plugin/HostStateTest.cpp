@@ -1,0 +1,285 @@
+#include "plugin/HostState.h"
+#include "plugin/OrlanProcessor.h"
+#include "plugin/ProcessorTestSupport.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t magicNumber = 0x21324356;
+constexpr size_t headerBytes = 8;
+
+juce::MemoryBlock saveState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restoreState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+/** A binary state around any text, with the length field as given. */
+juce::MemoryBlock makeBlob (const juce::String& text, uint32_t magic = magicNumber, int64_t lengthField = -1)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (static_cast<int> (magic));
+    out.writeInt (static_cast<int> (lengthField >= 0 ? static_cast<uint32_t> (lengthField)
+                                                     : static_cast<uint32_t> (text.getNumBytesAsUTF8())));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + headerBytes,
+                                   static_cast<int> (block.getSize() - headerBytes - 1));
+}
+
+class HostStateFixture : public ::testing::Test
+{
+protected:
+    std::unique_ptr<juce::XmlElement> savedXml()
+    {
+        const auto block = saveState (processor);
+        return juce::parseXML (textOf (block));
+    }
+
+    /** The saved state with one PARAM child's value replaced, or removed when value is null. */
+    juce::MemoryBlock stateWithValue (const juce::String& id, const char* value)
+    {
+        auto xml = savedXml();
+
+        for (auto* child : xml->getChildIterator())
+        {
+            if (child->getStringAttribute ("id") != id)
+                continue;
+
+            if (value == nullptr)
+                xml->removeChildElement (child, true);
+            else
+                child->setAttribute ("value", value);
+
+            break;
+        }
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
+    float value (const juce::String& id) { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    OrlanProcessor processor;
+};
+} // namespace
+
+TEST_F (HostStateFixture, WritesMagicLengthOneLineXmlAndChildrenInIdOrder)
+{
+    const auto block = saveState (processor);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    ASSERT_GT (block.getSize(), headerBytes + 1);
+
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9) << "exactly 9 bytes besides the text";
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = textOf (block);
+    EXPECT_TRUE (text.startsWith (R"(<?xml version="1.0" encoding="UTF-8"?> <Parameters )")) << text.substring (0, 80);
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "ELECTRICITY") << "the start-up preset, as the list names it";
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "0");
+
+    juce::StringArray ids;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        ids.add (child->getStringAttribute ("id"));
+    }
+
+    EXPECT_EQ (ids.size(), 75);
+    EXPECT_EQ (ids[0], "AmpAttack");
+
+    for (int i = 1; i < ids.size(); ++i)
+        EXPECT_LT (std::strcmp (ids[i - 1].toRawUTF8(), ids[i].toRawUTF8()), 0) << ids[i - 1] << " before " << ids[i];
+
+    // Plain values in user units.
+    EXPECT_EQ (xml->getChildByAttribute ("id", "ArpeggiatorSyncRate")->getDoubleAttribute ("value"),
+               value ("ArpeggiatorSyncRate"));
+}
+
+TEST_F (HostStateFixture, RoundTripRestoresValuesNameAndModifiedMark)
+{
+    setPlainValue (processor.valueTreeState, "Volume", -12.0f);
+    setPlainValue (processor.valueTreeState, "FilterCutoff", 1000.0f);
+    setPlainValue (processor.valueTreeState, "ArpeggiatorSyncRate", 3.0f);
+    setPlainValue (processor.valueTreeState, "FilterState", 0.0f);
+    ASSERT_TRUE (processor.presetManager->presetModified);
+    const auto block = saveState (processor);
+    EXPECT_EQ (juce::parseXML (textOf (block))->getStringAttribute ("HasPresetBeenModified"), "1");
+
+    OrlanProcessor second;
+    second.presetManager->presetDisplayChanged = false;
+    restoreState (second, block);
+
+    EXPECT_EQ (plainValues (second.valueTreeState, second), plainValues (processor.valueTreeState, processor));
+    EXPECT_TRUE (second.presetManager->presetModified) << "modified although restoring set parameters";
+    EXPECT_TRUE (second.presetManager->presetDisplayChanged);
+    EXPECT_EQ (second.presetManager->stateName, "ELECTRICITY");
+    ASSERT_NE (second.presetManager->currentPreset, nullptr);
+    EXPECT_EQ (second.presetManager->currentPreset->name, "ELECTRICITY");
+    EXPECT_TRUE (second.kernel->needsReset);
+}
+
+TEST_F (HostStateFixture, RestoreRepairsMissingUnusableAndOutOfRangeValues)
+{
+    struct RepairCase
+    {
+        const char* id;
+        const char* value; // null: the child is missing
+        float expected;
+    };
+
+    const RepairCase cases[] = {
+        { "Glide", nullptr, 0.0f },          // missing: the default
+        { "Volume", "nan", -6.0f },          // not finite: the default
+        { "Volume", "inf", -6.0f },          //
+        { "Volume", "-1e999", -6.0f },       // overflows to infinity
+        { "Volume", "loud", -6.0f },         // not a number
+        { "Volume", "", -6.0f },             //
+        { "Volume", "3dB", -6.0f },          // trailing text
+        { "MasterDetune", "1e6", 50.0f },    // clamped to the range
+        { "MasterDetune", "-77.5", -50.0f }, //
+        { "MasterDetune", "12.25", 12.25f }, // taken as it is
+        { "ArpeggiatorRepeat", "99", 8.0f }, // integer parameter clamped
+        { "FilterState", "-3", 0.0f },       // switch
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " = " + (c.value == nullptr ? "<missing>" : c.value));
+
+        // Start from values that differ from the defaults, so that a kept value shows.
+        setPlainValue (processor.valueTreeState, "Glide", 300.0f);
+        setPlainValue (processor.valueTreeState, "Volume", -20.0f);
+        setPlainValue (processor.valueTreeState, "MasterDetune", 5.0f);
+        setPlainValue (processor.valueTreeState, "ArpeggiatorRepeat", 3.0f);
+
+        restoreState (processor, stateWithValue (c.id, c.value));
+        EXPECT_FLOAT_EQ (value (c.id), snappedPlainValue (processor.valueTreeState, c.id, c.expected));
+
+        for (auto* p : processor.getParameters())
+        {
+            const auto v = dynamic_cast<juce::RangedAudioParameter*> (p)->getValue();
+            EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
+        }
+    }
+}
+
+TEST_F (HostStateFixture, RestoresLowerCaseRootAndKeepsUnknownChildren)
+{
+    auto xml = savedXml();
+    xml->setTagName ("parameters");
+    xml->getChildByAttribute ("id", "Volume")->setAttribute ("value", -18.0);
+    auto* unknown = xml->createNewChildElement ("PARAM");
+    unknown->setAttribute ("id", "Osc1Tune");
+    unknown->setAttribute ("value", 7.0);
+    xml->setAttribute ("SomethingElse", "kept");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+    restoreState (processor, block);
+    EXPECT_FLOAT_EQ (value ("Volume"), snappedPlainValue (processor.valueTreeState, "Volume", -18.0f));
+
+    const auto saved = savedXml();
+    EXPECT_EQ (saved->getTagName(), "Parameters");
+    EXPECT_EQ (saved->getStringAttribute ("SomethingElse"), "kept");
+    ASSERT_NE (saved->getChildByAttribute ("id", "Osc1Tune"), nullptr);
+    EXPECT_EQ (saved->getNumChildElements(), 76);
+}
+
+TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)
+{
+    setPlainValue (processor.valueTreeState, "Volume", -14.0f);
+    processor.presetManager->presetModified = false;
+    processor.presetManager->presetDisplayChanged = false;
+    processor.kernel->needsReset = false;
+    const auto before = saveState (processor);
+
+    const auto validText = textOf (before);
+    auto truncated = before;
+    truncated.setSize (before.getSize() - 40);
+
+    const auto topBit =
+        makeBlob (validText, magicNumber, static_cast<int64_t> (0x80000000u | validText.getNumBytesAsUTF8()));
+
+    struct GarbageCase
+    {
+        const char* name;
+        juce::MemoryBlock data;
+    };
+
+    const GarbageCase cases[] = {
+        { "empty", {} },
+        { "header only", juce::MemoryBlock (before.getData(), headerBytes) },
+        { "header and one byte", juce::MemoryBlock (before.getData(), headerBytes + 1) },
+        { "another magic number", makeBlob (validText, 0x12345678) },
+        { "a length of zero", makeBlob (validText, magicNumber, 0) },
+        { "a length with its top bit set", topBit },
+        { "truncated", truncated },
+        { "a length beyond the data",
+          makeBlob (validText, magicNumber, static_cast<int64_t> (validText.getNumBytesAsUTF8() + 100)) },
+        { "not XML", makeBlob ("Parameters Volume=0") },
+        { "cut-off XML", makeBlob (validText.dropLastCharacters (20)) },
+        { "another root tag",
+          makeBlob (validText.replace ("<Parameters ", "<Settings ").replace ("</Parameters>", "</Settings>")) },
+        { "random bytes",
+          []
+          {
+              juce::MemoryBlock noise (4096);
+              juce::Random random (7);
+              random.fillBitsRandomly (noise.getData(), noise.getSize());
+              return noise;
+          }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.setStateInformation (c.data.getData(), static_cast<int> (c.data.getSize()));
+        EXPECT_EQ (saveState (processor), before);
+        EXPECT_FALSE (processor.presetManager->presetDisplayChanged);
+        EXPECT_FALSE (processor.kernel->needsReset);
+    }
+
+    // The same text in a well-formed blob is restored, so the cases above fail for their fault.
+    const auto wellFormed = makeBlob (validText);
+    processor.setStateInformation (wellFormed.getData(), static_cast<int> (wellFormed.getSize()));
+    EXPECT_TRUE (processor.presetManager->presetDisplayChanged);
+}
+
+TEST_F (HostStateFixture, ReadXmlAcceptsExactlyTheWrittenLayout)
+{
+    juce::MemoryBlock block;
+    HostState::write (processor.valueTreeState.copyState(), block);
+    const auto xml = HostState::readXml (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Parameters");
+
+    // Without the trailing zero byte the text is still complete.
+    EXPECT_NE (HostState::readXml (block.getData(), static_cast<int> (block.getSize() - 1)), nullptr);
+    EXPECT_EQ (HostState::readXml (block.getData(), static_cast<int> (block.getSize() - 2)), nullptr);
+    EXPECT_EQ (HostState::readXml (nullptr, 100), nullptr);
+}

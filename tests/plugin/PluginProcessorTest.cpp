@@ -1,0 +1,329 @@
+#include "plugin/ProcessorTestSupport.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+struct Event
+{
+    int position;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
+};
+
+class ProcessorFixture : public ::testing::Test
+{
+protected:
+    ProcessorFixture() { processor.prepareToPlay (48000.0, 512); }
+
+    void play (int blockLength, const std::vector<Event>& events)
+    {
+        juce::AudioBuffer<float> buffer (2, blockLength);
+        juce::MidiBuffer midi;
+
+        for (const auto& e : events)
+        {
+            const uint8_t bytes[] = { e.status, e.data1, e.data2 };
+            const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (e.status);
+            midi.addEvent (bytes, length, e.position);
+        }
+
+        processor.processBlock (buffer, midi);
+        EXPECT_TRUE (midi.isEmpty()) << "the host gets no MIDI back";
+    }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    RecordingInstrument processor;
+};
+
+/** Records what the processor mirrors to an on-screen keyboard. */
+class FakeKeyboard : public InstrumentProcessorDelegate
+{
+public:
+    void noteOn (int note, bool second) override { log.push_back ("on " + std::to_string (note) + flag (second)); }
+    void noteOff (int note, bool second) override { log.push_back ("off " + std::to_string (note) + flag (second)); }
+    void pitchWheelMoved (float position) override { pitch.push_back (position); }
+    void modWheelMoved (float position) override { mod.push_back (position); }
+
+    static std::string flag (bool second) { return second ? " second" : ""; }
+
+    std::vector<std::string> log;
+    std::vector<float> pitch;
+    std::vector<float> mod;
+};
+
+struct SplitCase
+{
+    const char* name;
+    int blockLength;
+    std::vector<Event> events;
+    const char* expectedLog;
+};
+
+const std::vector<SplitCase> splitCases {
+    { "a block without MIDI is one span", 512, {}, "[0,512)" },
+    { "note-ons at 0, 100, 100 and 300",
+      512,
+      { { 0, 0x90, 60, 100 }, { 100, 0x90, 61, 100 }, { 100, 0x90, 62, 100 }, { 300, 0x91, 63, 100 } },
+      "90/3c [0,100) 90/3d 90/3e [100,300) 91/3f [300,512)" },
+    { "a controller between notes reaches the kernel first and never splits",
+      512,
+      { { 0, 0x90, 60, 100 }, { 50, 0xb0, 1, 64 }, { 100, 0x90, 61, 100 } },
+      "90/3c b0/01 [0,100) 90/3d [100,512)" },
+    { "a note-off at sample 0 does not split", 512, { { 0, 0x80, 60, 0 } }, "80/3c [0,512)" },
+    { "note-offs and note-ons with velocity 0 split",
+      512,
+      { { 64, 0x83, 60, 0 }, { 200, 0x90, 61, 0 } },
+      "[0,64) 83/3c [64,200) 90/3d [200,512)" },
+    { "pitch bend, pressure and program changes never split",
+      512,
+      { { 10, 0xe0, 0, 64 }, { 20, 0xd0, 90, 0 }, { 30, 0xc0, 5, 0 }, { 40, 0xa0, 60, 9 } },
+      "e0/00 d0/5a c0/05 a0/3c [0,512)" },
+    { "6000 samples are rendered as 4096 and 1904", 6000, {}, "[0,4096) [4096,6000)" },
+    { "4096 samples are rendered in one piece", 4096, {}, "[0,4096)" },
+    { "pieces count from the span's start", 9000, { { 1000, 0x90, 60, 1 } }, "[0,1000) 90/3c [1000,5096) [5096,9000)" },
+    { "positions before and beyond the block are clamped into it",
+      512,
+      { { -5, 0x90, 60, 100 }, { 512, 0x90, 61, 100 }, { 600, 0x80, 61, 0 } },
+      "90/3c [0,511) 90/3d 80/3d [511,512)" },
+    { "an empty block passes its MIDI and renders nothing", 0, { { 0, 0x90, 60, 100 } }, "90/3c" },
+};
+
+constexpr double tenthsPerMillisecond = 10.0;
+} // namespace
+
+TEST_F (ProcessorFixture, SplitsBlocksAtNotesOnlyAndRendersInPiecesOf4096)
+{
+    for (const auto& c : splitCases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.recorder().log.clear();
+        play (c.blockLength, c.events);
+        EXPECT_EQ (processor.recorder().joinedLog(), c.expectedLog);
+    }
+}
+
+TEST_F (ProcessorFixture, TimestampsAreSamplePlusTenthsOfMillisecondsSinceConstruction)
+{
+    const auto constructionMs = processor.startTime / tenthsPerMillisecond;
+    EXPECT_EQ (processor.makeMidiTimestamp (10.0, constructionMs + 2.5), 35);
+    EXPECT_EQ (processor.makeMidiTimestamp (0.0, constructionMs), 0);
+
+    // Later notes always get larger stamps, which is how the kernel orders held notes.
+    play (512, { { 0, 0x90, 60, 100 }, { 300, 0x90, 61, 100 } });
+    const auto& stamps = processor.recorder().timestamps;
+    ASSERT_EQ (stamps.size(), 2u);
+    EXPECT_GE (stamps[1] - stamps[0], 300);
+}
+
+TEST_F (ProcessorFixture, MirrorsHostMidiToAnAttachedKeyboard)
+{
+    FakeKeyboard keyboard;
+    processor.setMidiDelegate (&keyboard);
+
+    play (512, {
+                   { 0, 0x90, 60, 100 },  // note-on
+                   { 1, 0x90, 60, 0 },    // note-on with velocity 0: released
+                   { 2, 0x92, 64, 90 },   // notes of every channel
+                   { 3, 0x85, 64, 10 },   // note-off
+                   { 4, 0xe1, 0, 0 },     // pitch bend on channel 2: not mirrored
+                   { 5, 0xe0, 0, 64 },    // centred channel-1 pitch bend
+                   { 6, 0xb0, 1, 127 },   // channel-1 mod wheel
+                   { 7, 0xb1, 1, 30 },    // channel-2 mod wheel: not mirrored
+                   { 8, 0xb0, 113, 127 }, // auxiliary controllers go to empty hooks
+               });
+
+    EXPECT_EQ (keyboard.log, (std::vector<std::string> { "on 60", "off 60", "on 64", "off 64" }));
+    ASSERT_EQ (keyboard.pitch.size(), 1u);
+    EXPECT_FLOAT_EQ (keyboard.pitch[0], 8192.0f / 16383.0f);
+    ASSERT_EQ (keyboard.mod.size(), 1u);
+    EXPECT_FLOAT_EQ (keyboard.mod[0], 1.0f);
+
+    keyboard.log.clear();
+    processor.allNotesOff();
+    ASSERT_EQ (keyboard.log.size(), 128u);
+
+    for (int key = 0; key < 128; ++key)
+        EXPECT_EQ (keyboard.log[static_cast<size_t> (key)], "off " + std::to_string (key));
+
+    EXPECT_EQ (processor.recorder().log.back(), "allNotesOff");
+
+    // Detached, the keyboard hears nothing more.
+    keyboard.log.clear();
+    processor.setMidiDelegate (nullptr);
+    play (64, { { 0, 0x90, 60, 100 } });
+    processor.allNotesOff();
+    EXPECT_TRUE (keyboard.log.empty());
+}
+
+TEST_F (ProcessorFixture, PreparationSetsRateNyquistAndRampLength)
+{
+    struct RateCase
+    {
+        double rate;
+        uint64_t smoothing;
+    };
+
+    for (const auto& c : { RateCase { 44100.0, 881 }, RateCase { 48000.0, 959 }, RateCase { 96000.0, 1919 } })
+    {
+        SCOPED_TRACE (c.rate);
+        processor.prepareToPlay (c.rate, 256);
+        EXPECT_EQ (processor.kernel->smoothingSamples, c.smoothing);
+        EXPECT_EQ (processor.kernel->parameterList->smoothingSamples, c.smoothing);
+        EXPECT_EQ (processor.kernel->sampleRate, c.rate);
+        EXPECT_FLOAT_EQ (processor.kernel->nyquist, static_cast<float> (c.rate / 2.0));
+        EXPECT_FLOAT_EQ (processor.kernel->inverseNyquist, static_cast<float> (2.0 / c.rate));
+        EXPECT_EQ (processor.kernel->outputChannelCount, 2);
+    }
+
+    // A rate a host cannot mean keeps the previous one.
+    processor.prepareToPlay (0.0, 256);
+    EXPECT_EQ (processor.kernel->sampleRate, 96000.0);
+    processor.prepareToPlay (std::nan (""), 256);
+    EXPECT_EQ (processor.kernel->smoothingSamples, 1919u);
+}
+
+TEST_F (ProcessorFixture, CopiesTheHostTransportAndIgnoresUnusableTempo)
+{
+    struct FakePlayHead : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return position; }
+        juce::Optional<PositionInfo> position;
+    };
+
+    FakePlayHead playHead;
+    processor.setPlayHead (&playHead);
+
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm (140.0);
+    info.setPpqPosition (8.5);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 3, 8 });
+    info.setIsPlaying (true);
+    info.setTimeInSamples (96000);
+    info.setLoopPoints (juce::AudioPlayHead::LoopPoints { 4.0, 12.0 });
+    playHead.position = info;
+    play (64, {});
+
+    const auto& transport = processor.kernel->transport;
+    EXPECT_EQ (transport.bpm, 140.0);
+    EXPECT_EQ (transport.ppqPosition, 8.5);
+    EXPECT_EQ (transport.timeSigNumerator, 3.0);
+    EXPECT_EQ (transport.timeSigDenominator, 8);
+    EXPECT_TRUE (transport.isPlaying);
+    EXPECT_EQ (transport.timeInSamples, 96000.0);
+    EXPECT_EQ (transport.ppqLoopStart, 4.0);
+    EXPECT_EQ (transport.ppqLoopEnd, 12.0);
+
+    // Fields the host leaves out keep their values; a zero tempo counts as not given; the playing
+    // flag is always taken.
+    juce::AudioPlayHead::PositionInfo sparse;
+    sparse.setBpm (0.0);
+    playHead.position = sparse;
+    play (64, {});
+    EXPECT_EQ (transport.bpm, 140.0);
+    EXPECT_EQ (transport.ppqPosition, 8.5);
+    EXPECT_FALSE (transport.isPlaying);
+
+    // No position at all changes nothing.
+    info.setBpm (90.0);
+    playHead.position = {};
+    play (64, {});
+    EXPECT_EQ (transport.bpm, 140.0);
+
+    processor.setPlayHead (nullptr);
+}
+
+TEST_F (ProcessorFixture, AnswersParameterValuesAndIds)
+{
+    EXPECT_EQ (processor.getParameterValue (OrlanParameterList::peakId), 0.0f);
+    EXPECT_THROW (processor.getParameterValue (OrlanParameterList::numIds), std::out_of_range);
+    EXPECT_TRUE (processor.parameterIdMatches ("Volume", 0));
+    EXPECT_FALSE (processor.parameterIdMatches ("volume", 0));
+    EXPECT_THROW (processor.parameterIdMatches ("Volume", OrlanParameterList::numIds), std::out_of_range);
+
+    setPlainValue (processor.valueTreeState, "Volume", -12.0f);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (0), snappedPlainValue (processor.valueTreeState, "Volume", -12.0f));
+}
+
+TEST_F (ProcessorFixture, ParameterChangesReachTheKernelAndMarkThePresetModified)
+{
+    processor.presetManager->presetModified = false;
+    setPlainValue (processor.valueTreeState, "MasterDetune", 25.0f);
+    EXPECT_TRUE (processor.presetManager->presetModified);
+    EXPECT_TRUE (processor.presetManager->presetDisplayChanged);
+
+    int detuneId = -1;
+
+    for (auto* p : processor.kernel->parameterList->parametersInOrder)
+        if (p->name == "MasterDetune")
+            detuneId = p->id;
+
+    EXPECT_NEAR (processor.kernel->getParameterValue (detuneId), 25.0f, 1e-4f);
+}
+
+TEST_F (ProcessorFixture, AcceptsMonoAndStereoOutputOnly)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::mono());
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+
+    for (const auto& other : { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::quadraphonic(),
+                               juce::AudioChannelSet::disabled() })
+    {
+        layout.outputBuses.getReference (0) = other;
+        EXPECT_FALSE (processor.checkBusesLayoutSupported (layout)) << other.getDescription();
+    }
+}
+
+TEST_F (ProcessorFixture, TheTimerSortsThePresetListOnceOnTheMessageThread)
+{
+    ASSERT_TRUE (processor.presetManager->presetListNeedsSort);
+
+    // Blocks leave the sort alone; it is message-thread work.
+    play (64, {});
+    EXPECT_TRUE (processor.presetManager->presetListNeedsSort);
+
+    processor.timerCallback();
+    EXPECT_FALSE (processor.presetManager->presetListNeedsSort);
+    EXPECT_TRUE (processor.presetManager->presetListChanged);
+}
+
+TEST_F (ProcessorFixture, TheTimerSendsPendingChangesToTheHostAsGestures)
+{
+    struct GestureCounter : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+        int changes = 0, begins = 0, ends = 0;
+    } counter;
+
+    processor.addListener (&counter);
+    processor.pendingParameterChanges[0] = -10.0f;
+    processor.timerCallback();
+    processor.removeListener (&counter);
+
+    EXPECT_TRUE (processor.pendingParameterChanges.empty());
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.ends, 1);
+    EXPECT_FLOAT_EQ (processor.getParameterValue (0), snappedPlainValue (processor.valueTreeState, "Volume", -10.0f));
+}
+
+TEST_F (ProcessorFixture, StateWithoutACurrentPresetIsNamedDefault)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "Default");
+}
