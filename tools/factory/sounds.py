@@ -191,7 +191,7 @@ def electric_piano(r, index=22.0, decay=1600.0, sustain=0.25, tine=18.0, tremolo
     return (Patch().osc2(SINE, 0.0, 0).osc1(triangle=-10.0).fm(index, ratio, SINE, "Osc 2")
             .filter(5500.0, -6.0, keyboard=20.0)
             .env(0.0, 350.0, 0.2, 400.0, "FmAmount", tine)
-            .lfo(LFO_SINE, rate=rate, dest1="Volume", amount1=tremolo)
+            .lfo(LFO_SINE, rate=rate, dest1="Osc2Gain", amount1=-tremolo)
             .amp(0.0, decay, sustain, 450.0, velocity=55.0).mono(0.0, retrigger=True).volume(1.0))
 
 
@@ -216,7 +216,7 @@ def organ(r, drawbar=-6.0, click=-30.0, leslie=6.0, rate=6.2, octave2=1, perc=0.
                                            octave=octave2)
             .filter(7000.0, -6.0)
             .env(0.0, 120.0, 0.0, 60.0, "Osc1TriangleGain", perc)
-            .lfo(LFO_SINE, rate=rate, dest1="Osc2Fine", amount1=leslie, dest2="Volume", amount2=4.0)
+            .lfo(LFO_SINE, rate=rate, dest1="Osc2Fine", amount1=leslie, dest2="Osc2Gain", amount2=-4.0)
             .amp(4.0, 50.0, 1.0, 60.0).mono(0.0, retrigger=True).wheel("LfoFreeRate", 25.0).volume(-2.0))
 
 
@@ -255,7 +255,7 @@ def noise_texture(r, centre=1200.0, resonance=14.0, rate=6.0, depth=18.0, noise=
     """Filtered noise with a stepping (or smooth) resonant band that wanders."""
     return (Patch().osc1(noise=noise, saw=tone).osc2(SINE, tone, 1)
             .filter(centre, resonance, kind=kind, keyboard=30.0)
-            .lfo(wave, rate=rate, dest1="FilterCutoff", amount1=depth, dest2="Volume", amount2=6.0)
+            .lfo(wave, rate=rate, dest1="FilterCutoff", amount1=depth, dest2="Osc1NoiseGain", amount2=-6.0)
             .env(attack, 1200.0, 0.6, release, "FilterResonance", 10.0)
             .amp(attack, 600.0, 0.9, release).mono(0.0, retrigger=False).volume(3.0))
 
@@ -330,7 +330,7 @@ def laser(r, sweep=100.0, decay=160.0, octave=2, shape=SQUARE, fm=30.0, second=1
 def wind(r, centre=800.0, gust=0.25, depth=22.0, resonance=10.0, attack=700.0, release=1500.0):
     """Wind: noise through a resonant band-pass whose centre and level gust with a slow LFO."""
     return (Patch().osc1(noise=0.0).filter(centre, resonance, kind=BANDPASS, keyboard=40.0)
-            .lfo(LFO_SINE, rate=gust, dest1="FilterCutoff", amount1=depth, dest2="Volume", amount2=10.0)
+            .lfo(LFO_SINE, rate=gust, dest1="FilterCutoff", amount1=depth, dest2="Osc1NoiseGain", amount2=-10.0)
             .amp(attack, 500.0, 1.0, release).mono(0.0, retrigger=False).volume(6.0))
 
 
@@ -386,10 +386,11 @@ def hat(r, decay=60.0, cutoff=7500.0, resonance=2.0, metal=-12.0, kind=HIGHPASS)
 
 
 def clap(r, centre=1200.0, flams=40.0, decay=220.0, resonance=4.0):
-    """Noise bursts: a retriggered square LFO chops the start into flams, the envelope fades the
-    chopping out so the tail is smooth."""
+    """Noise bursts: a retriggered square LFO chops the noise level at the start into flams, and
+    the envelope fades the chopping out so the tail is smooth. (Modulated levels go through the
+    oscillator gains, which stop at 0 dB, so a swing never pushes the output past its volume.)"""
     return (Patch().osc1(noise=0.0).filter(centre, resonance, kind=BANDPASS, drive=6.0)
-            .lfo(LFO_SQUARE, rate=flams, dest1="Volume", amount1=0.0, retrigger=True)
+            .lfo(LFO_SQUARE, rate=flams, dest1="Osc1NoiseGain", amount1=0.0, retrigger=True)
             .env(0.0, 40.0, 0.0, 30.0, "LfoAmount1", -35.0)
             .amp(0.0, decay, 0.0, decay * 0.5, velocity=60.0).mono(0.0, retrigger=True).volume(4.0))
 
