@@ -15,6 +15,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from factory.levels import LEVELS_FILE, read_levels, write_levels  # noqa: E402
+from factory.packs import PACKS  # noqa: E402
+from make_factory_presets import seeded  # noqa: E402
+
+
+def recipe_volumes():
+    """Each preset's volume before its level offset."""
+    return {e.name: e.build(seeded(e.name))["Volume"] for pack in PACKS for e in pack[6]}
 
 
 def main():
@@ -24,6 +31,7 @@ def main():
     parser.add_argument("--ceiling", type=float, default=-3.0)
     args = parser.parse_args()
     levels = read_levels()
+    volumes = recipe_volumes()
     changed = 0
     for name in sorted(os.listdir(args.audit)):
         if not name.endswith(".tsv"):
@@ -33,7 +41,9 @@ def main():
             for line in table:
                 _, preset, _, peak, rms, _ = line.rstrip("\n").split("\t")
                 delta = min(args.target_rms - float(rms), args.ceiling - float(peak))
-                offset = round((levels.get(preset, 0.0) + delta) * 2.0) / 2.0
+                # The measured level is that of the volume in force, which stays within -60..12 dB.
+                applied = min(max(volumes[preset] + levels.get(preset, 0.0), -60.0), 12.0) - volumes[preset]
+                offset = round((applied + delta) * 2.0) / 2.0
                 if offset != levels.get(preset, 0.0):
                     changed += 1
                 levels[preset] = offset

@@ -240,11 +240,11 @@ def warm_pad(r, attack=900.0, release=1800.0, cutoff=1500.0, voices=5, detune=30
             .amp(attack, 1000.0, 0.9, release).mono(0.0, retrigger=False).wheel("FilterCutoff", 30.0).volume(2.0))
 
 
-def glass_pad(r, attack=600.0, release=1800.0, ratio=1, index=18.0, cutoff=2400.0, kind=BANDPASS,
+def glass_pad(r, attack=600.0, release=1800.0, ratio=1, index=18.0, cutoff=1100.0, kind=BANDPASS,
               rate=0.15, movement=20.0):
     """Glassy: triangle with upper FM partials through a band-pass, the FM depth drifting."""
     return (Patch().osc2(TRIANGLE, 0.0, 0).osc1(triangle=-8.0, octave=1).fm(index, ratio, SINE, "Osc 2")
-            .unison(3, 12.0).filter(cutoff, 3.0, kind=kind, keyboard=10.0)
+            .unison(3, 12.0).filter(cutoff, -3.0, kind=kind, drive=6.0, keyboard=10.0)
             .lfo(LFO_TRIANGLE, rate=rate, dest1="FmAmount", amount1=movement, dest2="Osc2Waveform", amount2=8.0)
             .env(attack, 1500.0, 0.5, release, "FilterCutoff", 4.0)
             .amp(attack, 900.0, 0.9, release).mono(0.0, retrigger=False).volume(4.0))
@@ -254,7 +254,7 @@ def noise_texture(r, centre=1200.0, resonance=14.0, rate=6.0, depth=18.0, noise=
                   attack=300.0, release=1500.0, kind=BANDPASS, wave=LFO_RANDOM):
     """Filtered noise with a stepping (or smooth) resonant band that wanders."""
     return (Patch().osc1(noise=noise, saw=tone).osc2(SINE, tone, 1)
-            .filter(centre, resonance, kind=kind, keyboard=30.0)
+            .filter(centre, resonance, kind=kind, drive=10.0, keyboard=30.0)
             .lfo(wave, rate=rate, dest1="FilterCutoff", amount1=depth, dest2="Osc1NoiseGain", amount2=-6.0)
             .env(attack, 1200.0, 0.6, release, "FilterResonance", 10.0)
             .amp(attack, 600.0, 0.9, release).mono(0.0, retrigger=False).volume(3.0))
@@ -329,7 +329,7 @@ def laser(r, sweep=100.0, decay=160.0, octave=2, shape=SQUARE, fm=30.0, second=1
 
 def wind(r, centre=800.0, gust=0.25, depth=22.0, resonance=10.0, attack=700.0, release=1500.0):
     """Wind: noise through a resonant band-pass whose centre and level gust with a slow LFO."""
-    return (Patch().osc1(noise=0.0).filter(centre, resonance, kind=BANDPASS, keyboard=40.0)
+    return (Patch().osc1(noise=0.0).filter(centre, resonance, kind=BANDPASS, drive=12.0, keyboard=40.0)
             .lfo(LFO_SINE, rate=gust, dest1="FilterCutoff", amount1=depth, dest2="Osc1NoiseGain", amount2=-10.0)
             .amp(attack, 500.0, 1.0, release).mono(0.0, retrigger=False).volume(6.0))
 

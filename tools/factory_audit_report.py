@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Prints the factory preset audit that the plug-in tests write (one .tsv per pack): every preset's
+peak, RMS and spectral centroid, then the spread per category.
+
+Usage: factory_audit_report.py AUDIT_FOLDER [--summary-only]
+"""
+
+import os
+import statistics
+import sys
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    if len(args) != 1:
+        print(__doc__)
+        return 2
+    folder = args[0]
+    files = sorted(f for f in os.listdir(folder) if f.endswith(".tsv")) if os.path.isdir(folder) else []
+    if not files:
+        print("no audit in %s: run the plug-in tests first" % folder)
+        return 1
+    rows = []
+    for name in files:
+        with open(os.path.join(folder, name), encoding="utf-8") as table:
+            next(table)
+            for line in table:
+                pack, preset, categories, peak, rms, centroid = line.rstrip("\n").split("\t")
+                rows.append((pack, preset, categories.split(), float(peak), float(rms), float(centroid)))
+    if "--summary-only" not in sys.argv:
+        print("%-16s %-22s %-28s %9s %9s %11s" % ("pack", "preset", "categories", "peak dB", "RMS dB", "centroid"))
+        for pack, preset, categories, peak, rms, centroid in rows:
+            print("%-16s %-22s %-28s %9.1f %9.1f %9.0f Hz" % (pack, preset, " ".join(categories), peak, rms,
+                                                                 centroid))
+        print()
+    print("%d presets. Spread per category (min / median / max):" % len(rows))
+    print("%-13s %5s  %-22s %-22s %-24s" % ("category", "count", "peak dBFS", "RMS dBFS", "centroid Hz"))
+    for category in sorted({c for row in rows for c in row[2]}):
+        members = [row for row in rows if category in row[2]]
+
+        def spread(index, fmt):
+            values = [row[index] for row in members]
+            return " / ".join(fmt % v for v in (min(values), statistics.median(values), max(values)))
+
+        print("%-13s %5d  %-22s %-22s %-24s" % (category, len(members), spread(3, "%.1f"), spread(4, "%.1f"),
+                                               spread(5, "%.0f")))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
