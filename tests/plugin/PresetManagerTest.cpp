@@ -662,7 +662,7 @@ TEST_F (PresetManagerTest, EmbeddedArchiveListsAndLoadsElectricity)
     EXPECT_GT (manager->getPresets().size(), 2u);
 
     // Values from the file, texts included.
-    expectValue ("Volume", -3.0f);
+    expectValue ("Volume", -12.5f);
     expectValue ("FilterCutoff", 1900.0f);
     expectValue ("UnisonVoiceCount", 3.0f);
     expectValue ("UnisonTarget", 0.0f);          // "Osc 1 & 2"
