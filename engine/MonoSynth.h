@@ -42,7 +42,7 @@ public:
 
     virtual void setVoiceIndex (uint64_t index, ParameterBufferList* list);
 
-    /** Adds n samples of the voice's sound to lanes starting at laneOffset into out. */
+    /** Writes n samples of the voice to out; laneOffset selects its oscillator lanes. */
     virtual void render (float* out, uint64_t n, uint64_t laneOffset) = 0;
 
     virtual void setTransport (const TransportState& transport, bool playing, uint64_t startSample);

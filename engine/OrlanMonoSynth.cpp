@@ -1,0 +1,404 @@
+#include "engine/OrlanMonoSynth.h"
+
+#include "dsp/BlockHelpers.h"
+#include "dsp/Oscillator.h"
+#include "dsp/VectorOps.h"
+#include "engine/OrlanParameterIds.h"
+#include "engine/OrlanParameterList.h"
+#include "engine/ParameterBufferList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+namespace ids = OrlanParameterIds;
+using Waveform = QuorinDSP::Oscillator::Waveform;
+using ShapeMode = QuorinDSP::Oscillator::ShapeMode;
+
+constexpr int lfoList = 0;
+constexpr int envelopeList = 1;
+constexpr int controllerList = 2;
+
+// The filter envelope's full amount (100 %) sweeps the cutoff by 97 semitones.
+constexpr float filterEnvelopeScale = 0.97f;
+
+// Oscillator 2 and the FM oscillator have no pulse-width control; their squares stay symmetric.
+constexpr float symmetricPulseWidth = 0.5f;
+
+std::vector<QuorinDSP::OscillatorMemberSpec> osc1Members()
+{
+    return { { Waveform::triangle, ShapeMode::none },
+             { Waveform::saw, ShapeMode::none },
+             { Waveform::square, ShapeMode::pulseWidth },
+             { Waveform::noise, ShapeMode::none } };
+}
+
+std::vector<QuorinDSP::OscillatorMemberSpec> morphMembers()
+{
+    return { { Waveform::cosine, ShapeMode::none },
+             { Waveform::triangle, ShapeMode::none },
+             { Waveform::saw, ShapeMode::none },
+             { Waveform::square, ShapeMode::pulseWidth } };
+}
+
+ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples, true }; }
+
+ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
+
+/** dst = 8.17579937 × e^(0.0577622652 × notes), in place allowed. */
+void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
+{
+    vec::multiplyConstant (notes, 0.0577622652f, dst, n);
+    vec::exp (dst, dst, n);
+    vec::multiplyConstant (dst, 8.17579937f, dst, n);
+}
+
+/** The unison gain: −3 dB for one lane, 1.5 dB less for each further lane (−12 dB for seven). */
+float unisonGain (uint64_t lanes) noexcept
+{
+    const double db = -3.0 - 1.5 * static_cast<double> (lanes - 1);
+    return static_cast<float> (std::pow (10.0, db / 20.0));
+}
+
+/** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
+float detuneFactor (uint64_t lane, float detuneSpread) noexcept
+{
+    if (lane == 0)
+        return 0.0f;
+
+    const auto pair = static_cast<float> ((lane + 1) / 2);
+    return (lane % 2 == 1 ? detuneSpread : -detuneSpread) / pair;
+}
+} // namespace
+
+OrlanMonoSynth::OrlanMonoSynth()
+    : osc1 (osc1Members())
+    , osc2 (morphMembers(), true)
+    , fmOscillator (morphMembers(), false)
+    , destinationLists { getDestinationList (lfoList), getDestinationList (envelopeList),
+                         getDestinationList (controllerList) }
+{
+    lfo.tempo = 120.0f;
+    lfo.beatsPerBar = 4;
+    lfo.smoothingEnabled = true;
+    lfo.squareAmount = false;
+}
+
+OrlanMonoSynth::~OrlanMonoSynth() = default;
+
+void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
+{
+    MonoSynth::prepare (newNumChannels, newSampleRate);
+
+    const auto channels = std::max (newNumChannels, 1);
+    const auto oscillatorLanes = channels * static_cast<int32_t> (maxUnisonLanes);
+    osc1.prepare (oscillatorLanes, newSampleRate);
+    osc2.prepare (oscillatorLanes, newSampleRate);
+    fmOscillator.prepare (static_cast<int32_t> (maxUnisonLanes), newSampleRate);
+    osc2Gain.prepare (channels, newSampleRate);
+    driveGain.prepare (channels, newSampleRate);
+
+    filterStage.sampleRate = newSampleRate;
+    filterStage.channelCount = channels;
+    filterStage.mainFilter->prepare (channels, newSampleRate);
+    filterStage.smoother->prepare (channels, newSampleRate);
+    filterStage.smoother->blockSize = maxBlockSamples;
+    filterStage.envelope->prepare (1, newSampleRate);
+
+    ampEnvelope.prepare (1, newSampleRate);
+    modEnvelope.prepare (1, newSampleRate);
+    lfo.prepare (1, newSampleRate);
+
+    osc1PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
+    osc2PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
+
+    if (! destinationsBound)
+        bindDestinations();
+}
+
+void OrlanMonoSynth::bindDestinations()
+{
+    if (parameterList == nullptr || bufferList == nullptr)
+        return;
+
+    for (auto& list : destinationLists)
+        bindDestinationList (list, *parameterList, control->pitch.data, *bufferList, voiceIndex);
+
+    destinationsBound = true;
+}
+
+void OrlanMonoSynth::resetBlocks()
+{
+    osc1.reset();
+    osc2.reset();
+    fmOscillator.reset();
+    osc2Gain.reset();
+    driveGain.reset();
+    ampEnvelope.reset();
+    modEnvelope.reset();
+    filterStage.envelope->reset();
+}
+
+void OrlanMonoSynth::reset()
+{
+    resetBlocks();
+    MonoSynth::reset();
+    isActive();
+}
+
+bool OrlanMonoSynth::isActive()
+{
+    const bool silent = currentNote.velocity == 0 && ampEnvelope.level == 0.0f &&
+                        control->gate.buffer.data[0] == 0.0f && pendingEvents.empty();
+
+    if (silent)
+    {
+        if (activeState)
+            resetBlocks();
+
+        activeState = false;
+        return false;
+    }
+
+    activeState = true;
+    return true;
+}
+
+void OrlanMonoSynth::setTransport (const TransportState& transport, bool playing, uint64_t startSample)
+{
+    lfo.tempo = static_cast<float> (transport.bpm);
+    lfo.beatsPerBar = static_cast<int32_t> (transport.timeSigNumerator);
+    lfo.playing = playing;
+    lfo.songPosition = transport.ppqPosition + static_cast<double> (startSample) / sampleRate * transport.bpm / 60.0 +
+                       transport.timeSigNumerator;
+}
+
+void OrlanMonoSynth::applyRetrigger()
+{
+    ampEnvelope.retriggerInput = retrigger;
+    modEnvelope.retriggerInput = retrigger;
+    filterStage.envelope->retriggerInput = retrigger;
+}
+
+float* OrlanMonoSynth::parameterBuffer (int id) noexcept
+{
+    float* buffer = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, id) : nullptr;
+    return buffer != nullptr ? buffer : zeros.data;
+}
+
+uint64_t OrlanMonoSynth::activeUnisonLanes() const noexcept
+{
+    return std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes);
+}
+
+int32_t OrlanMonoSynth::clampedChoice (int32_t choice) const noexcept { return std::clamp (choice, 0, 2); }
+
+void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noexcept
+{
+    // (velocity × (127 − x) + x) / 127 with x = 127 − 1.27 × level: 1 at level 0, the velocity at 100.
+    const auto x = static_cast<float> (127.0 - 1.27 * static_cast<double> (level));
+    const float* velocity = control->velocity.buffer.data;
+    for (uint64_t i = 0; i < n; ++i)
+        scaled[i] = (velocity[i] * (127.0f - x) + x) / 127.0f;
+}
+
+void OrlanMonoSynth::applyModulation (uint64_t n)
+{
+    n = std::min (n, maxBlockSamples);
+    const float* modWheel = modWheelBuffer != nullptr ? modWheelBuffer : zeros.data;
+
+    // Controller slots: mod wheel, slide, pressure, mod wheel, slide, pressure.
+    const std::array<const float*, 6> controllerSources { modWheel, slide.data, pressure.data,
+                                                          modWheel, slide.data, pressure.data };
+    const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
+                                                 ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
+    for (size_t s = 0; s < controllerSlots.size(); ++s)
+    {
+        controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
+        controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data, destinationLists[controllerList],
+                                  1.0f);
+    }
+
+    scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
+    modEnvelope.process (
+        modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
+        { perSample (parameterBuffer (ids::envelopeAttack)), perSample (parameterBuffer (ids::envelopeDecay)),
+          perSample (parameterBuffer (ids::envelopeSustain)), perSample (parameterBuffer (ids::envelopeRelease)) });
+
+    const std::array<int, 2> envelopeAmounts { ids::envelopeAmount1, ids::envelopeAmount2 };
+    for (size_t s = 0; s < envelopeSlots.size(); ++s)
+    {
+        envelopeSlots[s].amount = parameterBuffer (envelopeAmounts[s]);
+        envelopeSlots[s].apply (n, modEnvelopeOut.data, modulationScratch.data, destinationLists[envelopeList], 1.0f);
+    }
+
+    // Read after the controller and envelope slots, which may modulate the LFO's rate.
+    lfo.syncRatio = parameterBuffer (ids::lfoSyncRate)[0];
+    LfoParameters lfoParameters;
+    lfoParameters.rate = parameterBuffer (ids::lfoFreeRate);
+    lfoParameters.phaseOffset = parameterBuffer (ids::lfoSyncOffset);
+    lfo.process (lfoOut.data, n, 0, lfoParameters, control->trigger.data);
+
+    const std::array<int, 2> lfoAmounts { ids::lfoAmount1, ids::lfoAmount2 };
+    for (size_t s = 0; s < lfoSlots.size(); ++s)
+    {
+        lfoSlots[s].amount = parameterBuffer (lfoAmounts[s]);
+        lfoSlots[s].apply (n, lfoOut.data, modulationScratch.data, destinationLists[lfoList], 1.0f);
+    }
+}
+
+void OrlanMonoSynth::prepareVoice (uint64_t n)
+{
+    if (! activeState)
+        return;
+
+    n = std::min (n, maxBlockSamples);
+    float* pitch = control->pitch.data;
+
+    if (vibrato != nullptr)
+        multiplyAdd (vibrato, parameterBuffer (ids::vibratoAmount), pitch, pitch, n);
+
+    scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
+
+    osc1Gains = { parameterBuffer (ids::osc1TriangleGain), parameterBuffer (ids::osc1SawtoothGain),
+                  parameterBuffer (ids::osc1SquareGain), parameterBuffer (ids::osc1NoiseGain) };
+
+    // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
+    const int cutoffIndex = destinationLists[envelopeList].indexOf ("FilterCutoff");
+    const float* envelopeAmount = zeros.data;
+    if (envelopeSlots[0].destinationIndex == cutoffIndex)
+        envelopeAmount = parameterBuffer (ids::envelopeAmount1);
+    else if (envelopeSlots[1].destinationIndex == cutoffIndex)
+        envelopeAmount = parameterBuffer (ids::envelopeAmount2);
+
+    float* cutoffOffset = filterStage.cutoffOffset.data;
+    filterStage.envelope->process (
+        cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
+        { perSample (parameterBuffer (ids::envelopeAttack)), perSample (parameterBuffer (ids::envelopeDecay)),
+          perSample (parameterBuffer (ids::envelopeSustain)), perSample (parameterBuffer (ids::envelopeRelease)) });
+    vec::multiply (cutoffOffset, envelopeAmount, cutoffOffset, n);
+    vec::multiplyConstant (cutoffOffset, filterEnvelopeScale, cutoffOffset, n);
+    multiplyAdd (pitch, parameterBuffer (ids::filterKeyboard), cutoffOffset, cutoffOffset, n);
+
+    ampEnvelope.process (ampEnvelopeOut.data, n, control->gate.buffer.data, ampVelocity.data, control->trigger.data,
+                         { perSample (parameterBuffer (ids::ampAttack)), perSample (parameterBuffer (ids::ampDecay)),
+                           perSample (parameterBuffer (ids::ampSustain)),
+                           perSample (parameterBuffer (ids::ampRelease)) });
+
+    // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune).
+    multiplyAddScalar (parameterBuffer (ids::osc1Octave), 12.0f, pitch, osc1Notes.data, n);
+    vec::add (osc1Notes.data, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
+    multiplyAddScalar (parameterBuffer (ids::osc2Octave), 12.0f, pitch, osc2Notes.data, n);
+    vec::add (osc2Notes.data, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
+    multiplyAddScalar (parameterBuffer (ids::fmOctave), 12.0f, pitch, fmPitch.data, n);
+
+    const auto lanes = activeUnisonLanes();
+    const auto target = clampedChoice (unisonTarget);
+    const float* detune = parameterBuffer (ids::unisonDetune);
+    const float* fmAmount = parameterBuffer (ids::fmAmount);
+
+    QuorinDSP::MultitimbralOscillatorParameters fmParameters;
+    fmParameters.shape = constant (symmetricPulseWidth);
+    fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
+
+    for (uint64_t i = 0; i < lanes; ++i)
+    {
+        vec::multiplyConstant (detune, detuneFactor (i, detuneSpread), unisonDetune.data, n);
+
+        if (i == 0 || target != 2)
+        {
+            vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
+            notesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
+        }
+
+        if (i == 0 || target != 1)
+        {
+            vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
+            notesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+        }
+
+        // The group clears its output first, so the frequencies need a buffer of their own.
+        vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
+        notesToHz (fmFrequency.data, fmFrequency.data, n);
+        fmParameters.frequency = perSample (fmFrequency.data);
+        float* fm = fmLanes[i].data;
+        fmOscillator.process (fm, n, i, fmParameters);
+        vec::multiply (fm, fmAmount, fm, n);
+    }
+}
+
+void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
+{
+    n = std::min (n, maxBlockSamples);
+    const auto channels = static_cast<uint64_t> (std::max (numChannels, 1));
+    const auto lanes = activeUnisonLanes();
+    const auto target = clampedChoice (unisonTarget);
+    const auto fmTarget = clampedChoice (fmDestination);
+    const float g = unisonGain (lanes);
+
+    std::fill (osc1PhaseOffsets.begin(), osc1PhaseOffsets.end(), nullptr);
+    std::fill (osc2PhaseOffsets.begin(), osc2PhaseOffsets.end(), nullptr);
+    for (uint64_t i = 0; i < lanes; ++i)
+    {
+        const auto lane = channels * i + laneOffset;
+        if (lane >= osc1PhaseOffsets.size())
+            break;
+
+        if (fmTarget != 2)
+            osc1PhaseOffsets[lane] = fmLanes[i].data;
+        if (fmTarget != 1)
+            osc2PhaseOffsets[lane] = fmLanes[i].data;
+    }
+
+    vec::zero (mix.data, n);
+
+    QuorinDSP::OscillatorBankParameters osc1Parameters;
+    osc1Parameters.shape = perSample (parameterBuffer (ids::osc1PulseWidth));
+    osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
+    osc1Parameters.memberGains = osc1Gains.data();
+
+    const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
+    for (uint64_t i = 0; i < osc1Lanes; ++i)
+    {
+        osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data);
+        osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
+        multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
+    }
+
+    QuorinDSP::MultitimbralOscillatorParameters osc2Parameters;
+    osc2Parameters.shape = constant (symmetricPulseWidth);
+    osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
+    osc2Parameters.position = perSample (parameterBuffer (ids::osc2Waveform));
+    const GainParameters osc2Level { perSample (parameterBuffer (ids::osc2Gain)) };
+
+    const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
+    for (uint64_t i = 0; i < osc2Lanes; ++i)
+    {
+        osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data);
+        osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
+        osc2Gain.process (osc2Out.data, n, osc2Level);
+        multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
+    }
+
+    vec::multiply (mix.data, ampEnvelopeOut.data, out, n);
+
+    if (! filterStage.enabled)
+        return;
+
+    driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
+    vec::tanh (out, out, n);
+
+    float* cutoff = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, ids::filterCutoff) : nullptr;
+    if (cutoff == nullptr)
+    {
+        // The stage writes its combined cutoff back; never into the shared zero buffer.
+        vec::zero (cutoffFallback.data, n);
+        cutoff = cutoffFallback.data;
+    }
+
+    FilterStageParameters filterParameters;
+    filterParameters.cutoffNotes = cutoff;
+    filterParameters.resonance = parameterBuffer (ids::filterResonance);
+    filterStage.process (out, n, laneOffset, filterParameters);
+}

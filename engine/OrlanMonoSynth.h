@@ -1,0 +1,146 @@
+#pragma once
+
+#include "dsp/ADSR.h"
+#include "dsp/FilterStage.h"
+#include "dsp/Gain.h"
+#include "dsp/Lfo.h"
+#include "dsp/MultitimbralOscillator.h"
+#include "dsp/OscillatorBank.h"
+#include "dsp/ScratchBuffer.h"
+#include "engine/ModulationDestinationList.h"
+#include "engine/ModulationSlot.h"
+#include "engine/MonoSynth.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class ParameterList;
+
+/** The instrument's voice: oscillator 1 (triangle, saw, pulse and noise on one phase, each at its
+    own level), oscillator 2 and an FM oscillator that morph between cosine, triangle, saw and a
+    symmetric square, up to 7 detuned unison copies of both oscillators, an amplitude envelope, a
+    modulation envelope, a filter stage with its own envelope and key tracking, an LFO and ten
+    modulation slots.
+
+    Per block, after `processNoteEvents`: `applyModulation` (n), `prepareVoice` (n), then `render`.
+    Pitch is in note numbers until each lane converts it to Hz (8.17579937 × e^(0.0577622652 × note)).
+    Unison lane i ≥ 1 is detuned by ±0.5 × "UnisonDetune" / ceil(i / 2) semitones, alternating
+    up and down; all lanes of a stacked oscillator are scaled by 10^((−3 − 1.5 (count − 1)) / 20).
+
+    The settings below (`unisonCount`, `unisonTarget`, `fmDestination`, the slots' destination
+    indices, the velocity levels) are written by the voice container; out-of-range values are
+    clamped where they are used. Audio thread; nothing allocates after `prepare`.
+*/
+class OrlanMonoSynth : public MonoSynth
+{
+public:
+    static constexpr uint64_t maxUnisonLanes = 7;
+
+    OrlanMonoSynth();
+    ~OrlanMonoSynth() override;
+
+    /** Prepares every block (numChannels × 7 oscillator lanes) and binds the destinations once a
+        parameter list and buffer list are set.
+    */
+    void prepare (int32_t newNumChannels, double newSampleRate) override;
+
+    /** Resets every block and the note state, then updates the active state. */
+    void reset() override;
+
+    /** Writes n samples of the voice to out; its oscillators use the lanes of laneOffset. */
+    void render (float* out, uint64_t n, uint64_t laneOffset) override;
+
+    void setTransport (const TransportState& transport, bool playing, uint64_t startSample) override;
+    void applyRetrigger() override;
+    bool isActive() override;
+
+    /** The controller, envelope and LFO slots, with the modulation envelope and the LFO they need. */
+    void applyModulation (uint64_t n);
+
+    /** Vibrato, velocity scaling, the filter and amplitude envelopes and the lane frequencies. */
+    void prepareVoice (uint64_t n);
+
+    /** Links the voice's own destination lists to its buffers. */
+    void bindDestinations();
+
+    /** The kernel's parameter table, for binding destinations by name. */
+    ParameterList* parameterList = nullptr;
+
+    /** The container's vibrato oscillator and mod-wheel ramp output for the block; null reads 0. */
+    const float* vibrato = nullptr;
+    const float* modWheelBuffer = nullptr;
+
+    FilterStage filterStage;
+    Lfo lfo;
+
+    /** Velocity sensitivity in percent of the amplitude and of the two other envelopes, with the
+        scaled velocities of the block.
+    */
+    float ampVelocityLevel = 0.0f;
+    ScratchBuffer ampVelocity;
+    float envelopeVelocityLevel = 0.0f;
+    ScratchBuffer envelopeVelocity;
+
+    std::array<ModulationSlot, 2> envelopeSlots;
+    std::array<ModulationSlot, 2> lfoSlots;
+    std::array<ModulationSlot, 6> controllerSlots;
+
+    ScratchBuffer lfoOut;
+
+    /** 0 unison on both oscillators, 1 on oscillator 1 only, 2 on oscillator 2 only. */
+    int32_t unisonTarget = 0;
+    /** 0 FM into both oscillators, 1 into oscillator 1 only, 2 into oscillator 2 only. */
+    int32_t fmDestination = 0;
+    /** Active unison lanes, 1 ... 7. */
+    uint64_t unisonCount = 1;
+    float detuneSpread = 0.5f;
+
+    QuorinDSP::OscillatorBank osc1;
+    QuorinDSP::MultitimbralOscillator osc2;
+    Gain osc2Gain;
+    QuorinDSP::MultitimbralOscillator fmOscillator;
+    QuorinDSP::ADSR ampEnvelope;
+    QuorinDSP::ADSR modEnvelope;
+    Gain driveGain;
+
+    /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
+    std::array<float*, 4> osc1Gains {};
+
+    ScratchBuffer osc1Out;
+    ScratchBuffer osc2Out;
+    ScratchBuffer mix;
+    ScratchBuffer unisonDetune;
+    ScratchBuffer fmPitch;
+    ScratchBuffer ampEnvelopeOut;
+    ScratchBuffer modEnvelopeOut;
+    ScratchBuffer zeros;
+
+    std::array<ScratchBuffer, maxUnisonLanes> osc1LaneFrequencies;
+    std::array<ScratchBuffer, maxUnisonLanes> osc2LaneFrequencies;
+    std::array<ScratchBuffer, maxUnisonLanes> fmLanes;
+
+    bool activeState = false;
+    bool destinationsBound = false;
+
+    /** 0 for the LFO slots, 1 for the envelope slots, 2 for the controller slots. */
+    std::array<ModulationDestinationList, 3> destinationLists;
+
+private:
+    /** The voice's buffer of a parameter for this block, or the zero buffer when it has none. */
+    float* parameterBuffer (int id) noexcept;
+    uint64_t activeUnisonLanes() const noexcept;
+    int32_t clampedChoice (int32_t choice) const noexcept;
+    void scaleVelocity (float level, float* scaled, uint64_t n) noexcept;
+    void resetBlocks();
+
+    ScratchBuffer modulationScratch;
+    ScratchBuffer osc1Notes;
+    ScratchBuffer osc2Notes;
+    ScratchBuffer fmFrequency;
+    ScratchBuffer cutoffFallback;
+
+    /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
+    std::vector<float*> osc1PhaseOffsets;
+    std::vector<float*> osc2PhaseOffsets;
+};

@@ -1,0 +1,390 @@
+#include "engine/OrlanMonoSynth.h"
+#include "dsp/Oscillator.h"
+#include "dsp/OscillatorBank.h"
+#include "support/AllocationCounter.h"
+#include "support/VoiceHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace ids = OrlanParameterIds;
+using vantrel::test::VoiceHarness;
+
+constexpr double sampleRate = 44100.0;
+constexpr float silentDb = -90.0f;
+
+/** Only oscillator 1's square sounds (osc 2 and the other members at -90 dB); no detune. */
+void squareOnly (VoiceHarness& h)
+{
+    h.set (ids::osc1TriangleGain, silentDb);
+    h.set (ids::osc1SawtoothGain, silentDb);
+    h.set (ids::osc1NoiseGain, silentDb);
+    h.set (ids::osc1SquareGain, 0.0f);
+    h.set (ids::osc2Gain, silentDb);
+    h.set (ids::unisonDetune, 0.0f);
+}
+
+/** An amplitude envelope that is 1 from the second sample on: attack 0, sustain 1. */
+void flatEnvelope (VoiceHarness& h)
+{
+    h.set (ids::ampAttack, 0.0f);
+    h.set (ids::ampSustain, 1.0f);
+}
+
+std::vector<float> renderNote (VoiceHarness& h, uint64_t blocks, uint64_t blockLength = 512)
+{
+    std::vector<float> out (blocks * blockLength);
+    for (uint64_t b = 0; b < blocks; ++b)
+        h.renderBlock (out.data() + b * blockLength, blockLength);
+    return out;
+}
+
+float peakOf (const std::vector<float>& samples, std::size_t from, std::size_t to)
+{
+    float peak = 0.0f;
+    for (auto i = from; i < to; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+    return peak;
+}
+
+/** Frequency from the first and last rising zero crossings, each placed by linear interpolation. */
+double measuredFrequency (const std::vector<float>& samples, std::size_t from)
+{
+    double first = -1.0;
+    double last = -1.0;
+    int cycles = -1;
+    for (auto i = from + 1; i < samples.size(); ++i)
+    {
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
+        {
+            const double t = static_cast<double> (i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+            if (first < 0.0)
+                first = t;
+            last = t;
+            ++cycles;
+        }
+    }
+    return cycles > 0 ? cycles * sampleRate / (last - first) : 0.0;
+}
+} // namespace
+
+TEST (OrlanMonoSynthTest, UnisonLanesAreDetunedSymmetricallyAndScaledByCount)
+{
+    VoiceHarness h;
+    h.set (ids::unisonDetune, 100.0f);
+    h.voice.unisonCount = 7;
+    h.play (60, 100);
+    std::vector<float> out (64);
+    h.renderBlock (out.data(), out.size());
+
+    constexpr std::array<float, 7> expectedDetune { 0.0f, 0.5f, -0.5f, 0.25f, -0.25f, 1.0f / 6.0f, -1.0f / 6.0f };
+    for (std::size_t i = 0; i < expectedDetune.size(); ++i)
+    {
+        SCOPED_TRACE ("lane " + std::to_string (i));
+        const auto hz = [] (float note) { return 8.17579937 * std::exp (0.0577622652 * note); };
+        EXPECT_NEAR (h.voice.osc1LaneFrequencies[i].data[10], hz (60.0f + expectedDetune[i]), 1.0e-3);
+        EXPECT_NEAR (h.voice.osc2LaneFrequencies[i].data[10], hz (60.0f + expectedDetune[i]), 1.0e-3);
+    }
+}
+
+TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
+{
+    // With no detune every lane is the same wave, so the output is lanes × g × one lane; g is
+    // -3 dB for one lane and 1.5 dB less per further lane. Oscillator 1 or 2 alone sounds.
+    struct Case
+    {
+        std::string name;
+        bool osc2Sounds;
+        int32_t target;
+        uint64_t lanes;
+        double expectedGainOverOneLane; // relative to one lane at -3 dB
+    };
+
+    const auto g = [] (double lanes) { return std::pow (10.0, (-3.0 - 1.5 * (lanes - 1.0)) / 20.0); };
+    const std::vector<Case> cases {
+        { "osc 1, seven lanes", false, 0, 7, 7.0 * g (7) / g (1) },
+        { "osc 1, four lanes", false, 0, 4, 4.0 * g (4) / g (1) },
+        { "osc 2, seven lanes", true, 0, 7, 7.0 * g (7) / g (1) },
+        { "osc 1 stacked, osc 2 single: osc 1", false, 1, 4, 4.0 * g (4) / g (1) },
+        { "osc 1 stacked, osc 2 single: osc 2 at full level", true, 1, 4, 1.0 / g (1) },
+        { "osc 2 stacked, osc 1 single: osc 1 at full level", false, 2, 4, 1.0 / g (1) },
+    };
+
+    const auto render = [] (bool osc2Sounds, int32_t target, uint64_t lanes)
+    {
+        VoiceHarness h;
+        squareOnly (h);
+        flatEnvelope (h);
+        h.voice.filterStage.enabled = false;
+        if (osc2Sounds)
+        {
+            h.set (ids::osc1SquareGain, silentDb);
+            h.set (ids::osc2Gain, 0.0f);
+            h.set (ids::osc2Waveform, 1.0f); // the square
+        }
+        h.voice.unisonTarget = target;
+        h.voice.unisonCount = lanes;
+        h.play (57, 127);
+        return renderNote (h, 4);
+    };
+
+    constexpr double gainTolerance = 2.0e-3;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reference = render (c.osc2Sounds, 0, 1);
+        const auto stacked = render (c.osc2Sounds, c.target, c.lanes);
+        const double ratio = peakOf (stacked, 512, stacked.size()) / peakOf (reference, 512, reference.size());
+        EXPECT_NEAR (ratio, c.expectedGainOverOneLane, gainTolerance * c.expectedGainOverOneLane);
+    }
+}
+
+TEST (OrlanMonoSynthTest, OneLaneIsTheOscillatorAtMinus3Db)
+{
+    VoiceHarness h;
+    squareOnly (h);
+    flatEnvelope (h);
+    h.voice.filterStage.enabled = false;
+    h.play (57, 127);
+    std::vector<float> out (512);
+    h.renderBlock (out.data(), out.size());
+
+    // The same bank on its own, fed the voice's frequencies, pulse width and member levels.
+    using Waveform = QuorinDSP::Oscillator::Waveform;
+    using ShapeMode = QuorinDSP::Oscillator::ShapeMode;
+    QuorinDSP::OscillatorBank reference ({ { Waveform::triangle, ShapeMode::none },
+                                           { Waveform::saw, ShapeMode::none },
+                                           { Waveform::square, ShapeMode::pulseWidth },
+                                           { Waveform::noise, ShapeMode::none } });
+    reference.prepare (7, sampleRate);
+    QuorinDSP::OscillatorBankParameters parameters;
+    parameters.frequency = { 0.0f, h.voice.osc1LaneFrequencies[0].data, true };
+    parameters.shape = { 0.5f, nullptr, false };
+    parameters.memberGains = h.voice.osc1Gains.data();
+    std::vector<float> lane (out.size());
+    reference.process (lane.data(), lane.size(), 0, parameters);
+
+    constexpr float leakTolerance = 1.0e-4f; // oscillator 2 at -90 dB
+    const auto g = static_cast<float> (std::pow (10.0, -3.0 / 20.0));
+    for (std::size_t i = 1; i < out.size(); ++i)
+        ASSERT_NEAR (out[i], lane[i] * g, leakTolerance) << i;
+}
+
+TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
+{
+    struct Case
+    {
+        int32_t destination;
+        bool osc2Sounds;
+        bool expectModulated;
+    };
+
+    const std::vector<Case> cases {
+        { 0, false, true }, { 0, true, true },   { 1, false, true },
+        { 1, true, false }, { 2, false, false }, { 2, true, true },
+    };
+
+    const auto render = [] (int32_t destination, bool osc2Sounds, float fmAmount)
+    {
+        VoiceHarness h;
+        squareOnly (h);
+        flatEnvelope (h);
+        h.voice.filterStage.enabled = false;
+        if (osc2Sounds)
+        {
+            h.set (ids::osc1SquareGain, silentDb);
+            h.set (ids::osc2Gain, 0.0f);
+        }
+        h.set (ids::fmAmount, fmAmount);
+        h.voice.fmDestination = destination;
+        h.play (60, 127);
+        return renderNote (h, 2);
+    };
+
+    constexpr float leakTolerance = 1.0e-3f; // the silenced oscillator's -90 dB
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("destination " + std::to_string (c.destination) + (c.osc2Sounds ? ", osc 2" : ", osc 1"));
+        const auto plain = render (c.destination, c.osc2Sounds, 0.0f);
+        const auto modulated = render (c.destination, c.osc2Sounds, 100.0f);
+        float largestDifference = 0.0f;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            largestDifference = std::max (largestDifference, std::abs (plain[i] - modulated[i]));
+
+        if (c.expectModulated)
+            EXPECT_GT (largestDifference, 0.1f);
+        else
+            EXPECT_LT (largestDifference, leakTolerance);
+    }
+}
+
+TEST (OrlanMonoSynthTest, SquaresOfOscillator2AndTheFmOscillatorAreSymmetric)
+{
+    VoiceHarness h;
+    squareOnly (h);
+    flatEnvelope (h);
+    h.voice.filterStage.enabled = false;
+    h.set (ids::osc1SquareGain, silentDb);
+    h.set (ids::osc2Gain, 0.0f);
+    h.set (ids::osc2Waveform, 1.0f);
+    h.set (ids::fmWaveform, 1.0f);
+    h.set (ids::fmAmount, 100.0f);
+    h.voice.fmDestination = 1; // keep oscillator 2 unmodulated
+    h.play (60, 127);
+    std::vector<float> out (maxBlockSamples);
+    h.renderBlock (out.data(), out.size());
+
+    // A square with half its cycle high averages 0; a narrow pulse would average nearly -1.
+    const auto mean = [] (const float* x, std::size_t n)
+    {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += x[i];
+        return sum / static_cast<double> (n);
+    };
+    constexpr double partialCycleTolerance = 0.05;
+    EXPECT_NEAR (mean (out.data() + 1, out.size() - 1), 0.0, partialCycleTolerance);
+    EXPECT_NEAR (mean (h.voice.fmLanes[0].data, out.size()), 0.0, partialCycleTolerance);
+    EXPECT_GT (peakOf (out, 1, out.size()), 0.5f);
+}
+
+TEST (OrlanMonoSynthTest, FilterOffGivesTheMixTimesTheAmpEnvelope)
+{
+    VoiceHarness h;
+    h.voice.filterStage.enabled = false;
+    h.set (ids::preFilterDrive, 36.0f);
+    h.play (64, 90);
+
+    std::vector<float> out (512);
+    for (int block = 0; block < 3; ++block)
+    {
+        h.renderBlock (out.data(), out.size());
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_FLOAT_EQ (out[i], h.voice.mix.data[i] * h.voice.ampEnvelopeOut.data[i])
+                << "block " << block << ", " << i;
+    }
+
+    // Switched on, the same voice is driven, saturated and filtered.
+    h.voice.filterStage.enabled = true;
+    h.renderBlock (out.data(), out.size());
+    EXPECT_GT (std::abs (out[100] - h.voice.mix.data[100] * h.voice.ampEnvelopeOut.data[100]), 1.0e-3f);
+}
+
+TEST (OrlanMonoSynthTest, BothEnvelopeSlotsOnTheCutoffUseTheFirstAmount)
+{
+    const int cutoff = getDestinationList (1).indexOf ("FilterCutoff");
+    const auto offsetAfterAttack = [cutoff] (int first, float amount1, int second, float amount2)
+    {
+        VoiceHarness h;
+        h.voice.envelopeSlots[0].destinationIndex = first;
+        h.voice.envelopeSlots[1].destinationIndex = second;
+        h.set (ids::envelopeAmount1, amount1);
+        h.set (ids::envelopeAmount2, amount2);
+        h.play (60, 100);
+        renderNote (h, 2);
+        return h.voice.filterStage.cutoffOffset.data[511];
+    };
+
+    const float first = offsetAfterAttack (cutoff, 50.0f, 0, 0.0f);
+    EXPECT_GT (first, 1.0f);
+    EXPECT_FLOAT_EQ (offsetAfterAttack (cutoff, 50.0f, cutoff, 100.0f), first);
+    EXPECT_FLOAT_EQ (offsetAfterAttack (0, 50.0f, cutoff, 100.0f), 2.0f * first);
+    EXPECT_EQ (offsetAfterAttack (0, 50.0f, 0, 100.0f), 0.0f);
+}
+
+TEST (OrlanMonoSynthTest, DefaultNoteHasItsPitchAndAmpEnvelopeTiming)
+{
+    VoiceHarness h;
+    h.play (69, 100);
+
+    // Attack 4 ms: the envelope level rises linearly to 1 in 176.4 samples (its output is squared
+    // and trails by one sample); then it decays toward the 0.85 sustain.
+    std::vector<float> out (512);
+    h.renderBlock (out.data(), out.size());
+    const float* envelope = h.voice.ampEnvelopeOut.data;
+    constexpr float levelTolerance = 1.0e-4f;
+    EXPECT_EQ (envelope[0], 0.0f);
+    EXPECT_NEAR (envelope[89], std::pow (88.2f / 176.4f, 2.0f), 2.0e-2f);
+    EXPECT_NEAR (envelope[177], 1.0f, levelTolerance);
+    EXPECT_LT (envelope[178], 1.0f);
+
+    // Hold for a second, then release: 500 ms from the sustain level to 0.
+    auto held = renderNote (h, 86);
+    EXPECT_NEAR (h.voice.ampEnvelopeOut.data[511], 0.85f * 0.85f, 1.0e-3f);
+    const double hz = measuredFrequency (held, 4096);
+    EXPECT_NEAR (hz, 440.0, 440.0 * 0.005);
+
+    h.play (69, 0);
+    const auto released = renderNote (h, 50); // 25600 samples
+    const auto releaseSamples = static_cast<std::size_t> (0.5 * sampleRate);
+    const float sustainPeak = peakOf (held, held.size() - 4096, held.size());
+    const float halfwayPeak = peakOf (released, releaseSamples / 2 - 200, releaseSamples / 2 + 200);
+    // Half way the level is half the sustain level, and the output is its square.
+    EXPECT_NEAR (halfwayPeak / sustainPeak, 0.25f, 0.03f);
+    EXPECT_GT (peakOf (released, releaseSamples - 600, releaseSamples - 400), 0.0f);
+    constexpr float silence = 1.0e-6f; // -120 dB: only the filter's decaying tail remains
+    EXPECT_LT (peakOf (released, releaseSamples + 10, released.size()), silence);
+
+    std::vector<float> after (512);
+    EXPECT_FALSE (h.renderBlock (after.data(), after.size())) << "the voice goes idle after its release";
+}
+
+TEST (OrlanMonoSynthTest, WorstCaseVoiceRendersLargeBlocksFiniteAndWithoutAllocating)
+{
+    VoiceHarness h;
+    h.voice.unisonCount = 7;
+    h.voice.unisonTarget = 0;
+    h.voice.fmDestination = 0;
+    h.voice.filterStage.mainFilter->activeStages = 2;
+    h.voice.lfoSlots[0].destinationIndex = getDestinationList (0).indexOf ("Pitch");
+    h.set (ids::lfoAmount1, 100.0f);
+    h.set (ids::lfoFreeRate, 40.0f);
+    h.set (ids::fmAmount, 100.0f);
+    h.set (ids::preFilterDrive, 36.0f);
+    h.set (ids::filterResonance, 24.0f);
+    h.set (ids::unisonDetune, 100.0f);
+    h.set (ids::osc1TriangleGain, 0.0f);
+    h.set (ids::osc1SawtoothGain, 0.0f);
+    h.set (ids::osc1NoiseGain, 0.0f);
+    h.set (ids::osc2Gain, 0.0f);
+    h.set (ids::osc2Waveform, 0.6f);
+    h.set (ids::glide, 200.0f);
+
+    std::vector<float> out (maxBlockSamples);
+    std::size_t allocations = 0;
+    for (int block = 0; block < 12; ++block)
+    {
+        if (block % 4 == 0)
+            h.play (block % 8 == 0 ? 30 : 110, 127, 1000);
+        if (block % 4 == 3)
+            h.play (block % 8 == 3 ? 30 : 110, 0, 4000);
+
+        vantrel::test::AllocationCounter counter;
+        h.renderBlock (out.data(), out.size());
+        allocations += counter.count();
+
+        const auto bad = std::find_if (out.begin(), out.end(), [] (float x) { return ! std::isfinite (x); });
+        ASSERT_EQ (bad, out.end()) << "block " << block << ", sample " << (bad - out.begin());
+    }
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST (OrlanMonoSynthTest, IdleVoiceResetsItsBlocksAndResetSilences)
+{
+    VoiceHarness h;
+    std::vector<float> out (512);
+    EXPECT_FALSE (h.renderBlock (out.data(), out.size())) << "nothing to play";
+
+    h.play (60, 100);
+    EXPECT_TRUE (h.renderBlock (out.data(), out.size()));
+    h.voice.reset();
+    EXPECT_FALSE (h.voice.activeState);
+    EXPECT_EQ (h.voice.ampEnvelope.level, 0.0f);
+    EXPECT_FALSE (h.renderBlock (out.data(), out.size()));
+}

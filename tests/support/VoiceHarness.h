@@ -1,0 +1,122 @@
+#pragma once
+
+#include "dsp/VectorOps.h"
+#include "engine/DSPKernel.h"
+#include "engine/OrlanMonoSynth.h"
+#include "engine/OrlanParameterIds.h"
+#include "engine/OrlanParameterList.h"
+#include "engine/ParameterBufferList.h"
+
+#include <array>
+#include <memory>
+
+namespace vantrel::test
+{
+
+/** One `OrlanMonoSynth` driven block by block the way the instrument drives it, for tests and
+    benchmarks: the real parameter table and ramps (every parameter at its default), per-block
+    parameter buffers with voice copies, channel ramps, and the container's per-voice steps.
+
+    Immediate settings of the voice (unison count and target, FM destination, slot destinations,
+    velocity levels, filter switches) are written to `voice` directly; continuous parameters go
+    through `set`, in user units, and jump at the next block.
+*/
+class VoiceHarness : public DSPKernel
+{
+public:
+    explicit VoiceHarness (double rate = 44100.0)
+    {
+        bindParameterList (std::make_unique<OrlanParameterList>());
+        for (const auto& entry : modulatableParameterIds)
+            buffers.addVoiceCopy (static_cast<int> (entry.id));
+
+        // Every id gets its entry now, so no block allocates one.
+        for (const auto* parameter : parameterList->parametersInOrder)
+            buffers.ensureBuffer (parameter->id);
+
+        for (const auto* parameter : parameterList->parametersInOrder)
+            setParameter (parameter->id, parameter->defaultValue, 0);
+
+        sampleRate = rate;
+        channelRamps.sampleRate = rate;
+        voice.setVoiceIndex (0, &buffers);
+        voice.parameterList = parameterList.get();
+        voice.channelRamps = &channelRamps;
+        voice.prepare (1, rate);
+
+        // The defaults of the immediate settings the voice reads.
+        voice.envelopeSlots[0].destinationIndex = getDestinationList (1).indexOf ("FilterCutoff");
+        voice.controllerSlots[0].destinationIndex = getDestinationList (2).indexOf ("VibratoAmount");
+        voice.envelopeVelocityLevel = 20.0f;
+        voice.ampVelocityLevel = 0.0f;
+    }
+
+    void resetSound() override {}
+    void parameterChanged (int, float) override {}
+
+    void set (int id, float value) { setParameter (id, value, 0); }
+
+    /** Starts note at the offset of the next block (velocity 0: a release). */
+    void play (int32_t note, int32_t velocity, int32_t offset = 0, int32_t channel = 0)
+    {
+        NoteRecord record;
+        record.note = note;
+        record.velocity = velocity;
+        record.channel = channel;
+        record.keyTrack = static_cast<float> (note - 60) / 60.0f;
+        record.offset = offset;
+        record.age = velocity > 0 ? ++lastAge : 0;
+        voice.takeNoteRecords ({ record });
+    }
+
+    /** Renders n samples (at most maxBlockSamples) of the voice into out; returns whether it was active. */
+    bool renderBlock (float* out, uint64_t n)
+    {
+        process (static_cast<uint32_t> (n), 0, 0);
+
+        buffers.blockLength = n;
+        for (auto* parameter : parameterList->parametersInOrder)
+        {
+            if (parameter->smoother.ramp == nullptr)
+                continue;
+
+            bool changed = false;
+            auto* samples = parameter->smoother.ramp->render (n, changed);
+            auto* entry = buffers.ensureBuffer (parameter->id);
+            if (changed)
+                entry->shared = samples;
+            entry->clearFilledMarks();
+        }
+
+        voice.glideTime = buffers.getBuffer (0, OrlanParameterIds::glide);
+        voice.active = voice.isActive();
+        vec::zero (voice.control->trigger.data, n);
+        if (voice.active)
+            voice.processNoteEvents (n);
+
+        voice.vibrato = zeros.data();
+        voice.modWheelBuffer = modWheel.data();
+        voice.applyModulation (n);
+        voice.prepareVoice (n);
+
+        if (! voice.active)
+        {
+            vec::zero (out, n);
+            return false;
+        }
+
+        voice.render (out, n, 0);
+        return true;
+    }
+
+    ParameterBufferList buffers;
+    ChannelControlRamps channelRamps;
+    OrlanMonoSynth voice;
+    std::array<float, maxBlockSamples> zeros {};
+    std::array<float, maxBlockSamples> modWheel {};
+
+private:
+    uint64_t lastAge = 0;
+};
+
+} // namespace vantrel::test
