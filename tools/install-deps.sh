@@ -9,6 +9,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev
     googletest libgtest-dev libbenchmark-dev
     clang-format python3
+    ardour sox
 )
 
 sudo=""
