@@ -32,6 +32,8 @@ def main():
     args = parser.parse_args()
     levels = read_levels()
     volumes = recipe_volumes()
+    # The audit names presets as the browser shows them, upper-cased.
+    names = {name.upper(): name for name in volumes}
     changed = 0
     for name in sorted(os.listdir(args.audit)):
         if not name.endswith(".tsv"):
@@ -39,7 +41,8 @@ def main():
         with open(os.path.join(args.audit, name), encoding="utf-8") as table:
             next(table)
             for line in table:
-                _, preset, _, peak, rms, _ = line.rstrip("\n").split("\t")
+                _, shown, _, peak, rms, _ = line.rstrip("\n").split("\t")
+                preset = names[shown.upper()]
                 delta = min(args.target_rms - float(rms), args.ceiling - float(peak))
                 # The measured level is that of the volume in force, which stays within -60..12 dB.
                 applied = min(max(volumes[preset] + levels.get(preset, 0.0), -60.0), 12.0) - volumes[preset]
