@@ -1,0 +1,170 @@
+#include "engine/OrlanPolySynth.h"
+
+#include "engine/OrlanParameterIds.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr int maxUnisonLanes = 7;
+constexpr int numFilterTypes = 4;
+constexpr int numLfoShapes = 6;
+
+/** A setting rounded to the nearest integer, halves away from zero; 0 for a value beyond any setting. */
+int rounded (float value) noexcept
+{
+    constexpr float limit = 1.0e6f;
+    return std::abs (value) < limit ? static_cast<int> (std::round (value)) : 0;
+}
+
+} // namespace
+
+OrlanPolySynth::OrlanPolySynth (uint64_t numVoices, ParameterBufferList* buffers)
+    : PolySynth (numVoices, buffers)
+    , vibratoOscillator (std::make_unique<QuorinDSP::Oscillator> (QuorinDSP::Oscillator::Waveform::cosine,
+                                                                  QuorinDSP::Oscillator::ShapeMode::none, false))
+{
+}
+
+OrlanPolySynth::~OrlanPolySynth() = default;
+
+void OrlanPolySynth::prepare (int32_t newNumChannels, double newSampleRate)
+{
+    PolySynth::prepare (newNumChannels, newSampleRate);
+    vibratoOscillator->prepare (1, newSampleRate);
+}
+
+void OrlanPolySynth::reset() { vibratoOscillator->reset(); }
+
+void OrlanPolySynth::process (uint64_t n)
+{
+    using namespace OrlanParameterIds;
+
+    refreshVoiceCopies();
+    renderModWheel (n);
+    renderPitchBend (n);
+
+    QuorinDSP::OscillatorParameters vibratoParameters;
+    if (const float* speed = bufferList->getBuffer (0, vibratoSpeed))
+    {
+        vibratoParameters.frequency.samples = speed;
+        vibratoParameters.frequency.isModulated = true;
+    }
+    vibratoOscillator->process (vibratoOut.data, n, 0, vibratoParameters);
+
+    if (const float* detune = bufferList->getBuffer (0, masterDetune))
+        vec::add (pitchMod.data, detune, pitchMod.data, n);
+
+    glideTimeBuffer = bufferList->getBuffer (0, glide);
+    processVoiceNotes (n);
+
+    for (auto& voice : voices)
+    {
+        voice->vibrato = vibratoOut.data;
+        voice->modWheelBuffer = modWheelOut;
+        voice->applyModulation (n);
+        voice->prepareVoice (n);
+        lfoMeter = voice->lfoOut.data[0];
+    }
+}
+
+void OrlanPolySynth::setParameter (int id, float value)
+{
+    using namespace OrlanParameterIds;
+
+    const int setting = rounded (value);
+    for (auto& voicePointer : voices)
+    {
+        auto& voice = *voicePointer;
+        switch (id)
+        {
+            case unisonVoiceCount:
+                voice.unisonCount = static_cast<uint64_t> (std::clamp (setting, 1, maxUnisonLanes));
+                break;
+            case unisonTarget:
+                voice.unisonTarget = setting;
+                break;
+            case fmDestination:
+                voice.fmDestination = setting;
+                break;
+            case modWheelDestination1:
+                voice.controllerSlots[0].destinationIndex = setting;
+                break;
+            case slideDestination1:
+                voice.controllerSlots[1].destinationIndex = setting;
+                break;
+            case pressureDestination1:
+                voice.controllerSlots[2].destinationIndex = setting;
+                break;
+            case modWheelDestination2:
+                voice.controllerSlots[3].destinationIndex = setting;
+                break;
+            case slideDestination2:
+                voice.controllerSlots[4].destinationIndex = setting;
+                break;
+            case pressureDestination2:
+                voice.controllerSlots[5].destinationIndex = setting;
+                break;
+            case envelopeDestination1:
+                voice.envelopeSlots[0].destinationIndex = setting;
+                break;
+            case envelopeDestination2:
+                voice.envelopeSlots[1].destinationIndex = setting;
+                break;
+            case lfoDestination1:
+                voice.lfoSlots[0].destinationIndex = setting;
+                break;
+            case lfoDestination2:
+                voice.lfoSlots[1].destinationIndex = setting;
+                break;
+            case velocityEnvelopeLevel:
+                voice.envelopeVelocityLevel = value;
+                break;
+            case velocityAmpLevel:
+                voice.ampVelocityLevel = value;
+                break;
+            case filterState:
+                if (setting != 0)
+                    voice.filterStage.mainFilter->reset();
+                voice.filterStage.enabled = setting != 0;
+                break;
+            case filterType:
+                setFilterType (voice, setting);
+                break;
+            case doubleFilter:
+                setFilterStages (voice, setting == 1 ? 2 : 1);
+                break;
+            case lfoSyncMode:
+                voice.lfo.mode = setting;
+                break;
+            case lfoWaveform:
+                voice.lfo.shape = setting >= 1 && setting < numLfoShapes ? setting : 0;
+                break;
+            default:
+                return;
+        }
+    }
+}
+
+void OrlanPolySynth::setFilterType (OrlanMonoSynth& voice, int type)
+{
+    auto& filter = *voice.filterStage.mainFilter;
+    filter.type = type >= 1 && type < numFilterTypes ? type : 0;
+    filter.reset();
+}
+
+void OrlanPolySynth::setFilterStages (OrlanMonoSynth& voice, int stages)
+{
+    auto& filter = *voice.filterStage.mainFilter;
+    stages = std::min (stages, filter.maxStages);
+
+    // Sections switched off start from silence when they are switched on again.
+    const auto lanes = static_cast<size_t> (filter.numChannels);
+    for (auto stage = static_cast<size_t> (stages); stage < static_cast<size_t> (filter.activeStages); ++stage)
+        for (size_t lane = 0; lane < lanes && stage * lanes + lane < filter.sections.size(); ++lane)
+            filter.sections[stage * lanes + lane]->reset();
+
+    filter.activeStages = stages;
+}

@@ -1,0 +1,284 @@
+#include "engine/OrlanPolySynth.h"
+
+#include "engine/DSPKernel.h"
+#include "engine/NotesState.h"
+#include "engine/OrlanParameterIds.h"
+#include "engine/OrlanParameterList.h"
+#include "engine/ParameterBufferList.h"
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+
+using namespace OrlanParameterIds;
+
+constexpr uint64_t blockLength = 256;
+
+/** The parameter side of the instrument around a container: defaults applied, immediate settings
+    forwarded to the container, every ramp rendered into the buffer list at each block and the
+    voice copies refreshed, as the instrument kernel does.
+*/
+class ContainerHost : public DSPKernel
+{
+public:
+    ContainerHost()
+    {
+        bindParameterList (std::make_unique<OrlanParameterList>());
+        for (const auto& entry : modulatableParameterIds)
+            buffers.addVoiceCopy (static_cast<int> (entry.id));
+
+        container = std::make_unique<OrlanPolySynth> (1, &buffers);
+        voice().parameterList = parameterList.get();
+
+        for (auto* parameter : parameterList->parametersInOrder)
+            setParameter (parameter->id, parameter->defaultValue, 0);
+        applyPendingParameterChanges();
+        startPendingRamps();
+
+        container->prepare (1, sampleRate);
+    }
+
+    void resetSound() override { container->reset(); }
+    void parameterChanged (int id, float value) override { container->setParameter (id, value); }
+
+    /** Sets a parameter and applies it as the next block would. */
+    void set (int id, float value)
+    {
+        setParameter (id, value, 0);
+        applyPendingParameterChanges();
+        startPendingRamps();
+    }
+
+    /** One block; `refreshCopies` false leaves the voice copies to the container. */
+    void renderBlock (uint64_t n, bool refreshCopies = true)
+    {
+        buffers.blockLength = n;
+        for (auto* parameter : parameterList->parametersInOrder)
+        {
+            if (parameter->smoother.ramp == nullptr)
+                continue;
+
+            bool changed = false;
+            auto* samples = parameter->smoother.ramp->render (n, changed);
+            auto* entry = buffers.ensureBuffer (parameter->id);
+            if (changed)
+                entry->shared = samples;
+            if (refreshCopies)
+                entry->clearFilledMarks();
+        }
+        container->process (n);
+    }
+
+    OrlanMonoSynth& voice() { return *container->voices[0]; }
+
+    ParameterBufferList buffers;
+    std::unique_ptr<OrlanPolySynth> container;
+};
+
+class OrlanPolySynthTest : public testing::Test
+{
+protected:
+    void play (int note)
+    {
+        notes.noteOn (note, 100, 0, 0);
+        host.container->assignNotes (notes);
+    }
+
+    const float* pitch() { return host.voice().control->pitch.data; }
+
+    ContainerHost host;
+    NotesState notes;
+};
+
+TEST_F (OrlanPolySynthTest, MasterDetuneShiftsEveryVoice)
+{
+    host.set (masterDetune, 50.0f);
+    play (60);
+    host.renderBlock (blockLength);
+    host.renderBlock (blockLength);
+
+    for (uint64_t i = 0; i < blockLength; ++i)
+        ASSERT_FLOAT_EQ (pitch()[i], 60.5f) << "sample " << i;
+}
+
+TEST_F (OrlanPolySynthTest, BendAndDetuneAddUp)
+{
+    host.set (masterDetune, -50.0f);
+    host.container->bendRange = 12.0f;
+    host.container->bendRamp->postTarget (1.0f);
+    play (48);
+    for (int block = 0; block < 8; ++block) // past the 45 ms ramp
+        host.renderBlock (blockLength);
+
+    EXPECT_FLOAT_EQ (pitch()[blockLength - 1], 48.0f + 12.0f - 0.5f);
+}
+
+TEST_F (OrlanPolySynthTest, VibratoMovesThePitchByItsAmount)
+{
+    host.set (vibratoAmount, 100.0f); // one semitone either way
+    host.set (vibratoSpeed, 20.0f);
+    play (60);
+    float lowest = 100.0f, highest = 0.0f;
+    for (int block = 0; block < 16; ++block)
+    {
+        host.renderBlock (blockLength);
+        for (uint64_t i = 0; i < blockLength; ++i)
+        {
+            lowest = std::min (lowest, pitch()[i]);
+            highest = std::max (highest, pitch()[i]);
+        }
+    }
+    EXPECT_NEAR (lowest, 59.0f, 1.0e-3f);
+    EXPECT_NEAR (highest, 61.0f, 1.0e-3f);
+}
+
+TEST_F (OrlanPolySynthTest, ResetRestartsOnlyTheVibrato)
+{
+    host.set (vibratoAmount, 100.0f);
+    play (60);
+    host.renderBlock (blockLength);
+    host.renderBlock (blockLength);
+    host.container->reset();
+    host.renderBlock (blockLength);
+
+    EXPECT_FLOAT_EQ (host.container->vibratoOut.data[0], 1.0f); // the cosine starts its cycle again
+    EXPECT_EQ (host.voice().control->gate.buffer.data[0], 1.0f);
+}
+
+struct FilterTypeCase
+{
+    float value;
+    int32_t expectedType;
+};
+
+TEST_F (OrlanPolySynthTest, FilterTypeOutsideItsTableSelectsTheFirst)
+{
+    constexpr FilterTypeCase cases[] = {
+        { 1.0f, 1 }, { 3.0f, 3 }, { 7.0f, 0 }, { -1.0f, 0 }, { 2.4f, 2 }, { 2.5f, 3 }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        host.container->setParameter (filterType, c.value);
+        EXPECT_EQ (host.voice().filterStage.mainFilter->type, c.expectedType);
+    }
+}
+
+TEST_F (OrlanPolySynthTest, SettingsReachTheVoice)
+{
+    auto& container = *host.container;
+    auto& voice = host.voice();
+
+    container.setParameter (unisonVoiceCount, 5.0f);
+    EXPECT_EQ (voice.unisonCount, 5u);
+    container.setParameter (unisonVoiceCount, 12.0f);
+    EXPECT_EQ (voice.unisonCount, 7u);
+    container.setParameter (unisonVoiceCount, 0.0f);
+    EXPECT_EQ (voice.unisonCount, 1u);
+
+    container.setParameter (unisonTarget, 1.6f);
+    EXPECT_EQ (voice.unisonTarget, 2);
+    container.setParameter (fmDestination, 1.0f);
+    EXPECT_EQ (voice.fmDestination, 1);
+
+    // Destination choices, in the order of the controller slots.
+    constexpr std::array<int, 6> controllerChoices { modWheelDestination1, slideDestination1, pressureDestination1,
+                                                     modWheelDestination2, slideDestination2, pressureDestination2 };
+    for (size_t slot = 0; slot < controllerChoices.size(); ++slot)
+    {
+        container.setParameter (controllerChoices[slot], static_cast<float> (10 + slot));
+        EXPECT_EQ (voice.controllerSlots[slot].destinationIndex, static_cast<int32_t> (10 + slot));
+    }
+    container.setParameter (envelopeDestination2, 24.0f);
+    EXPECT_EQ (voice.envelopeSlots[1].destinationIndex, 24);
+    container.setParameter (lfoDestination1, 2.0f);
+    EXPECT_EQ (voice.lfoSlots[0].destinationIndex, 2);
+
+    container.setParameter (velocityAmpLevel, 37.5f);
+    EXPECT_FLOAT_EQ (voice.ampVelocityLevel, 37.5f);
+    container.setParameter (velocityEnvelopeLevel, 80.0f);
+    EXPECT_FLOAT_EQ (voice.envelopeVelocityLevel, 80.0f);
+
+    container.setParameter (filterState, 0.0f);
+    EXPECT_FALSE (voice.filterStage.enabled);
+    container.setParameter (filterState, 1.0f);
+    EXPECT_TRUE (voice.filterStage.enabled);
+
+    container.setParameter (doubleFilter, 1.0f);
+    EXPECT_EQ (voice.filterStage.mainFilter->activeStages, 2);
+    container.setParameter (doubleFilter, 0.0f);
+    EXPECT_EQ (voice.filterStage.mainFilter->activeStages, 1);
+
+    container.setParameter (lfoSyncMode, 2.0f);
+    EXPECT_EQ (voice.lfo.mode, 2);
+    container.setParameter (lfoWaveform, 5.0f);
+    EXPECT_EQ (voice.lfo.shape, 5);
+    container.setParameter (lfoWaveform, 6.0f);
+    EXPECT_EQ (voice.lfo.shape, 0);
+
+    // Ids the voices do not use change nothing.
+    container.setParameter (arpeggiatorPlayMode, 3.0f);
+    container.setParameter (-4, 3.0f);
+    container.setParameter (1000, 3.0f);
+    EXPECT_EQ (voice.unisonCount, 1u);
+}
+
+TEST_F (OrlanPolySynthTest, ModWheelModulatesThroughItsSlot)
+{
+    // Default routing: mod wheel 1 at 100 % to "VibratoAmount".
+    host.container->modWheelRamp->postTarget (1.0f);
+    play (60);
+    for (int block = 0; block < 8; ++block)
+        host.renderBlock (blockLength);
+
+    EXPECT_FLOAT_EQ (host.buffers.getBuffer (0, vibratoAmount)[blockLength - 1], 1.0f);
+    EXPECT_NE (host.container->modWheelOut, nullptr);
+}
+
+TEST_F (OrlanPolySynthTest, ModulationDoesNotCarryIntoTheNextBlock)
+{
+    host.set (envelopeDestination2, 10.0f); // "Osc1Octave"
+    host.set (envelopeAmount2, 25.0f);      // one octave at the envelope's sustain of 1
+    host.set (envelopeSustain, 1.0f);
+    host.set (envelopeAttack, 0.0f);
+    play (60);
+    for (int block = 0; block < 6; ++block)
+    {
+        SCOPED_TRACE (block);
+        host.renderBlock (blockLength, false); // the ramps stay constant: nothing refreshes the copies
+        EXPECT_EQ (host.buffers.getBuffer (0, osc1Octave)[blockLength - 1], 1.0f);
+    }
+}
+
+TEST_F (OrlanPolySynthTest, LfoMeterShowsTheLfo)
+{
+    host.set (lfoWaveform, 4.0f); // square: ±1
+    host.set (lfoAmount1, 100.0f);
+    play (60);
+    host.renderBlock (blockLength);
+    host.renderBlock (blockLength);
+    EXPECT_EQ (host.container->lfoMeter, host.voice().lfoOut.data[0]);
+    EXPECT_NE (host.container->lfoMeter, 0.0f);
+}
+
+TEST_F (OrlanPolySynthTest, BlocksAllocateNothing)
+{
+    play (60);
+    host.renderBlock (blockLength);
+
+    vantrel::test::AllocationCounter counter;
+    host.container->modWheelRamp->postTarget (0.5f);
+    host.container->setParameter (filterType, 9.0f);
+    host.container->setParameter (envelopeDestination1, 99.0f);
+    notes.noteOff (60, false);
+    host.container->assignNotes (notes);
+    host.renderBlock (maxBlockSamples);
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+} // namespace
