@@ -296,3 +296,164 @@ TEST (OscillatorGroupTest, ProcessDoesNotAllocate)
     morph.process (out.data(), out.size(), 13, morphParams);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+// Both groups carry only their phasor's lane phases from call to call: splitting a block into
+// calls of any length changes the output no more than the phase's rounding at the boundaries, and
+// reset brings a group back to a fresh one.
+TEST (OscillatorGroupTest, CallLengthsAndResetDoNotChangeTheOutput)
+{
+    // Calls round the running phase differently: it drifts by a few 1e-5 cycles over the render,
+    // and the steepest member, the band-limited square near 300 Hz, changes by about 500 per cycle.
+    constexpr float splitTolerance = 0.02f;
+    constexpr size_t length = 2048;
+    constexpr std::array callLengths { 1u, 7u, 64u, 512u };
+
+    const std::vector<OscillatorMemberSpec> bankMembers { { Waveform::triangle, ShapeMode::none },
+                                                          { Waveform::saw, ShapeMode::none },
+                                                          { Waveform::square, ShapeMode::pulseWidth } };
+    std::vector<float> frequencies (length);
+    std::vector<float> shapes (length);
+    std::vector<float> positions (length);
+    std::vector<float> gains (length);
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float t = static_cast<float> (i) / static_cast<float> (length);
+        frequencies[i] = 300.0f + 500.0f * t;
+        shapes[i] = 0.2f + 0.6f * t;
+        positions[i] = 1.2f * t - 0.1f; // crosses every member and both ends
+        gains[i] = -12.0f * t;
+    }
+
+    std::array<float*, 3> memberGains { gains.data(), nullptr, gains.data() };
+
+    const auto renderBank = [&] (OscillatorBank& bank, size_t callLength)
+    {
+        std::vector<float> out (length);
+
+        for (size_t start = 0; start < length; start += callLength)
+        {
+            std::array<float*, 3> callGains {};
+
+            for (size_t k = 0; k < callGains.size(); ++k)
+                callGains[k] = memberGains[k] != nullptr ? memberGains[k] + start : nullptr;
+
+            QuorinDSP::OscillatorBankParameters params;
+            params.frequency = { 0.0f, frequencies.data() + start, true };
+            params.shape = { 0.0f, shapes.data() + start, true };
+            params.memberGains = callGains.data();
+            bank.process (out.data() + start, std::min (callLength, length - start), 0, params);
+        }
+
+        return out;
+    };
+
+    const auto renderMorph = [&] (MultitimbralOscillator& morph, size_t callLength)
+    {
+        std::vector<float> out (length);
+
+        for (size_t start = 0; start < length; start += callLength)
+        {
+            QuorinDSP::MultitimbralOscillatorParameters params;
+            params.frequency = { 0.0f, frequencies.data() + start, true };
+            params.shape = { 0.0f, shapes.data() + start, true };
+            params.position = { 0.0f, positions.data() + start, true };
+            morph.process (out.data() + start, std::min (callLength, length - start), 0, params);
+        }
+
+        return out;
+    };
+
+    OscillatorBank bank (bankMembers);
+    MultitimbralOscillator morph (morphMembers, true);
+    bank.prepare (1, sampleRate);
+    morph.prepare (1, sampleRate);
+    const auto wholeBank = renderBank (bank, length);
+    const auto wholeMorph = renderMorph (morph, length);
+
+    bank.reset();
+    morph.reset();
+    EXPECT_EQ (renderBank (bank, length), wholeBank);
+    EXPECT_EQ (renderMorph (morph, length), wholeMorph);
+
+    for (const auto callLength : callLengths)
+    {
+        SCOPED_TRACE (testing::Message() << "calls of " << callLength);
+        OscillatorBank splitBank (bankMembers);
+        MultitimbralOscillator splitMorph (morphMembers, true);
+        splitBank.prepare (1, sampleRate);
+        splitMorph.prepare (1, sampleRate);
+        EXPECT_TRUE (closeTo (renderBank (splitBank, callLength), wholeBank, splitTolerance));
+        EXPECT_TRUE (closeTo (renderMorph (splitMorph, callLength), wholeMorph, splitTolerance));
+    }
+}
+
+TEST (OscillatorGroupTest, OutputStaysFiniteAtRangeEnds)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr std::array frequencies { 0.0f, 1.0e-3f, 22050.0f, 96000.0f, 1.0e9f, -20000.0f };
+    constexpr std::array shapes { -1.0f, 0.0f, 1.0f, 2.0f };
+    constexpr std::array positions { -1.0f, 0.0f, 1.0f, 2.0f, nan };
+    constexpr std::array gainsDb { -200.0f, 0.0f, 24.0f };
+    constexpr size_t callLength = 64;
+
+    const auto allFinite = [] (const std::vector<float>& samples) -> testing::AssertionResult
+    {
+        for (size_t i = 0; i < samples.size(); ++i)
+            if (! std::isfinite (samples[i]))
+                return testing::AssertionFailure() << "sample " << i << " is " << samples[i];
+
+        return testing::AssertionSuccess();
+    };
+
+    for (const double rate : { 44100.0, 192000.0 })
+    {
+        OscillatorBank bank ({ { Waveform::triangle, ShapeMode::none },
+                               { Waveform::saw, ShapeMode::none },
+                               { Waveform::square, ShapeMode::pulseWidth },
+                               { Waveform::noise, ShapeMode::none } });
+        MultitimbralOscillator plainMorph (morphMembers, false);
+        MultitimbralOscillator bandLimitedMorph (morphMembers, true);
+        bank.prepare (1, rate);
+        plainMorph.prepare (1, rate);
+        bandLimitedMorph.prepare (1, rate);
+
+        for (const float f : frequencies)
+        {
+            for (const float shape : shapes)
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz rate, " << f << " Hz, shape " << shape);
+                const std::vector<float> frequency (callLength, f);
+                std::vector<float> out (callLength);
+
+                for (const float gain : gainsDb)
+                {
+                    std::vector<float> gainBuffer (callLength, gain);
+                    std::array<float*, 4> memberGains { gainBuffer.data(), gainBuffer.data(), nullptr,
+                                                        gainBuffer.data() };
+                    QuorinDSP::OscillatorBankParameters params;
+                    params.frequency = { 0.0f, frequency.data(), true };
+                    params.shape = { shape };
+                    params.memberGains = memberGains.data();
+                    bank.process (out.data(), out.size(), 0, params);
+                    ASSERT_TRUE (allFinite (out)) << "gain " << gain << " dB";
+                }
+
+                for (const float position : positions)
+                {
+                    const std::vector<float> positionBuffer (callLength, position);
+                    QuorinDSP::MultitimbralOscillatorParameters params;
+                    params.frequency = { 0.0f, frequency.data(), true };
+                    params.shape = { shape };
+                    params.position = { 0.0f, positionBuffer.data(), true };
+
+                    for (auto* morph : { &plainMorph, &bandLimitedMorph })
+                    {
+                        morph->process (out.data(), out.size(), 0, params);
+                        ASSERT_TRUE (allFinite (out)) << "position " << position;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "dsp/Phasor.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -220,4 +222,30 @@ TEST (PhasorTest, NonFiniteFrequencyDoesNotPoisonTheLane)
 
     for (const float phase : out)
         ASSERT_TRUE (std::isfinite (phase));
+}
+
+// A falling positive source is a peak at every sample: the longest trigger list a block can make.
+TEST (PhasorTest, HardSyncAllocatesNothing)
+{
+    Phasor phasor;
+    phasor.prepare (1, sampleRate);
+    phasor.setSyncEnabled (true);
+
+    std::vector<float> source (maxBlockSamples);
+    const std::vector<float> f (maxBlockSamples, 441.0f);
+
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = 1.0f - static_cast<float> (i) / static_cast<float> (source.size());
+
+    auto params = constantFrequency (0.0f);
+    params.frequency = { 0.0f, f.data(), true };
+    params.syncSource = source.data();
+    std::vector<float> out (maxBlockSamples);
+
+    vantrel::test::AllocationCounter counter;
+    phasor.process (out.data(), out.size(), 0, params);
+    EXPECT_EQ (counter.count(), 0u);
+
+    for (size_t k = 0; k < out.size(); ++k)
+        ASSERT_EQ (out[k], 0.0f) << "sample " << k; // restarted at every sample
 }
