@@ -259,6 +259,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     loadState (tree);
+
+    // Hosts call this on their own thread, while a plug-in without an open editor runs its timer on
+    // a message thread of its own (JUCE on Linux): the preset list must not be re-sorted meanwhile.
+    const std::lock_guard<std::mutex> lock (presetListAccess);
     presetManager->getParser().onLoadState (*xml);
     presetManager->stateName = xml->getStringAttribute (HostState::presetNameProperty);
     presetManager->presetModified = xml->getBoolAttribute (HostState::presetModifiedProperty, false);
@@ -390,5 +394,6 @@ void PluginProcessor::timerCallback()
 
     // The first sort of the preset list and the favourites' file happen here, never on the audio
     // thread.
+    const std::lock_guard<std::mutex> lock (presetListAccess);
     presetManager->updateOnMessageThread();
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -282,4 +284,33 @@ TEST_F (HostStateFixture, ReadXmlAcceptsExactlyTheWrittenLayout)
     EXPECT_NE (HostState::readXml (block.getData(), static_cast<int> (block.getSize() - 1)), nullptr);
     EXPECT_EQ (HostState::readXml (block.getData(), static_cast<int> (block.getSize() - 2)), nullptr);
     EXPECT_EQ (HostState::readXml (nullptr, 100), nullptr);
+}
+
+TEST_F (HostStateFixture, RestoreOnTheHostThreadWhileTheTimerSortsThePresetList)
+{
+    // Until an editor opens, JUCE on Linux runs the plug-in's timer on a thread of its own while
+    // the host restores state from another: the restore's preset lookup must never see the list
+    // half-sorted.
+    constexpr int rounds = 200;
+    const auto state = saveState (processor);
+    std::atomic<bool> restoring { true };
+
+    std::thread host (
+        [&]
+        {
+            for (int i = 0; i < rounds; ++i)
+                restoreState (processor, state);
+
+            restoring = false;
+        });
+
+    while (restoring)
+    {
+        processor.presetManager->presetListNeedsSort = true;
+        processor.timerCallback();
+    }
+
+    host.join();
+    ASSERT_NE (processor.presetManager->currentPreset, nullptr);
+    EXPECT_EQ (processor.presetManager->currentPreset->name, "ELECTRICITY");
 }
