@@ -414,7 +414,7 @@ def perc(r, decay=90.0, ratio=2, index=60.0, body=SQUARE, cutoff=3500.0, kind=BA
 
 def cymbal(r, decay=900.0, cutoff=6000.0, shimmer=12.0, metal=-8.0):
     """A long metallic wash: noise plus square FM with the filter shimmering."""
-    return (Patch().osc1(noise=-2.0).osc2(SQUARE, metal, 2).fm(90.0, 2, SQUARE, "Osc 2")
+    return (Patch().osc1(noise=-2.0).osc2(SQUARE, metal, 2).fm(70.0, 2, SQUARE, "Osc 2")
             .filter(cutoff, 3.0, kind=HIGHPASS, drive=3.0)
             .lfo(LFO_RANDOM, rate=18.0, dest1="FilterCutoff", amount1=shimmer)
             .amp(0.0, decay, 0.0, decay * 0.5, velocity=60.0).mono(0.0, retrigger=True).volume(0.0))
