@@ -46,14 +46,17 @@ int decimalsNeeded (float value)
     return lastNonZero > point ? static_cast<int> (lastNonZero - point) : 0;
 }
 
-/** A time in milliseconds: whole milliseconds below one second, else seconds with one decimal. */
-std::string millisecondsText (const Parameter& parameter, float milliseconds)
+/** A time in milliseconds: whole milliseconds below one second, else seconds with one decimal.
+    Taken in double precision so that a rate's period is rounded to single precision only once, in
+    the value that is shown (a float argument divides exactly as it would in single precision).
+*/
+std::string millisecondsText (const Parameter& parameter, double milliseconds)
 {
     // The unit is chosen before rounding, so 999.6 reads "1000ms".
-    if (milliseconds < 1000.0f)
-        return parameter.formatNumber (milliseconds, 0) + "ms";
+    if (milliseconds < 1000.0)
+        return parameter.formatNumber (static_cast<float> (milliseconds), 0) + "ms";
 
-    return parameter.formatNumber (milliseconds / 1000.0f, 1) + "s";
+    return parameter.formatNumber (static_cast<float> (milliseconds / 1000.0), 1) + "s";
 }
 
 } // namespace
@@ -136,7 +139,7 @@ std::string Parameter::getText (float value) const
                 return formatNumber (value, 2) + "Hz";
 
             // Shown as its period, computed in double precision.
-            return millisecondsText (*this, static_cast<float> (1000.0 / static_cast<double> (value)));
+            return millisecondsText (*this, 1000.0 / static_cast<double> (value));
 
         case DisplayKind::frequency:
             return formatNumber (value, (value >= 10.0f || value <= -10.0f) ? 0 : 1) + "Hz";

@@ -26,7 +26,7 @@ Parameter makeParameter (DisplayKind kind, float min, float max, std::initialize
     return Parameter (0, "Test", ParameterRange (min, max, kind, flags, 1.0f), min, 0);
 }
 
-constexpr std::array<TextCase, 34> textCases { {
+constexpr std::array<TextCase, 35> textCases { {
     { DisplayKind::decibels, 0, -60.0f, 12.0f, -6.0f, "-6dB" },
     { DisplayKind::frequency, 0, 20.0f, 20000.0f, 6000.0f, "6000Hz" },
     { DisplayKind::frequency, 0, 20.0f, 20000.0f, 9.54f, "9.5Hz" },
@@ -61,6 +61,9 @@ constexpr std::array<TextCase, 34> textCases { {
     { DisplayKind::percent, 0, 0.0f, 100.0f, 100.0f, "100%" },
     { DisplayKind::milliseconds, 0, 20.0f, 4000.0f, 250.0f, "250ms" },
     { DisplayKind::rate, 0, 0.015625f, 40.0f, 40.0f, "25ms" },
+    // The period 1 / 0.0158353131 = 63.14999… s is rounded once; rounding it to a float first
+    // would make it 63.15 and show 63.2s.
+    { DisplayKind::rate, 0, 0.015625f, 40.0f, 0.0158353131f, "63.1s" },
 } };
 
 TEST (ParameterTest, TextOfEachDisplayKind)
