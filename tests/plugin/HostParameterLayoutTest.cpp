@@ -55,6 +55,47 @@ TEST_F (HostParameterLayoutTest, OneHostParameterPerParameterInDeclarationOrder)
     EXPECT_EQ (processor.state.getParameter ("LfoMeter"), nullptr);
 }
 
+TEST_F (HostParameterLayoutTest, EveryHostParameterTakesRangeDefaultAndStepsFromItsParameter)
+{
+    int quantised = 0;
+
+    for (const auto* p : processor.parameters.parametersInOrder)
+    {
+        SCOPED_TRACE (p->name);
+        auto& hostParameter = parameter (p->name.c_str());
+
+        if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (&hostParameter))
+        {
+            EXPECT_EQ (p->displayKind, DisplayKind::integer);
+            EXPECT_EQ (integer->getRange(),
+                       juce::Range<int> (static_cast<int> (p->minValue), static_cast<int> (p->maxValue)));
+            EXPECT_EQ (integer->get(), static_cast<int> (p->defaultValue));
+        }
+        else if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (&hostParameter))
+        {
+            EXPECT_EQ (p->displayKind, DisplayKind::onOff);
+            EXPECT_EQ (toggle->get(), p->defaultValue != 0.0f);
+        }
+        else
+        {
+            auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (&hostParameter);
+            ASSERT_NE (continuous, nullptr);
+            EXPECT_EQ (continuous->range.start, p->minValue);
+            EXPECT_EQ (continuous->range.end, p->maxValue);
+            EXPECT_EQ (continuous->get(), p->defaultValue);
+
+            // Curved parameters move in steps of 0.001 of the normalised range; linear ones do not.
+            const bool curved = p->normToValue != nullptr;
+            quantised += curved ? 1 : 0;
+            EXPECT_EQ (continuous->convertFrom0to1 (0.5004f) == continuous->convertFrom0to1 (0.5f), curved);
+            EXPECT_EQ (hostParameter.getText (0.25f, 100),
+                       juce::String (p->getText (continuous->convertFrom0to1 (0.25f))));
+        }
+    }
+
+    EXPECT_EQ (quantised, 17);
+}
+
 TEST_F (HostParameterLayoutTest, CurvedRangesMoveInThousandths)
 {
     auto& cutoff = parameter ("FilterCutoff");
