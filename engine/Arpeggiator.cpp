@@ -72,7 +72,10 @@ uint32_t Arpeggiator::drawBelow (uint32_t limit) noexcept
 void Arpeggiator::shuffleHeldNotes() noexcept
 {
     // Fisher-Yates with rejection sampling, so that every permutation is equally likely and the
-    // result does not depend on the standard library's distributions.
+    // result does not depend on the standard library's distributions. The generator is seeded once
+    // and runs on from shuffle to shuffle rather than being seeded from the system at every
+    // rebuild: reading the system's random source can block or fail, and rebuilds run on the
+    // audio thread.
     for (auto i = heldNotes.size(); i > 1; --i)
     {
         const auto limit = static_cast<uint32_t> (i);
@@ -208,6 +211,8 @@ void Arpeggiator::advanceStep (int32_t sampleIndex) noexcept
 
     for (const auto& current : currentNotes)
     {
+        // An entry that already ended wrote its release; ending it again would only add a release
+        // that the note-on below removes (same note, same offset).
         for (auto& sounding : soundingNotes)
             if (sounding.outputNote == current.outputNote && sounding.active)
                 releaseNote (sounding, sampleIndex);
