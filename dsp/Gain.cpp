@@ -2,6 +2,7 @@
 
 #include "dsp/VectorOps.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Gain::process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept
@@ -14,7 +15,19 @@ void Gain::process (float* samples, uint64_t numSamples, const GainParameters& p
         return;
     }
 
-    vec::multiplyConstant (params.gain.samples, 0.115129255f, factors.data, numSamples);
+    if (numSamples == 0)
+        return;
+
+    // A gain that holds over the call needs its factor once: the same value, at a fraction of the cost.
+    const float* gains = params.gain.samples;
+    const float first = gains[0];
+    if (std::all_of (gains + 1, gains + numSamples, [first] (float g) { return g == first; }))
+    {
+        vec::multiplyConstant (samples, std::exp (first * 0.115129255f), samples, numSamples);
+        return;
+    }
+
+    vec::multiplyConstant (gains, 0.115129255f, factors.data, numSamples);
     vec::exp (factors.data, factors.data, numSamples);
     vec::multiply (samples, factors.data, samples, numSamples);
 }
