@@ -220,10 +220,13 @@ TEST (ValueRampTest, TargetsPostedFromAnotherThreadArriveWithoutTearing)
 
     float previous = 0.0f;
     bool clean = true;
-    long blocks = 0;
-    constexpr long maxBlocks = 10'000'000;
 
-    while (blocks++ < maxBlocks)
+    // Render for as long as the poster runs, however slowly a loaded machine schedules it; once it
+    // has finished, the last ramp (32 samples at most) arrives within a block or two.
+    long blocksAfterPosting = 0;
+    constexpr long maxBlocksAfterPosting = 1000;
+
+    for (;;)
     {
         const bool finished = ! posting.load (std::memory_order_acquire);
         ramp.startPendingRamp (32);
@@ -237,7 +240,8 @@ TEST (ValueRampTest, TargetsPostedFromAnotherThreadArriveWithoutTearing)
             previous = out[i];
         }
 
-        if (finished && out[blockLength - 1] == static_cast<float> (numPosts))
+        if (finished &&
+            (out[blockLength - 1] == static_cast<float> (numPosts) || ++blocksAfterPosting > maxBlocksAfterPosting))
             break;
     }
     poster.join();
