@@ -1,0 +1,325 @@
+#include "engine/OrlanDSPKernel.h"
+
+#include "dsp/ArpPattern.h"
+#include "dsp/BlockParameters.h"
+#include "dsp/Gain.h"
+#include "dsp/PeakMeter.h"
+#include "dsp/VectorOps.h"
+#include "engine/ArpStage.h"
+#include "engine/ChannelControlRamps.h"
+#include "engine/ModulationDestinationList.h"
+#include "engine/OrlanParameterIds.h"
+#include "engine/OrlanParameterList.h"
+#include "engine/OrlanPolySynth.h"
+#include "engine/ValueRamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ids = OrlanParameterIds;
+
+namespace
+{
+/** The arpeggiator's patterns in the order of "ArpeggiatorPlayMode". */
+QuorinDSP::ArpPatternList makePlayModePatterns()
+{
+    namespace patterns = QuorinDSP::kArpPatterns;
+    return { patterns::Normal, patterns::Up, patterns::Down, patterns::UpAndDown, patterns::Random };
+}
+
+/** A repeat count that any repeat setting stays below: the arpeggiator advances on its next tick. */
+constexpr int32_t forceAdvanceRepeatCount = 99;
+
+bool isOn (float value) noexcept { return std::round (value) != 0.0f; }
+} // namespace
+
+OrlanDSPKernel::OrlanDSPKernel()
+    : arpStage (std::make_unique<ArpStage> (makePlayModePatterns()))
+    , peakMeter (std::make_unique<PeakMeter>())
+    , outputGain (std::make_unique<Gain>())
+{
+    peakMeter->meterScale = true;
+
+    bindParameterList (std::make_unique<OrlanParameterList>());
+
+    polySynth = std::make_unique<OrlanPolySynth> (1, &buffers);
+    polySynth->lfoMeter = 0.0f;
+    for (auto& voice : polySynth->voices)
+        voice->parameterList = parameterList.get();
+    polySynth->applyRetrigger();
+
+    // Every entry exists before the first block, so that no fetch on the audio thread allocates.
+    buffers.ensureBuffer (OrlanParameterList::numIds - 1);
+    for (const auto& entry : modulatableParameterIds)
+        buffers.addVoiceCopy (static_cast<int> (entry.id));
+    modulatableIds.assign (modulatableParameterIds.begin(), modulatableParameterIds.end());
+
+    for (auto* parameter : parameterList->parametersInOrder)
+        if (auto* ramp = parameter->smoother.ramp.get())
+            rampedParameters.push_back ({ ramp, buffers.ensureBuffer (parameter->id) });
+
+    arpStage->roles = {
+        { static_cast<std::size_t> (ids::arpeggiatorSyncMode), ArpRole::SyncMode },
+        { static_cast<std::size_t> (ids::arpeggiatorGate), ArpRole::Gate },
+        { static_cast<std::size_t> (ids::arpeggiatorPlayMode), ArpRole::Pattern },
+        { static_cast<std::size_t> (ids::arpeggiatorOctaveRange), ArpRole::OctaveRange },
+        { static_cast<std::size_t> (ids::arpeggiatorRepeat), ArpRole::Repeat },
+    };
+
+    if (! defaultsApplied)
+    {
+        // smoothingSamples is still 0, so every ramp jumps to its default; the immediate defaults
+        // reach the voice container and the arpeggiator stage through parameterChanged.
+        for (const auto* parameter : parameterList->parametersInOrder)
+            setParameter (parameter->id, parameter->defaultValue, smoothingSamples);
+
+        startPendingRamps();
+        applyPendingParameterChanges();
+        defaultsApplied = true;
+    }
+}
+
+OrlanDSPKernel::~OrlanDSPKernel() = default;
+
+void OrlanDSPKernel::resetSound() { polySynth->reset(); }
+
+void OrlanDSPKernel::prepare()
+{
+    MidiKernel::prepare();
+    arpStage->prepare (sampleRate);
+    polySynth->prepare (engineChannelCount, sampleRate);
+    prepared = true;
+}
+
+void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t continuation)
+{
+    // The processor never passes more than the buffers hold; a longer call continues in pieces.
+    uint64_t done = 0;
+    do
+    {
+        const auto length = std::min<uint64_t> (numSamples - done, maxBlockSamples);
+        renderPiece (length, startSample + done, done == 0 ? continuation : 1);
+        done += length;
+    } while (done < numSamples);
+}
+
+void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation)
+{
+    // Posted parameter changes, sound reset, ramp pick-up, cleared outputs, held-note update.
+    MidiKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+
+    if (numSamples == 0)
+        return;
+
+    polySynth->setTransport (transport, transport.isPlaying, startSample);
+    arpStage->setTransport (transport, transport.isPlaying);
+
+    renderParameterBuffers (numSamples);
+
+    arpStage->process (numSamples, startSample, buffers.getBuffer (0, ids::arpeggiatorSyncRate),
+                       buffers.getBuffer (0, ids::arpeggiatorFreeRate));
+
+    if (arpStage->enabled)
+        polySynth->assignNotes (arpStage->arpeggiator.outputNotes);
+
+    polySynth->process (numSamples);
+    feedbackValues[OrlanParameterList::lfoMeterId][0].store (polySynth->lfoMeter, std::memory_order_relaxed);
+
+    float* const out = mix.data;
+    vec::zero (out, numSamples);
+
+    float* const voiceOut = polySynth->voiceOut.data;
+    for (auto& voice : polySynth->voices)
+    {
+        if (! voice->active)
+            continue;
+
+        voice->render (voiceOut, numSamples, 0);
+        vec::add (out, voiceOut, out, numSamples);
+    }
+
+    vec::multiplyConstant (out, polySynth->voiceGain, out, numSamples);
+
+    // The voice's copy: a modulation slot may have moved the volume in this block.
+    GainParameters volume;
+    volume.gain.samples = buffers.getBuffer (0, ids::volume);
+    volume.gain.isModulated = volume.gain.samples != nullptr;
+    outputGain->process (out, numSamples, volume);
+
+    peakMeter->process (out, numSamples, 0, {});
+    feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
+
+    if (outputChannels != nullptr)
+        for (int32_t c = 0; c < outputChannelCount; ++c)
+            if (float* channel = outputChannels[c])
+                vec::copy (out, channel + startSample, numSamples);
+
+    publishFeedback (buffers, modulatableIds);
+}
+
+void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
+{
+    buffers.blockLength = numSamples;
+
+    for (auto& [ramp, entry] : rampedParameters)
+    {
+        bool changed = false;
+        float* const samples = ramp->render (numSamples, changed);
+        if (changed)
+            entry->shared = samples;
+
+        // Refilled from the ramp at the first fetch of every block, changed or not: a voice copy
+        // holds last block's modulation until then.
+        entry->clearFilledMarks();
+    }
+}
+
+void OrlanDSPKernel::parameterChanged (int id, float value)
+{
+    switch (id)
+    {
+        case ids::pitchBendRange:
+            polySynth->bendRange = std::round (value);
+            return;
+
+        case ids::retrigger:
+            polySynth->retrigger = isOn (value);
+            polySynth->applyRetrigger();
+            return;
+
+        case ids::arpeggiatorState:
+            arpStage->enabled = isOn (value);
+            // The voice switches its note source at the next block. The held keys count as
+            // changed, so switching off hands them back even when they did not change meanwhile.
+            notesDirty = true;
+            notesState.changed = true;
+            return;
+
+        default:
+            polySynth->setParameter (id, value);
+            arpStage->setParameter (static_cast<std::size_t> (id), value);
+            return;
+    }
+}
+
+void OrlanDSPKernel::modWheelChanged() { polySynth->modWheelRamp->postTarget (modWheel); }
+
+void OrlanDSPKernel::pitchBendChanged() { polySynth->bendRamp->postTarget (pitchBend); }
+
+void OrlanDSPKernel::channelPitchBendChanged()
+{
+    polySynth->channelRamps->setChannelValues (ChannelControlRamps::Kind::pitchBend, channelPitchBend.data());
+}
+
+void OrlanDSPKernel::pressureChanged()
+{
+    polySynth->channelRamps->setChannelValues (ChannelControlRamps::Kind::pressure, channelPressure.data());
+}
+
+void OrlanDSPKernel::slideChanged()
+{
+    polySynth->channelRamps->setChannelValues (ChannelControlRamps::Kind::slide, slide.data());
+}
+
+void OrlanDSPKernel::notesChanged()
+{
+    if (! prepared)
+        return;
+
+    if (arpStage->enabled)
+    {
+        auto& arpeggiator = arpStage->arpeggiator;
+        arpeggiator.inputNotes = &notesState;
+        arpeggiator.buildSequence();
+
+        if (awaitingFirstNote)
+        {
+            // The first notes after a silence start the sequence from its first step, on the
+            // first sample of this block.
+            arpeggiator.position = 0;
+            arpeggiator.repeatCounter = forceAdvanceRepeatCount;
+            arpStage->clock.sampleCounter = 0;
+            awaitingFirstNote = false;
+        }
+
+        polySynth->assignNotes (arpeggiator.outputNotes);
+    }
+    else
+    {
+        polySynth->assignNotes (notesState);
+    }
+
+    if (notesState.records.empty())
+        awaitingFirstNote = true;
+}
+
+float OrlanDSPKernel::adjustRandomValue (std::map<int, float>, int id, float value)
+{
+    const auto draw = [this] { return static_cast<float> (randomSource.next()); };
+    const auto uniform = [&draw] (float low, float high)
+    { return low + (high - low) * draw() / static_cast<float> (QuorinDSP::Random15::maxValue); };
+    const auto unit = [&draw] { return draw() / static_cast<float> (QuorinDSP::Random15::maxValue); };
+
+    switch (id)
+    {
+        case ids::volume:
+            return -6.0f;
+
+        case ids::masterDetune:
+        case ids::filterType:
+        case ids::doubleFilter:
+            return 0.0f;
+
+        case ids::glide:
+            return uniform (0.0f, 200.0f);
+
+        case ids::vibratoAmount:
+        case ids::filterKeyboard:
+            return uniform (0.0f, 30.0f);
+
+        case ids::unisonDetune:
+            return uniform (0.0f, 50.0f);
+
+        case ids::arpeggiatorState:
+        {
+            // Mostly off.
+            const float r = unit();
+            return std::round (r * r);
+        }
+
+        case ids::arpeggiatorGate:
+            return uniform (50.0f, 100.0f);
+
+        case ids::arpeggiatorOctaveRange:
+        case ids::arpeggiatorRepeat:
+        {
+            // Mostly small.
+            const float r = unit();
+            return std::round (4.0f * r * r * r);
+        }
+
+        case ids::osc1NoiseGain:
+            return uniform (-90.0f, -20.0f);
+
+        case ids::osc1Fine:
+        case ids::osc2Fine:
+        {
+            // Bends the uniform spread towards 0 while keeping both ends: ±50 stay ±50.
+            const float x = value / 50.0f;
+            const float y = (x - 0.75f * x) / (0.75f - 2.0f * 0.75f * std::abs (x) + 1.0f);
+            return y * 50.0f;
+        }
+
+        case ids::ampAttack:
+            return uniform (2.0f, 500.0f);
+
+        case ids::filterCutoff:
+            return std::clamp (value, 1500.0f, 20000.0f);
+
+        case ids::filterResonance:
+            return uniform (-10.0f, 3.0f);
+
+        default:
+            return value;
+    }
+}

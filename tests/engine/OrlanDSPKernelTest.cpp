@@ -1,0 +1,330 @@
+#include "engine/OrlanDSPKernel.h"
+#include "engine/ArpStage.h"
+#include "engine/KernelTestHost.h"
+#include "engine/OrlanParameterIds.h"
+#include "engine/OrlanPolySynth.h"
+#include "support/SampleChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using vantrel::test::KernelTestHost;
+namespace ids = OrlanParameterIds;
+
+/** The output's gain stage evaluates e^x per sample in single precision. */
+constexpr float gainTolerance = 1.0e-5f;
+/** The meter's level is 20·log10 of a float peak. */
+constexpr float meterToleranceDb = 1.0e-3f;
+/** Renders split into different calls differ by rounding only: the oscillators carry their running
+    phase from call to call in single precision. Over the one-second render below the drift stays
+    near 6e-5 for one-sample calls and 1.5e-5 for 64 and 512 samples.
+*/
+constexpr float blockSplitTolerance = 1.0e-4f;
+
+float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
+
+auto& voiceOf (KernelTestHost& host) { return *host.kernel->polySynth->voices.at (0); }
+
+TEST (OrlanDSPKernelTest, OutputIsTheVoiceScaledByVoiceGainAndVolumeAndEveryChannelIsACopy)
+{
+    KernelTestHost host;
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0) });
+    host.renderBlocks (2048, 256);
+
+    // The last block: channel 0 = voice × 0.501 × −6 dB ("Volume" default).
+    const float* voiceOut = host.kernel->polySynth->voiceOut.data;
+    const float expectedGain = 0.501f * dbToGain (-6.0f);
+    const auto last = host.left.size() - 256;
+    float loudest = 0.0f;
+    for (size_t i = 0; i < 256; ++i)
+    {
+        const float expected = voiceOut[i] * expectedGain;
+        ASSERT_NEAR (host.left[last + i], expected, gainTolerance * std::abs (expected) + 1.0e-9f) << "sample " << i;
+        loudest = std::max (loudest, std::abs (expected));
+    }
+    EXPECT_GT (loudest, 0.01f) << "the voice sounds";
+    EXPECT_TRUE (vantrel::test::sameSamples (host.right, host.left));
+}
+
+TEST (OrlanDSPKernelTest, PublishedPeakIsTheMeterLevelOfTheLast1024Samples)
+{
+    KernelTestHost host;
+    host.render (1500);
+    EXPECT_EQ (host.feedback (OrlanParameterList::peakId), 0.0f) << "silence reads 0";
+
+    host.render (300, { KernelTestHost::noteOn (57, 127, 10) });
+    for (const uint64_t blockSize : { 1u, 37u, 512u, 1000u, 3000u, 5u, 4096u })
+    {
+        SCOPED_TRACE (blockSize);
+        host.render (blockSize);
+
+        const auto end = host.left.end();
+        float peak = 0.0f;
+        for (auto it = end - 1024; it != end; ++it)
+            peak = std::max (peak, std::abs (*it));
+
+        const float expected = std::max (20.0f * std::log10 (std::max (peak, 1.0e-6f)) + 100.0f, 0.0f);
+        EXPECT_NEAR (host.feedback (OrlanParameterList::peakId), expected, meterToleranceDb);
+    }
+}
+
+TEST (OrlanDSPKernelTest, ImmediateChangesFromAnotherThreadReachTheEngineAtTheNextBlock)
+{
+    KernelTestHost host;
+    host.render (64);
+
+    std::thread other (
+        [&host]
+        {
+            host.set ("PitchBendRange", 2.6f);
+            host.set ("Retrigger", 1.0f);
+        });
+    other.join();
+
+    EXPECT_EQ (host.kernel->polySynth->bendRange, 2.0f) << "posted, not applied on the changing thread";
+    host.render (64);
+    EXPECT_EQ (host.kernel->polySynth->bendRange, 3.0f) << "a whole number of semitones";
+    EXPECT_TRUE (host.kernel->polySynth->retrigger);
+}
+
+TEST (OrlanDSPKernelTest, ModulationNeverCarriesIntoTheNextBlock)
+{
+    // The mod wheel moves "VibratoAmount" (its default route) by 10 % of its range.
+    KernelTestHost host;
+    host.set ("ModWheelAmount1", 10.0f);
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0), KernelTestHost::message (0xB0, 1, 127, 0) });
+    host.renderBlocks (4096, 256); // past the wheel's 20 ms ramp
+
+    // Same block length and a settled ramp: the ramp reports no change, and still each block
+    // starts again from the unmodulated value.
+    for (int block = 0; block < 4; ++block)
+    {
+        host.render (256);
+        EXPECT_NEAR (host.feedback (ids::vibratoAmount), 0.1f, 1.0e-6f) << "block " << block;
+    }
+}
+
+struct ArpSwitchCase
+{
+    const char* name;
+    bool keysChangeWhileOn;
+};
+
+void PrintTo (const ArpSwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class ArpeggiatorSwitchTest : public testing::TestWithParam<ArpSwitchCase>
+{
+};
+
+TEST_P (ArpeggiatorSwitchTest, SwitchingOffWithKeysHeldReturnsTheVoiceToTheNewestKey)
+{
+    KernelTestHost host;
+    host.set ("ArpeggiatorFreeRate", 20.0f); // a step every 960 samples
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0), KernelTestHost::noteOn (64, 100, 0) });
+    ASSERT_EQ (voiceOf (host).currentNote.note, 64);
+
+    host.set ("ArpeggiatorState", 1.0f);
+    std::set<int> played;
+    for (int block = 0; block < 40; ++block)
+    {
+        host.render (256);
+        played.insert (voiceOf (host).currentNote.note);
+    }
+    EXPECT_EQ (played, (std::set<int> { 60, 64 })) << "the voice plays the arpeggiator's steps";
+
+    int newest = 64;
+    if (GetParam().keysChangeWhileOn)
+    {
+        host.render (256, { KernelTestHost::noteOn (67, 100, 0) });
+        newest = 67;
+    }
+
+    host.set ("ArpeggiatorState", 0.0f);
+    host.render (256);
+    const auto& voice = voiceOf (host);
+    EXPECT_EQ (voice.currentNote.note, newest);
+    EXPECT_GT (voice.currentNote.velocity, 0);
+    EXPECT_EQ (voice.control->gate.buffer.data[255], 1.0f) << "the held key sounds";
+}
+
+INSTANTIATE_TEST_SUITE_P (KeysHeld, ArpeggiatorSwitchTest,
+                          testing::Values (ArpSwitchCase { "KeysUnchanged", false },
+                                           ArpSwitchCase { "KeysChanged", true }),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
+TEST (OrlanDSPKernelTest, FirstArpeggiatedNoteAfterSilenceStartsOnTheFirstSample)
+{
+    KernelTestHost host;
+    host.set ("ArpeggiatorState", 1.0f); // free-running, 250 ms steps
+    host.renderBlocks (5000, 500);       // the clock is in the middle of a step
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        SCOPED_TRACE (attempt);
+        host.render (512, { KernelTestHost::noteOn (62, 100, 0) });
+        const auto& voice = voiceOf (host);
+        EXPECT_EQ (voice.currentNote.note, 62);
+        EXPECT_EQ (voice.control->trigger.data[0], 1.0f);
+
+        // Release, let the silence run past a step, and play again.
+        host.render (512, { KernelTestHost::noteOff (62, 0) });
+        host.renderBlocks (7777, 512);
+    }
+}
+
+TEST (OrlanDSPKernelTest, PrepareDropsHeldNotes)
+{
+    KernelTestHost host;
+    host.render (512, { KernelTestHost::noteOn (60, 100, 0) });
+    ASSERT_EQ (voiceOf (host).control->gate.buffer.data[511], 1.0f);
+
+    host.host.prepare (44100.0, 2);
+    EXPECT_TRUE (host.kernel->notesState.records.empty());
+
+    host.render (512);
+    EXPECT_EQ (voiceOf (host).currentNote.velocity, 0) << "the voice received the release";
+    EXPECT_EQ (voiceOf (host).control->gate.buffer.data[511], 0.0f);
+}
+
+TEST (OrlanDSPKernelTest, RandomisingKeepsVolumeAndCutoffAndTheAdjustedRanges)
+{
+    struct Bounds
+    {
+        int id;
+        float low, high;
+    };
+    // Each adjusted parameter's randomised values stay inside the bounds its rule gives.
+    const std::vector<Bounds> bounds {
+        { ids::volume, -6.0f, -6.0f },
+        { ids::masterDetune, 0.0f, 0.0f },
+        { ids::filterType, 0.0f, 0.0f },
+        { ids::doubleFilter, 0.0f, 0.0f },
+        { ids::glide, 0.0f, 200.0f },
+        { ids::vibratoAmount, 0.0f, 30.0f },
+        { ids::filterKeyboard, 0.0f, 30.0f },
+        { ids::unisonDetune, 0.0f, 50.0f },
+        { ids::arpeggiatorState, 0.0f, 1.0f },
+        { ids::arpeggiatorGate, 50.0f, 100.0f },
+        { ids::arpeggiatorOctaveRange, 0.0f, 4.0f },
+        { ids::arpeggiatorRepeat, 1.0f, 4.0f },
+        { ids::osc1NoiseGain, -90.0f, -20.0f },
+        { ids::ampAttack, 2.0f, 500.0f },
+        { ids::filterCutoff, 1500.0f, 20000.0f },
+        { ids::filterResonance, -10.0f, 3.0f },
+    };
+
+    KernelTestHost host;
+    for (uint32_t seed = 1; seed <= 200; ++seed)
+    {
+        host.kernel->seedRandom (seed);
+        const auto chosen = host.kernel->randomizeParameters();
+        for (const auto& [parameter, value] : chosen)
+        {
+            for (const auto& b : bounds)
+            {
+                if (b.id == parameter->id)
+                {
+                    SCOPED_TRACE (parameter->name + " with seed " + std::to_string (seed));
+                    EXPECT_GE (value, b.low);
+                    EXPECT_LE (value, b.high);
+                }
+            }
+        }
+        EXPECT_TRUE (host.kernel->needsReset.load());
+    }
+}
+
+TEST (OrlanDSPKernelTest, RandomisedFineTuningLeansTowardsZeroAndKeepsItsEnds)
+{
+    KernelTestHost host;
+    struct FineCase
+    {
+        float value, expected;
+    };
+    // y = 0.25·x / (1.75 − 1.5·|x|) with x = value / 50.
+    for (const auto c : { FineCase { 50.0f, 50.0f }, FineCase { -50.0f, -50.0f }, FineCase { 0.0f, 0.0f },
+                          FineCase { 25.0f, 6.25f }, FineCase { -25.0f, -6.25f } })
+    {
+        SCOPED_TRACE (c.value);
+        for (const int id : { ids::osc1Fine, ids::osc2Fine })
+            EXPECT_NEAR (host.kernel->adjustRandomValue ({}, id, c.value), c.expected, 1.0e-4f);
+    }
+}
+
+TEST (OrlanDSPKernelTest, OutputDoesNotDependOnTheHostBlockSize)
+{
+    // Notes only, no parameter changes, and a cutoff that never moves: the filter is off (its
+    // smoother sweeps the cutoff at every note from silence, and the main filter follows a moving
+    // cutoff every 64 samples from the start of each call). One unison lane: the lanes share one
+    // noise state, so their noise depends on how the calls interleave them.
+    const auto renderWith = [] (uint64_t blockSize)
+    {
+        KernelTestHost host;
+        host.set ("FilterState", 0.0f);
+        host.set ("Osc1SquareGain", -90.0f);
+        host.set ("Osc1TriangleGain", -6.0f);
+        host.set ("Osc2Gain", -9.0f);
+        host.set ("Osc2Waveform", 0.0f);
+        host.set ("AmpRelease", 100.0f);
+
+        struct Event
+        {
+            uint64_t sample;
+            KernelTestHost::Message message;
+        };
+        // Legato steps, a return to a held key, a release and a note after the silence.
+        const std::vector<Event> events {
+            { 0, KernelTestHost::noteOn (60, 100, 0) },     { 7000, KernelTestHost::noteOn (67, 90, 0) },
+            { 9001, KernelTestHost::noteOff (67, 0) },      { 15000, KernelTestHost::noteOff (60, 0) },
+            { 30000, KernelTestHost::noteOn (48, 120, 0) }, { 38000, KernelTestHost::noteOff (48, 0) },
+        };
+
+        constexpr uint64_t total = 45000;
+        size_t next = 0;
+        std::vector<KernelTestHost::Message> messages;
+        for (uint64_t start = 0; start < total; start += blockSize)
+        {
+            const auto length = std::min (blockSize, total - start);
+            messages.clear();
+            for (; next < events.size() && events[next].sample < start + length; ++next)
+            {
+                auto m = events[next].message;
+                m.position = events[next].sample - start;
+                messages.push_back (m);
+            }
+            host.render (length, messages);
+        }
+        return host.left;
+    };
+
+    const auto reference = renderWith (4096);
+    for (const uint64_t blockSize : { 1u, 64u, 512u })
+    {
+        SCOPED_TRACE (blockSize);
+        const auto split = renderWith (blockSize);
+        ASSERT_EQ (split.size(), reference.size());
+        float worst = 0.0f;
+        size_t worstIndex = 0;
+        for (size_t i = 0; i < split.size(); ++i)
+        {
+            const float difference = std::abs (split[i] - reference[i]);
+            if (difference > worst)
+            {
+                worst = difference;
+                worstIndex = i;
+            }
+        }
+        EXPECT_LE (worst, blockSplitTolerance) << "at sample " << worstIndex;
+    }
+}
+
+} // namespace
