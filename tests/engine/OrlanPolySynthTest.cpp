@@ -255,6 +255,51 @@ TEST_F (OrlanPolySynthTest, ModulationDoesNotCarryIntoTheNextBlock)
     }
 }
 
+TEST_F (OrlanPolySynthTest, ControllersAndTheEnvelopeSetTheLfoAmountOfTheSameBlock)
+{
+    // LFO slot 1 sends the LFO to the pitch at "LfoAmount1", which stays 0 unless a controller slot
+    // or an envelope slot raises it. Both are applied before the LFO's slots in every block, so
+    // the pitch moves in the very block where they do; idle sources leave it on the note.
+    struct Case
+    {
+        const char* name;
+        bool wheel;    // mod wheel slot 1 to "LfoAmount1" at its default 100 %
+        bool envelope; // envelope slot 2 to "LfoAmount1" at 100 %, attack 0, sustain 1
+        bool pitchMoves;
+    };
+    constexpr Case cases[] = {
+        { "idle wheel and envelope amount 0", false, false, false },
+        { "mod wheel raises the amount", true, false, true },
+        { "envelope raises the amount", false, true, true },
+    };
+    constexpr float leastMovement = 1.0f; // semitones: far beyond rounding, far below the LFO's swing
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ContainerHost h;
+        h.set (lfoDestination1, static_cast<float> (getDestinationList (0).indexOf ("Pitch")));
+        h.set (modWheelDestination1, static_cast<float> (getDestinationList (2).indexOf ("LfoAmount1")));
+        h.set (envelopeDestination2, static_cast<float> (getDestinationList (1).indexOf ("LfoAmount1")));
+        h.set (envelopeAttack, 0.0f);
+        h.set (envelopeSustain, 1.0f);
+        h.set (envelopeAmount2, c.envelope ? 100.0f : 0.0f);
+        if (c.wheel)
+            h.container->modWheelRamp->postTarget (1.0f);
+
+        NotesState held;
+        held.noteOn (60, 127, 0, 0);
+        h.container->assignNotes (held);
+        h.renderBlock (blockLength);
+
+        const float* notePitch = h.voice().control->pitch.data;
+        if (c.pitchMoves)
+            EXPECT_LT (notePitch[blockLength - 1], 60.0f - leastMovement); // the sine starts at its bottom
+        else
+            EXPECT_EQ (notePitch[blockLength - 1], 60.0f);
+    }
+}
+
 TEST_F (OrlanPolySynthTest, LfoMeterShowsTheLfo)
 {
     host.set (lfoWaveform, 4.0f); // square: ±1
