@@ -49,6 +49,14 @@ ControlValue constant (float value) noexcept { return { value, nullptr, false };
 /** dst = 8.17579937 × e^(0.0577622652 × notes), in place allowed. */
 void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
+    // A note that holds over the block needs one exponential: the same value for every sample.
+    const float first = n > 0 ? notes[0] : 0.0f;
+    if (std::all_of (notes, notes + n, [first] (float note) { return note == first; }))
+    {
+        vec::set (std::exp (first * 0.0577622652f) * 8.17579937f, dst, n);
+        return;
+    }
+
     vec::multiplyConstant (notes, 0.0577622652f, dst, n);
     vec::exp (dst, dst, n);
     vec::multiplyConstant (dst, 8.17579937f, dst, n);
