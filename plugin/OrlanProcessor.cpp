@@ -1,45 +1,13 @@
 #include "plugin/OrlanProcessor.h"
 
-#include "engine/MidiKernel.h"
-#include "engine/OrlanParameterList.h"
+#include "engine/OrlanDSPKernel.h"
 #include "plugin/PresetParser.h"
 
 #include <VantrelBinaryData.h>
 
-#include <algorithm>
-
 namespace
 {
-/** Stands in for the instrument's kernel until it exists: the instrument's parameter table with
-    its defaults applied, and silence.
-*/
-class SilentInstrumentKernel : public MidiKernel
-{
-public:
-    SilentInstrumentKernel()
-    {
-        bindParameterList (std::make_unique<OrlanParameterList>());
-
-        for (auto* parameter : parameterList->parametersInOrder)
-            setParameter (parameter->id, parameter->defaultValue, 0);
-
-        applyPendingParameterChanges();
-        defaultsApplied = true;
-    }
-
-    void resetSound() override {}
-    void parameterChanged (int, float) override {}
-
-    void process (uint32_t numSamples, uint64_t startSample, int32_t continuation) override
-    {
-        MidiKernel::process (numSamples, startSample, continuation);
-
-        for (int32_t channel = 0; channel < outputChannelCount; ++channel)
-            std::fill_n (outputChannels[channel] + startSample, numSamples, 0.0f);
-    }
-};
-
-std::unique_ptr<DSPKernel> createInstrumentKernel() { return std::make_unique<SilentInstrumentKernel>(); }
+std::unique_ptr<DSPKernel> createInstrumentKernel() { return std::make_unique<OrlanDSPKernel>(); }
 
 std::unique_ptr<PresetManager> createPresetManager()
 {
