@@ -1,0 +1,381 @@
+#include "plugin/OrlanProcessor.h"
+#include "support/TemporaryHome.h"
+
+#include <VantrelBinaryData.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <iomanip>
+
+/** Loads every factory preset into the plug-in through its preset manager and renders it as a host
+    would, and checks what a musician hears first: every preset is audible, never goes above 0 dBFS
+    after its own volume, never produces NaN or Inf, falls silent after its release, and no two
+    presets sound the same. Each pack's test writes one line per preset (peak, RMS, spectral
+    centroid) to factory-audit/<pack>.tsv in the build folder; `cmake --build <dir> --target
+    factory-audit-report` prints them with the spread per category.
+
+    Scenarios, at 44.1 kHz and 120 BPM (the tempo without a host): a held C3 for one second; a short
+    legato phrase with varied velocities; and, for arpeggiated presets, a held C major chord. Each
+    preset settles for 100 ms after loading, so the parameter ramps of the load are over before the
+    first note.
+*/
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+constexpr double bpm = 120.0;
+constexpr float audibleRmsDb = -50.0f;
+constexpr float fullScale = 1.0f;
+constexpr float silenceLevel = 1.0e-6f; // -120 dBFS
+constexpr double settleSeconds = 0.1;
+constexpr double releaseMarginSeconds = 0.15;
+constexpr double silenceCheckSeconds = 0.05;
+constexpr double fingerprintSeconds = 0.5;
+// Two renders are "the same audio" when their difference holds less than this share of their
+// energy (-40 dB).
+constexpr double sameAudioDistance = 1.0e-4;
+
+struct Note
+{
+    int key;
+    int velocity;
+    double onSeconds;
+    double offSeconds;
+};
+
+float toDb (double level) { return level > 0.0 ? (float) (20.0 * std::log10 (level)) : -200.0f; }
+
+bool has (const Preset& preset, const char* category)
+{
+    return std::find (preset.categories.begin(), preset.categories.end(), category) != preset.categories.end();
+}
+
+/** The pack folders of the embedded archive, as the browser names them. */
+std::vector<juce::String> packNames()
+{
+    juce::MemoryInputStream stream (VantrelBinaryData::FactoryPresets_zip,
+                                    (size_t) VantrelBinaryData::FactoryPresets_zipSize, false);
+    juce::ZipFile zip (stream);
+    std::vector<juce::String> packs;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto path = zip.getEntry (i)->filename;
+
+        if (path.endsWith ("/") && path != "Presets/")
+            packs.push_back (path.dropLastCharacters (1).fromFirstOccurrenceOf ("/", false, false).toUpperCase());
+    }
+
+    return packs;
+}
+
+/** The plug-in, prepared as a host prepares it, rendering mono from its first output channel. */
+class Plugin
+{
+public:
+    Plugin() { processor.prepareToPlay (sampleRate, blockSize); }
+
+    std::vector<Preset*> presetsOf (const juce::String& pack) const
+    {
+        for (auto* folder : processor.presetManager->getDirectories())
+            if (folder->name == pack)
+                return folder->presets;
+
+        return {};
+    }
+
+    std::vector<Preset*> allPresets() const
+    {
+        std::vector<Preset*> presets;
+
+        for (auto* preset : processor.presetManager->getPresets())
+            if (preset->kind == PresetKind::archivePreset)
+                presets.push_back (preset);
+
+        return presets;
+    }
+
+    void load (Preset* preset)
+    {
+        // The start-up preset is loaded already, and loading the current preset again changes nothing.
+        EXPECT_TRUE (processor.presetManager->loadPreset (preset) || processor.presetManager->currentPreset == preset);
+        render ({}, settleSeconds);
+    }
+
+    float valueOf (const char* id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    /** Seconds after the last key is released until the preset must be silent. */
+    double releaseSeconds() const
+    {
+        double arpeggio = 0.0;
+
+        if (valueOf ("ArpeggiatorState") != 0.0f)
+            for (const auto* parameter : processor.kernel->parameterList->parametersInOrder)
+                if (parameter->name == "ArpeggiatorSyncRate")
+                    arpeggio =
+                        parameter->valueList.at ((std::size_t) valueOf ("ArpeggiatorSyncRate")) * 4.0 * 60.0 / bpm;
+
+        return arpeggio + valueOf ("AmpRelease") * 0.001 + releaseMarginSeconds;
+    }
+
+    std::vector<float> render (const std::vector<Note>& notes, double seconds)
+    {
+        const auto total = (int) std::lround (seconds * sampleRate);
+        std::vector<float> out ((std::size_t) total, 0.0f);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const auto n = std::min (blockSize, total - start);
+            block.setSize (2, n, false, false, true);
+            midi.clear();
+
+            for (const auto& note : notes)
+            {
+                for (const auto& [when, message] :
+                     { std::pair { note.onSeconds,
+                                   juce::MidiMessage::noteOn (1, note.key, (juce::uint8) note.velocity) },
+                       std::pair { note.offSeconds, juce::MidiMessage::noteOff (1, note.key) } })
+                {
+                    const auto position = (int) std::lround (when * sampleRate) - start;
+
+                    if (position >= 0 && position < n)
+                        midi.addEvent (message, position);
+                }
+            }
+
+            processor.processBlock (block, midi);
+            std::copy_n (block.getReadPointer (0), n, out.begin() + start);
+        }
+
+        return out;
+    }
+
+private:
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+public:
+    OrlanProcessor processor;
+};
+
+double rms (const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+
+    for (auto i = from; i < to; ++i)
+        sum += (double) x[i] * x[i];
+
+    return to > from ? std::sqrt (sum / (double) (to - from)) : 0.0;
+}
+
+/** In-place radix-2 FFT. */
+void fft (std::vector<std::complex<double>>& a)
+{
+    const auto n = a.size();
+
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        auto bit = n >> 1;
+
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+
+        j ^= bit;
+
+        if (i < j)
+            std::swap (a[i], a[j]);
+    }
+
+    for (std::size_t length = 2; length <= n; length <<= 1)
+    {
+        const auto angle = -2.0 * M_PI / (double) length;
+        const std::complex<double> step (std::cos (angle), std::sin (angle));
+
+        for (std::size_t i = 0; i < n; i += length)
+        {
+            std::complex<double> w (1.0);
+
+            for (std::size_t k = 0; k < length / 2; ++k)
+            {
+                const auto u = a[i + k];
+                const auto v = a[i + k + length / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + length / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+/** Magnitude-weighted mean frequency over Hann-windowed frames of the span. */
+double spectralCentroid (const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t frame = 2048;
+    std::vector<double> magnitude (frame / 2, 0.0);
+    std::vector<std::complex<double>> buffer (frame);
+
+    for (auto start = from; start + frame <= to; start += frame)
+    {
+        for (std::size_t i = 0; i < frame; ++i)
+            buffer[i] = x[start + i] * (0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) frame));
+
+        fft (buffer);
+
+        for (std::size_t k = 0; k < frame / 2; ++k)
+            magnitude[k] += std::abs (buffer[k]);
+    }
+
+    double weighted = 0.0;
+    double total = 0.0;
+
+    for (std::size_t k = 1; k < frame / 2; ++k)
+    {
+        weighted += magnitude[k] * (double) k * sampleRate / (double) frame;
+        total += magnitude[k];
+    }
+
+    return total > 0.0 ? weighted / total : 0.0;
+}
+
+struct Scenario
+{
+    const char* name;
+    std::vector<Note> notes;
+};
+
+std::vector<Scenario> scenariosFor (const Preset& preset)
+{
+    std::vector<Scenario> scenarios { { "held note", { { 48, 100, 0.0, 1.0 } } },
+                                      { "phrase",
+                                        { { 55, 90, 0.0, 0.22 },
+                                          { 58, 110, 0.2, 0.42 },
+                                          { 62, 70, 0.4, 0.55 },
+                                          { 65, 127, 0.6, 0.82 },
+                                          { 60, 100, 0.8, 1.0 } } } };
+
+    if (has (preset, "arpeggiator"))
+        scenarios.push_back ({ "held chord", { { 48, 100, 0.0, 1.5 }, { 52, 100, 0.0, 1.5 }, { 55, 100, 0.0, 1.5 } } });
+
+    return scenarios;
+}
+
+class FactoryPresetsAuditTest : public ::testing::TestWithParam<juce::String>
+{
+};
+
+TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanAndEndsInSilence)
+{
+    Plugin plugin;
+    const auto presets = plugin.presetsOf (GetParam());
+    ASSERT_FALSE (presets.empty());
+
+    const auto reportFolder = juce::File (VANTREL_FACTORY_AUDIT_DIR);
+    reportFolder.createDirectory();
+    std::ofstream report (reportFolder.getChildFile (GetParam() + ".tsv").getFullPathName().toStdString());
+    report << "pack\tpreset\tcategories\tpeak dBFS\tRMS dBFS\tcentroid Hz\n" << std::fixed << std::setprecision (1);
+
+    for (auto* preset : presets)
+    {
+        SCOPED_TRACE (preset->name.toStdString());
+        plugin.load (preset);
+        double peak = 0.0;
+        double loudness = 0.0;
+        double centroid = 0.0;
+
+        for (const auto& scenario : scenariosFor (*preset))
+        {
+            SCOPED_TRACE (scenario.name);
+            double lastRelease = 0.0;
+
+            for (const auto& note : scenario.notes)
+                lastRelease = std::max (lastRelease, note.offSeconds);
+
+            const auto silentFrom = lastRelease + plugin.releaseSeconds();
+            const auto audio = plugin.render (scenario.notes, silentFrom + silenceCheckSeconds);
+            const auto played = (std::size_t) (lastRelease * sampleRate);
+
+            ASSERT_TRUE (std::all_of (audio.begin(), audio.end(), [] (float x) { return std::isfinite (x); }));
+            float scenarioPeak = 0.0f;
+
+            for (auto x : audio)
+                scenarioPeak = std::max (scenarioPeak, std::abs (x));
+
+            EXPECT_LE (scenarioPeak, fullScale);
+            peak = std::max (peak, (double) scenarioPeak);
+
+            float tail = 0.0f;
+
+            for (auto i = (std::size_t) (silentFrom * sampleRate); i < audio.size(); ++i)
+                tail = std::max (tail, std::abs (audio[i]));
+
+            EXPECT_LE (tail, silenceLevel) << "still sounding " << plugin.releaseSeconds() << " s after the release";
+
+            // The arpeggio's chord, otherwise the held note, is what the preset is judged by.
+            if (scenario.name == std::string (has (*preset, "arpeggiator") ? "held chord" : "held note"))
+            {
+                loudness = rms (audio, 0, played);
+                centroid = spectralCentroid (audio, 0, played);
+            }
+        }
+
+        EXPECT_GT (toDb (loudness), audibleRmsDb);
+        juce::StringArray categories;
+
+        for (const auto& category : preset->categories)
+            categories.add (category);
+
+        report << GetParam() << '\t' << preset->name << '\t' << categories.joinIntoString (" ") << '\t' << toDb (peak)
+               << '\t' << toDb (loudness) << '\t' << centroid << '\n';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest, ::testing::ValuesIn (packNames()),
+                          [] (const auto& packParameter) {
+                              return packParameter.param.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
+                          });
+
+TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
+{
+    Plugin plugin;
+    const auto presets = plugin.allPresets();
+    ASSERT_EQ (presets.size(), 389u);
+    std::vector<std::vector<float>> renders;
+    std::vector<double> energies;
+
+    for (auto* preset : presets)
+    {
+        plugin.load (preset);
+        renders.push_back (plugin.render ({ { 48, 100, 0.0, fingerprintSeconds } }, fingerprintSeconds));
+        plugin.render ({}, plugin.releaseSeconds()); // let it fall silent before the next preset
+        double energy = 0.0;
+
+        for (auto x : renders.back())
+            energy += (double) x * x;
+
+        energies.push_back (energy);
+    }
+
+    for (std::size_t a = 0; a < presets.size(); ++a)
+    {
+        for (auto b = a + 1; b < presets.size(); ++b)
+        {
+            double difference = 0.0;
+
+            for (std::size_t i = 0; i < renders[a].size(); ++i)
+            {
+                const auto d = (double) renders[a][i] - renders[b][i];
+                difference += d * d;
+            }
+
+            EXPECT_GT (difference, sameAudioDistance * (energies[a] + energies[b]))
+                << presets[a]->name << " and " << presets[b]->name << " render the same audio";
+        }
+    }
+}
+} // namespace
