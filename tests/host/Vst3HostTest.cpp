@@ -179,6 +179,24 @@ TEST_F (Vst3HostFixture, Exposes75ParametersWithTheirNamesAndTexts)
     EXPECT_EQ (parameters[2]->getText (1.0f, 128), "50%");
 }
 
+TEST_F (Vst3HostFixture, PlaysANoteIntoIdenticalChannels)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (sampleRate, blockLength);
+    const auto out = renderNote (*instance, 60, 57);
+    instance->releaseResources();
+
+    EXPECT_GT (out.getMagnitude (0, 0, out.getNumSamples() / 2), 0.01f) << "a held note is heard";
+    EXPECT_LE (out.getMagnitude (0, 0, out.getNumSamples()), 1.0f);
+
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << i;
+        ASSERT_EQ (out.getSample (0, i), out.getSample (1, i)) << "sample " << i;
+    }
+}
+
 TEST_F (Vst3HostFixture, StateRoundTripsIntoASecondInstance)
 {
     auto first = load();

@@ -1,15 +1,24 @@
 #include "plugin/OrlanProcessor.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "support/Dft.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockLength = 480;
+
+/** A held note sounds at least this loud (RMS, about -40 dBFS). */
+constexpr float minimumHeldRms = 0.01f;
+
+/** A second after its note-off a note has faded to below this share of its held level. */
+constexpr float releasedRatio = 0.1f;
 
 /** Renders blocks of a phrase: a note-on at the first block, its note-off half-way. */
 juce::AudioBuffer<float> renderPhrase (juce::AudioProcessor& processor, int numBlocks, int note)
@@ -129,4 +138,58 @@ TEST_F (OrlanProcessorFixture, RandomiseStaysInRangeLeavesExclusionsAndUndoesInO
     EXPECT_EQ (plainValues (state, processor), first);
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_EQ (plainValues (state, processor), original);
+}
+
+TEST_F (OrlanProcessorFixture, PlaysANoteAtItsPitchIntoIdenticalChannelsAndReleasesIt)
+{
+    processor.prepareToPlay (sampleRate, blockLength);
+    constexpr int numBlocks = 200; // 2 s: the note is held for the first second
+    const auto out = renderPhrase (processor, numBlocks, 57);
+    const auto half = out.getNumSamples() / 2;
+
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (out.getSample (0, i))) << "sample " << i;
+        ASSERT_EQ (out.getSample (0, i), out.getSample (1, i)) << "the mono engine fills both channels, sample " << i;
+    }
+
+    const auto held = out.getRMSLevel (0, half / 2, half / 2);
+    EXPECT_GT (held, minimumHeldRms) << "the held note is heard";
+    EXPECT_LE (out.getMagnitude (0, 0, out.getNumSamples()), 1.0f);
+    EXPECT_LT (out.getRMSLevel (0, out.getNumSamples() - blockLength * 10, blockLength * 10), held * releasedRatio)
+        << "the note dies away after its note-off";
+
+    // A3 is 220 Hz: 22 bins of 10 Hz. It stands out over the octave below it (no octave error).
+    constexpr int window = 4800;
+    const auto magnitudes = vantrel::test::dftMagnitudes (out.getReadPointer (0, half / 2), window);
+    const auto fundamentalBin = 22;
+    const auto fundamental =
+        *std::max_element (magnitudes.begin() + fundamentalBin - 1, magnitudes.begin() + fundamentalBin + 2);
+
+    for (int bin = fundamentalBin / 2 - 2; bin < fundamentalBin - 2; ++bin)
+        EXPECT_LT (magnitudes[static_cast<size_t> (bin)], fundamental * 0.25) << "bin " << bin;
+
+    EXPECT_GT (fundamental, *std::max_element (magnitudes.begin(), magnitudes.end()) * 0.1);
+}
+
+TEST_F (OrlanProcessorFixture, PlaysIntoAMonoOutput)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.prepareToPlay (sampleRate, blockLength);
+
+    juce::AudioBuffer<float> block (1, blockLength);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+    float peak = 0.0f;
+
+    for (int b = 0; b < 50; ++b)
+    {
+        processor.processBlock (block, midi);
+        midi.clear();
+        peak = std::max (peak, block.getMagnitude (0, 0, blockLength));
+    }
+
+    EXPECT_GT (peak, 0.01f);
 }

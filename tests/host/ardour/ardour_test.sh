@@ -5,15 +5,11 @@
 # renders it. The render must hold both notes at their detuned pitch and a sane level, in two
 # identical channels.
 #
-# Usage: ardour_test.sh <the bundle's shared library> [--without-sound]
-#   The bundle is three folders up from its library. --without-sound stops after the render, before
-#   the checks of pitch and level, for a build whose kernel does not render yet.
+# Usage: ardour_test.sh <the bundle's shared library>   (the bundle is three folders up)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 bundle="$(cd "$(dirname "$1")/../.." && pwd)"
-check_sound=1
-[ "${2:-}" = "--without-sound" ] && check_sound=0
 
 rate=48000
 # MasterDetune at its top adds half a semitone: A4 and E5 a quarter tone sharp.
@@ -95,11 +91,6 @@ print("    %+.1f cents" % cents if math.isfinite(cents) else "    no pitch")
 sys.exit(0 if ok else 1)
 PY
 }
-
-if [ "$check_sound" = 0 ]; then
-    echo "Ardour hosted the instrument (pitch and level not checked)"
-    exit 0
-fi
 
 echo "== check the notes"
 check_note "A4" 0.6 69
