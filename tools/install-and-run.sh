@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the instrument and installs the VST3 plug-in into ~/.vst3.
+# Installs what the build needs, builds the instrument, installs the VST3 plug-in into ~/.vst3 and
+# renders a short demo phrase through the whole plug-in with its start-up preset.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -13,3 +14,7 @@ rm -rf "$HOME/.vst3/QUORIN Vantrel.vst3"
 cp -r "$bundle" "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/QUORIN Vantrel.vst3"
 echo "Standalone: build/release/plugin/Vantrel_artefacts/Release/Standalone/QUORIN Vantrel"
+
+demo="$root/build/vantrel-demo.wav"
+build/release/tools/vantrel_render --mode processor --phrase melody --out "$demo"
+echo "Demo phrase with the start-up preset: $demo"

@@ -3,6 +3,7 @@
 
 #include "engine/OrlanDSPKernel.h"
 #include "tools/render/KernelRenderer.h"
+#include "tools/render/ProcessorRenderer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -28,6 +29,10 @@ constexpr const char* usage =
   --midi FILE.mid        standard MIDI file to play (all tracks merged)
   --phrase NAME          built-in phrase instead: melody (default), note, chord
   --mode kernel          what renders: the DSP kernel alone, driven as the processor drives it
+  --mode processor       or the whole plug-in processor, as a host creates it (start-up preset)
+  --preset NAME          processor mode: a factory or user preset by name
+  --state FILE           processor mode: a plug-in state as a host saved it
+  --save-state FILE      processor mode: writes the state to render (after --preset, --state, --set)
   --rate HZ              sample rate (default 48000)
   --block N              host block size in samples (default 512)
   --duration SECONDS     length of the render (default: the MIDI's length plus 2 s)
@@ -51,6 +56,9 @@ struct Options
     juce::String midiFile;
     juce::String phrase = "melody";
     juce::String mode = "kernel";
+    juce::String preset;
+    juce::String stateFile;
+    juce::String saveStateFile;
     double sampleRate = 48000.0;
     int64_t blockSize = 512;
     std::optional<double> durationSeconds;
@@ -97,6 +105,12 @@ std::optional<Options> parseArguments (const juce::StringArray& args)
             options.phrase = *value;
         else if (arg == "--mode")
             options.mode = *value;
+        else if (arg == "--preset")
+            options.preset = *value;
+        else if (arg == "--state")
+            options.stateFile = *value;
+        else if (arg == "--save-state")
+            options.saveStateFile = *value;
         else if (arg == "--rate")
             options.sampleRate = value->getDoubleValue();
         else if (arg == "--block")
@@ -219,6 +233,9 @@ std::unique_ptr<Renderer> makeRenderer (const juce::String& mode)
     if (mode == "kernel")
         return std::make_unique<vantrel::render::KernelRenderer> (std::make_unique<OrlanDSPKernel>());
 
+    if (mode == "processor")
+        return std::make_unique<vantrel::render::ProcessorRenderer>();
+
     return nullptr;
 }
 
@@ -266,11 +283,43 @@ int main (int argc, char* argv[])
         }
     }
 
+    // The processor's timers and value trees need JUCE's message manager.
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
     auto renderer = makeRenderer (options.mode);
     if (renderer == nullptr)
     {
         std::cerr << "unknown mode " << options.mode << "\n" << usage;
         return 1;
+    }
+
+    auto* processorRenderer = dynamic_cast<vantrel::render::ProcessorRenderer*> (renderer.get());
+
+    if (processorRenderer == nullptr &&
+        (options.preset.isNotEmpty() || options.stateFile.isNotEmpty() || options.saveStateFile.isNotEmpty()))
+    {
+        std::cerr << "--preset, --state and --save-state need --mode processor\n";
+        return 1;
+    }
+
+    if (processorRenderer != nullptr)
+    {
+        if (options.preset.isNotEmpty() && ! processorRenderer->loadPreset (options.preset))
+        {
+            std::cerr << "no preset is named " << options.preset << "\n";
+            return 1;
+        }
+
+        if (options.stateFile.isNotEmpty())
+        {
+            juce::MemoryBlock state;
+            const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateFile));
+            if (! file.loadFileAsData (state) || ! processorRenderer->loadState (state))
+            {
+                std::cerr << "cannot read a plug-in state from " << file.getFullPathName() << "\n";
+                return 2;
+            }
+        }
     }
 
     for (const auto& [id, value] : options.parameters)
@@ -279,6 +328,17 @@ int main (int argc, char* argv[])
         {
             std::cerr << "no host parameter has the ID " << id << "\n";
             return 1;
+        }
+    }
+
+    if (options.saveStateFile.isNotEmpty())
+    {
+        const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.saveStateFile));
+        const auto state = processorRenderer->saveState();
+        if (! file.replaceWithData (state.getData(), state.getSize()))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 2;
         }
     }
 
