@@ -52,30 +52,14 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
     const uint64_t subBlockLength = followsControls ? std::clamp<uint64_t> (blockSize, 1, numSamples) : numSamples;
     const auto laneStride = static_cast<uint64_t> (numChannels);
 
-    // Owners never ask for a lane or stage that `prepare` did not create.
-    if (activeStages > 0 &&
-        channel + static_cast<uint64_t> (activeStages - 1) * laneStride >= static_cast<uint64_t> (sections.size()))
-    {
-        assert (false && "BiquadFilter: lane or stage beyond the prepared sections");
+    if (! hasSections (channel))
         return;
-    }
 
     for (uint64_t start = 0; start < numSamples; start += subBlockLength)
     {
         const uint64_t length = std::min (subBlockLength, numSamples - start);
-        const float cutoff = params.cutoff.at (start);
-        const float resonance = params.resonance.at (start);
-        const float gain = params.gain.at (start);
 
-        if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType)
-        {
-            coefficients.calculate (cutoff, resonance, gain, type);
-            lastCutoff = cutoff;
-            lastResonance = resonance;
-            lastGain = gain;
-            lastType = type;
-            dirty = false;
-        }
+        updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start));
 
         for (int32_t stage = 0; stage < activeStages; ++stage)
         {
@@ -83,5 +67,45 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
             section.process (samples + start, length, coefficients);
             section.endBlock();
         }
+    }
+}
+
+void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept
+{
+    if (! hasSections (channel))
+        return;
+
+    updateCoefficients (params.cutoff.at (0), params.resonance.at (0), params.gain.at (0));
+
+    const auto laneStride = static_cast<uint64_t> (numChannels);
+    double x = input;
+    for (int32_t stage = 0; stage < activeStages; ++stage)
+        x = sections[channel + static_cast<uint64_t> (stage) * laneStride]->settle (x, coefficients);
+}
+
+bool BiquadFilter::hasSections (uint64_t channel) const noexcept
+{
+    // Owners never ask for a lane or stage that `prepare` did not create.
+    const auto laneStride = static_cast<uint64_t> (numChannels);
+    if (activeStages > 0 &&
+        channel + static_cast<uint64_t> (activeStages - 1) * laneStride >= static_cast<uint64_t> (sections.size()))
+    {
+        assert (false && "BiquadFilter: lane or stage beyond the prepared sections");
+        return false;
+    }
+
+    return true;
+}
+
+void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain) noexcept
+{
+    if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType)
+    {
+        coefficients.calculate (cutoff, resonance, gain, type);
+        lastCutoff = cutoff;
+        lastResonance = resonance;
+        lastGain = gain;
+        lastType = type;
+        dirty = false;
     }
 }

@@ -33,6 +33,12 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const BiquadFilterParameters& params) noexcept override;
 
+    /** Sets lane `channel`'s active sections to their steady state for a constant input, with the
+        coefficients that `params` give at sample 0, so the next call continues from there instead
+        of from what the sections held.
+    */
+    void settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept;
+
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;
     const int32_t maxStages = 1;
@@ -54,4 +60,6 @@ public:
 
 private:
     void createSections();
+    bool hasSections (uint64_t channel) const noexcept;
+    void updateCoefficients (float cutoff, float resonance, float gain) noexcept;
 };

@@ -71,6 +71,26 @@ public:
         z2 = s2;
     }
 
+    /** Sets the delay line to where a constant input x leaves it with these coefficients, so the
+        section continues as if it had long been fed x. Returns the steady output (x times the
+        response at 0 Hz); a section whose response at 0 Hz is unbounded starts from zero instead.
+    */
+    double settle (double x, const BiquadCoefficients& c) noexcept
+    {
+        const double poles = 1.0 + static_cast<double> (c.a1) + static_cast<double> (c.a2);
+        const double zeros = static_cast<double> (c.b0) + static_cast<double> (c.b1) + static_cast<double> (c.b2);
+        const double y = x * zeros / poles;
+        if (! std::isfinite (y))
+        {
+            reset();
+            return 0.0;
+        }
+
+        z2 = c.b2 * x - c.a2 * y;
+        z1 = c.b1 * x - c.a1 * y + z2;
+        return y;
+    }
+
     double z1 = 0.0;
     double z2 = 0.0;
 

@@ -13,6 +13,8 @@ FilterStage::FilterStage()
 {
 }
 
+void FilterStage::restartSmoothing() noexcept { lanesToSettle = ~uint64_t { 0 }; }
+
 void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel,
                            const FilterStageParameters& params) noexcept
 {
@@ -30,6 +32,14 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
     smoothing.cutoff.value = 100.0f;
     smoothing.resonance.value = -3.0f;
     smoothing.gain.value = 0.0f;
+
+    const uint64_t laneBit = channel < 64 ? uint64_t { 1 } << channel : 0;
+    if ((lanesToSettle & laneBit) != 0)
+    {
+        smoother->settle (channel, cutoff[0], smoothing);
+        lanesToSettle &= ~laneBit;
+    }
+
     smoother->process (cutoff, numSamples, channel, smoothing);
 
     // The main filter is kept just below Nyquist, where the bilinear design stays well inside the

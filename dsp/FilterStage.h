@@ -42,6 +42,14 @@ public:
     /** Filters numSamples audio samples of lane `channel` in place; does nothing while disabled. */
     void process (float* samples, uint64_t numSamples, uint64_t channel, const FilterStageParameters& params) noexcept;
 
+    /** Makes the cutoff smoother of every lane start from the cutoff of its next call instead of
+        sweeping there from whatever it held (a cutoff from before the stage was switched off, or
+        silence after `prepare`). A sweep across the audio band with the main filter's delay line
+        carried over can ring far louder than the signal. The owner calls it when it switches the
+        stage on and after preparing the filters; construction does it too.
+    */
+    void restartSmoothing() noexcept;
+
     bool enabled = true;
     std::unique_ptr<QuorinDSP::ADSR> envelope;
 
@@ -59,4 +67,8 @@ public:
 
     double sampleRate = 0.0;
     int64_t channelCount = 0;
+
+private:
+    /** One bit per lane (the first 64) whose smoother starts from its next cutoff. */
+    uint64_t lanesToSettle = ~uint64_t { 0 };
 };

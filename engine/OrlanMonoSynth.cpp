@@ -112,6 +112,7 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     filterStage.mainFilter->prepare (channels, newSampleRate);
     filterStage.smoother->prepare (channels, newSampleRate);
     filterStage.smoother->blockSize = maxBlockSamples;
+    filterStage.restartSmoothing();
     filterStage.envelope->prepare (1, newSampleRate);
 
     ampEnvelope.prepare (1, newSampleRate);

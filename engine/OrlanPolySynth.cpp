@@ -127,7 +127,10 @@ void OrlanPolySynth::setParameter (int id, float value)
                 break;
             case filterState:
                 if (setting != 0)
+                {
                     voice.filterStage.mainFilter->reset();
+                    voice.filterStage.restartSmoothing();
+                }
                 voice.filterStage.enabled = setting != 0;
                 break;
             case filterType:

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -350,6 +351,33 @@ TEST (BiquadFilterTest, LanesKeepTheirOwnDelayLines)
     }
 
     EXPECT_TRUE (vantrel::test::sameSamples (lane0, expected));
+}
+
+TEST (BiquadFilterTest, ASettledLaneContinuesAConstantInputAtItsSteadyOutput)
+{
+    // Settling stands for a long history of the constant input: every output sample is the input
+    // times the sections' gain at 0 Hz, whatever the lane held before.
+    constexpr float input = 91.25f;
+    constexpr double steadyTolerance = 1.0e-5;
+    for (const auto& [type, resonance] :
+         { std::pair { BiquadCoefficients::lowPass, 2.3f }, std::pair { BiquadCoefficients::notch, 0.0f },
+           std::pair { BiquadCoefficients::lowShelf, 6.0f }, std::pair { BiquadCoefficients::highPass, -3.0f } })
+    {
+        SCOPED_TRACE (type);
+        const auto params = constantControls (100.0f, resonance);
+        BiquadFilter filter (type, 2);
+        filter.prepare (2, 48000.0);
+        auto history = noise (700);
+        filter.process (history.data(), history.size(), 1, params);
+
+        filter.settle (1, input, params);
+        std::vector<float> samples (4096, input);
+        filter.process (samples.data(), samples.size(), 1, params);
+
+        const double steady = input * std::pow (std::abs (response (filter.coefficients, 0.0)), 2.0);
+        for (const float sample : samples)
+            ASSERT_NEAR (sample, steady, steadyTolerance * std::max (1.0, std::abs (steady)));
+    }
 }
 
 TEST (BiquadFilterTest, NewSampleRateRedesignsWithUnchangedControls)

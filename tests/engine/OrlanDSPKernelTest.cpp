@@ -260,6 +260,47 @@ TEST (OrlanDSPKernelTest, RandomisedFineTuningLeansTowardsZeroAndKeepsItsEnds)
     }
 }
 
+TEST (OrlanDSPKernelTest, SwitchingTheFilterBackOnStartsAtTheCutoffItHasNow)
+{
+    // A resonant low-pass at the bottom of the range (29 Hz) under a loud 131 Hz note. The filter is
+    // switched off and on again; in one render its cutoff was high before it went off and moved down
+    // while it was off, in the other it was low all along. Both switch on under the same cutoff and
+    // signal, so both must ring alike, and well below the unfiltered note.
+    constexpr float lowCutoff = 29.0f;
+    constexpr float highCutoff = 18000.0f;
+    constexpr uint64_t settled = 9600; // 200 ms at 48 kHz: the cutoff ramp and the smoother are done
+    constexpr uint64_t measured = 9600;
+    constexpr float peakMargin = 1.01f;
+
+    const auto peakAfterSwitchingOn = [&] (float cutoffBeforeSwitchingOff)
+    {
+        KernelTestHost host;
+        host.set ("Volume", 0.0f);
+        host.set ("FilterResonance", 2.3f);
+        host.set ("FilterCutoff", cutoffBeforeSwitchingOff);
+        host.render (512, { KernelTestHost::noteOn (48, 127, 0) });
+        host.renderBlocks (settled, 512);
+
+        host.set ("FilterState", 0.0f);
+        host.set ("FilterCutoff", lowCutoff);
+        host.renderBlocks (settled, 512);
+
+        host.set ("FilterState", 1.0f);
+        const auto start = host.left.size();
+        host.renderBlocks (measured, 512);
+
+        float peak = 0.0f;
+        for (auto i = start; i < host.left.size(); ++i)
+            peak = std::max (peak, std::abs (host.left[i]));
+        return peak;
+    };
+
+    const float lowAllAlong = peakAfterSwitchingOn (lowCutoff);
+    EXPECT_GT (lowAllAlong, 0.0f) << "the filtered note sounds";
+    EXPECT_LT (lowAllAlong, 0.501f) << "below the unfiltered note";
+    EXPECT_LE (peakAfterSwitchingOn (highCutoff), lowAllAlong * peakMargin);
+}
+
 TEST (OrlanDSPKernelTest, OutputDoesNotDependOnTheHostBlockSize)
 {
     // Notes only, no parameter changes, and a cutoff that never moves: the filter is off (its
