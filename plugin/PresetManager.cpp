@@ -230,7 +230,10 @@ void PresetManager::rescanUserPresets()
 
     const auto folder = getUserFolder (presetsSubFolder);
 
-    if (! isUsableFolder (folder))
+    // Without a preset folder there is nothing to list. A plain file standing in its place holds no
+    // presets, but the older location is still listed and its favourites read back, so that they
+    // are not dropped from the settings file the next time the favourites are written.
+    if (folder.getFullPathName().isEmpty() || ! folder.exists())
         return;
 
     juce::StringArray listedNames;

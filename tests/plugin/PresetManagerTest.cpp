@@ -498,6 +498,28 @@ TEST_F (PresetManagerTest, OlderLocationIsListedOnceAndCleanedUpAfterASave)
     EXPECT_EQ (find ("TWICE"), nullptr);
 }
 
+TEST_F (PresetManagerTest, APlainFileInPlaceOfThePresetFolderStillListsTheOlderLocation)
+{
+    const auto productFolder = home.getProductFolder();
+    ASSERT_TRUE (productFolder.createDirectory());
+    const auto inTheWay = home.getPresetFolder();
+    ASSERT_TRUE (inTheWay.replaceWithText ("not a folder"));
+    ASSERT_TRUE (productFolder.getChildFile ("Old.orprs").replaceWithText (userPresetText ("bass", -1)));
+    processor.storedFavourites = "USER/OLD\n";
+    start();
+
+    // The older location is listed and its favourite restored, so writing the favourites keeps it.
+    ASSERT_NE (find ("OLD"), nullptr);
+    EXPECT_TRUE (find ("OLD")->favourite);
+    manager->saveFavourites();
+    EXPECT_EQ (processor.storedFavourites, "USER/OLD\n");
+
+    // There is still nowhere to save, and the file in the way is left alone.
+    EXPECT_FALSE (manager->savePreset ("New", {}));
+    EXPECT_EQ (inTheWay.loadFileAsString(), "not a folder");
+    EXPECT_TRUE (productFolder.getChildFile ("Old.orprs").existsAsFile());
+}
+
 TEST_F (PresetManagerTest, DeleteRefusesPresetsThatAreNotUserPresets)
 {
     const auto presetFolder = home.getPresetFolder();
