@@ -554,7 +554,8 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
 {
     for (const auto& file : files)
     {
-        if (file != juce::File() && file.existsAsFile())
+        // A file that has gone since the listing reads as no categories, like an unreadable one.
+        if (file != juce::File())
         {
             juce::XmlDocument document (file.loadFileAsString());
             auto categories = readPresetCategories (&document);

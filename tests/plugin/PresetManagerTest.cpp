@@ -632,9 +632,11 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
 
     start();
 
-    // The task reads the files again; rewrite one so that its result is visible.
-    // "USER 9" sorts last, so the task, which pauses after every preset, reaches it last.
+    // The task reads the files again; rewrite one and remove another so that its results are
+    // visible. "USER 9" sorts last, so the task, which pauses after every preset, reaches it last,
+    // after "USER 8".
     ASSERT_TRUE (presetFolder.getChildFile ("User 9.orprs").replaceWithText (userPresetText ("drum", -3)));
+    ASSERT_TRUE (presetFolder.getChildFile ("User 8.orprs").deleteFile());
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
     while (find ("USER 9")->categories != strings ({ "drum" }) && juce::Time::getMillisecondCounter() < deadline)
@@ -645,6 +647,7 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
 
     EXPECT_EQ (find ("USER 9")->categories, strings ({ "drum" }));
     EXPECT_EQ (find ("USER 0")->categories, strings ({ "bass" }));
+    EXPECT_TRUE (find ("USER 8")->categories.empty()); // gone: read as an unreadable file
 }
 
 TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)
