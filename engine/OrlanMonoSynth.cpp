@@ -170,6 +170,13 @@ bool OrlanMonoSynth::isActive()
         return false;
     }
 
+    // A note that waits while the last one's sound has ended (the gate closed and the amplitude
+    // envelope back at 0 when the previous block ended) starts from reset blocks, as it does when a
+    // silent block lies in between: whether one does depends only on where the host's blocks end.
+    const bool soundEnded = ampEnvelope.level == 0.0f && control->gate.current == 0.0f;
+    if (activeState && soundEnded && ! pendingEvents.empty())
+        resetBlocks();
+
     activeState = true;
     return true;
 }

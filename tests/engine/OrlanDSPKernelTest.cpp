@@ -301,70 +301,102 @@ TEST (OrlanDSPKernelTest, SwitchingTheFilterBackOnStartsAtTheCutoffItHasNow)
     EXPECT_LE (peakAfterSwitchingOn (highCutoff), lowAllAlong * peakMargin);
 }
 
+/** A MIDI event at a sample position of the whole render. */
+struct TimedEvent
+{
+    uint64_t sample;
+    KernelTestHost::Message message;
+};
+
+/** Renders `total` samples of a sine-and-triangle patch without a filter in host blocks of blockSize,
+    with the events placed in the blocks they fall into.
+*/
+std::vector<float> renderInHostBlocks (uint64_t blockSize, uint64_t total, const std::vector<TimedEvent>& events,
+                                       float ampReleaseMs)
+{
+    KernelTestHost host;
+    host.set ("FilterState", 0.0f);
+    host.set ("Osc1SquareGain", -90.0f);
+    host.set ("Osc1TriangleGain", -6.0f);
+    host.set ("Osc2Gain", -9.0f);
+    host.set ("Osc2Waveform", 0.0f);
+    host.set ("AmpRelease", ampReleaseMs);
+
+    size_t next = 0;
+    std::vector<KernelTestHost::Message> messages;
+    for (uint64_t start = 0; start < total; start += blockSize)
+    {
+        const auto length = std::min (blockSize, total - start);
+        messages.clear();
+        for (; next < events.size() && events[next].sample < start + length; ++next)
+        {
+            auto m = events[next].message;
+            m.position = events[next].sample - start;
+            messages.push_back (m);
+        }
+        host.render (length, messages);
+    }
+    return host.left;
+}
+
+/** The largest difference between two renders, with where it is. */
+void expectSameRender (const std::vector<float>& split, const std::vector<float>& reference, float tolerance)
+{
+    ASSERT_EQ (split.size(), reference.size());
+    float worst = 0.0f;
+    size_t worstIndex = 0;
+    for (size_t i = 0; i < split.size(); ++i)
+    {
+        const float difference = std::abs (split[i] - reference[i]);
+        if (difference > worst)
+        {
+            worst = difference;
+            worstIndex = i;
+        }
+    }
+    EXPECT_LE (worst, tolerance) << "at sample " << worstIndex;
+}
+
 TEST (OrlanDSPKernelTest, OutputDoesNotDependOnTheHostBlockSize)
 {
     // Notes only, no parameter changes, and a cutoff that never moves: the filter is off (its
     // smoother sweeps the cutoff at every note from silence, and the main filter follows a moving
     // cutoff every 64 samples from the start of each call). One unison lane: the lanes share one
     // noise state, so their noise depends on how the calls interleave them.
-    const auto renderWith = [] (uint64_t blockSize)
-    {
-        KernelTestHost host;
-        host.set ("FilterState", 0.0f);
-        host.set ("Osc1SquareGain", -90.0f);
-        host.set ("Osc1TriangleGain", -6.0f);
-        host.set ("Osc2Gain", -9.0f);
-        host.set ("Osc2Waveform", 0.0f);
-        host.set ("AmpRelease", 100.0f);
-
-        struct Event
-        {
-            uint64_t sample;
-            KernelTestHost::Message message;
-        };
-        // Legato steps, a return to a held key, a release and a note after the silence.
-        const std::vector<Event> events {
-            { 0, KernelTestHost::noteOn (60, 100, 0) },     { 7000, KernelTestHost::noteOn (67, 90, 0) },
-            { 9001, KernelTestHost::noteOff (67, 0) },      { 15000, KernelTestHost::noteOff (60, 0) },
-            { 30000, KernelTestHost::noteOn (48, 120, 0) }, { 38000, KernelTestHost::noteOff (48, 0) },
-        };
-
-        constexpr uint64_t total = 45000;
-        size_t next = 0;
-        std::vector<KernelTestHost::Message> messages;
-        for (uint64_t start = 0; start < total; start += blockSize)
-        {
-            const auto length = std::min (blockSize, total - start);
-            messages.clear();
-            for (; next < events.size() && events[next].sample < start + length; ++next)
-            {
-                auto m = events[next].message;
-                m.position = events[next].sample - start;
-                messages.push_back (m);
-            }
-            host.render (length, messages);
-        }
-        return host.left;
+    // Legato steps, a return to a held key, a release and a note after the silence.
+    const std::vector<TimedEvent> events {
+        { 0, KernelTestHost::noteOn (60, 100, 0) },     { 7000, KernelTestHost::noteOn (67, 90, 0) },
+        { 9001, KernelTestHost::noteOff (67, 0) },      { 15000, KernelTestHost::noteOff (60, 0) },
+        { 30000, KernelTestHost::noteOn (48, 120, 0) }, { 38000, KernelTestHost::noteOff (48, 0) },
     };
+    constexpr uint64_t total = 45000;
 
-    const auto reference = renderWith (4096);
+    const auto reference = renderInHostBlocks (4096, total, events, 100.0f);
     for (const uint64_t blockSize : { 1u, 64u, 512u })
     {
         SCOPED_TRACE (blockSize);
-        const auto split = renderWith (blockSize);
-        ASSERT_EQ (split.size(), reference.size());
-        float worst = 0.0f;
-        size_t worstIndex = 0;
-        for (size_t i = 0; i < split.size(); ++i)
-        {
-            const float difference = std::abs (split[i] - reference[i]);
-            if (difference > worst)
-            {
-                worst = difference;
-                worstIndex = i;
-            }
-        }
-        EXPECT_LE (worst, blockSplitTolerance) << "at sample " << worstIndex;
+        expectSameRender (renderInHostBlocks (blockSize, total, events, 100.0f), reference, blockSplitTolerance);
+    }
+}
+
+TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAlikeWhereverTheHostBlocksEnd)
+{
+    // The first note comes after the silence that follows `prepare` (which sends the voice the
+    // release of a key it never played), inside the first host block; the second comes a few
+    // samples after the first note's release has ended. Whether or not a host block ends in either
+    // silence, each note starts the same.
+    const std::vector<TimedEvent> events {
+        { 300, KernelTestHost::noteOn (60, 100, 0) },
+        { 2000, KernelTestHost::noteOff (60, 0) },
+        { 2600, KernelTestHost::noteOn (64, 100, 0) }, // the 10 ms release ends near sample 2480
+    };
+    constexpr uint64_t total = 6000;
+
+    const auto reference = renderInHostBlocks (4096, total, events, 10.0f);
+    for (const uint64_t blockSize : { 1u, 64u, 256u, 2048u })
+    {
+        SCOPED_TRACE (blockSize);
+        expectSameRender (renderInHostBlocks (blockSize, total, events, 10.0f), reference, blockSplitTolerance);
     }
 }
 
