@@ -24,11 +24,16 @@ namespace ids = OrlanParameterIds;
 constexpr float gainTolerance = 1.0e-5f;
 /** The meter's level is 20·log10 of a float peak. */
 constexpr float meterToleranceDb = 1.0e-3f;
-/** Renders split into different calls differ by rounding only: the oscillators carry their running
-    phase from call to call in single precision. Over the one-second render below the drift stays
-    near 6e-5 for one-sample calls and 1.5e-5 for 64 and 512 samples.
+/** Renders split into different calls differ by rounding only. The oscillators carry each lane's
+    phase from call to call in single precision and, within a call, accumulate it from the call's
+    first sample (phase × rate + k × frequency, wrapped only at the call's end), so every split
+    rounds differently and the difference grows with the number of calls. Over the renders below the
+    drift stays near 6e-5 for calls of one sample and 1.4e-5 for calls of 64 samples or more.
 */
-constexpr float blockSplitTolerance = 1.0e-4f;
+constexpr float oneSampleCallTolerance = 1.0e-4f;
+constexpr float longerCallTolerance = 3.0e-5f;
+
+float splitTolerance (uint64_t blockSize) { return blockSize == 1 ? oneSampleCallTolerance : longerCallTolerance; }
 
 float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
 
@@ -308,14 +313,14 @@ struct TimedEvent
     KernelTestHost::Message message;
 };
 
-/** Renders `total` samples of a sine-and-triangle patch without a filter in host blocks of blockSize,
-    with the events placed in the blocks they fall into.
+/** Renders `total` samples of a sine-and-triangle patch in host blocks of blockSize, with the events
+    placed in the blocks they fall into. The filter, when on, keeps its default cutoff.
 */
 std::vector<float> renderInHostBlocks (uint64_t blockSize, uint64_t total, const std::vector<TimedEvent>& events,
-                                       float ampReleaseMs)
+                                       float ampReleaseMs, bool filterOn = false)
 {
     KernelTestHost host;
-    host.set ("FilterState", 0.0f);
+    host.set ("FilterState", filterOn ? 1.0f : 0.0f);
     host.set ("Osc1SquareGain", -90.0f);
     host.set ("Osc1TriangleGain", -6.0f);
     host.set ("Osc2Gain", -9.0f);
@@ -359,10 +364,12 @@ void expectSameRender (const std::vector<float>& split, const std::vector<float>
 
 TEST (OrlanDSPKernelTest, OutputDoesNotDependOnTheHostBlockSize)
 {
-    // Notes only, no parameter changes, and a cutoff that never moves: the filter is off (its
-    // smoother sweeps the cutoff at every note from silence, and the main filter follows a moving
-    // cutoff every 64 samples from the start of each call). One unison lane: the lanes share one
-    // noise state, so their noise depends on how the calls interleave them.
+    // Notes only, no parameter changes, and a cutoff that never moves: no envelope or key tracking
+    // on it, and the filter's smoother starts at it (the main filter reads a moving cutoff every 64
+    // samples from each call's start). One unison lane: the lanes share one noise state and a call
+    // renders them one after the other, so which lane draws which noise value depends on the calls.
+    // No glide: a pitch that moves within a call is accumulated sample by sample in Hz from the
+    // call's start, which in calls of thousands of samples rounds ten times more coarsely.
     // Legato steps, a return to a held key, a release and a note after the silence.
     const std::vector<TimedEvent> events {
         { 0, KernelTestHost::noteOn (60, 100, 0) },     { 7000, KernelTestHost::noteOn (67, 90, 0) },
@@ -370,12 +377,18 @@ TEST (OrlanDSPKernelTest, OutputDoesNotDependOnTheHostBlockSize)
         { 30000, KernelTestHost::noteOn (48, 120, 0) }, { 38000, KernelTestHost::noteOff (48, 0) },
     };
     constexpr uint64_t total = 45000;
+    constexpr float releaseMs = 100.0f;
 
-    const auto reference = renderInHostBlocks (4096, total, events, 100.0f);
-    for (const uint64_t blockSize : { 1u, 64u, 512u })
+    for (const bool filterOn : { false, true })
     {
-        SCOPED_TRACE (blockSize);
-        expectSameRender (renderInHostBlocks (blockSize, total, events, 100.0f), reference, blockSplitTolerance);
+        SCOPED_TRACE (filterOn ? "filter on" : "filter off");
+        const auto reference = renderInHostBlocks (4096, total, events, releaseMs, filterOn);
+        for (const uint64_t blockSize : { 1u, 64u, 512u })
+        {
+            SCOPED_TRACE (blockSize);
+            expectSameRender (renderInHostBlocks (blockSize, total, events, releaseMs, filterOn), reference,
+                              splitTolerance (blockSize));
+        }
     }
 }
 
@@ -396,7 +409,7 @@ TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAlikeWhereverTheHostBlocksEnd)
     for (const uint64_t blockSize : { 1u, 64u, 256u, 2048u })
     {
         SCOPED_TRACE (blockSize);
-        expectSameRender (renderInHostBlocks (blockSize, total, events, 10.0f), reference, blockSplitTolerance);
+        expectSameRender (renderInHostBlocks (blockSize, total, events, 10.0f), reference, splitTolerance (blockSize));
     }
 }
 
