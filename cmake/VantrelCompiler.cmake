@@ -10,6 +10,12 @@ endif()
 add_library(vantrel_engine_warnings INTERFACE)
 target_compile_options(vantrel_engine_warnings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
 
+# The engine never reads errno or floating-point exception flags. Without these two promises GCC
+# keeps selects, conversions and sqrt out of vector loops; with them the loops vectorise and every
+# result stays the same (this is not -ffast-math: no reassociation, no contraction, NaN kept).
+add_library(vantrel_engine_math INTERFACE)
+target_compile_options(vantrel_engine_math INTERFACE -fno-math-errno -fno-trapping-math)
+
 add_library(vantrel_sanitizers INTERFACE)
 if(VANTREL_SANITIZE)
     target_compile_options(vantrel_sanitizers INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
