@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vec
 {
@@ -31,6 +32,60 @@ inline float truncate (float x) noexcept
     const float convertible = small ? x : 0.0f;
     const float whole = static_cast<float> (static_cast<int32_t> (convertible));
     return small ? whole : x;
+}
+/** The value a left-to-right scan keeps when it replaces its result only by a value that `beats`
+    it (a strict comparison, so NaN never wins): src[0] if that is NaN, otherwise the extreme, and
+    among equal extremes the first. Sixteen running results, in four vectors of four, compare
+    independently; the compiler would not vectorise this reduction on its own, since that changes the
+    order of comparisons. The results are the same values, so only the sign of a zero could depend on
+    the order, and a zero result is therefore taken again from its first occurrence.
+*/
+template <typename Beats>
+inline float findExtreme (const float* src, uint64_t n, Beats&& beats) noexcept
+{
+    if (n == 0)
+        return 0.0f;
+
+    uint64_t i = 1;
+    float result = src[0];
+
+#if defined(__GNUC__)
+    using Float4 = float __attribute__ ((vector_size (16)));
+    constexpr uint64_t width = 4;
+    constexpr uint64_t vectors = 4;
+    constexpr uint64_t stride = width * vectors;
+
+    if (n > stride)
+    {
+        Float4 best[vectors];
+        for (auto& b : best)
+            b = Float4 {} + src[0];
+
+        for (; i + stride <= n; i += stride)
+        {
+            for (uint64_t v = 0; v < vectors; ++v)
+            {
+                Float4 candidate;
+                std::memcpy (&candidate, src + i + v * width, sizeof (candidate));
+                best[v] = beats (candidate, best[v]) ? candidate : best[v];
+            }
+        }
+
+        for (const auto& b : best)
+            for (uint64_t k = 0; k < width; ++k)
+                result = beats (b[k], result) ? b[k] : result;
+    }
+#endif
+
+    for (; i < n; ++i)
+        result = beats (src[i], result) ? src[i] : result;
+
+    if (result == 0.0f)
+        for (uint64_t j = 0; j < n; ++j)
+            if (src[j] == 0.0f)
+                return src[j];
+
+    return result;
 }
 } // namespace
 
@@ -209,24 +264,12 @@ void atan (const float* src, float* dst, uint64_t n) noexcept
 
 float findMin (const float* src, uint64_t n) noexcept
 {
-    if (n == 0)
-        return 0.0f;
-
-    float result = src[0];
-    for (uint64_t i = 1; i < n; ++i)
-        result = src[i] < result ? src[i] : result;
-    return result;
+    return findExtreme (src, n, [] (auto candidate, auto best) { return candidate < best; });
 }
 
 float findMax (const float* src, uint64_t n) noexcept
 {
-    if (n == 0)
-        return 0.0f;
-
-    float result = src[0];
-    for (uint64_t i = 1; i < n; ++i)
-        result = src[i] > result ? src[i] : result;
-    return result;
+    return findExtreme (src, n, [] (auto candidate, auto best) { return candidate > best; });
 }
 
 float findMaxMagnitude (const float* src, uint64_t n) noexcept

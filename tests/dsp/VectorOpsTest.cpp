@@ -249,3 +249,59 @@ TEST (VectorOpsTest, SearchesFindExtremesAndFirstPeak)
     EXPECT_EQ (vec::findMaxMagnitude (values, 0), 0.0f);
     EXPECT_EQ (vec::findMaxIndex (values, 0), 0u);
 }
+
+TEST (VectorOpsTest, MinAndMaxAgreeWithALeftToRightScan)
+{
+    // The scan replaces its result only by a strictly smaller (larger) value: a NaN first value
+    // stays, later NaNs are passed over, and of equal extremes (such as −0 and +0) the first stays.
+    const auto scan = [] (const std::vector<float>& v, bool smallest)
+    {
+        float result = v[0];
+        for (const float x : v)
+            result = (smallest ? x < result : x > result) ? x : result;
+        return result;
+    };
+    const auto same = [] (float a, float b)
+    { return (std::isnan (a) && std::isnan (b)) || (a == b && std::signbit (a) == std::signbit (b)); };
+
+    constexpr std::array<float, 5> specials { notANumber, 0.0f, -0.0f, -7.0f, 9.0f };
+    for (size_t length = 1; length <= 70; ++length)
+    {
+        for (size_t position = 0; position < length; ++position)
+        {
+            for (const float special : specials)
+            {
+                std::vector<float> values (length);
+                for (size_t i = 0; i < length; ++i)
+                    values[i] = static_cast<float> ((i * 7) % 5) * 0.5f; // 0 to 2, with +0 at every fifth
+                values[position] = special;
+                SCOPED_TRACE (testing::Message() << "length " << length << ", " << special << " at " << position);
+
+                EXPECT_TRUE (same (vec::findMin (values.data(), length), scan (values, true)));
+                EXPECT_TRUE (same (vec::findMax (values.data(), length), scan (values, false)));
+            }
+        }
+    }
+
+    // Zeros of both signs at the extreme, anywhere in a buffer long enough for the vector loop.
+    constexpr size_t length = 40;
+    for (size_t negative = 1; negative < length; ++negative)
+    {
+        for (size_t positive = 1; positive < length; ++positive)
+        {
+            if (negative == positive)
+                continue;
+
+            SCOPED_TRACE (testing::Message() << "-0 at " << negative << ", +0 at " << positive);
+            std::vector<float> above (length, 1.0f);
+            above[negative] = -0.0f;
+            above[positive] = 0.0f;
+            EXPECT_TRUE (same (vec::findMin (above.data(), length), scan (above, true)));
+
+            std::vector<float> below (length, -1.0f);
+            below[negative] = -0.0f;
+            below[positive] = 0.0f;
+            EXPECT_TRUE (same (vec::findMax (below.data(), length), scan (below, false)));
+        }
+    }
+}
