@@ -1,11 +1,65 @@
 #include "dsp/ADSR.h"
 
+#include "dsp/BlockHelpers.h"
 #include "dsp/VectorOps.h"
 
+#include <cstring>
 #include <limits>
 
 namespace QuorinDSP
 {
+namespace
+{
+/** One step of the level: the level before it is output, then it moves by inc within lo … hi. */
+float stepped (float level, float inc, float lo, float hi) noexcept
+{
+    const float next = level + inc;
+    const float upper = next < hi ? next : hi;
+    return upper > lo ? upper : lo;
+}
+
+/** The decay step toward target: from either side, without passing it. */
+float decayed (float level, float target, float rate) noexcept
+{
+    if (level > target)
+        return stepped (level, (target - level) * rate, target, 1.0f);
+
+    if (level < target)
+        return stepped (level, (target - level) * rate, 0.0f, target);
+
+    return stepped (level, 0.0f, 0.0f, 1.0f);
+}
+
+bool sameBits (float a, float b) noexcept
+{
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
+}
+
+bool allZero (const float* samples, uint64_t n) noexcept
+{
+    bool nonZero = false;
+    for (uint64_t i = 0; i < n; ++i)
+        nonZero |= samples[i] != 0.0f;
+    return ! nonZero;
+}
+
+bool noneZero (const float* samples, uint64_t n) noexcept
+{
+    bool zero = false;
+    for (uint64_t i = 0; i < n; ++i)
+        zero |= samples[i] == 0.0f;
+    return ! zero;
+}
+
+bool holdsOneValue (const ControlValue& control, uint64_t n) noexcept
+{
+    return ! control.isModulated || ::holdsOneValue (control.samples, n);
+}
+} // namespace
 
 void ADSR::prepare (int32_t newNumChannels, double newSampleRate)
 {
@@ -51,6 +105,38 @@ void ADSR::fillRates (const ControlValue& time, float* rates, uint64_t n) const 
         vec::set (constantRate (time.value), rates, n);
 }
 
+bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
+                       const ADSRParameters& params) noexcept
+{
+    if (retriggerInput && retrigger != nullptr && ! allZero (retrigger, numSamples))
+        return false;
+
+    // Idle: only a gate can start it, and a closed gate changes nothing.
+    if (stage == releaseStage && level == 0.0f && ! gateWasOn)
+    {
+        if (! allZero (gate, numSamples))
+            return false;
+
+        vec::zero (out, numSamples);
+        return true;
+    }
+
+    // Sustaining: with the gate held and every input fixed, a level that one decay step leaves
+    // exactly as it is stays so for the whole call.
+    if (stage != decayStage || ! gateWasOn || ! noneZero (gate, numSamples) || ! ::holdsOneValue (peak, numSamples) ||
+        ! holdsOneValue (params.sustain, numSamples) || ! holdsOneValue (params.decay, numSamples))
+        return false;
+
+    float rate = 0.0f;
+    fillRates (params.decay, &rate, 1);
+
+    if (! sameBits (decayed (level, params.sustain.at (0) * peak[0], rate), level))
+        return false;
+
+    vec::set (squareOutput ? level * level : level, out, numSamples);
+    return true;
+}
+
 void ADSR::process (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
                     const ADSRParameters& params) noexcept
 {
@@ -59,6 +145,9 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
 
     if (stage == releaseStage)
         latchedAttack = params.attack.at (0);
+
+    if (holdsStill (out, numSamples, gate, peak, retrigger, params))
+        return;
 
     if (perSampleAttack && params.attack.isModulated)
         computeRates (params.attack.samples, attackRates.data, numSamples);
@@ -95,9 +184,7 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
         if (stage == attackStage && level >= p)
             stage = decayStage;
 
-        float lo = 0.0f;
-        float hi = 1.0f;
-        float inc = 0.0f;
+        out[i] = level;
 
         if (stage == releaseStage)
         {
@@ -107,33 +194,16 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
                 continue;
             }
 
-            inc = -releaseStartLevel * releaseRate[i];
+            level = stepped (level, -releaseStartLevel * releaseRate[i], 0.0f, 1.0f);
         }
         else if (stage == attackStage)
         {
-            inc = p * attackRate[i];
-            hi = p;
+            level = stepped (level, p * attackRate[i], 0.0f, p);
         }
         else
         {
-            const float target = params.sustain.at (i) * p;
-
-            if (level > target)
-            {
-                inc = (target - level) * decayRate[i];
-                lo = target;
-            }
-            else if (level < target)
-            {
-                inc = (target - level) * decayRate[i];
-                hi = target;
-            }
+            level = decayed (level, params.sustain.at (i) * p, decayRate[i]);
         }
-
-        out[i] = level;
-        const float next = level + inc;
-        const float upper = next < hi ? next : hi;
-        level = upper > lo ? upper : lo;
     }
 
     if (squareOutput)

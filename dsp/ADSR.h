@@ -81,6 +81,11 @@ public:
     float releaseStartLevel = 1.0f;
 
 private:
+    /** Renders the whole call at once when nothing in it can move the level: idle with the gate
+        closed, or settled at the sustain level. Returns false, having changed nothing, otherwise.
+    */
+    bool holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
+                     const ADSRParameters& params) noexcept;
     void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
     float constantRate (float timeMs) const noexcept;
 };

@@ -349,6 +349,36 @@ TEST (ADSRTest, OutputDoesNotDependOnCallLengths)
     }
 }
 
+TEST (ADSRTest, SettledSustainAndIdleMatchTheStepByStepLevel)
+{
+    // A 1 ms decay settles within the first call, where the level is stepped sample by sample;
+    // shorter calls later find the level settled (or idle) and render them whole. Both must agree.
+    constexpr size_t length = 4096 + 3000;
+    Performance performance (length, 0.7f);
+    performance.setGate (5, 4000, 1.0f);
+    performance.setGate (4400, 4500, 1.0f);
+
+    std::vector<float> sustain (length, 0.3f);
+    for (const bool modulated : { false, true })
+    {
+        auto params = constantParameters (2.0f, 1.0f, 0.3f, 5.0f);
+        params.sustain.samples = sustain.data();
+        params.sustain.isModulated = modulated;
+
+        ADSR whole;
+        const auto expected = performance.render (whole, params);
+
+        for (uint64_t callLength : { 1, 7, 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << "calls of " << callLength << (modulated ? ", sustain buffer" : ""));
+            ADSR split;
+            const auto out = performance.render (split, params, callLength);
+
+            EXPECT_TRUE (vantrel::test::sameSamples (out, expected));
+        }
+    }
+}
+
 TEST (ADSRTest, ResetMatchesAFreshEnvelope)
 {
     Performance performance (3000);
