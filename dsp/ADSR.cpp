@@ -1,6 +1,5 @@
 #include "dsp/ADSR.h"
 
-#include "dsp/BlockHelpers.h"
 #include "dsp/VectorOps.h"
 
 #include <cstring>
@@ -55,9 +54,9 @@ bool noneZero (const float* samples, uint64_t n) noexcept
     return ! zero;
 }
 
-bool holdsOneValue (const ControlValue& control, uint64_t n) noexcept
+bool controlHoldsOneValue (const ControlValue& control, uint64_t n) noexcept
 {
-    return ! control.isModulated || ::holdsOneValue (control.samples, n);
+    return ! control.isModulated || vec::holdsOneValue (control.samples, n);
 }
 } // namespace
 
@@ -123,8 +122,9 @@ bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const
 
     // Sustaining: with the gate held and every input fixed, a level that one decay step leaves
     // exactly as it is stays so for the whole call.
-    if (stage != decayStage || ! gateWasOn || ! noneZero (gate, numSamples) || ! ::holdsOneValue (peak, numSamples) ||
-        ! holdsOneValue (params.sustain, numSamples) || ! holdsOneValue (params.decay, numSamples))
+    if (stage != decayStage || ! gateWasOn || ! noneZero (gate, numSamples) ||
+        ! vec::holdsOneValue (peak, numSamples) || ! controlHoldsOneValue (params.sustain, numSamples) ||
+        ! controlHoldsOneValue (params.decay, numSamples))
         return false;
 
     float rate = 0.0f;

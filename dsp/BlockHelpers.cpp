@@ -3,7 +3,6 @@
 #include "dsp/VectorOps.h"
 
 #include <cmath>
-#include <cstring>
 
 void multiplyAdd (const float* a, const float* b, const float* c, float* dst, uint64_t n) noexcept
 {
@@ -15,25 +14,6 @@ void multiplyAddScalar (const float* src, float k, const float* addend, float* d
 {
     for (uint64_t i = 0; i < n; ++i)
         dst[i] = src[i] * k + addend[i];
-}
-
-bool holdsOneValue (const float* src, uint64_t n) noexcept
-{
-    if (n == 0)
-        return true;
-
-    uint32_t first = 0;
-    std::memcpy (&first, src, sizeof (first));
-    uint32_t differences = 0;
-
-    for (uint64_t i = 0; i < n; ++i)
-    {
-        uint32_t bits = 0;
-        std::memcpy (&bits, src + i, sizeof (bits));
-        differences |= bits ^ first;
-    }
-
-    return differences == 0;
 }
 
 void interpolatedLookup (const float* positions, const float* table, uint64_t tableSize, float* dst,

@@ -15,11 +15,6 @@ void multiplyAdd (const float* a, const float* b, const float* c, float* dst, ui
 /** dst[i] = src[i] × k + addend[i]. */
 void multiplyAddScalar (const float* src, float k, const float* addend, float* dst, uint64_t n) noexcept;
 
-/** Whether every one of the n values has exactly the bits of the first (so −0 differs from +0 and a
-    NaN matches only the same NaN); true for n = 0.
-*/
-bool holdsOneValue (const float* src, uint64_t n) noexcept;
-
 /** dst[i] = table read at the fractional index positions[i], linearly interpolated.
 
     Positions below 0 give table[0]; positions at or beyond the last index, and NaN, give the last

@@ -1,5 +1,7 @@
 #include "dsp/VectorOps.h"
 
+#include "dsp/FastMath.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +35,29 @@ inline float truncate (float x) noexcept
     const float whole = static_cast<float> (static_cast<int32_t> (convertible));
     return small ? whole : x;
 }
+/** dst[i] = f (src[i]) for a costly f: a buffer of one value (a held parameter, a steady pitch)
+    takes a single evaluation, which gives the same bits as one per sample.
+*/
+template <typename Function>
+inline void forEachCostly (const float* src, float* dst, uint64_t n, Function&& f) noexcept
+{
+    if (n > 1 && holdsOneValue (src, n))
+        set (f (src[0]), dst, n);
+    else
+        forEach (src, dst, n, f);
+}
+
+/** Whether every argument is one the fast sine and cosine reduce accurately (false for NaN and
+    the infinities, which the library's functions then handle).
+*/
+inline bool withinSinCosLimit (const float* src, uint64_t n) noexcept
+{
+    bool outside = false;
+    for (uint64_t i = 0; i < n; ++i)
+        outside |= ! (std::fabs (src[i]) <= fastmath::sinCosLimit);
+    return ! outside;
+}
+
 /** The value a left-to-right scan keeps when it replaces its result only by a value that `beats`
     it (a strict comparison, so NaN never wins): src[0] if that is NaN, otherwise the extreme, and
     among equal extremes the first. Sixteen running results, in four vectors of four, compare
@@ -219,17 +244,17 @@ void frac (const float* src, float* dst, uint64_t n) noexcept
 
 void exp (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return std::exp (x); });
+    forEachCostly (src, dst, n, [] (float x) { return fastmath::exp (x); });
 }
 
 void log (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return std::log (x); });
+    forEachCostly (src, dst, n, [] (float x) { return std::log (x); });
 }
 
 void log10 (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return std::log10 (x); });
+    forEachCostly (src, dst, n, [] (float x) { return std::log10 (x); });
 }
 
 void pow (const float* base, const float* exponent, float* dst, uint64_t n) noexcept
@@ -239,22 +264,28 @@ void pow (const float* base, const float* exponent, float* dst, uint64_t n) noex
 
 void powConstant (const float* base, float exponent, float* dst, uint64_t n) noexcept
 {
-    forEach (base, dst, n, [exponent] (float x) { return std::pow (x, exponent); });
+    forEachCostly (base, dst, n, [exponent] (float x) { return std::pow (x, exponent); });
 }
 
 void sin (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return std::sin (x); });
+    if (withinSinCosLimit (src, n))
+        forEach (src, dst, n, [] (float x) { return fastmath::sin (x); });
+    else
+        forEach (src, dst, n, [] (float x) { return std::sin (x); });
 }
 
 void cos (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return std::cos (x); });
+    if (withinSinCosLimit (src, n))
+        forEach (src, dst, n, [] (float x) { return fastmath::cos (x); });
+    else
+        forEach (src, dst, n, [] (float x) { return std::cos (x); });
 }
 
 void tanh (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return std::tanh (x); });
+    forEach (src, dst, n, [] (float x) { return fastmath::tanh (x); });
 }
 
 void atan (const float* src, float* dst, uint64_t n) noexcept
@@ -270,6 +301,25 @@ float findMin (const float* src, uint64_t n) noexcept
 float findMax (const float* src, uint64_t n) noexcept
 {
     return findExtreme (src, n, [] (auto candidate, auto best) { return candidate > best; });
+}
+
+bool holdsOneValue (const float* src, uint64_t n) noexcept
+{
+    if (n == 0)
+        return true;
+
+    uint32_t first = 0;
+    std::memcpy (&first, src, sizeof (first));
+    uint32_t differences = 0;
+
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        uint32_t bits = 0;
+        std::memcpy (&bits, src + i, sizeof (bits));
+        differences |= bits ^ first;
+    }
+
+    return differences == 0;
 }
 
 float findMaxMagnitude (const float* src, uint64_t n) noexcept

@@ -6,8 +6,10 @@
 
     Argument order: inputs, then `dst`, then the sample count `n`. `dst` may be the same buffer as
     any input (in place); inputs and output must otherwise not overlap. A count of 0 does nothing
-    (the searches then return 0). The transcendental functions follow the C library's single-
-    precision functions, so results match a reference only within a relative tolerance (about 1e-6).
+    (the searches then return 0). exp, sin, cos and tanh are the polynomial approximations of
+    FastMath.h (largest errors stated there, 2e-7 relative at most); the other transcendental
+    functions are the C library's single-precision ones. Either way results match a reference only
+    within a relative tolerance (about 1e-6).
 */
 namespace vec
 {
@@ -72,6 +74,11 @@ void atan (const float* src, float* dst, uint64_t n) noexcept;
 // Searches over a whole buffer (n > 0; an empty buffer gives 0)
 float findMin (const float* src, uint64_t n) noexcept;
 float findMax (const float* src, uint64_t n) noexcept;
+
+/** Whether every value has exactly the bits of the first (so −0 differs from +0, and a NaN matches
+    only the same NaN); true for an empty buffer.
+*/
+bool holdsOneValue (const float* src, uint64_t n) noexcept;
 
 /** The largest magnitude, max |src[i]|. */
 float findMaxMagnitude (const float* src, uint64_t n) noexcept;

@@ -305,3 +305,133 @@ TEST (VectorOpsTest, MinAndMaxAgreeWithALeftToRightScan)
         }
     }
 }
+
+TEST (VectorOpsTest, FastFunctionsStayWithinTheirStatedErrors)
+{
+    // The largest errors FastMath.h states, against double-precision references, over dense
+    // sweeps of each domain (every 1999th float step apart, so neighbouring inputs differ in their
+    // low bits too).
+    constexpr double expRelative = 1.0e-7;
+    constexpr double sinCosAbsolute = 1.0e-7;
+    constexpr double sinCosRelative = 1.5e-7; // where |result| > 0.001
+    constexpr double tanhRelative = 2.0e-7;
+    constexpr size_t count = 100000;
+
+    const auto sweep = [] (float low, float high)
+    {
+        auto values = spread (low, high, count);
+        for (size_t i = 0; i < count; i += 3)
+            values[i] = std::nextafter (values[i], 0.0f);
+        return values;
+    };
+    const auto largestError = [] (UnaryOp op, double (*reference) (double), const std::vector<float>& input,
+                                  bool relative, double floor = 0.0)
+    {
+        std::vector<float> out (input.size());
+        op (input.data(), out.data(), input.size());
+        double largest = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const double expected = reference (static_cast<double> (input[i]));
+            if (std::abs (expected) <= floor)
+                continue;
+            const double error = std::abs (static_cast<double> (out[i]) - expected);
+            largest = std::max (largest, relative ? error / std::abs (expected) : error);
+        }
+        return largest;
+    };
+    const auto stdExp = [] (double x) { return std::exp (x); };
+    const auto stdSin = [] (double x) { return std::sin (x); };
+    const auto stdCos = [] (double x) { return std::cos (x); };
+    const auto stdTanh = [] (double x) { return std::tanh (x); };
+
+    EXPECT_LE (largestError (vec::exp, stdExp, sweep (-87.3f, 88.7f), true), expRelative);
+    EXPECT_LE (largestError (vec::exp, stdExp, sweep (-1.0f, 1.0f), true), expRelative);
+
+    const auto wide = sweep (-8192.0f, 8192.0f);
+    const auto cycle = sweep (-7.0f, 7.0f);
+    for (const auto* input : { &wide, &cycle })
+    {
+        EXPECT_LE (largestError (vec::sin, stdSin, *input, false), sinCosAbsolute);
+        EXPECT_LE (largestError (vec::cos, stdCos, *input, false), sinCosAbsolute);
+        EXPECT_LE (largestError (vec::sin, stdSin, *input, true, 1.0e-3), sinCosRelative);
+        EXPECT_LE (largestError (vec::cos, stdCos, *input, true, 1.0e-3), sinCosRelative);
+    }
+
+    EXPECT_LE (largestError (vec::tanh, stdTanh, sweep (-30.0f, 30.0f), true), tanhRelative);
+    EXPECT_LE (largestError (vec::tanh, stdTanh, sweep (-1.0f, 1.0f), true), tanhRelative);
+    EXPECT_LE (largestError (vec::sin, stdSin, sweep (-1.0e-3f, 1.0e-3f), true), sinCosRelative);
+}
+
+TEST (VectorOpsTest, FastFunctionsKeepTheLibrarysSpecialValues)
+{
+    struct Case
+    {
+        const char* name;
+        UnaryOp op;
+        float (*library) (float);
+    };
+    const Case cases[] = {
+        { "exp", vec::exp, [] (float x) { return std::exp (x); } },
+        { "sin", vec::sin, [] (float x) { return std::sin (x); } },
+        { "cos", vec::cos, [] (float x) { return std::cos (x); } },
+        { "tanh", vec::tanh, [] (float x) { return std::tanh (x); } },
+    };
+    // Zeros keep their sign where the library's do, overflow gives +inf, deep underflow 0, and
+    // arguments beyond the fast reduction (1e6) still come out right.
+    const float inputs[] = { 0.0f, -0.0f, notANumber, infinity, -infinity, 88.75f, -104.5f, 1.0e6f, -3.0e7f };
+
+    for (const auto& c : cases)
+    {
+        for (const float x : inputs)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " (" << x << ")");
+            float out = sentinel;
+            c.op (&x, &out, 1);
+            const float expected = c.library (x);
+
+            if (std::isnan (expected))
+                EXPECT_TRUE (std::isnan (out));
+            else if (std::isinf (expected))
+                EXPECT_EQ (out, expected);
+            else
+                EXPECT_NEAR (out, expected, std::abs (expected) * relativeTolerance + absoluteTolerance);
+            EXPECT_EQ (std::signbit (out), std::signbit (expected));
+        }
+    }
+}
+
+TEST (VectorOpsTest, ABufferOfOneValueGivesTheSameBitsAsAMixedOne)
+{
+    // exp, log, log10 and powConstant evaluate a buffer of one value once; that value must be the
+    // one each sample would get among other values.
+    struct Case
+    {
+        const char* name;
+        UnaryOp op;
+    };
+    const Case cases[] = {
+        { "exp", vec::exp },
+        { "log", vec::log },
+        { "log10", vec::log10 },
+        { "powConstant", [] (const float* s, float* d, uint64_t n) { vec::powConstant (s, 1.0f / 3.0f, d, n); } },
+    };
+    constexpr size_t length = 37;
+
+    for (const auto& c : cases)
+    {
+        for (const float value : { 0.3f, 7.25f, 1.0e-20f })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << " (" << value << ")");
+            auto mixed = spread (0.5f, 2.0f, length);
+            mixed[5] = value;
+            std::vector<float> expected (length);
+            c.op (mixed.data(), expected.data(), length);
+
+            std::vector<float> constant (length, value);
+            c.op (constant.data(), constant.data(), length);
+            for (const float x : constant)
+                EXPECT_EQ (x, expected[5]);
+        }
+    }
+}
