@@ -49,6 +49,7 @@ public:
         voice.controllerSlots[0].destinationIndex = getDestinationList (2).indexOf ("VibratoAmount");
         voice.envelopeVelocityLevel = 20.0f;
         voice.ampVelocityLevel = 0.0f;
+        voice.filterStage.mainFilter->activeStages = 1; // "DoubleFilter" off
     }
 
     void resetSound() override {}
