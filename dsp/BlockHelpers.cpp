@@ -22,6 +22,28 @@ void interpolatedLookup (const float* positions, const float* table, uint64_t ta
     const auto lastIndex = tableSize - 1;
     const auto last = static_cast<float> (lastIndex);
 
+    // Every index of a table of up to 2^24 entries is exact as a float, so a position inside the
+    // table truncates to an index below the last and the loop can run without branches.
+    constexpr uint64_t exactIndices = uint64_t { 1 } << 24;
+    if (tableSize >= 2 && tableSize <= exactIndices)
+    {
+        const float first = table[0];
+        const float final = table[lastIndex];
+
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            const float p = positions[i];
+            const bool inside = p >= 0.0f && p < last; // false for NaN
+            const float q = inside ? p : 0.0f;
+            const auto k = static_cast<int32_t> (q);
+            const float f = q - static_cast<float> (k);
+            // The first product and the sum in double, the second product in single precision.
+            const auto value = static_cast<float> (table[k] * (1.0 - f) + f * table[k + 1]);
+            dst[i] = inside ? value : (p < 0.0f ? first : final);
+        }
+        return;
+    }
+
     for (uint64_t i = 0; i < n; ++i)
     {
         const float p = positions[i];
@@ -43,7 +65,6 @@ void interpolatedLookup (const float* positions, const float* table, uint64_t ta
             }
 
             const float f = p - whole;
-            // The first product and the sum in double, the second product in single precision.
             dst[i] = static_cast<float> (table[k] * (1.0 - f) + f * table[k + 1]);
         }
         else
