@@ -61,6 +61,16 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
 
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start));
 
+        if (activeStages == 2)
+        {
+            auto& first = *sections[channel];
+            auto& second = *sections[channel + laneStride];
+            BiquadSection::processCascade (first, second, samples + start, length, coefficients);
+            first.endBlock();
+            second.endBlock();
+            continue;
+        }
+
         for (int32_t stage = 0; stage < activeStages; ++stage)
         {
             auto& section = *sections[channel + static_cast<uint64_t> (stage) * laneStride];

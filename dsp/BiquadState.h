@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dsp/BiquadCoefficients.h"
+#include "dsp/VectorOps.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 /** The running state of one second-order section of a BiquadFilter. */
 class BiquadState
@@ -50,6 +52,8 @@ public:
     /** Filters n samples in place with the given coefficients (a0 = 1). */
     void process (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
+        const uint64_t done = processSteadyInput (samples, n, c);
+
         const double b0 = c.b0;
         const double b1 = c.b1;
         const double b2 = c.b2;
@@ -58,7 +62,7 @@ public:
         double s1 = z1;
         double s2 = z2;
 
-        for (uint64_t i = 0; i < n; ++i)
+        for (uint64_t i = done; i < n; ++i)
         {
             const double x = samples[i];
             const double y = b0 * x + s1;
@@ -91,10 +95,100 @@ public:
         return y;
     }
 
+    /** Filters n samples through `first` and then `second`, with each section's arithmetic exactly
+        as in `process`; the two recursions run side by side, so that neither waits on its own
+        previous sample alone.
+    */
+    static void processCascade (BiquadSection& first, BiquadSection& second, float* samples, uint64_t n,
+                                const BiquadCoefficients& c) noexcept
+    {
+        if (vec::holdsOneValue (samples, n))
+        {
+            first.process (samples, n, c);
+            second.process (samples, n, c);
+            return;
+        }
+
+        const double b0 = c.b0;
+        const double b1 = c.b1;
+        const double b2 = c.b2;
+        const double a1 = c.a1;
+        const double a2 = c.a2;
+        double s1 = first.z1;
+        double s2 = first.z2;
+        double t1 = second.z1;
+        double t2 = second.z2;
+
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            const double x = samples[i];
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+
+            const double u = static_cast<float> (y);
+            const double v = b0 * u + t1;
+            t1 = b1 * u - a1 * v + t2;
+            t2 = b2 * u - a2 * v;
+            samples[i] = static_cast<float> (v);
+        }
+
+        first.z1 = s1;
+        first.z2 = s2;
+        second.z1 = t1;
+        second.z2 = t2;
+    }
+
     double z1 = 0.0;
     double z2 = 0.0;
 
 private:
+    /** With a constant input (a held control, or silence) the delay line of a settled section
+        comes back to the same bits after a few samples: at once, or after a short cycle in its
+        last bits. Steps the section exactly as `process` does, for at most `longestCycle` samples,
+        until the delay line returns to where it started; from there on the outputs repeat with
+        that period, and the rest of the block is copied from them. Returns how many samples are
+        done, with the delay line where it is after them (all n when a cycle was found).
+    */
+    uint64_t processSteadyInput (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
+    {
+        constexpr uint64_t longestCycle = 64;
+        if (n < 2 || ! vec::holdsOneValue (samples, n))
+            return 0;
+
+        double s1[longestCycle + 1];
+        double s2[longestCycle + 1];
+        s1[0] = z1;
+        s2[0] = z2;
+        const double x = samples[0];
+        const uint64_t steps = n < longestCycle ? n : longestCycle;
+
+        for (uint64_t i = 0; i < steps; ++i)
+        {
+            const double y = c.b0 * x + s1[i];
+            s1[i + 1] = c.b1 * x - c.a1 * y + s2[i];
+            s2[i + 1] = c.b2 * x - c.a2 * y;
+            samples[i] = static_cast<float> (y);
+
+            if (sameBits (s1[i + 1], s1[0]) && sameBits (s2[i + 1], s2[0]))
+            {
+                const uint64_t period = i + 1;
+                for (uint64_t k = period; k < n; ++k)
+                    samples[k] = samples[k - period];
+
+                z1 = s1[n % period];
+                z2 = s2[n % period];
+                return n;
+            }
+        }
+
+        z1 = s1[steps];
+        z2 = s2[steps];
+        return steps;
+    }
+
+    static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (a)) == 0; }
+
     static double sanitised (double z) noexcept
     {
         constexpr double negligible = 1.0e-20;

@@ -380,6 +380,76 @@ TEST (BiquadFilterTest, ASettledLaneContinuesAConstantInputAtItsSteadyOutput)
     }
 }
 
+TEST (BiquadFilterTest, SteadyInputsAndTwoStagesFollowThePlainRecursionExactly)
+{
+    // The sections take shortcuts for a constant input (a settled delay line repeats itself, at
+    // once or in a short cycle of its last bits) and run two stages side by side. Output and delay
+    // lines must be the plain recursion's, bit for bit, whatever the input and call lengths.
+    struct Plain
+    {
+        double z1 = 0.0;
+        double z2 = 0.0;
+        float step (float in, const BiquadCoefficients& c)
+        {
+            const double x = in;
+            const double y = c.b0 * x + z1;
+            z1 = c.b1 * x - c.a1 * y + z2;
+            z2 = c.b2 * x - c.a2 * y;
+            return static_cast<float> (y);
+        }
+        void endBlock() // the filter's snap of a vanished (or runaway) delay line to zero
+        {
+            const auto snapped = [] (double z) { return std::abs (z) >= 1.0e-20 && std::abs (z) <= 1.0e30 ? z : 0.0; };
+            z1 = snapped (z1);
+            z2 = snapped (z2);
+        }
+    };
+
+    // Held values (some settle at once, 60 and 127.5 in a cycle), then noise, then silence.
+    std::vector<float> input;
+    for (const float held : { 60.0f, 127.5f, 114.24f, 70.1f, 0.0f })
+        input.insert (input.end(), 5000, held);
+    const auto tail = noise (3000);
+    input.insert (input.end(), tail.begin(), tail.end());
+    input.insert (input.end(), 9000, 0.0f);
+
+    const auto params = constantControls (100.0f, -3.0f);
+    for (const int32_t stages : { 1, 2 })
+    {
+        for (const uint64_t callLength : { 1, 7, 64, 256, 4096 })
+        {
+            SCOPED_TRACE (testing::Message() << stages << " stages, calls of " << callLength);
+            BiquadFilter filter (BiquadCoefficients::lowPass, stages);
+            filter.prepare (1, 48000.0);
+            filter.blockSize = maxBlockSamples;
+            std::vector<Plain> plain (static_cast<size_t> (stages));
+            auto samples = input;
+            auto expected = input;
+
+            for (size_t start = 0; start < input.size(); start += callLength)
+            {
+                const auto length = std::min<uint64_t> (callLength, input.size() - start);
+                filter.process (samples.data() + start, length, 0, params);
+
+                for (size_t i = start; i < start + length; ++i)
+                    for (auto& section : plain)
+                        expected[i] = section.step (expected[i], filter.coefficients);
+
+                // The delay lines too: a cycle left at the wrong place would only show in the
+                // output once the input moves on.
+                for (size_t k = 0; k < plain.size(); ++k)
+                {
+                    plain[k].endBlock();
+                    ASSERT_EQ (filter.sections[k]->z1, plain[k].z1) << "stage " << k << " after sample " << start;
+                    ASSERT_EQ (filter.sections[k]->z2, plain[k].z2) << "stage " << k << " after sample " << start;
+                }
+            }
+
+            EXPECT_TRUE (vantrel::test::sameSamples (samples, expected));
+        }
+    }
+}
+
 TEST (BiquadFilterTest, NewSampleRateRedesignsWithUnchangedControls)
 {
     const auto params = constantControls (1000.0f, 0.0f);
