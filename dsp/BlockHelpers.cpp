@@ -1,23 +1,25 @@
 #include "dsp/BlockHelpers.h"
 
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <cmath>
 
-void multiplyAdd (const float* a, const float* b, const float* c, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void multiplyAdd (const float* a, const float* b, const float* c, float* dst, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
         dst[i] = a[i] * b[i] + c[i];
 }
 
-void multiplyAddScalar (const float* src, float k, const float* addend, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void multiplyAddScalar (const float* src, float k, const float* addend, float* dst,
+                                              uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
         dst[i] = src[i] * k + addend[i];
 }
 
-void interpolatedLookup (const float* positions, const float* table, uint64_t tableSize, float* dst,
-                         uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const float* table, uint64_t tableSize,
+                                               float* dst, uint64_t n) noexcept
 {
     const auto lastIndex = tableSize - 1;
     const auto last = static_cast<float> (lastIndex);

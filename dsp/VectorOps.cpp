@@ -1,6 +1,7 @@
 #include "dsp/VectorOps.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/VectorClones.h"
 
 #include <cmath>
 #include <cstdint>
@@ -114,7 +115,7 @@ inline float findExtreme (const float* src, uint64_t n, Beats&& beats) noexcept
 }
 } // namespace
 
-void set (float value, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void set (float value, float* dst, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
         dst[i] = value;
@@ -122,13 +123,13 @@ void set (float value, float* dst, uint64_t n) noexcept
 
 void zero (float* dst, uint64_t n) noexcept { set (0.0f, dst, n); }
 
-void copy (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void copy (const float* src, float* dst, uint64_t n) noexcept
 {
     if (src != dst)
         forEach (src, dst, n, [] (float x) { return x; });
 }
 
-void ramp (float offset, float slope, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void ramp (float offset, float slope, float* dst, uint64_t n) noexcept
 {
     // A 32-bit index converts to float in vector registers; a 64-bit one does not.
     constexpr uint64_t indexLimit = 0x7FFFFFFF;
@@ -140,109 +141,114 @@ void ramp (float offset, float slope, float* dst, uint64_t n) noexcept
         dst[i] = offset + static_cast<float> (i) * slope;
 }
 
-void add (const float* a, const float* b, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void add (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
     forEachPair (a, b, dst, n, [] (float x, float y) { return x + y; });
 }
 
-void subtract (const float* a, const float* b, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void subtract (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
     forEachPair (a, b, dst, n, [] (float x, float y) { return x - y; });
 }
 
-void multiply (const float* a, const float* b, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void multiply (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
     forEachPair (a, b, dst, n, [] (float x, float y) { return x * y; });
 }
 
-void divide (const float* a, const float* b, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void divide (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
     forEachPair (a, b, dst, n, [] (float x, float y) { return x / y; });
 }
 
-void addConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void addConstant (const float* src, float k, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [k] (float x) { return x + k; });
 }
 
-void subtractConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void subtractConstant (const float* src, float k, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [k] (float x) { return x - k; });
 }
 
-void subtractFromConstant (float k, const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void subtractFromConstant (float k, const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [k] (float x) { return k - x; });
 }
 
-void multiplyConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void multiplyConstant (const float* src, float k, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [k] (float x) { return x * k; });
 }
 
-void divideConstant (const float* src, float k, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void divideConstant (const float* src, float k, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [k] (float x) { return x / k; });
 }
 
-void divideConstantBy (float k, const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void divideConstantBy (float k, const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [k] (float x) { return k / x; });
 }
 
-void min (const float* a, const float* b, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void min (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
     forEachPair (a, b, dst, n, [] (float x, float y) { return y < x ? y : x; });
 }
 
-void max (const float* a, const float* b, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void max (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
     forEachPair (a, b, dst, n, [] (float x, float y) { return y > x ? y : x; });
 }
 
-void thresholdBelow (const float* src, float level, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void thresholdBelow (const float* src, float level, float* dst, uint64_t n) noexcept
 {
     thresholdBelowWith (src, level, level, dst, n);
 }
 
-void thresholdBelowWith (const float* src, float level, float value, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void thresholdBelowWith (const float* src, float level, float value, float* dst,
+                                               uint64_t n) noexcept
 {
     forEach (src, dst, n, [level, value] (float x) { return x < level ? value : x; });
 }
 
-void thresholdAbove (const float* src, float level, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void thresholdAbove (const float* src, float level, float* dst, uint64_t n) noexcept
 {
     thresholdAboveWith (src, level, level, dst, n);
 }
 
-void thresholdAboveWith (const float* src, float level, float value, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void thresholdAboveWith (const float* src, float level, float value, float* dst,
+                                               uint64_t n) noexcept
 {
     forEach (src, dst, n, [level, value] (float x) { return x > level ? value : x; });
 }
 
-void abs (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void abs (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return std::fabs (x); });
 }
 
-void square (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void square (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return x * x; });
 }
 
-void sqrt (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void sqrt (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return std::sqrt (x); });
 }
 
-void trunc (const float* src, float* dst, uint64_t n) noexcept { forEach (src, dst, n, truncate); }
+VANTREL_VECTOR_CLONES void trunc (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, truncate);
+}
 
-void frac (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void frac (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return x - truncate (x); });
 }
 
-void exp (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void exp (const float* src, float* dst, uint64_t n) noexcept
 {
     forEachCostly (src, dst, n, [] (float x) { return fastmath::exp (x); });
 }
@@ -267,7 +273,7 @@ void powConstant (const float* base, float exponent, float* dst, uint64_t n) noe
     forEachCostly (base, dst, n, [exponent] (float x) { return std::pow (x, exponent); });
 }
 
-void sin (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void sin (const float* src, float* dst, uint64_t n) noexcept
 {
     if (withinSinCosLimit (src, n))
         forEach (src, dst, n, [] (float x) { return fastmath::sin (x); });
@@ -275,7 +281,7 @@ void sin (const float* src, float* dst, uint64_t n) noexcept
         forEach (src, dst, n, [] (float x) { return std::sin (x); });
 }
 
-void cos (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void cos (const float* src, float* dst, uint64_t n) noexcept
 {
     if (withinSinCosLimit (src, n))
         forEach (src, dst, n, [] (float x) { return fastmath::cos (x); });
@@ -283,7 +289,7 @@ void cos (const float* src, float* dst, uint64_t n) noexcept
         forEach (src, dst, n, [] (float x) { return std::cos (x); });
 }
 
-void tanh (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void tanh (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return fastmath::tanh (x); });
 }
@@ -293,17 +299,17 @@ void atan (const float* src, float* dst, uint64_t n) noexcept
     forEach (src, dst, n, [] (float x) { return std::atan (x); });
 }
 
-float findMin (const float* src, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES float findMin (const float* src, uint64_t n) noexcept
 {
     return findExtreme (src, n, [] (auto candidate, auto best) { return candidate < best; });
 }
 
-float findMax (const float* src, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES float findMax (const float* src, uint64_t n) noexcept
 {
     return findExtreme (src, n, [] (auto candidate, auto best) { return candidate > best; });
 }
 
-bool holdsOneValue (const float* src, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES bool holdsOneValue (const float* src, uint64_t n) noexcept
 {
     if (n == 0)
         return true;
@@ -322,7 +328,7 @@ bool holdsOneValue (const float* src, uint64_t n) noexcept
     return differences == 0;
 }
 
-float findMaxMagnitude (const float* src, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES float findMaxMagnitude (const float* src, uint64_t n) noexcept
 {
     float result = 0.0f;
     for (uint64_t i = 0; i < n; ++i)

@@ -1,0 +1,14 @@
+#pragma once
+
+/** Marks a function whose loops the compiler vectorises to be compiled twice: for the baseline
+    x86-64 instruction set and for AVX2, with the processor's choice made once when the program
+    loads. AVX2 works on eight floats at a time instead of four and has blends and integer
+    multiplies, so these loops run in about half the instructions. The results are the same: both
+    versions do the same single operations on each element in the same order, and neither may fuse
+    a multiply and an add (AVX2 does not include FMA). Elsewhere the macro is empty.
+*/
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VANTREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define VANTREL_VECTOR_CLONES
+#endif
