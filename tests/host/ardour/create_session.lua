@@ -17,6 +17,24 @@ local tracks = Session:new_midi_track (
 	true, info, nil, nil, 1, "Vantrel", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
 assert (tracks:size () == 1, "no MIDI track")
 
+-- Ardour connects a new track's outputs to the master bus on a thread of its own; a session saved
+-- before that thread has run keeps an unconnected track and renders silence.
+local function wait_for_master_connection (track)
+	local output, master = track:output (), Session:master_out ():input ()
+	local function connected ()
+		for i = 0, 1 do
+			if not output:audio (i):connected_to (master:audio (i):name ()) then return false end
+		end
+		return true
+	end
+	for _ = 1, 3000 do
+		if connected () then return end
+		ARDOUR.LuaAPI.usleep (10000)
+	end
+	error ("Ardour never connected the track to the master bus")
+end
+wait_for_master_connection (tracks:front ())
+
 local processor = tracks:front ():nth_plugin (0)
 assert (not processor:isnil (), "the track has no instrument")
 local plugin = processor:to_insert ():plugin (0)
