@@ -5,6 +5,7 @@
 #include "engine/ParameterUI.h"
 #include "engine/SyncRateParameter.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterRamps.h"
 
 #include <array>
 #include <atomic>
@@ -25,8 +26,7 @@ public:
     explicit TestKernel (std::unique_ptr<ParameterList> list = std::make_unique<OrlanParameterList>())
     {
         bindParameterList (std::move (list));
-        for (const auto& entry : modulatableParameterIds)
-            buffers.addVoiceCopy (static_cast<int> (entry.id));
+        vantrel::test::addModulatableVoiceCopies (buffers);
     }
 
     void resetSound() override { ++resets; }
@@ -37,19 +37,7 @@ public:
     void renderBlock (uint32_t numSamples)
     {
         process (numSamples, 0, 0);
-        buffers.blockLength = numSamples;
-        for (auto* parameter : parameterList->parametersInOrder)
-        {
-            if (parameter->smoother.ramp == nullptr)
-                continue;
-
-            bool changed = false;
-            auto* samples = parameter->smoother.ramp->render (numSamples, changed);
-            auto* entry = buffers.ensureBuffer (parameter->id);
-            if (changed)
-                entry->shared = samples;
-            entry->clearFilledMarks();
-        }
+        vantrel::test::renderParameterRamps (*parameterList, buffers, numSamples);
     }
 
     int idOf (const std::string& name) const

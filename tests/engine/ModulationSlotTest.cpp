@@ -6,6 +6,7 @@
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterRamps.h"
 
 #include <algorithm>
 #include <array>
@@ -38,8 +39,7 @@ class ModulationFixture
 public:
     ModulationFixture()
     {
-        for (const auto& entry : modulatableParameterIds)
-            buffers.addVoiceCopy (static_cast<int> (entry.id));
+        vantrel::test::addModulatableVoiceCopies (buffers);
 
         for (int i = 0; i < 3; ++i)
         {

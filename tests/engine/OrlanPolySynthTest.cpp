@@ -6,6 +6,7 @@
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterRamps.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ public:
     ContainerHost()
     {
         bindParameterList (std::make_unique<OrlanParameterList>());
-        for (const auto& entry : modulatableParameterIds)
-            buffers.addVoiceCopy (static_cast<int> (entry.id));
+        vantrel::test::addModulatableVoiceCopies (buffers);
 
         container = std::make_unique<OrlanPolySynth> (1, &buffers);
         voice().parameterList = parameterList.get();
@@ -57,20 +57,7 @@ public:
     /** One block; `refreshCopies` false leaves the voice copies to the container. */
     void renderBlock (uint64_t n, bool refreshCopies = true)
     {
-        buffers.blockLength = n;
-        for (auto* parameter : parameterList->parametersInOrder)
-        {
-            if (parameter->smoother.ramp == nullptr)
-                continue;
-
-            bool changed = false;
-            auto* samples = parameter->smoother.ramp->render (n, changed);
-            auto* entry = buffers.ensureBuffer (parameter->id);
-            if (changed)
-                entry->shared = samples;
-            if (refreshCopies)
-                entry->clearFilledMarks();
-        }
+        vantrel::test::renderParameterRamps (*parameterList, buffers, n, refreshCopies);
         container->process (n);
     }
 

@@ -6,6 +6,7 @@
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
+#include "tests/support/ParameterRamps.h"
 
 #include <array>
 #include <memory>
@@ -27,8 +28,7 @@ public:
     explicit VoiceHarness (double rate = 44100.0)
     {
         bindParameterList (std::make_unique<OrlanParameterList>());
-        for (const auto& entry : modulatableParameterIds)
-            buffers.addVoiceCopy (static_cast<int> (entry.id));
+        addModulatableVoiceCopies (buffers);
 
         // Every id gets its entry now, so no block allocates one.
         for (const auto* parameter : parameterList->parametersInOrder)
@@ -74,20 +74,7 @@ public:
     bool renderBlock (float* out, uint64_t n)
     {
         process (static_cast<uint32_t> (n), 0, 0);
-
-        buffers.blockLength = n;
-        for (auto* parameter : parameterList->parametersInOrder)
-        {
-            if (parameter->smoother.ramp == nullptr)
-                continue;
-
-            bool changed = false;
-            auto* samples = parameter->smoother.ramp->render (n, changed);
-            auto* entry = buffers.ensureBuffer (parameter->id);
-            if (changed)
-                entry->shared = samples;
-            entry->clearFilledMarks();
-        }
+        renderParameterRamps (*parameterList, buffers, n);
 
         voice.glideTime = buffers.getBuffer (0, OrlanParameterIds::glide);
         voice.active = voice.isActive();
