@@ -37,6 +37,21 @@ void flatEnvelope (VoiceHarness& h)
     h.set (ids::ampSustain, 1.0f);
 }
 
+/** Oscillator 1's square alone, or with `fromOsc2` oscillator 2 alone at 0 dB, unfiltered under a
+    flat envelope.
+*/
+void unfilteredTone (VoiceHarness& h, bool fromOsc2 = false)
+{
+    squareOnly (h);
+    flatEnvelope (h);
+    h.voice.filterStage.enabled = false;
+    if (fromOsc2)
+    {
+        h.set (ids::osc1SquareGain, silentDb);
+        h.set (ids::osc2Gain, 0.0f);
+    }
+}
+
 std::vector<float> renderNote (VoiceHarness& h, uint64_t blocks, uint64_t blockLength = 512)
 {
     std::vector<float> out (blocks * blockLength);
@@ -119,15 +134,9 @@ TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
     const auto render = [] (bool osc2Sounds, int32_t target, uint64_t lanes)
     {
         VoiceHarness h;
-        squareOnly (h);
-        flatEnvelope (h);
-        h.voice.filterStage.enabled = false;
+        unfilteredTone (h, osc2Sounds);
         if (osc2Sounds)
-        {
-            h.set (ids::osc1SquareGain, silentDb);
-            h.set (ids::osc2Gain, 0.0f);
             h.set (ids::osc2Waveform, 1.0f); // the square
-        }
         h.voice.unisonTarget = target;
         h.voice.unisonCount = lanes;
         h.play (57, 127);
@@ -148,9 +157,7 @@ TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
 TEST (OrlanMonoSynthTest, OneLaneIsTheOscillatorAtMinus3Db)
 {
     VoiceHarness h;
-    squareOnly (h);
-    flatEnvelope (h);
-    h.voice.filterStage.enabled = false;
+    unfilteredTone (h);
     h.play (57, 127);
     std::vector<float> out (512);
     h.renderBlock (out.data(), out.size());
@@ -193,14 +200,7 @@ TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
     const auto render = [] (int32_t destination, bool osc2Sounds, float fmAmount)
     {
         VoiceHarness h;
-        squareOnly (h);
-        flatEnvelope (h);
-        h.voice.filterStage.enabled = false;
-        if (osc2Sounds)
-        {
-            h.set (ids::osc1SquareGain, silentDb);
-            h.set (ids::osc2Gain, 0.0f);
-        }
+        unfilteredTone (h, osc2Sounds);
         h.set (ids::fmAmount, fmAmount);
         h.voice.fmDestination = destination;
         h.play (60, 127);
@@ -227,11 +227,7 @@ TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
 TEST (OrlanMonoSynthTest, SquaresOfOscillator2AndTheFmOscillatorAreSymmetric)
 {
     VoiceHarness h;
-    squareOnly (h);
-    flatEnvelope (h);
-    h.voice.filterStage.enabled = false;
-    h.set (ids::osc1SquareGain, silentDb);
-    h.set (ids::osc2Gain, 0.0f);
+    unfilteredTone (h, true); // oscillator 2 alone
     h.set (ids::osc2Waveform, 1.0f);
     h.set (ids::fmWaveform, 1.0f);
     h.set (ids::fmAmount, 100.0f);
