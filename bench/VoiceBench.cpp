@@ -24,11 +24,7 @@ constexpr uint64_t targetBlockLength = 256;
 */
 void makeWorstCase (vantrel::test::VoiceHarness& h)
 {
-    h.voice.unisonCount = 7;
-    h.voice.unisonTarget = 0;
-    h.voice.fmDestination = 0;
-    h.voice.filterStage.mainFilter->activeStages = 2;
-    h.voice.lfoSlots[0].destinationIndex = getDestinationList (0).indexOf ("Pitch");
+    h.routeHeaviest();
     h.set (ids::lfoAmount1, 10.0f);
     h.set (ids::fmAmount, 50.0f);
     h.set (ids::preFilterDrive, 24.0f);

@@ -334,11 +334,7 @@ TEST (OrlanMonoSynthTest, DefaultNoteHasItsPitchAndAmpEnvelopeTiming)
 TEST (OrlanMonoSynthTest, WorstCaseVoiceRendersLargeBlocksFiniteAndWithoutAllocating)
 {
     VoiceHarness h;
-    h.voice.unisonCount = 7;
-    h.voice.unisonTarget = 0;
-    h.voice.fmDestination = 0;
-    h.voice.filterStage.mainFilter->activeStages = 2;
-    h.voice.lfoSlots[0].destinationIndex = getDestinationList (0).indexOf ("Pitch");
+    h.routeHeaviest();
     h.set (ids::lfoAmount1, 100.0f);
     h.set (ids::lfoFreeRate, 40.0f);
     h.set (ids::fmAmount, 100.0f);

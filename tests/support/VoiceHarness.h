@@ -57,6 +57,18 @@ public:
 
     void set (int id, float value) { setParameter (id, value, 0); }
 
+    /** The costliest routing of the voice: 7 unison lanes on both oscillators, FM into both, both
+        filter sections, and LFO 1 on the pitch. The amounts are left to the caller.
+    */
+    void routeHeaviest()
+    {
+        voice.unisonCount = 7;
+        voice.unisonTarget = 0;
+        voice.fmDestination = 0;
+        voice.filterStage.mainFilter->activeStages = 2;
+        voice.lfoSlots[0].destinationIndex = getDestinationList (0).indexOf ("Pitch");
+    }
+
     /** Starts note at the offset of the next block (velocity 0: a release). */
     void play (int32_t note, int32_t velocity, int32_t offset = 0, int32_t channel = 0)
     {
