@@ -1,5 +1,6 @@
 #include "plugin/OrlanProcessor.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "support/Dft.h"
 #include "support/TemporaryHome.h"
 
@@ -192,4 +193,57 @@ TEST_F (OrlanProcessorFixture, PlaysIntoAMonoOutput)
     }
 
     EXPECT_GT (peak, 0.01f);
+}
+
+TEST_F (OrlanProcessorFixture, BlocksAllocateNothingWithMidiAKeyboardAndLongSpans)
+{
+    struct SilentKeyboard : public InstrumentProcessorDelegate
+    {
+        void noteOn (int, bool) override {}
+        void noteOff (int, bool) override {}
+        void pitchWheelMoved (float) override {}
+        void modWheelMoved (float) override {}
+    } keyboard;
+
+    processor.setMidiDelegate (&keyboard);
+    processor.prepareToPlay (sampleRate, 8192);
+    setPlainValue (processor.valueTreeState, "ArpeggiatorState", 1.0f);
+
+    // Long enough for two pieces of 4096 samples, with notes that split it.
+    juce::AudioBuffer<float> block (2, 6000);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+
+    const auto fillMidi = [&midi]
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, 12000), 10);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 90), 20);
+        midi.addEvent (juce::MidiMessage::controllerEvent (3, 114, 90), 30);
+        midi.addEvent (juce::MidiMessage::noteOn (2, 64, static_cast<juce::uint8> (80)), 500);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60), 5000);
+    };
+
+    auto* cutoff = processor.valueTreeState.getParameter ("FilterCutoff");
+    auto* filterType = processor.valueTreeState.getParameter ("FilterType");
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_NE (filterType, nullptr);
+
+    fillMidi();
+    processor.processBlock (block, midi);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        fillMidi();
+        vantrel::test::AllocationCounter counter;
+
+        // Host automation reaches the kernel on the audio thread as well.
+        cutoff->setValueNotifyingHost (0.2f + 0.1f * static_cast<float> (round));
+        filterType->setValueNotifyingHost (filterType->convertTo0to1 (static_cast<float> (round % 2)));
+        processor.processBlock (block, midi);
+        EXPECT_EQ (counter.count(), 0u) << "round " << round;
+    }
+
+    processor.setMidiDelegate (nullptr);
 }
