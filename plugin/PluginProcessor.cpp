@@ -277,14 +277,16 @@ bool PluginProcessor::hasKeyboard() const { return false; }
 
 void PluginProcessor::randomizeParameters()
 {
+    // The state writes parameter values into its tree (and so into the undo manager) on its own
+    // timer: changes made just before belong to the step before this one, not to the randomise.
+    valueTreeState.copyState();
     undoManager.beginNewTransaction();
 
     for (const auto& [parameter, value] : kernel->randomizeParameters())
         if (auto* hostParameter = valueTreeState.getParameter (juce::String (parameter->name)))
             hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (value));
 
-    // The state writes parameter values into its tree (and so into the undo manager) on its own
-    // timer; writing them now keeps the whole randomise in this one transaction.
+    // Writing the randomised values now keeps the whole randomise in this one transaction.
     valueTreeState.copyState();
     undoManager.beginNewTransaction();
 }

@@ -141,6 +141,20 @@ TEST_F (OrlanProcessorFixture, RandomiseStaysInRangeLeavesExclusionsAndUndoesInO
     EXPECT_EQ (plainValues (state, processor), original);
 }
 
+TEST_F (OrlanProcessorFixture, UndoingARandomiseKeepsTheChangesMadeJustBeforeIt)
+{
+    // The value-tree state writes parameter changes into its tree (and so into the undo history) on
+    // a timer; changes it has not written yet belong to the step before the randomise.
+    auto& state = processor.valueTreeState;
+    setPlainValue (state, "PitchBendRange", 7.0f); // never randomised
+    setPlainValue (state, "FilterCutoff", 1000.0f);
+    const auto before = plainValues (state, processor);
+
+    processor.randomizeParameters();
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_EQ (plainValues (state, processor), before);
+}
+
 TEST_F (OrlanProcessorFixture, PlaysANoteAtItsPitchIntoIdenticalChannelsAndReleasesIt)
 {
     processor.prepareToPlay (sampleRate, blockLength);
