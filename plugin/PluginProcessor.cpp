@@ -283,8 +283,17 @@ void PluginProcessor::randomizeParameters()
     undoManager.beginNewTransaction();
 
     for (const auto& [parameter, value] : kernel->randomizeParameters())
-        if (auto* hostParameter = valueTreeState.getParameter (juce::String (parameter->name)))
-            hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (value));
+    {
+        const juce::String name (parameter->name);
+        auto* hostParameter = valueTreeState.getParameter (name);
+
+        // As the value-tree state itself does: a value equal to the current one changes nothing,
+        // and the host hears nothing of it.
+        if (hostParameter == nullptr || valueTreeState.getRawParameterValue (name)->load() == value)
+            continue;
+
+        hostParameter->setValueNotifyingHost (hostParameter->convertTo0to1 (value));
+    }
 
     // Writing the randomised values now keeps the whole randomise in this one transaction.
     valueTreeState.copyState();

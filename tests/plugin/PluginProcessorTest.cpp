@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -317,6 +318,48 @@ TEST_F (ProcessorFixture, TheTimerSendsPendingChangesToTheHostAsGestures)
     EXPECT_EQ (counter.changes, 1);
     EXPECT_EQ (counter.ends, 1);
     EXPECT_FLOAT_EQ (processor.getParameterValue (0), snappedPlainValue (processor.valueTreeState, "Volume", -10.0f));
+}
+
+TEST_F (ProcessorFixture, RandomiseLeavesParametersThatAlreadyHoldTheirNewValueAlone)
+{
+    // Draw a randomise once, give the parameters those values, then draw the same randomise again.
+    constexpr uint32_t seed = 1234;
+    processor.kernel->seedRandom (seed);
+    const auto drawn = processor.kernel->randomizeParameters();
+
+    for (const auto& [parameter, value] : drawn)
+        setPlainValue (processor.valueTreeState, parameter->name, value);
+
+    std::set<int> unchanged;
+
+    for (const auto& [parameter, value] : drawn)
+    {
+        const auto* raw = processor.valueTreeState.getRawParameterValue (parameter->name);
+        ASSERT_NE (raw, nullptr);
+
+        if (raw->load() == value)
+            unchanged.insert (processor.valueTreeState.getParameter (parameter->name)->getParameterIndex());
+    }
+
+    ASSERT_GT (unchanged.size(), 20u) << "every integer and switch parameter at least";
+
+    struct HostLog : public juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            notified.insert (index);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::set<int> notified;
+    } host;
+
+    processor.kernel->seedRandom (seed);
+    processor.addListener (&host);
+    processor.randomizeParameters();
+    processor.removeListener (&host);
+
+    for (const auto index : unchanged)
+        EXPECT_EQ (host.notified.count (index), 0u) << processor.getParameters()[index]->getName (64);
 }
 
 TEST_F (ProcessorFixture, StateWithoutACurrentPresetIsNamedDefault)
