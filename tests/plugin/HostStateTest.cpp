@@ -190,6 +190,62 @@ TEST_F (HostStateFixture, RestoreRepairsMissingUnusableAndOutOfRangeValues)
     }
 }
 
+TEST_F (HostStateFixture, RestoreSelectsTheNamedPresetAndTakesTheModifiedMark)
+{
+    struct FlagCase
+    {
+        const char* presetName;     // null: no attribute
+        const char* modifiedText;   // null: no attribute
+        const char* expectedPreset; // the current preset afterwards
+        bool expectedModified;
+    };
+
+    // Before each case DEFAULT is current and the mark set.
+    const FlagCase cases[] = {
+        { "Electricity", "0", "ELECTRICITY", false }, // found without regard to case
+        { "ELECTRICITY", "1", "ELECTRICITY", true },
+        { "No Such Preset", "1", "DEFAULT", true }, // an unknown name leaves the current preset
+        { nullptr, nullptr, "DEFAULT", false },     // absent: no name, not modified
+        { "Electricity", "true", "ELECTRICITY", true },
+        { "Electricity", "Yes", "ELECTRICITY", true },
+        { "Electricity", "no", "ELECTRICITY", false },
+        { "Electricity", "", "ELECTRICITY", false },
+    };
+
+    auto xml = savedXml();
+    xml->getChildByAttribute ("id", "Volume")->setAttribute ("value", -18.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.presetName == nullptr ? "<none>" : c.presetName) + " / " +
+                      (c.modifiedText == nullptr ? "<none>" : c.modifiedText));
+
+        ASSERT_TRUE (processor.presetManager->selectPresetByName ("Default", false));
+        processor.presetManager->presetModified = true;
+        setPlainValue (processor.valueTreeState, "Volume", -6.0f);
+
+        xml->removeAttribute ("PresetName");
+        xml->removeAttribute ("HasPresetBeenModified");
+
+        if (c.presetName != nullptr)
+            xml->setAttribute ("PresetName", c.presetName);
+
+        if (c.modifiedText != nullptr)
+            xml->setAttribute ("HasPresetBeenModified", c.modifiedText);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        restoreState (processor, block);
+
+        EXPECT_EQ (processor.presetManager->stateName, juce::String (c.presetName == nullptr ? "" : c.presetName));
+        ASSERT_NE (processor.presetManager->currentPreset, nullptr);
+        EXPECT_EQ (processor.presetManager->currentPreset->name, c.expectedPreset);
+        EXPECT_EQ (processor.presetManager->presetModified.load(), c.expectedModified);
+        EXPECT_FLOAT_EQ (value ("Volume"), snappedPlainValue (processor.valueTreeState, "Volume", -18.0f))
+            << "the values apply whatever the name";
+    }
+}
+
 TEST_F (HostStateFixture, RestoresLowerCaseRootAndKeepsUnknownChildren)
 {
     auto xml = savedXml();
