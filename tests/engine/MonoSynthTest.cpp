@@ -1,5 +1,6 @@
 #include "engine/MonoSynth.h"
 #include "support/AllocationCounter.h"
+#include "support/NoteEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,7 @@ public:
     bool isActive() override { return true; }
 };
 
-NoteRecord noteEvent (int32_t note, int32_t velocity, int32_t offset, uint64_t age, int32_t channel = 0)
-{
-    NoteRecord r;
-    r.note = note;
-    r.velocity = velocity;
-    r.channel = channel;
-    r.keyTrack = static_cast<float> (note - 60) / 60.0f;
-    r.offset = offset;
-    r.age = age;
-    return r;
-}
+using vantrel::test::noteEvent;
 
 /** A voice at 44.1 kHz with a constant glide time, driven block by block as the container does. */
 struct VoiceFixture

@@ -6,6 +6,7 @@
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
+#include "tests/support/NoteEvents.h"
 #include "tests/support/ParameterRamps.h"
 
 #include <array>
@@ -72,14 +73,7 @@ public:
     /** Starts note at the offset of the next block (velocity 0: a release). */
     void play (int32_t note, int32_t velocity, int32_t offset = 0, int32_t channel = 0)
     {
-        NoteRecord record;
-        record.note = note;
-        record.velocity = velocity;
-        record.channel = channel;
-        record.keyTrack = static_cast<float> (note - 60) / 60.0f;
-        record.offset = offset;
-        record.age = velocity > 0 ? ++lastAge : 0;
-        voice.takeNoteRecords ({ record });
+        voice.takeNoteRecords ({ noteEvent (note, velocity, offset, velocity > 0 ? ++lastAge : 0, channel) });
     }
 
     /** Renders n samples (at most maxBlockSamples) of the voice into out; returns whether it was active. */
