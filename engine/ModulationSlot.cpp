@@ -5,6 +5,7 @@
 #include "engine/Parameter.h"
 #include "engine/ParameterBufferList.h"
 #include "engine/ParameterList.h"
+#include "engine/ValueCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,32 +13,12 @@
 namespace
 {
 
-// The note domain's conversions: 8.17579937 Hz at note 0, 12 notes per octave.
-constexpr float noteZeroHz = 8.17579937f;
-constexpr float hzPerNoteExponent = 0.0577622652f;
-constexpr float notesPerLogHz = 17.31234f;
-constexpr float inverseNoteZeroHz = 0.1223122f;
-
 // With a curve, modulation works on the normalised range: 100 % of amount spans all of it.
 constexpr float normalisedDepth = 0.01f;
 
 bool isConstantZero (const float* samples, uint64_t n) noexcept
 {
     return samples[0] == 0.0f && vec::findMin (samples, n) == vec::findMax (samples, n);
-}
-
-void notesToHz (float* buffer, uint64_t n) noexcept
-{
-    vec::multiplyConstant (buffer, hzPerNoteExponent, buffer, n);
-    vec::exp (buffer, buffer, n);
-    vec::multiplyConstant (buffer, noteZeroHz, buffer, n);
-}
-
-void hzToNotes (float* buffer, uint64_t n) noexcept
-{
-    vec::multiplyConstant (buffer, inverseNoteZeroHz, buffer, n);
-    vec::log (buffer, buffer, n);
-    vec::multiplyConstant (buffer, notesPerLogHz, buffer, n);
 }
 
 /** Replaces each value by the index of the nearest list value, starting each search from the index
@@ -97,7 +78,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
     const auto count = static_cast<uint32_t> (n);
 
     if (destination.noteDomain)
-        notesToHz (buffer, n);
+        ValueCurves::notesToHz (buffer, count);
 
     float depth = depthScale * destination.depth;
     if (destination.valueToNorm != nullptr)
@@ -118,7 +99,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
         destination.normToValue (destination.minValue, destination.maxValue, buffer, count);
 
     if (destination.noteDomain)
-        hzToNotes (buffer, n);
+        ValueCurves::hzToNotes (buffer, count);
 
     if (destination.discrete)
     {

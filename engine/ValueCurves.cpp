@@ -31,6 +31,20 @@ void scaleToNorm (float minValue, float maxValue, float* values, uint32_t count)
 
 } // namespace
 
+void notesToHz (float* values, uint32_t count) noexcept
+{
+    vec::multiplyConstant (values, 0.057762265f, values, count); // ln 2 / 12
+    vec::exp (values, values, count);
+    vec::multiplyConstant (values, 8.175799f, values, count); // the frequency of note 0
+}
+
+void hzToNotes (float* values, uint32_t count) noexcept
+{
+    vec::multiplyConstant (values, 0.1223122f, values, count); // 1 / 8.175799
+    vec::log (values, values, count);
+    vec::multiplyConstant (values, 17.31234f, values, count); // 12 / ln 2
+}
+
 void noteNormToValue (float minValue, float maxValue, float* values, uint32_t count)
 {
     // frequencyToNote gives −1500 for a bound at or below 0 Hz.
@@ -39,9 +53,7 @@ void noteNormToValue (float minValue, float maxValue, float* values, uint32_t co
 
     clamp (values, count, 0.0f, 1.0f);
     scaleFromNorm (minNote, maxNote, values, count);
-    vec::multiplyConstant (values, 0.057762265f, values, count); // ln 2 / 12
-    vec::exp (values, values, count);
-    vec::multiplyConstant (values, 8.175799f, values, count); // the frequency of note 0
+    notesToHz (values, count);
 }
 
 void noteValueToNorm (float minValue, float maxValue, float* values, uint32_t count)
@@ -50,10 +62,8 @@ void noteValueToNorm (float minValue, float maxValue, float* values, uint32_t co
     const float maxNote = frequencyToNote (maxValue);
 
     clamp (values, count, minValue, maxValue);
-    vec::multiplyConstant (values, 0.1223122f, values, count); // 1 / 8.175799
-    vec::log (values, values, count);
-    vec::multiplyConstant (values, 17.31234f, values, count); // 12 / ln 2
-    vec::thresholdBelow (values, -1500.0f, values, count);    // 0 Hz, as for the bounds
+    hzToNotes (values, count);
+    vec::thresholdBelow (values, -1500.0f, values, count); // 0 Hz, as for the bounds
     vec::subtractConstant (values, minNote, values, count);
     vec::divideConstant (values, maxNote - minNote, values, count);
 }
