@@ -44,7 +44,6 @@ PluginProcessor::PluginProcessor (const BusesProperties& buses, std::unique_ptr<
 {
     settings = createSettingsFile();
     startTime = Platform::getMillisecondCounterHiRes() * 10.0;
-    startTimer (timerIntervalMs);
 
     for (auto* parameter : kernel->parameterList->parametersInOrder)
     {
@@ -57,6 +56,10 @@ PluginProcessor::PluginProcessor (const BusesProperties& buses, std::unique_ptr<
 
     idsInStateOrder.sort (false);
     presetManager->initialise (this, kernel.get(), valueTreeState.copyState());
+
+    // Started last: hosts on Linux construct the plug-in on a thread of their own while JUCE's
+    // message thread runs the timers, and the timer must not sort a preset list still being built.
+    startTimer (timerIntervalMs);
 }
 
 PluginProcessor::~PluginProcessor()

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <new>
+#include <optional>
 #include <set>
+#include <type_traits>
 
 namespace
 {
@@ -369,4 +374,57 @@ TEST_F (ProcessorFixture, StateWithoutACurrentPresetIsNamedDefault)
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("PresetName"), "Default");
+}
+
+namespace
+{
+/** A preset manager that calls a function once its preset list is built, inside `initialise`. */
+class HookedPresetManager : public PresetManager
+{
+public:
+    explicit HookedPresetManager (std::function<void()> hook)
+        : PresetManager ("orprs", nullptr, 0, "", std::make_unique<PresetParser>())
+        , onBuilt (std::move (hook))
+    {
+    }
+
+    void onPresetListBuilt() override { onBuilt(); }
+
+    std::function<void()> onBuilt;
+};
+
+class HookedInstrument : public InstrumentProcessor
+{
+public:
+    explicit HookedInstrument (std::function<void()> hook)
+        : InstrumentProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                               std::make_unique<RecordingKernel>(), std::make_unique<HookedPresetManager> (hook),
+                               "test")
+    {
+    }
+
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+};
+} // namespace
+
+TEST (ProcessorConstruction, TheTimerStartsOnlyOnceThePresetListIsBuilt)
+{
+    // Hosts on Linux construct the plug-in on a thread of their own while JUCE's message thread runs
+    // its timers: a timer started earlier could sort the preset list while it is being built.
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    using Storage = std::aligned_storage_t<sizeof (HookedInstrument), alignof (HookedInstrument)>;
+    auto storage = std::make_unique<Storage>();
+    auto* instrument = reinterpret_cast<HookedInstrument*> (storage.get());
+    std::optional<bool> timerRunningWhileBuilding;
+
+    new (storage.get()) HookedInstrument (
+        [&] { timerRunningWhileBuilding = static_cast<juce::Timer*> (instrument)->isTimerRunning(); });
+
+    ASSERT_TRUE (timerRunningWhileBuilding.has_value());
+    EXPECT_FALSE (*timerRunningWhileBuilding);
+    EXPECT_TRUE (instrument->isTimerRunning());
+    EXPECT_EQ (instrument->getTimerInterval(), 16);
+    instrument->~HookedInstrument();
 }
