@@ -5,6 +5,7 @@
 #include "engine/ParameterUI.h"
 #include "engine/SyncRateParameter.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterLookup.h"
 #include "support/ParameterRamps.h"
 
 #include <array>
@@ -40,19 +41,9 @@ public:
         vantrel::test::renderParameterRamps (*parameterList, buffers, numSamples);
     }
 
-    int idOf (const std::string& name) const
-    {
-        for (const auto* parameter : parameterList->parametersInOrder)
-            if (parameter->name == name)
-                return parameter->id;
+    int idOf (const std::string& name) const { return vantrel::test::parameterNamed (*parameterList, name).id; }
 
-        throw std::runtime_error ("no parameter " + name);
-    }
-
-    Parameter& parameter (const std::string& name)
-    {
-        return *static_cast<Parameter*> (parameterList->parametersById.at (static_cast<size_t> (idOf (name))).get());
-    }
+    Parameter& parameter (const std::string& name) { return vantrel::test::parameterNamed (*parameterList, name); }
 
     float feedback (const std::string& name) const
     {

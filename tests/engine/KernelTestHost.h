@@ -2,6 +2,7 @@
 
 #include "engine/OrlanDSPKernel.h"
 #include "engine/OrlanParameterList.h"
+#include "support/ParameterLookup.h"
 #include "tools/render/KernelHost.h"
 
 #include <array>
@@ -71,14 +72,7 @@ public:
             throw std::invalid_argument ("no host parameter " + parameterId);
     }
 
-    int idOf (const std::string& parameterId) const
-    {
-        for (const auto* parameter : kernel->parameterList->parametersInOrder)
-            if (parameter->name == parameterId)
-                return parameter->id;
-
-        throw std::invalid_argument ("no host parameter " + parameterId);
-    }
+    int idOf (const std::string& parameterId) const { return parameterNamed (*kernel->parameterList, parameterId).id; }
 
     float feedback (int id) const { return kernel->feedbackValues.at (static_cast<size_t> (id))[0].load(); }
 

@@ -1,6 +1,7 @@
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterUI.h"
 #include "engine/SyncRateParameter.h"
+#include "support/ParameterLookup.h"
 
 #include <algorithm>
 #include <array>
@@ -15,14 +16,7 @@ namespace
 class OrlanParameterListTest : public ::testing::Test
 {
 protected:
-    const Parameter& byName (const std::string& name) const
-    {
-        for (const auto* parameter : list.parametersInOrder)
-            if (parameter->name == name)
-                return *parameter;
-
-        throw std::runtime_error ("no parameter " + name);
-    }
+    const Parameter& byName (const std::string& name) const { return vantrel::test::parameterNamed (list, name); }
 
     OrlanParameterList list;
 };
