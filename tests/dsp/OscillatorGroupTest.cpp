@@ -32,6 +32,12 @@ const std::vector<OscillatorMemberSpec> morphMembers { { Waveform::cosine, Shape
                                                        { Waveform::saw, ShapeMode::none },
                                                        { Waveform::square, ShapeMode::pulseWidth } };
 
+// The members of the voice's oscillator 1.
+const std::vector<OscillatorMemberSpec> voiceMembers { { Waveform::triangle, ShapeMode::none },
+                                                       { Waveform::saw, ShapeMode::none },
+                                                       { Waveform::square, ShapeMode::pulseWidth },
+                                                       { Waveform::noise, ShapeMode::none } };
+
 struct Inputs
 {
     std::vector<float> frequencies = std::vector<float> (blockLength, 0.0f);
@@ -265,10 +271,7 @@ TEST (OscillatorBankTest, MembersArePhaseLocked)
 
 TEST (OscillatorGroupTest, ProcessDoesNotAllocate)
 {
-    OscillatorBank bank ({ { Waveform::triangle, ShapeMode::none },
-                           { Waveform::saw, ShapeMode::none },
-                           { Waveform::square, ShapeMode::pulseWidth },
-                           { Waveform::noise, ShapeMode::none } });
+    OscillatorBank bank (voiceMembers);
     MultitimbralOscillator morph (morphMembers, true);
     bank.prepare (14, sampleRate);
     morph.prepare (14, sampleRate);
@@ -408,10 +411,7 @@ TEST (OscillatorGroupTest, OutputStaysFiniteAtRangeEnds)
 
     for (const double rate : { 44100.0, 192000.0 })
     {
-        OscillatorBank bank ({ { Waveform::triangle, ShapeMode::none },
-                               { Waveform::saw, ShapeMode::none },
-                               { Waveform::square, ShapeMode::pulseWidth },
-                               { Waveform::noise, ShapeMode::none } });
+        OscillatorBank bank (voiceMembers);
         MultitimbralOscillator plainMorph (morphMembers, false);
         MultitimbralOscillator bandLimitedMorph (morphMembers, true);
         bank.prepare (1, rate);
