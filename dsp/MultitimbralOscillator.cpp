@@ -1,6 +1,7 @@
 #include "dsp/MultitimbralOscillator.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
@@ -13,6 +14,22 @@ namespace
 {
 /** Limits to 0 … 1, taking NaN as 0 so that no member index is ever derived from it. */
 float clampUnit (float x) noexcept { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+
+VANTREL_VECTOR_CLONES void scalePositions (float* position, float lastMember, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        position[i] = lastMember * clampUnit (position[i]);
+}
+
+/** Member v's weight: 1 − |position − v|, at least 0. */
+VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, float* weight, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float distance = position[i] - member;
+        weight[i] = std::min (1.0f - std::clamp (distance, 0.0f, 1.0f), std::clamp (distance + 1.0f, 0.0f, 1.0f));
+    }
+}
 } // namespace
 
 MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberSpec> specs, bool bandLimited)
@@ -55,8 +72,7 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
 
     // The scaled position is rounded to single precision before any comparison: with four members a
     // position of 1/3 must land exactly on member 1.
-    for (uint64_t i = 0; i < numSamples; ++i)
-        position[i] = lastMember * clampUnit (position[i]);
+    scalePositions (position, lastMember, numSamples);
 
     const auto lowest = static_cast<size_t> (std::max (0.0f, std::floor (vec::findMin (position, numSamples))));
     const auto highest = std::min (
@@ -66,13 +82,7 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
 
     for (size_t v = lowest; v <= highest; ++v)
     {
-        const auto member = static_cast<float> (v);
-
-        for (uint64_t i = 0; i < numSamples; ++i)
-        {
-            const float distance = position[i] - member;
-            weight[i] = std::min (1.0f - std::clamp (distance, 0.0f, 1.0f), std::clamp (distance + 1.0f, 0.0f, 1.0f));
-        }
+        memberWeights (position, static_cast<float> (v), weight, numSamples);
 
         vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
         members[v]->process (memberBuffer.data, numSamples, channel, memberParams);

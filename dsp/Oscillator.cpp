@@ -5,6 +5,7 @@
 #include "dsp/Noise.h"
 #include "dsp/PhaseCurver.h"
 #include "dsp/Phasor.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "dsp/Waveshaper.h"
 
@@ -191,7 +192,7 @@ void Oscillator::renderBandLimited (float* samples, uint64_t numSamples, const f
     readTable (samples, numSamples, table);
 }
 
-void Oscillator::findRowStarts (const float* frequencies, uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const float* frequencies, uint64_t numSamples) noexcept
 {
     constexpr auto rowLength = static_cast<int32_t> (BandLimitedTable::rowLength);
     float* start = rowStarts.data;
@@ -202,7 +203,7 @@ void Oscillator::findRowStarts (const float* frequencies, uint64_t numSamples) n
         start[i] = static_cast<float> (BandLimitedTable::rowForFrequency (frequencies[i]) * rowLength + 1);
 }
 
-void Oscillator::readTable (float* samples, uint64_t numSamples, const float* table) noexcept
+VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSamples, const float* table) noexcept
 {
     constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
     float* position = positions.data;

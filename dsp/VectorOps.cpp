@@ -238,12 +238,11 @@ VANTREL_VECTOR_CLONES void sqrt (const float* src, float* dst, uint64_t n) noexc
     forEach (src, dst, n, [] (float x) { return std::sqrt (x); });
 }
 
-VANTREL_VECTOR_CLONES void trunc (const float* src, float* dst, uint64_t n) noexcept
-{
-    forEach (src, dst, n, truncate);
-}
+// trunc, frac and tanh have no AVX2 version: for it GCC 12 turns their truncation and selects into
+// branches and leaves the loops scalar, slower than the baseline's vector loops.
+void trunc (const float* src, float* dst, uint64_t n) noexcept { forEach (src, dst, n, truncate); }
 
-VANTREL_VECTOR_CLONES void frac (const float* src, float* dst, uint64_t n) noexcept
+void frac (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return x - truncate (x); });
 }
@@ -289,7 +288,7 @@ VANTREL_VECTOR_CLONES void cos (const float* src, float* dst, uint64_t n) noexce
         forEach (src, dst, n, [] (float x) { return std::cos (x); });
 }
 
-VANTREL_VECTOR_CLONES void tanh (const float* src, float* dst, uint64_t n) noexcept
+void tanh (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return fastmath::tanh (x); });
 }
