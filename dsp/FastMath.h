@@ -42,6 +42,15 @@ inline uint32_t toBits (float f) noexcept
 
 constexpr uint32_t signBit = 0x80000000u;
 
+/** condition ? a : b through a bit mask: GCC 12 keeps a plain select of two computed values as a
+    branch in its AVX2 loops, which then do not vectorise; the mask always does.
+*/
+inline float select (bool condition, float a, float b) noexcept
+{
+    const uint32_t mask = condition ? 0xFFFFFFFFu : 0u;
+    return fromBits ((toBits (a) & mask) | (toBits (b) & ~mask));
+}
+
 /** 2^k for whole k from −126 to 127, written straight into the exponent field. */
 inline float powerOfTwo (int32_t k) noexcept { return fromBits (static_cast<uint32_t> (k + 127) << 23); }
 
@@ -129,7 +138,7 @@ inline float tanh (float x) noexcept
         a;
     const float e = fastmath::exp (2.0f * (a > saturated ? saturated : a)); // NaN passes through
     const float large = 1.0f - 2.0f / (e + 1.0f);
-    const float magnitude = a < polynomialLimit ? small : large;
+    const float magnitude = detail::select (a < polynomialLimit, small, large);
     return detail::fromBits (detail::toBits (magnitude) | (detail::toBits (x) & detail::signBit));
 }
 

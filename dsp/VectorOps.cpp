@@ -34,7 +34,7 @@ inline float truncate (float x) noexcept
     const bool small = std::fabs (x) < allWhole;
     const float convertible = small ? x : 0.0f;
     const float whole = static_cast<float> (static_cast<int32_t> (convertible));
-    return small ? whole : x;
+    return fastmath::detail::select (small, whole, x);
 }
 /** dst[i] = f (src[i]) for a costly f: a buffer of one value (a held parameter, a steady pitch)
     takes a single evaluation, which gives the same bits as one per sample.
@@ -238,11 +238,12 @@ VANTREL_VECTOR_CLONES void sqrt (const float* src, float* dst, uint64_t n) noexc
     forEach (src, dst, n, [] (float x) { return std::sqrt (x); });
 }
 
-// trunc, frac and tanh have no AVX2 version: for it GCC 12 turns their truncation and selects into
-// branches and leaves the loops scalar, slower than the baseline's vector loops.
-void trunc (const float* src, float* dst, uint64_t n) noexcept { forEach (src, dst, n, truncate); }
+VANTREL_VECTOR_CLONES void trunc (const float* src, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, truncate);
+}
 
-void frac (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void frac (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return x - truncate (x); });
 }
@@ -288,7 +289,7 @@ VANTREL_VECTOR_CLONES void cos (const float* src, float* dst, uint64_t n) noexce
         forEach (src, dst, n, [] (float x) { return std::cos (x); });
 }
 
-void tanh (const float* src, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void tanh (const float* src, float* dst, uint64_t n) noexcept
 {
     forEach (src, dst, n, [] (float x) { return fastmath::tanh (x); });
 }
