@@ -148,7 +148,7 @@ void DSPKernel::setParameter (int id, float value, uint64_t rampSamples)
 
     auto& p = *parameter;
     const float scale = p.dspScale;
-    const uint64_t length = std::max (rampSamples, smoothingSamples);
+    const uint64_t length = std::max (rampSamples, smoothingSamples.load());
     float target;
 
     if (! p.valueList.empty())

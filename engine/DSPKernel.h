@@ -132,8 +132,10 @@ public:
     float inverseNyquist = 0.0f; // 2 / sample rate
     float nyquist = 0.0f;        // sample rate / 2
 
-    /** The minimum ramp length, the same value as `ParameterList::smoothingSamples`. */
-    uint64_t smoothingSamples = 0;
+    /** The minimum ramp length, the same value as `ParameterList::smoothingSamples`. Atomic: the
+        processor sets it while preparing, and a host may change a parameter on another thread.
+    */
+    std::atomic<uint64_t> smoothingSamples { 0 };
 
     double sampleRate = 44100.0;
     int32_t outputChannelCount = 2;

@@ -3,6 +3,7 @@
 #include "engine/Parameter.h"
 #include "engine/ParameterBase.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,9 +32,9 @@ public:
     virtual std::vector<int64_t> getRandomizeExcludedIds() const;
 
     /** The default ramp length in samples: floor(sample rate × 0.02), set with the kernel's copy
-        when the processor prepares.
+        when the processor prepares (atomic for the same reason as the kernel's copy).
     */
-    uint64_t smoothingSamples = 0;
+    std::atomic<uint64_t> smoothingSamples { 0 };
 
     std::vector<std::unique_ptr<ParameterBase>> parametersById;
     std::vector<Parameter*> parametersInOrder;

@@ -175,7 +175,7 @@ void changeParameters (OrlanDSPKernel& kernel, const std::atomic<bool>& stop, ui
             float value = withinLevelCeiling (*p, p->minValue - 0.1f * span + 1.2f * span * dice.unit());
             if (choice == 1)
                 value = std::numeric_limits<float>::quiet_NaN();
-            kernel.setParameter (p->id, value, dice.below (2) == 0 ? 0 : kernel.smoothingSamples);
+            kernel.setParameter (p->id, value, dice.below (2) == 0 ? 0 : kernel.smoothingSamples.load());
         }
         std::this_thread::yield();
     }
