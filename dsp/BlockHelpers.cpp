@@ -25,23 +25,47 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
     const auto last = static_cast<float> (lastIndex);
 
     // Every index of a table of up to 2^24 entries is exact as a float, so a position inside the
-    // table truncates to an index below the last and the loop can run without branches.
+    // table truncates to an index below the last, and the loops need no branches.
     constexpr uint64_t exactIndices = uint64_t { 1 } << 24;
     if (tableSize >= 2 && tableSize <= exactIndices)
     {
         const float first = table[0];
         const float final = table[lastIndex];
 
-        for (uint64_t i = 0; i < n; ++i)
+        // In chunks, so that everything but the two table reads runs in vector loops: indices and
+        // fractions, then the reads, then the interpolation.
+        constexpr uint64_t chunk = 64;
+        int32_t index[chunk];
+        float fraction[chunk];
+        float below[chunk];
+        float above[chunk];
+
+        for (uint64_t start = 0; start < n; start += chunk)
         {
-            const float p = positions[i];
-            const bool inside = p >= 0.0f && p < last; // false for NaN
-            const float q = inside ? p : 0.0f;
-            const auto k = static_cast<int32_t> (q);
-            const float f = q - static_cast<float> (k);
-            // The first product and the sum in double, the second product in single precision.
-            const auto value = static_cast<float> (table[k] * (1.0 - f) + f * table[k + 1]);
-            dst[i] = inside ? value : (p < 0.0f ? first : final);
+            const uint64_t count = n - start < chunk ? n - start : chunk;
+            const float* p = positions + start;
+
+            for (uint64_t i = 0; i < count; ++i)
+            {
+                const float q = p[i] >= 0.0f && p[i] < last ? p[i] : 0.0f; // NaN is outside
+                index[i] = static_cast<int32_t> (q);
+                fraction[i] = q - static_cast<float> (index[i]);
+            }
+
+            for (uint64_t i = 0; i < count; ++i)
+            {
+                below[i] = table[index[i]];
+                above[i] = table[index[i] + 1];
+            }
+
+            for (uint64_t i = 0; i < count; ++i)
+            {
+                const float f = fraction[i];
+                // The first product and the sum in double, the second product in single precision.
+                const auto value = static_cast<float> (below[i] * (1.0 - f) + f * above[i]);
+                const bool inside = p[i] >= 0.0f && p[i] < last;
+                dst[start + i] = inside ? value : (p[i] < 0.0f ? first : final);
+            }
         }
         return;
     }
