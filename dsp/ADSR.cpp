@@ -38,20 +38,21 @@ bool sameBits (float a, float b) noexcept
     return x == y;
 }
 
+// The scans count in integers: GCC leaves a loop that ORs bools scalar.
 bool allZero (const float* samples, uint64_t n) noexcept
 {
-    bool nonZero = false;
+    uint32_t nonZero = 0;
     for (uint64_t i = 0; i < n; ++i)
-        nonZero |= samples[i] != 0.0f;
-    return ! nonZero;
+        nonZero |= samples[i] != 0.0f ? 1u : 0u;
+    return nonZero == 0;
 }
 
 bool noneZero (const float* samples, uint64_t n) noexcept
 {
-    bool zero = false;
+    uint32_t zero = 0;
     for (uint64_t i = 0; i < n; ++i)
-        zero |= samples[i] == 0.0f;
-    return ! zero;
+        zero |= samples[i] == 0.0f ? 1u : 0u;
+    return zero == 0;
 }
 
 bool controlHoldsOneValue (const ControlValue& control, uint64_t n) noexcept

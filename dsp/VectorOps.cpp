@@ -53,10 +53,10 @@ inline void forEachCostly (const float* src, float* dst, uint64_t n, Function&& 
 */
 inline bool withinSinCosLimit (const float* src, uint64_t n) noexcept
 {
-    bool outside = false;
+    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
     for (uint64_t i = 0; i < n; ++i)
-        outside |= ! (std::fabs (src[i]) <= fastmath::sinCosLimit);
-    return ! outside;
+        outside |= std::fabs (src[i]) <= fastmath::sinCosLimit ? 0u : 1u;
+    return outside == 0;
 }
 
 /** The value a left-to-right scan keeps when it replaces its result only by a value that `beats`
