@@ -90,4 +90,19 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     }
 }
 
+void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,
+                                      const MultitimbralOscillatorParameters& params) noexcept
+{
+    const bool membersKeepState = std::any_of (memberSpecs.begin(), memberSpecs.end(),
+                                               [] (const auto& spec) {
+                                                   return spec.waveform == Oscillator::Waveform::noise ||
+                                                          spec.shapeMode == Oscillator::ShapeMode::phaseBend;
+                                               });
+
+    if (membersKeepState)
+        process (unusedOutput.data, numSamples, channel, params);
+    else if (numSamples > 0)
+        startBlock (unusedOutput.data, phaseBuffer.data, numSamples, channel, params);
+}
+
 } // namespace QuorinDSP

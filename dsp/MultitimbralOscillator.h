@@ -26,6 +26,12 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const MultitimbralOscillatorParameters& params) noexcept override;
 
+    /** Moves lane `channel` on by numSamples exactly as `process` would, without its output: the
+        shared phase runs on, and only a group with members that keep state of their own (noise,
+        phase bend) renders them, into scratch. For an owner that would multiply the output by 0.
+    */
+    void advance (uint64_t numSamples, uint64_t channel, const MultitimbralOscillatorParameters& params) noexcept;
+
     bool positionWarp = false;
 
 private:
@@ -34,6 +40,7 @@ private:
     ScratchBuffer positionBuffer;
     ScratchBuffer warpBuffer;
     ScratchBuffer weightBuffer;
+    ScratchBuffer unusedOutput;
 };
 
 } // namespace QuorinDSP

@@ -313,6 +313,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const auto target = clampedChoice (unisonTarget);
     const float* detune = parameterBuffer (ids::unisonDetune);
     const float* fmAmount = parameterBuffer (ids::fmAmount);
+    const bool fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f && vec::holdsOneValue (fmAmount, n);
 
     QuorinDSP::MultitimbralOscillatorParameters fmParameters;
     fmParameters.shape = constant (symmetricPulseWidth);
@@ -339,6 +340,16 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         notesToHz (fmFrequency.data, fmFrequency.data, n);
         fmParameters.frequency = perSample (fmFrequency.data);
         float* fm = fmLanes[i].data;
+
+        // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform
+        // is not drawn; its phase still runs on, as it would for a non-zero amount.
+        if (fmIsOff)
+        {
+            fmOscillator.advance (n, i, fmParameters);
+            vec::zero (fm, n);
+            continue;
+        }
+
         fmOscillator.process (fm, n, i, fmParameters);
         vec::multiply (fm, fmAmount, fm, n);
     }

@@ -457,3 +457,39 @@ TEST (OscillatorGroupTest, OutputStaysFiniteAtRangeEnds)
         }
     }
 }
+
+TEST (MultitimbralOscillatorTest, AdvanceMovesALaneOnAsProcessWould)
+{
+    // After blocks only advanced, the next block is the one a group that rendered them all gives,
+    // bit for bit: for stateless members (the phase alone runs on) and with a noise member.
+    const std::vector<OscillatorMemberSpec> withNoise { { Waveform::saw, ShapeMode::none },
+                                                        { Waveform::noise, ShapeMode::none } };
+    const Inputs inputs;
+    auto params = inputs.params<QuorinDSP::MultitimbralOscillatorParameters>();
+    std::vector<float> positions (blockLength);
+    for (size_t i = 0; i < blockLength; ++i)
+        positions[i] = static_cast<float> (i) / static_cast<float> (blockLength);
+    params.position = { 0.0f, positions.data(), true };
+
+    for (const auto* specs : { &morphMembers, &withNoise })
+    {
+        MultitimbralOscillator rendered (*specs, true);
+        MultitimbralOscillator advanced (*specs, true);
+        rendered.prepare (2, sampleRate);
+        advanced.prepare (2, sampleRate);
+        std::vector<float> expected (blockLength);
+        std::vector<float> actual (blockLength);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            rendered.process (expected.data(), blockLength, 1, params);
+            if (block < 2)
+                advanced.advance (blockLength, 1, params);
+            else
+                advanced.process (actual.data(), blockLength, 1, params);
+        }
+
+        for (size_t i = 0; i < blockLength; ++i)
+            ASSERT_EQ (actual[i], expected[i]) << (specs == &withNoise ? "with noise, " : "") << "sample " << i;
+    }
+}
