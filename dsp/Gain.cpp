@@ -2,7 +2,6 @@
 
 #include "dsp/VectorOps.h"
 
-#include <algorithm>
 #include <cmath>
 
 void Gain::process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept
@@ -18,12 +17,14 @@ void Gain::process (float* samples, uint64_t numSamples, const GainParameters& p
     if (numSamples == 0)
         return;
 
-    // A gain that holds over the call needs its factor once: the same value, at a fraction of the cost.
+    // A gain that holds over the call needs its factor once: the vector exponential's, so that it is
+    // the factor each sample would get, found with a vectorised scan.
     const float* gains = params.gain.samples;
-    const float first = gains[0];
-    if (std::all_of (gains + 1, gains + numSamples, [first] (float g) { return g == first; }))
+    if (vec::holdsOneValue (gains, numSamples))
     {
-        vec::multiplyConstant (samples, std::exp (first * 0.115129255f), samples, numSamples);
+        float factor = gains[0] * 0.115129255f;
+        vec::exp (&factor, &factor, 1);
+        vec::multiplyConstant (samples, factor, samples, numSamples);
         return;
     }
 
