@@ -39,10 +39,11 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$VST3_
     || fail "the VST3 scanner refused the bundle"
 
 run_lua() {
-    local script="$1" marker="$2"
-    ardour7-lua "$here/$script" > "$work/$script.log" 2>&1 || true
+    local script="$1" marker="$2" status=0
+    ardour7-lua "$here/$script" > "$work/$script.log" 2>&1 || status=$?
     grep -v '^$' "$work/$script.log" | sed 's/^/    /'
-    grep -q "^$marker\$" "$work/$script.log" || fail "$script did not finish"
+    # A crash loses the script's buffered output, so the exit status is all there is to go on.
+    grep -q "^$marker\$" "$work/$script.log" || fail "$script did not finish (ardour7-lua exit status $status)"
 }
 
 echo "== create the session"
