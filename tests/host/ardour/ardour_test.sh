@@ -38,12 +38,15 @@ find "$VST3_PATH" -exec touch -h -d '-2 minutes' {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$VST3_PATH/$(basename "$bundle")" \
     || fail "the VST3 scanner refused the bundle"
 
+# Ardour's threads print while the script does, and a message of theirs can land inside the line
+# that holds the marker: the script's output is kept apart from stderr, and the marker may share
+# its line.
 run_lua() {
     local script="$1" marker="$2" status=0
-    ardour7-lua "$here/$script" > "$work/$script.log" 2>&1 || status=$?
-    grep -v '^$' "$work/$script.log" | sed 's/^/    /'
+    ardour7-lua "$here/$script" > "$work/$script.out" 2> "$work/$script.err" || status=$?
+    cat "$work/$script.out" "$work/$script.err" | grep -v '^$' | sed 's/^/    /'
     # A crash loses the script's buffered output, so the exit status is all there is to go on.
-    grep -q "^$marker\$" "$work/$script.log" || fail "$script did not finish (ardour7-lua exit status $status)"
+    grep -qF "$marker" "$work/$script.out" || fail "$script did not finish (ardour7-lua exit status $status)"
 }
 
 echo "== create the session"
