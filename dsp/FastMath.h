@@ -87,23 +87,19 @@ inline float sinOrCos (float x) noexcept
 }
 } // namespace detail
 
-inline float exp (float x) noexcept
+namespace detail
 {
-    constexpr float highest = 89.0f;  // e^89 overflows to +inf
-    constexpr float lowest = -104.0f; // e^−104 underflows to 0
-    constexpr float log2e = 1.44269504088896341f;
+/** e^x = 2^k × e^r with k the nearest whole number to x / ln 2 (scaled is x × log2e) and
+    |r| ≤ ln 2 / 2: sets k and returns e^r.
+*/
+inline float expOfRemainder (float x, float scaled, int32_t& k) noexcept
+{
     constexpr float ln2High = 0.693359375f; // 9 bits, so k × ln2High is exact
     constexpr float ln2Low = -2.12194440e-4f;
 
-    // NaN passes both limits and stays NaN through the polynomial; it never reaches the conversion.
-    float clamped = x > highest ? highest : x;
-    clamped = clamped < lowest ? lowest : clamped;
-    const float scaled = clamped == clamped ? clamped * log2e : 0.0f;
-
-    // e^x = 2^k × e^r with k the nearest whole number to x / ln 2 and |r| ≤ ln 2 / 2.
-    const auto k = static_cast<int32_t> (scaled + (scaled < 0.0f ? -0.5f : 0.5f));
+    k = static_cast<int32_t> (scaled + (scaled < 0.0f ? -0.5f : 0.5f));
     const auto kf = static_cast<float> (k);
-    const float r = (clamped - kf * ln2High) - kf * ln2Low;
+    const float r = (x - kf * ln2High) - kf * ln2Low;
 
     float p = 1.9875691500e-4f;
     p = p * r + 1.3981999507e-3f;
@@ -111,12 +107,42 @@ inline float exp (float x) noexcept
     p = p * r + 4.1665795894e-2f;
     p = p * r + 1.6666665459e-1f;
     p = p * r + 5.0000001201e-1f;
-    const float expR = p * (r * r) + r + 1.0f;
+    return p * (r * r) + r + 1.0f;
+}
+
+inline constexpr float log2e = 1.44269504088896341f;
+} // namespace detail
+
+inline float exp (float x) noexcept
+{
+    constexpr float highest = 89.0f;  // e^89 overflows to +inf
+    constexpr float lowest = -104.0f; // e^−104 underflows to 0
+
+    // NaN passes both limits and stays NaN through the polynomial; it never reaches the conversion.
+    float clamped = x > highest ? highest : x;
+    clamped = clamped < lowest ? lowest : clamped;
+    const float scaled = clamped == clamped ? clamped * detail::log2e : 0.0f;
+
+    int32_t k = 0;
+    const float expR = detail::expOfRemainder (clamped, scaled, k);
 
     // 2^k in two factors keeps every k from −150 to 129 inside the exponent field; the second
     // product rounds once into the subnormals or overflows to +inf.
     const int32_t half = k / 2;
     return expR * detail::powerOfTwo (half) * detail::powerOfTwo (k - half);
+}
+
+/** The range of x in which `expNear` may stand in for `exp`. */
+inline constexpr float expNearLimit = 80.0f;
+
+/** exp for a finite x within ±expNearLimit, with the same bits as `exp` there but fewer steps: 2^k
+    fits the exponent field in one factor, and each way rounds the same exact product once.
+*/
+inline float expNear (float x) noexcept
+{
+    int32_t k = 0;
+    const float expR = detail::expOfRemainder (x, x * detail::log2e, k);
+    return expR * detail::powerOfTwo (k);
 }
 
 inline float sin (float x) noexcept { return detail::sinOrCos<false> (x); }

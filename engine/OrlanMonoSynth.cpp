@@ -1,7 +1,9 @@
 #include "engine/OrlanMonoSynth.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/FastMath.h"
 #include "dsp/Oscillator.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
@@ -46,6 +48,30 @@ ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples,
 
 ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
 
+constexpr float noteZeroHz = 8.17579937f;
+
+/** dst = 0.0577622652 × notes, and whether every product lies where the shorter exponential
+    (fastmath::expNear) gives the same bits as the vector one.
+*/
+VANTREL_VECTOR_CLONES bool scaleNotes (const float* notes, float* dst, uint64_t n) noexcept
+{
+    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float scaled = notes[i] * 0.0577622652f;
+        outside |= std::fabs (scaled) <= fastmath::expNearLimit ? 0u : 1u;
+        dst[i] = scaled;
+    }
+    return outside == 0;
+}
+
+/** dst = 8.17579937 × e^dst for products that scaleNotes found in range, in one pass. */
+VANTREL_VECTOR_CLONES void hzFromScaledNotes (float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = fastmath::expNear (dst[i]) * noteZeroHz;
+}
+
 /** dst = 8.17579937 × e^(0.0577622652 × notes), in place allowed. */
 void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
@@ -53,13 +79,18 @@ void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
     const float first = n > 0 ? notes[0] : 0.0f;
     if (std::all_of (notes, notes + n, [first] (float note) { return note == first; }))
     {
-        vec::set (std::exp (first * 0.0577622652f) * 8.17579937f, dst, n);
+        vec::set (std::exp (first * 0.0577622652f) * noteZeroHz, dst, n);
         return;
     }
 
-    vec::multiplyConstant (notes, 0.0577622652f, dst, n);
+    if (scaleNotes (notes, dst, n))
+    {
+        hzFromScaledNotes (dst, n);
+        return;
+    }
+
     vec::exp (dst, dst, n);
-    vec::multiplyConstant (dst, 8.17579937f, dst, n);
+    vec::multiplyConstant (dst, noteZeroHz, dst, n);
 }
 
 /** The unison gain: −3 dB for one lane, 1.5 dB less for each further lane (−12 dB for seven). */

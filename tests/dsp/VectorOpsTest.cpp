@@ -1,9 +1,11 @@
 #include "dsp/VectorOps.h"
+#include "dsp/FastMath.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -361,6 +363,33 @@ TEST (VectorOpsTest, FastFunctionsStayWithinTheirStatedErrors)
     EXPECT_LE (largestError (vec::tanh, stdTanh, sweep (-30.0f, 30.0f), true), tanhRelative);
     EXPECT_LE (largestError (vec::tanh, stdTanh, sweep (-1.0f, 1.0f), true), tanhRelative);
     EXPECT_LE (largestError (vec::sin, stdSin, sweep (-1.0e-3f, 1.0e-3f), true), sinCosRelative);
+}
+
+TEST (VectorOpsTest, ShortExponentialGivesTheSameBitsWithinItsRange)
+{
+    // Every 997th float from 0 up to the limit, both signs: subnormal inputs, whole multiples of ln 2
+    // and the largest results are all among them.
+    constexpr uint32_t bitStep = 997;
+    uint32_t limitBits = 0;
+    std::memcpy (&limitBits, &fastmath::expNearLimit, sizeof (limitBits));
+
+    const auto sameBits = [] (float x)
+    {
+        const float a = fastmath::exp (x);
+        const float b = fastmath::expNear (x);
+        return std::memcmp (&a, &b, sizeof (a)) == 0;
+    };
+
+    uint64_t mismatches = 0;
+    for (uint64_t bits = 0; bits <= limitBits; bits += bitStep)
+    {
+        float x = 0.0f;
+        const auto b = static_cast<uint32_t> (bits);
+        std::memcpy (&x, &b, sizeof (x));
+        mismatches += (sameBits (x) ? 0 : 1) + (sameBits (-x) ? 0 : 1);
+    }
+    mismatches += (sameBits (fastmath::expNearLimit) ? 0 : 1) + (sameBits (-fastmath::expNearLimit) ? 0 : 1);
+    EXPECT_EQ (mismatches, 0u);
 }
 
 TEST (VectorOpsTest, FastFunctionsKeepTheLibrarysSpecialValues)
