@@ -67,24 +67,26 @@ echo "== reload the session"
 run_lua check_session.lua "SESSION RESTORED"
 
 echo "== render"
-# Ardour 7.3's ardour7-export now and then (a few runs in a hundred on a loaded machine) aborts with
-# heap corruption ("double free or corruption", "free(): invalid next size") while freeing its export
-# channels, with its process threads still running. It does the same with Ardour's own instrument in
-# place of ours, so a run that dies on a signal is retried once; any other failure, and a second
-# crash, still fail the test.
+# Ardour 7.3's ardour7-export now and then (about one run in twenty on a loaded machine) corrupts
+# its heap while it tears its export down: its main thread frees the export channels while its
+# process threads still finish the export graph. It then aborts in glibc's heap check ("double
+# free or corruption", "free(): invalid next size") or dies of a segmentation fault inside free().
+# It does the same with Ardour's own instrument in place of ours. A run that dies on a signal is
+# retried, at most twice; any other failure and a third crash still fail the test.
 export_session() {
     ardour7-export -s "$rate" -b float -o "$work/render.wav" "$VANTREL_SESSION_DIR" "$VANTREL_SESSION_NAME" \
         > "$work/export.log" 2>&1
 }
 status=0
 export_session || status=$?
-if [ "$status" -gt 128 ]; then
-    echo "ardour7-export died on signal $((status - 128)); retrying once:"
+for retry in 1 2; do
+    [ "$status" -gt 128 ] || break
+    echo "ardour7-export died on signal $((status - 128)); retry $retry:"
     sed 's/^/    /' "$work/export.log"
     rm -f "$work/render.wav"
     status=0
     export_session || status=$?
-fi
+done
 [ "$status" -eq 0 ] || { cat "$work/export.log"; fail "ardour7-export failed ($status)"; }
 [ -s "$work/render.wav" ] || fail "no render"
 
