@@ -56,6 +56,7 @@ struct OscillatorParameters
     ControlValue shape;                    // pulse-width breakpoint or phase bend, by the shape mode
     float** channelPhaseOffsets = nullptr; // the frequency-modulation input, as in PhasorParameters
     bool phaseIsInput = false;             // the samples already hold the phase: the oscillator runs no phasor
+    const float* rowStarts = nullptr;      // the table rows for these frequencies, when a group found them once
 };
 
 /** The oscillator's fields, then one per-sample gain buffer in dB per member (a null entry is 0 dB). */

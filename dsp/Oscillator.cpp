@@ -139,7 +139,7 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
         case Waveform::triangle:
             if (bandLimited)
             {
-                renderBandLimited (samples, numSamples, frequenciesFor (params, numSamples), triangleTable);
+                readTable (samples, numSamples, rowStartsFor (params, numSamples), triangleTable);
                 break;
             }
 
@@ -150,7 +150,7 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
         case Waveform::saw:
             if (bandLimited)
             {
-                renderBandLimited (samples, numSamples, frequenciesFor (params, numSamples), sawTable);
+                readTable (samples, numSamples, rowStartsFor (params, numSamples), sawTable);
                 break;
             }
 
@@ -160,7 +160,7 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
 
         case Waveform::square:
             if (bandLimited)
-                renderBandLimitedSquare (samples, numSamples, frequenciesFor (params, numSamples));
+                renderBandLimitedSquare (samples, numSamples, rowStartsFor (params, numSamples));
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
             break;
@@ -176,54 +176,60 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
     }
 }
 
-const float* Oscillator::frequenciesFor (const OscillatorParameters& params, uint64_t numSamples) noexcept
+bool Oscillator::readsTable() const noexcept
 {
-    if (params.frequency.isModulated)
-        return params.frequency.samples;
-
-    vec::set (params.frequency.value, constantFrequencies.data, numSamples);
-    return constantFrequencies.data;
+    return bandLimited && (waveform == Waveform::triangle || waveform == Waveform::saw || waveform == Waveform::square);
 }
 
-void Oscillator::renderBandLimited (float* samples, uint64_t numSamples, const float* frequencies,
-                                    const float* table) noexcept
+const float* Oscillator::rowStartsFor (const OscillatorParameters& params, uint64_t numSamples) noexcept
 {
-    findRowStarts (frequencies, numSamples);
-    readTable (samples, numSamples, table);
+    if (params.rowStarts != nullptr)
+        return params.rowStarts;
+
+    findRowStarts (params.frequency, rowStarts.data, numSamples);
+    return rowStarts.data;
 }
 
-VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const float* frequencies, uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& frequency, float* starts,
+                                                      uint64_t numSamples) noexcept
 {
     constexpr auto rowLength = static_cast<int32_t> (BandLimitedTable::rowLength);
-    float* start = rowStarts.data;
 
     // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the next row's
     // first entry, which is 0 in every row.
+    const auto rowStart = [] (float hz)
+    { return static_cast<float> (BandLimitedTable::rowForFrequency (hz) * rowLength + 1); };
+
+    if (! frequency.isModulated)
+    {
+        vec::set (rowStart (frequency.value), starts, numSamples);
+        return;
+    }
+
     for (uint64_t i = 0; i < numSamples; ++i)
-        start[i] = static_cast<float> (BandLimitedTable::rowForFrequency (frequencies[i]) * rowLength + 1);
+        starts[i] = rowStart (frequency.samples[i]);
 }
 
-VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSamples, const float* table) noexcept
+VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSamples, const float* starts,
+                                                  const float* table) noexcept
 {
     constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
     float* position = positions.data;
-    const float* start = rowStarts.data;
 
     for (uint64_t i = 0; i < numSamples; ++i)
-        position[i] = start[i] + rowLength * samples[i];
+        position[i] = starts[i] + rowLength * samples[i];
 
     interpolatedLookup (position, table, BandLimitedTable::numEntries, samples, numSamples);
 }
 
-void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* frequencies) noexcept
+void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts) noexcept
 {
     float* ahead = halfCycleAhead.data;
     vec::addConstant (samples, 0.5f, ahead, numSamples);
     vec::frac (ahead, ahead, numSamples);
 
-    findRowStarts (frequencies, numSamples);
-    readTable (ahead, numSamples, sawTable);
-    readTable (samples, numSamples, sawTable);
+    readTable (ahead, numSamples, starts, sawTable);
+    readTable (samples, numSamples, starts, sawTable);
     vec::subtract (ahead, samples, samples, numSamples);
 }
 

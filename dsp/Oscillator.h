@@ -63,16 +63,18 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const OscillatorParameters& params) noexcept override;
 
-    /** Replaces the phase in `samples` by the table's band-limited waveform, the row of each sample
-        chosen by its frequency in Hz.
+    /** Whether this oscillator reads the band-limited tables (a band-limited triangle, saw or square). */
+    bool readsTable() const noexcept;
+
+    /** The start of each sample's table row for its frequency in Hz (plus one table step), as the
+        band-limited waveforms read it; a group finds it once for all its members.
     */
-    void renderBandLimited (float* samples, uint64_t numSamples, const float* frequencies, const float* table) noexcept;
+    static void findRowStarts (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept;
 
 private:
-    const float* frequenciesFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
-    void findRowStarts (const float* frequencies, uint64_t numSamples) noexcept;
-    void readTable (float* samples, uint64_t numSamples, const float* table) noexcept;
-    void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* frequencies) noexcept;
+    const float* rowStartsFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
+    void readTable (float* samples, uint64_t numSamples, const float* starts, const float* table) noexcept;
+    void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts) noexcept;
 
     /** Phase offsets added before shaping, by waveform: only the square is offset. */
     static constexpr std::array<float, 7> waveformOffsets { 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f };
@@ -92,7 +94,6 @@ private:
     ScratchBuffer rowStarts;
     ScratchBuffer positions;
     ScratchBuffer halfCycleAhead;
-    ScratchBuffer constantFrequencies;
 };
 
 } // namespace QuorinDSP

@@ -26,7 +26,9 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
     if (numSamples == 0)
         return;
 
-    const auto memberParams = startBlock (samples, phaseBuffer.data, numSamples, channel, params);
+    auto memberParams = startBlock (samples, phaseBuffer.data, numSamples, channel, params);
+    if (! members.empty())
+        shareRowStarts (memberParams, 0, members.size() - 1, numSamples);
 
     for (size_t k = 0; k < members.size(); ++k)
     {

@@ -59,6 +59,21 @@ OscillatorParameters OscillatorGroup<Params>::startBlock (float* samples, float*
     return memberParams;
 }
 
+template <typename Params>
+void OscillatorGroup<Params>::shareRowStarts (OscillatorParameters& memberParams, size_t first, size_t last,
+                                              uint64_t numSamples) noexcept
+{
+    size_t readers = 0;
+    for (size_t k = first; k <= last && k < members.size(); ++k)
+        readers += members[k]->readsTable() ? 1 : 0;
+
+    if (readers < 2)
+        return;
+
+    Oscillator::findRowStarts (memberParams.frequency, rowStarts.data, numSamples);
+    memberParams.rowStarts = rowStarts.data;
+}
+
 template class OscillatorGroup<OscillatorBankParameters>;
 template class OscillatorGroup<MultitimbralOscillatorParameters>;
 

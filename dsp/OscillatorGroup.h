@@ -3,6 +3,7 @@
 #include "dsp/BlockParameters.h"
 #include "dsp/Oscillator.h"
 #include "dsp/ProcessBlock.h"
+#include "dsp/ScratchBuffer.h"
 
 #include <memory>
 #include <vector>
@@ -46,7 +47,13 @@ protected:
     OscillatorParameters startBlock (float* samples, float* phase, uint64_t numSamples, uint64_t channel,
                                      const Params& params) noexcept;
 
+    /** When two or more of the members first … last read the band-limited tables, finds their table
+        rows once and hands them to every member in `memberParams`.
+    */
+    void shareRowStarts (OscillatorParameters& memberParams, size_t first, size_t last, uint64_t numSamples) noexcept;
+
     std::vector<OscillatorMemberSpec> memberSpecs;
+    ScratchBuffer rowStarts;
     std::unique_ptr<Phasor> phasor;
     std::vector<std::unique_ptr<Oscillator>> members; // destroyed before the phasor
 };
