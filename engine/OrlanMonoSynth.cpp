@@ -76,8 +76,10 @@ VANTREL_VECTOR_CLONES void hzFromScaledNotes (float* dst, uint64_t n) noexcept
 void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
     // A note that holds over the block needs one exponential: the same value for every sample.
+    // The bitwise scan vectorises; it sends a mix of −0 and +0 to the per-sample path, which gives
+    // the same 8.17579937 for both, and a NaN never takes the shortcut.
     const float first = n > 0 ? notes[0] : 0.0f;
-    if (std::all_of (notes, notes + n, [first] (float note) { return note == first; }))
+    if (! std::isnan (first) && vec::holdsOneValue (notes, n))
     {
         vec::set (std::exp (first * 0.0577622652f) * noteZeroHz, dst, n);
         return;
