@@ -331,7 +331,35 @@ VANTREL_VECTOR_CLONES bool holdsOneValue (const float* src, uint64_t n) noexcept
 VANTREL_VECTOR_CLONES float findMaxMagnitude (const float* src, uint64_t n) noexcept
 {
     float result = 0.0f;
-    for (uint64_t i = 0; i < n; ++i)
+    uint64_t i = 0;
+
+#if defined(__GNUC__)
+    // A magnitude is never −0 and a NaN never wins, so the result does not depend on the order of
+    // the comparisons: sixteen running maxima, in four vectors of four, compare independently.
+    using Float4 = float __attribute__ ((vector_size (16)));
+    using Bits4 = uint32_t __attribute__ ((vector_size (16)));
+    constexpr uint64_t width = 4;
+    constexpr uint64_t vectors = 4;
+    constexpr uint64_t stride = width * vectors;
+
+    Float4 best[vectors] = {};
+    for (; i + stride <= n; i += stride)
+    {
+        for (uint64_t v = 0; v < vectors; ++v)
+        {
+            Bits4 bits;
+            std::memcpy (&bits, src + i + v * width, sizeof (bits));
+            const auto magnitude = reinterpret_cast<Float4> (bits & 0x7FFFFFFFu);
+            best[v] = magnitude > best[v] ? magnitude : best[v];
+        }
+    }
+
+    for (const auto& b : best)
+        for (uint64_t k = 0; k < width; ++k)
+            result = b[k] > result ? b[k] : result;
+#endif
+
+    for (; i < n; ++i)
     {
         const float magnitude = std::fabs (src[i]);
         result = magnitude > result ? magnitude : result;

@@ -252,6 +252,27 @@ TEST (VectorOpsTest, SearchesFindExtremesAndFirstPeak)
     EXPECT_EQ (vec::findMaxIndex (values, 0), 0u);
 }
 
+TEST (VectorOpsTest, MaxMagnitudeFindsThePeakAnywhereAndPassesOverNaN)
+{
+    // Lengths around the vector loop's stride of 16, the peak (negative) at every position.
+    for (const size_t length : { 15u, 16u, 17u, 33u, 40u })
+    {
+        for (size_t peak = 0; peak < length; ++peak)
+        {
+            SCOPED_TRACE (testing::Message() << "length " << length << ", peak at " << peak);
+            std::vector<float> values (length);
+            for (size_t i = 0; i < length; ++i)
+                values[i] = (i % 3 == 0 ? -0.25f : 0.5f) * static_cast<float> (i % 4) - (i % 5 == 0 ? 0.0f : 0.125f);
+            values[(peak + 1) % length] = notANumber;
+            values[peak] = -5.0f;
+            EXPECT_EQ (vec::findMaxMagnitude (values.data(), length), 5.0f);
+        }
+    }
+
+    const std::vector<float> onlyNaN (20, notANumber);
+    EXPECT_EQ (vec::findMaxMagnitude (onlyNaN.data(), onlyNaN.size()), 0.0f);
+}
+
 TEST (VectorOpsTest, MinAndMaxAgreeWithALeftToRightScan)
 {
     // The scan replaces its result only by a strictly smaller (larger) value: a NaN first value
