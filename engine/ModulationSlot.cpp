@@ -1,6 +1,7 @@
 #include "engine/ModulationSlot.h"
 
 #include "dsp/ProcessBlock.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "engine/Parameter.h"
 #include "engine/ParameterBufferList.h"
@@ -16,9 +17,18 @@ namespace
 // With a curve, modulation works on the normalised range: 100 % of amount spans all of it.
 constexpr float normalisedDepth = 0.01f;
 
-bool isConstantZero (const float* samples, uint64_t n) noexcept
+/** A first sample of ±0 and no other value after it but ±0; a NaN does not count against it. One
+    vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
+*/
+VANTREL_VECTOR_CLONES bool isConstantZero (const float* samples, uint64_t n) noexcept
 {
-    return samples[0] == 0.0f && vec::findMin (samples, n) == vec::findMax (samples, n);
+    if (samples[0] != 0.0f)
+        return false;
+
+    uint32_t nonZero = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
+    return nonZero == 0;
 }
 
 /** Replaces each value by the index of the nearest list value, starting each search from the index
