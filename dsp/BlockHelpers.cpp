@@ -1,9 +1,44 @@
 #include "dsp/BlockHelpers.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <cmath>
+
+namespace
+{
+/** dst = scale × src, and whether every product lies where fastmath::expNear gives exp's bits. */
+VANTREL_VECTOR_CLONES bool scaleWithinExpNear (const float* src, float scale, float* dst, uint64_t n) noexcept
+{
+    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float scaled = src[i] * scale;
+        outside |= std::fabs (scaled) <= fastmath::expNearLimit ? 0u : 1u;
+        dst[i] = scaled;
+    }
+    return outside == 0;
+}
+
+VANTREL_VECTOR_CLONES void expNearTimes (float factor, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = fastmath::expNear (dst[i]) * factor;
+}
+} // namespace
+
+void scaledExp (const float* src, float scale, float factor, float* dst, uint64_t n) noexcept
+{
+    if (scaleWithinExpNear (src, scale, dst, n))
+    {
+        expNearTimes (factor, dst, n);
+        return;
+    }
+
+    vec::exp (dst, dst, n);
+    vec::multiplyConstant (dst, factor, dst, n);
+}
 
 VANTREL_VECTOR_CLONES void multiplyAdd (const float* a, const float* b, const float* c, float* dst, uint64_t n) noexcept
 {

@@ -5,7 +5,7 @@
 
 /** Scalar and buffer functions shared by several blocks and the editor's displays.
 
-    All work on floats; `n` counts samples. For the four buffer functions `dst` may be the same
+    All work on floats; `n` counts samples. For the five buffer functions `dst` may be the same
     buffer as any input, with the same result.
 */
 
@@ -14,6 +14,12 @@ void multiplyAdd (const float* a, const float* b, const float* c, float* dst, ui
 
 /** dst[i] = src[i] × k + addend[i]. */
 void multiplyAddScalar (const float* src, float k, const float* addend, float* dst, uint64_t n) noexcept;
+
+/** dst[i] = factor × e^(scale × src[i]): the same bits as vec::multiplyConstant, vec::exp and
+    vec::multiplyConstant in turn, in two passes when every scale × src[i] lies within
+    ±fastmath::expNearLimit (as note numbers to Hz do).
+*/
+void scaledExp (const float* src, float scale, float factor, float* dst, uint64_t n) noexcept;
 
 /** dst[i] = table read at the fractional index positions[i], linearly interpolated.
 

@@ -1,9 +1,7 @@
 #include "engine/OrlanMonoSynth.h"
 
 #include "dsp/BlockHelpers.h"
-#include "dsp/FastMath.h"
 #include "dsp/Oscillator.h"
-#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
@@ -50,28 +48,6 @@ ControlValue constant (float value) noexcept { return { value, nullptr, false };
 
 constexpr float noteZeroHz = 8.17579937f;
 
-/** dst = 0.0577622652 × notes, and whether every product lies where the shorter exponential
-    (fastmath::expNear) gives the same bits as the vector one.
-*/
-VANTREL_VECTOR_CLONES bool scaleNotes (const float* notes, float* dst, uint64_t n) noexcept
-{
-    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
-    for (uint64_t i = 0; i < n; ++i)
-    {
-        const float scaled = notes[i] * 0.0577622652f;
-        outside |= std::fabs (scaled) <= fastmath::expNearLimit ? 0u : 1u;
-        dst[i] = scaled;
-    }
-    return outside == 0;
-}
-
-/** dst = 8.17579937 × e^dst for products that scaleNotes found in range, in one pass. */
-VANTREL_VECTOR_CLONES void hzFromScaledNotes (float* dst, uint64_t n) noexcept
-{
-    for (uint64_t i = 0; i < n; ++i)
-        dst[i] = fastmath::expNear (dst[i]) * noteZeroHz;
-}
-
 /** dst = 8.17579937 × e^(0.0577622652 × notes), in place allowed. */
 void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
@@ -85,14 +61,7 @@ void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
         return;
     }
 
-    if (scaleNotes (notes, dst, n))
-    {
-        hzFromScaledNotes (dst, n);
-        return;
-    }
-
-    vec::exp (dst, dst, n);
-    vec::multiplyConstant (dst, noteZeroHz, dst, n);
+    scaledExp (notes, 0.0577622652f, noteZeroHz, dst, n);
 }
 
 /** The unison gain: −3 dB for one lane, 1.5 dB less for each further lane (−12 dB for seven). */

@@ -33,9 +33,7 @@ void scaleToNorm (float minValue, float maxValue, float* values, uint32_t count)
 
 void notesToHz (float* values, uint32_t count) noexcept
 {
-    vec::multiplyConstant (values, 0.057762265f, values, count); // ln 2 / 12
-    vec::exp (values, values, count);
-    vec::multiplyConstant (values, 8.175799f, values, count); // the frequency of note 0
+    scaledExp (values, 0.057762265f, 8.175799f, values, count); // ln 2 / 12, the frequency of note 0
 }
 
 void hzToNotes (float* values, uint32_t count) noexcept
