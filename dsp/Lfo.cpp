@@ -242,6 +242,25 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
     output's change by |s| cycles when negative (the draw goes to nextHeldValue first) and, when
     positive, lets the output change at the half period while nextHeldValue keeps the previous one.
 */
+// Inline: the hold timer runs it on every sample.
+inline bool Lfo::takeHoldStep (float halfPeriodMs) noexcept
+{
+    if (holdTimer >= halfPeriodMs)
+    {
+        holdTimer -= halfPeriodMs;
+
+        // A timer more than a whole hold behind (at construction, or after a jump to a faster
+        // rate) starts the next hold now, instead of drawing again on every sample until the
+        // subtraction has caught up, which would sound as a burst of noise.
+        if (holdTimer >= halfPeriodMs)
+            holdTimer = 0.0f;
+
+        return true;
+    }
+
+    return false;
+}
+
 void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger) noexcept
 {
     const float halfPeriodMs = periodMs * 0.5f;
@@ -286,24 +305,6 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
                 nextHeldValue = drawRandom();
         }
     }
-}
-
-bool Lfo::takeHoldStep (float halfPeriodMs) noexcept
-{
-    if (holdTimer >= halfPeriodMs)
-    {
-        holdTimer -= halfPeriodMs;
-
-        // A timer more than a whole hold behind (at construction, or after a jump to a faster
-        // rate) starts the next hold now, instead of drawing again on every sample until the
-        // subtraction has caught up, which would sound as a burst of noise.
-        if (holdTimer >= halfPeriodMs)
-            holdTimer = 0.0f;
-
-        return true;
-    }
-
-    return false;
 }
 
 void Lfo::applyAmountAndSmoothing (float* out, uint64_t n, const LfoParameters& params) noexcept
