@@ -43,7 +43,7 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$VST3_
 # its line.
 run_lua() {
     local script="$1" marker="$2" status=0
-    ardour7-lua "$here/$script" > "$work/$script.out" 2> "$work/$script.err" || status=$?
+    timeout -k 10 120 ardour7-lua "$here/$script" > "$work/$script.out" 2> "$work/$script.err" || status=$?
     cat "$work/$script.out" "$work/$script.err" | grep -v '^$' | sed 's/^/    /'
     # A crash loses the script's buffered output, so the exit status is all there is to go on.
     grep -qF "$marker" "$work/$script.out" || fail "$script did not finish (ardour7-lua exit status $status)"
@@ -71,17 +71,18 @@ echo "== render"
 # its heap while it tears its export down: its main thread frees the export channels while its
 # process threads still finish the export graph. It then aborts in glibc's heap check ("double
 # free or corruption", "free(): invalid next size") or dies of a segmentation fault inside free().
-# It does the same with Ardour's own instrument in place of ours. A run that dies on a signal is
-# retried, at most twice; any other failure and a third crash still fail the test.
+# It does the same with Ardour's own instrument in place of ours. The same teardown can also hang,
+# so a run is given two minutes. A run that dies on a signal or hangs is retried, at most twice; any
+# other failure and a third crash still fail the test.
 export_session() {
-    ardour7-export -s "$rate" -b float -o "$work/render.wav" "$VANTREL_SESSION_DIR" "$VANTREL_SESSION_NAME" \
+    timeout -k 10 120 ardour7-export -s "$rate" -b float -o "$work/render.wav" "$VANTREL_SESSION_DIR" "$VANTREL_SESSION_NAME" \
         > "$work/export.log" 2>&1
 }
 status=0
 export_session || status=$?
 for retry in 1 2; do
-    [ "$status" -gt 128 ] || break
-    echo "ardour7-export died on signal $((status - 128)); retry $retry:"
+    [ "$status" -gt 128 ] || [ "$status" -eq 124 ] || break
+    echo "ardour7-export died on a signal or hung (status $status); retry $retry:"
     sed 's/^/    /' "$work/export.log"
     rm -f "$work/render.wav"
     status=0
