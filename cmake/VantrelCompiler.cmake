@@ -28,3 +28,14 @@ if(VANTREL_SANITIZE_THREAD)
     target_compile_options(vantrel_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(vantrel_sanitizers INTERFACE -fsanitize=thread)
 endif()
+
+# The fuzzing build instruments every target, JUCE included, for libFuzzer's coverage and runs
+# it under AddressSanitizer and UndefinedBehaviorSanitizer; the harnesses link libFuzzer itself.
+if(VANTREL_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VANTREL_BUILD_FUZZERS needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

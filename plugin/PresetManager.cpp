@@ -2,6 +2,7 @@
 
 #include "plugin/Platform.h"
 #include "plugin/UserPresetFolders.h"
+#include "plugin/XmlSafety.h"
 
 #include <VantrelBinaryData.h>
 
@@ -35,6 +36,12 @@ std::vector<Object*> rawPointers (const std::vector<std::unique_ptr<Object>>& ow
     return result;
 }
 
+/** A user preset file's text, or an empty text (no document) when the XML library cannot read it safely. */
+juce::String readPresetFileText (const juce::File& file)
+{
+    return XmlSafety::parseableOrEmpty (file.loadFileAsString());
+}
+
 juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::string& extension)
 {
     return folder.findChildFiles (juce::File::findFiles, false, "*." + juce::String (extension));
@@ -58,6 +65,7 @@ PresetManager::PresetManager (std::string extension, const void* archiveData, si
 PresetManager::~PresetManager()
 {
     running = false;
+    stopSignal.signal();
 
     for (auto& task : categoryTasks)
         task.wait();
@@ -124,6 +132,13 @@ void PresetManager::addZipPresets()
             if (folderName.containsChar ('/'))
                 folderName = folderName.fromFirstOccurrenceOf ("/", false, false);
 
+            // A folder entry without a name ("Presets//") cannot be listed; neither can its entries.
+            if (folderName.isEmpty())
+            {
+                packFolder = nullptr;
+                continue;
+            }
+
             directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::packFolder, folderName));
             packFolder = directories.back().get();
             continue;
@@ -142,7 +157,9 @@ void PresetManager::addZipPresets()
                 if (base.containsChar ('/'))
                     base = base.fromFirstOccurrenceOf ("/", false, false);
 
-            addZipPreset (i, packFolder, base.toUpperCase());
+            // An entry named by its extension alone (".orprs") gives no preset name to list.
+            if (base.isNotEmpty())
+                addZipPreset (i, packFolder, base.toUpperCase());
         }
         else if (path.contains ("packInfo.plist"))
         {
@@ -169,7 +186,7 @@ void PresetManager::addZipPreset (int entryIndex, PresetDirectory* folder, const
 juce::String PresetManager::readArchiveEntryText (int entryIndex) const
 {
     std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
-    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+    return stream != nullptr ? XmlSafety::parseableOrEmpty (stream->readEntireStreamAsString()) : juce::String();
 }
 
 juce::Image PresetManager::readArchiveImage (int entryIndex) const
@@ -266,7 +283,7 @@ void PresetManager::rescanUserPresets()
 
 void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName)
 {
-    juce::XmlDocument document (file.loadFileAsString());
+    juce::XmlDocument document (readPresetFileText (file));
     presets.push_back (makeUserPreset (file, presetName, userDirectory, readPresetCategories (&document)));
 }
 
@@ -313,7 +330,7 @@ bool PresetManager::loadPreset (Preset* preset)
     {
         case PresetKind::userPreset:
         {
-            juce::XmlDocument document (preset->path.loadFileAsString());
+            juce::XmlDocument document (readPresetFileText (preset->path));
             result = parser->readPreset (defaultState, &document, delegate->getParameterList());
             break;
         }
@@ -481,6 +498,11 @@ void PresetManager::saveFavourites()
 
 void PresetManager::applyFavourites (const juce::String& text)
 {
+    // A damaged settings file can hand over bytes that are not UTF-8, which the text library
+    // cannot split safely; such a text reads as no favourites and the marks stay as they are.
+    if (! XmlSafety::isValidUtf8 (text))
+        return;
+
     std::vector<std::pair<juce::String, juce::String>> pairs;
     juce::StringArray lines;
     lines.addTokens (text, "\n", "\"");
@@ -557,14 +579,15 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            juce::XmlDocument document (file.loadFileAsString());
+            juce::XmlDocument document (readPresetFileText (file));
             auto categories = readPresetCategories (&document);
 
             std::lock_guard<std::mutex> lock (loadedCategoriesLock);
             loadedCategories.push_back ({ file, std::move (categories), generation });
         }
 
-        Platform::sleepMilliseconds (4);
+        // The pause between two files; the destructor's stop signal ends it at once.
+        stopSignal.wait (4);
 
         if (! running)
             return;

@@ -133,6 +133,8 @@ private:
     std::vector<std::unique_ptr<Preset>> presets;
     std::unique_ptr<PresetParser> parser;
     std::atomic<bool> running { true };
+    /** Set once, by the destructor, to end the category task's pause between two files. */
+    juce::WaitableEvent stopSignal { true };
     PresetManagerDelegate* delegate = nullptr;
     juce::ValueTree defaultState;
     std::string presetExtension;

@@ -72,7 +72,7 @@ juce::String formatNumber (double value)
 Parameter* findParameter (ParameterList& parameters, const juce::String& name)
 {
     for (auto* parameter : parameters.parametersInOrder)
-        if (name == juce::String (parameter->name))
+        if (name == parameter->name.c_str())
             return parameter;
 
     return nullptr;

@@ -1,9 +1,55 @@
 #include "plugin/SettingsFile.h"
 
+#include "plugin/XmlSafety.h"
+
 namespace
 {
 const juce::String productTitle { "QUORIN Vantrel" };
+
+/** False for a file that the property file would hand to the XML library and that could hang it
+    or make it read beyond the text. The binary layouts (the one written here, compressed, and the
+    plain one) never reach XML. The XML library parses a file's bytes in place as UTF-8, so the
+    bytes themselves must be valid UTF-8.
+*/
+bool isSafeToRead (const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+        return true;
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+    auto size = data.getSize();
+
+    if (size >= 4)
+    {
+        const auto magic = (int) juce::ByteOrder::littleEndianInt (bytes);
+
+        if (magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P') ||
+            magic == (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P'))
+            return true;
+    }
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
+                      juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+        return XmlSafety::isParseable (juce::String::createStringFromData (bytes, (int) size));
+
+    const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
+    bytes += byteOrderMark;
+    size -= (size_t) byteOrderMark;
+
+    // The library first reads only the first 8192 bytes of the file to look at the root's tag,
+    // so a character cut there is walked past the end as well.
+    constexpr int firstReadBytes = 8192;
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size) ||
+        (size + (size_t) byteOrderMark > (size_t) firstReadBytes &&
+         ! juce::CharPointer_UTF8::isValidString (bytes, firstReadBytes - byteOrderMark)))
+        return false;
+
+    return XmlSafety::isParseable (juce::String::fromUTF8 (bytes, (int) size));
 }
+} // namespace
 
 juce::String buildSettingsFolderName() { return "QUORIN"; }
 
@@ -29,8 +75,21 @@ std::unique_ptr<juce::PropertiesFile> createSettingsFile()
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     options.processLock = nullptr;
 
+    const auto file = options.getDefaultFile();
+
+    if (file.existsAsFile() && ! isSafeToRead (file))
+        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+
     auto settings = std::make_unique<juce::PropertiesFile> (options);
     settings->setValue (buildProductTitleKey(), productTitle);
     settings->saveIfNeeded();
     return settings;
+}
+
+bool reloadSettingsFile (juce::PropertiesFile& settings)
+{
+    if (! isSafeToRead (settings.getFile()))
+        return false;
+
+    return settings.reload();
 }

@@ -10,9 +10,15 @@
 */
 
 /** Makes the settings file (reading an existing one), writes the product title into it and saves
-    it when that changed anything.
+    it when that changed anything. An existing file that the XML library could hang on is first
+    moved aside (renamed, not deleted), so that the plug-in starts with fresh settings.
 */
 std::unique_ptr<juce::PropertiesFile> createSettingsFile();
+
+/** Reads the settings file again from disk. When the file on disk is one that the XML library
+    could hang on, nothing is read, the values stay as they are and the result is false.
+*/
+bool reloadSettingsFile (juce::PropertiesFile& settings);
 
 juce::String buildSettingsFolderName();
 juce::String buildSettingsFileSuffix();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** A guard in front of the XML library for documents that come from outside (preset files, pack
+    information, host state, the settings file).
+
+    JUCE 7's `juce::XmlDocument` is not safe on every text:
+    - it never returns from a document in which a processing instruction inside an element is
+      followed by text ("<a><?pi?>text</a>"): it skips the instruction, finds text, steps back to
+      the instruction and starts again;
+    - it reads beyond the end of the text after an unfinished character reference ("&#x" at the
+      end), and turns out-of-range references ("&#x7FFFFFFF;") into text that is not UTF-8;
+    - it expands entities that a document declares itself, by rules of its own;
+    - it walks text that is not valid UTF-8 past its end.
+    The documents this plug-in reads need none of these: no processing instruction past the XML
+    declaration, no entity beyond the five predefined ones, character references only to real
+    characters, UTF-8 text. A text with any of them is treated as unreadable instead.
+*/
+namespace XmlSafety
+{
+/** True when `text` holds none of the constructs above, so the XML library can read it safely. */
+bool isParseable (const juce::String& text);
+
+/** `text` when it is parseable, otherwise an empty text, which reads as no document. */
+juce::String parseableOrEmpty (const juce::String& text);
+
+/** True when the string's bytes are valid UTF-8, which the text library relies on everywhere. */
+bool isValidUtf8 (const juce::String& text);
+} // namespace XmlSafety

@@ -1,0 +1,97 @@
+// Reads arbitrary bytes as the favourites, either as the favourites text itself or as a damaged
+// settings file that holds it, and applies them to a preset list of factory and user presets.
+// Checks the list stays consistent, and that the favourites written from the marks read back as
+// the same marks.
+
+#include "FuzzPresetSupport.h"
+
+#include "plugin/SettingsFile.h"
+#include "plugin/UserPresetFolders.h"
+
+#include <VantrelBinaryData.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Fixture
+{
+    Fixture()
+    {
+        // User presets whose names hold the characters the favourites text treats specially.
+        const auto folder = getUserFolder ("Presets");
+
+        for (const auto* name : { "Night Drive", "12\" Bass", "Tom's Lead", "A\"B\"C", "Wide  Space " })
+            folder.getChildFile (juce::String (name) + ".orprs").replaceWithText ("<plist><dict/></plist>");
+
+        manager = std::make_unique<PresetManager> ("orprs", VantrelBinaryData::FactoryPresets_zip,
+                                                   (size_t) VantrelBinaryData::FactoryPresets_zipSize, "",
+                                                   std::make_unique<PresetParser>());
+        host.manager = manager.get();
+        manager->initialise (&host, nullptr, host.state.copyState());
+
+        settingsFile = createSettingsFile()->getFile();
+        settings = createSettingsFile();
+    }
+
+    PresetTestProcessor host;
+    std::unique_ptr<PresetManager> manager;
+    juce::File settingsFile;
+    std::unique_ptr<juce::PropertiesFile> settings;
+};
+
+std::vector<bool> marks (const PresetManager& manager)
+{
+    std::vector<bool> result;
+
+    for (const auto* preset : manager.getPresets())
+        result.push_back (preset->favourite);
+
+    return result;
+}
+
+void applyAndCheck (Fixture& f, const juce::String& text)
+{
+    // As the read-back does: an empty text leaves the marks as they are.
+    if (text.isNotEmpty())
+        f.manager->applyFavourites (text);
+
+    FuzzPresetSupport::checkPresetList (*f.manager);
+
+    const auto before = marks (*f.manager);
+    f.host.storedFavourites.clear();
+    f.manager->saveFavourites();
+    f.manager->applyFavourites (f.host.storedFavourites);
+    VANTREL_FUZZ_CHECK (marks (*f.manager) == before, "stored favourites do not read back as the same marks");
+}
+} // namespace
+
+// Input layout: the first byte chooses how the rest is read: even, as the favourites text;
+// odd, as the bytes of the settings file.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
+
+    if (size == 0)
+        return 0;
+
+    if ((data[0] & 1) == 0)
+    {
+        applyAndCheck (f, juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) size - 1));
+        return 0;
+    }
+
+    VANTREL_FUZZ_CHECK (f.settingsFile.replaceWithData (data + 1, size - 1), "settings file not written");
+
+    // As the favourites are read back while the plug-in runs, and as a new instance opens the file.
+    reloadSettingsFile (*f.settings);
+    applyAndCheck (f, f.settings->getValue (buildFavouritesKey()));
+
+    const auto opened = createSettingsFile();
+    VANTREL_FUZZ_CHECK (opened->getValue (buildProductTitleKey()) == "QUORIN Vantrel", "product title not written");
+    applyAndCheck (f, opened->getValue (buildFavouritesKey()));
+    return 0;
+}

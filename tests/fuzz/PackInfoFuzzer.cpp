@@ -1,0 +1,24 @@
+// Reads arbitrary bytes as a pack information file, as the factory archive listing does.
+
+#include "FuzzPresetSupport.h"
+
+#include "plugin/PresetParser.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    FuzzPresetSupport::startJuceOnce();
+    static PresetParser parser;
+
+    juce::XmlDocument document (FuzzPresetSupport::readDocumentText (data, size));
+    const auto info = parser.readPackInfo (&document);
+
+    VANTREL_FUZZ_CHECK (info.folderType == PresetFolderType::packFolder, "pack information of another folder type");
+
+    // The browser's pack panel shows these texts and offers the addresses as links.
+    juce::ignoreUnused (info.packName.length(), info.description.length(), info.webURL.toString (true),
+                        info.packageURL.getDomain());
+    return 0;
+}
