@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the tools need.
+# Installs the Debian 12 packages the build, the tests and the tools need (clang and its
+# runtime libraries build the fuzz harnesses).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang-format python3
     ardour sox
+    clang libclang-rt-14-dev
 )
 
 sudo=""

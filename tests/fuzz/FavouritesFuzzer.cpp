@@ -93,5 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto opened = createSettingsFile();
     VANTREL_FUZZ_CHECK (opened->getValue (buildProductTitleKey()) == "QUORIN Vantrel", "product title not written");
     applyAndCheck (f, opened->getValue (buildFavouritesKey()));
+
+    // An unreadable file was moved aside; the next input starts from an empty folder again.
+    for (const auto& aside :
+         f.settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable*"))
+        aside.deleteFile();
+
     return 0;
 }

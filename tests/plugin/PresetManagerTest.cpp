@@ -376,6 +376,24 @@ TEST_F (PresetManagerTest, FavouritesTextIsMatchedExactly)
     }
 }
 
+// Found by the favourites fuzz harness: a damaged settings file can hand over bytes that are not
+// UTF-8, on which splitting the text into lines read beyond it.
+TEST_F (PresetManagerTest, FavouritesThatAreNotUtf8LeaveTheMarks)
+{
+    start();
+    manager->applyFavourites ("WARM PADS/SOFT BELL\n");
+    ASSERT_TRUE (find ("SOFT BELL")->favourite);
+
+    const char bytes[] = "ALL\xaf"
+                         "DEFAULT\nWARM PADS\xff\xff/ALPHA\nUSE\xb3\xb3\xb3";
+    manager->applyFavourites (
+        juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes) - 1)));
+
+    EXPECT_TRUE (find ("SOFT BELL")->favourite);
+    EXPECT_FALSE (find ("DEFAULT")->favourite);
+    EXPECT_FALSE (find ("ALPHA")->favourite);
+}
+
 TEST_F (PresetManagerTest, MessageThreadUpdateSortsOnceAndReloadsFavourites)
 {
     start();
@@ -671,6 +689,31 @@ TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)
 }
 
 //==============================================================================
+// Found by the factory archive fuzz harness: entries that give a folder or a preset without a
+// name are not listed, and a document the XML library would hang on reads as no document.
+TEST_F (PresetManagerTest, ArchiveEntriesWithoutNamesOrReadableDocumentsListSafely)
+{
+    using Archive::plist;
+    start (Archive::build ({
+        Archive::folder ("Presets/"),
+        Archive::folder ("Presets//"),
+        Archive::text ("Presets//Orphan.orprs", plist ("<key>Volume</key><real>-12</real>")),
+        Archive::folder ("Presets/Pads/"),
+        Archive::text ("Presets/Pads/.orprs", plist ("")),
+        Archive::text ("Presets/Pads/Hang.orprs", "<plist><dict><key>Volume</key><?x?>-12</dict></plist>"),
+        Archive::text ("Presets/Pads/packInfo.plist", "<plist><dict><key>PackName</key><?x?>Pads</dict></plist>"),
+    }));
+
+    EXPECT_EQ (namesOf (manager->getDirectories()), strings ({ "ALL", "USER", "FAVOURITES", "PADS" }));
+    EXPECT_EQ (namesOf (manager->getPresets()), strings ({ "DEFAULT", "HANG" }));
+    EXPECT_EQ (folder ("PADS")->packInfo.packName, "");
+
+    processor.setValue ("Volume", -30.0f);
+    EXPECT_TRUE (manager->loadPreset (find ("HANG")));
+    expectValue ("Volume", processor.state.getParameter ("Volume")->convertFrom0to1 (
+                               processor.state.getParameter ("Volume")->getDefaultValue()));
+}
+
 TEST_F (PresetManagerTest, EmbeddedArchiveListsAndLoadsElectricity)
 {
     manager = std::make_unique<PresetManager> ("orprs", VantrelBinaryData::FactoryPresets_zip,

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 TEST (SettingsFileTest, KeepsItsValuesAcrossInstances)
 {
     TemporaryHome home;
@@ -24,4 +27,83 @@ TEST (SettingsFileTest, KeepsItsValuesAcrossInstances)
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
     EXPECT_EQ (settings->getFile().getFileName(), "QUORIN Vantrel.settings");
     EXPECT_EQ (settings->getFile().getParentDirectory().getFileName(), "QUORIN Vantrel");
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); }
+
+/** A settings file in the XML layout whose first 8192 bytes end inside a two-byte character. */
+std::string xmlCutInsideACharacter()
+{
+    std::string text = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Note\" val=\"";
+    text.append (8191 - text.size(), 'a');
+    text += "\xc3\xa9\"/></PROPERTIES>";
+    return text;
+}
+} // namespace
+
+// Settings files that JUCE 7's XML reader would hang on or read beyond (found by the favourites
+// fuzz harness): a new instance moves them aside and starts fresh, a reload leaves the values.
+TEST (SettingsFileTest, UnreadableFilesAreMovedAsideAndNotReloaded)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto file = createSettingsFile()->getFile();
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const std::array cases {
+        Case { "processing instruction inside the root, then text",
+               "<?xml version=\"1.0\"?><PROPERTIES><?x?>v</PROPERTIES>" },
+        Case { "not UTF-8 at the end", "<?xml version=\"1.0\"?><PROPERTIES>x\xec" },
+        Case { "unfinished character reference", "<PROPERTIES><VALUE name=\"Favourites\" val=\"&#x" },
+        Case { "first read ends inside a character", xmlCutInsideACharacter() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto settings = createSettingsFile();
+        settings->setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
+        ASSERT_TRUE (settings->saveIfNeeded());
+
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE (reloadSettingsFile (*settings));
+        EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+
+        const auto fresh = createSettingsFile();
+        EXPECT_EQ (fresh->getValue (buildProductTitleKey()), "QUORIN Vantrel");
+        EXPECT_EQ (fresh->getValue (buildFavouritesKey()), "");
+
+        // Nothing is lost: the unreadable file is kept, byte for byte, beside the new one.
+        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_EQ (kept, bytesOf (c.bytes));
+        ASSERT_TRUE (aside.deleteFile());
+    }
+}
+
+TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto settings = createSettingsFile();
+
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                            "  <VALUE name=\"Favourites\" val=\"WARM PADS/SOFT BELL&#10;\"/>\n</PROPERTIES>\n";
+    ASSERT_TRUE (settings->getFile().replaceWithData (xml.data(), xml.size()));
+    EXPECT_TRUE (reloadSettingsFile (*settings));
+    EXPECT_EQ (settings->getValue (buildFavouritesKey()), "WARM PADS/SOFT BELL\n");
+
+    // The layout this plug-in writes (compressed binary) reads back as well.
+    settings->setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
+    ASSERT_TRUE (settings->saveIfNeeded());
+    settings->setValue (buildFavouritesKey(), "");
+    EXPECT_TRUE (reloadSettingsFile (*settings));
+    EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
 }

@@ -1,0 +1,54 @@
+#include "plugin/XmlSafety.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+// Each refused text is one on which JUCE 7's XML reader hangs, reads beyond the text or makes
+// text that is not UTF-8 (found by the fuzz harnesses of the preset and settings readers).
+TEST (XmlSafetyTest, RefusesWhatTheXmlLibraryCannotReadSafely)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool parseable;
+    };
+    constexpr std::array cases {
+        Case { "property list with its declaration and DOCTYPE",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\"><dict/></plist>",
+               true },
+        Case { "predefined entities and character references", "<a b=\"&quot;&apos;\">&amp;&lt;&gt;&#10;&#x1F600;</a>",
+               true },
+        Case { "not XML at all", "Volume -6", true },
+        Case { "processing instruction inside an element, then text (hangs)", "<plist><?x?>v</plist>", false },
+        Case { "processing instruction inside an element", "<plist><dict/><?x?></plist>", false },
+        Case { "unfinished hexadecimal reference at the end (reads beyond)", "<a>&#x", false },
+        Case { "unfinished decimal reference", "<a>&#12</a>", false },
+        Case { "reference beyond Unicode", "<a>&#x7FFFFFFF;</a>", false },
+        Case { "reference to a surrogate", "<a>&#xD800;</a>", false },
+        Case { "reference to character 0", "<a>&#0;</a>", false },
+        Case { "entity the document declares", "<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", false },
+        Case { "bare ampersand", "<a>fish & chips</a>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (XmlSafety::isParseable (c.text), c.parseable);
+        EXPECT_EQ (XmlSafety::parseableOrEmpty (c.text), c.parseable ? juce::String (c.text) : juce::String());
+    }
+}
+
+TEST (XmlSafetyTest, RefusesTextThatIsNotUtf8)
+{
+    // The bytes of a damaged file taken as UTF-8 without a check: a lead byte without its
+    // continuation bytes at the end.
+    const char bytes[] = { '<', 'a', '>', 'x', '<', '/', 'a', '>', static_cast<char> (0xEC) };
+    const auto text = juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes)));
+
+    EXPECT_FALSE (XmlSafety::isValidUtf8 (text));
+    EXPECT_FALSE (XmlSafety::isParseable (text));
+    EXPECT_TRUE (XmlSafety::isValidUtf8 (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"))));
+}
