@@ -1,5 +1,7 @@
 #include "plugin/HostState.h"
 
+#include "plugin/XmlSafety.h"
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -126,7 +128,24 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     if (length == 0 || length > 0x7fffffffu || length > static_cast<uint32_t> (sizeInBytes - headerBytes))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (bytes + headerBytes, static_cast<int> (length)));
+    // The text library walks text that is not UTF-8 past its end, and the XML library cannot read
+    // every well-formed text safely: such a state is text that does not parse.
+    const auto* text = bytes + headerBytes;
+
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
+        return nullptr;
+
+    const auto xmlText = juce::String::fromUTF8 (text, static_cast<int> (length));
+
+    if (! XmlSafety::isParseable (xmlText))
+        return nullptr;
+
+    auto xml = juce::parseXML (xmlText);
+
+    if (xml != nullptr && XmlSafety::hasRepeatedAttribute (*xml))
+        return nullptr;
+
+    return xml;
 }
 
 juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,

@@ -19,7 +19,8 @@ void write (const juce::ValueTree& state, juce::MemoryBlock& destData);
 
 /** The XML of a binary state, or null when the data is not one: too short, another magic number,
     a length of 0 or with its top bit set, a length beyond the data (truncated), or text that is
-    not well-formed XML.
+    not well-formed XML (also: not UTF-8, an element naming an attribute twice, or a construct
+    that the XML library cannot read safely, see `XmlSafety`).
 */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 

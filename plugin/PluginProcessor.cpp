@@ -367,7 +367,8 @@ void PluginProcessor::reloadFavourites()
     if (settings == nullptr)
         return;
 
-    settings->reload();
+    // A file on disk that cannot be read safely leaves the values as they were.
+    reloadSettingsFile (*settings);
     const auto text = settings->getValue (buildFavouritesKey());
 
     if (text.isNotEmpty())

@@ -25,6 +25,12 @@ bool isParseable (const juce::String& text);
 /** `text` when it is parseable, otherwise an empty text, which reads as no document. */
 juce::String parseableOrEmpty (const juce::String& text);
 
+/** True when some element of the tree names one attribute twice. Such a document is not
+    well-formed XML, but the XML library reads it, and a value tree made from it holds the
+    property twice, so that reading and writing the property reach different copies.
+*/
+bool hasRepeatedAttribute (const juce::XmlElement& element);
+
 /** True when the string's bytes are valid UTF-8, which the text library relies on everywhere. */
 bool isValidUtf8 (const juce::String& text);
 } // namespace XmlSafety

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-/** The entry point libFuzzer calls with each input. */
+/** The entry points libFuzzer calls: once at start (optional), then with each input. */
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 /** An invariant of a fuzz harness: when it fails, the harness prints what broke and aborts, so

@@ -44,6 +44,14 @@ juce::String textOf (const juce::MemoryBlock& block)
                                    static_cast<int> (block.getSize() - headerBytes - 1));
 }
 
+/** The text with a byte inserted before its first child that is no UTF-8 character. */
+juce::String notUtf8 (const juce::String& text)
+{
+    auto bytes = text.toStdString();
+    bytes.insert (bytes.find ("<PARAM"), "\xec");
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
 class HostStateFixture : public ::testing::Test
 {
 protected:
@@ -303,6 +311,13 @@ TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)
         { "cut-off XML", makeBlob (validText.dropLastCharacters (20)) },
         { "another root tag",
           makeBlob (validText.replace ("<Parameters ", "<Settings ").replace ("</Parameters>", "</Settings>")) },
+        // Found by fuzzing: texts the XML library reads wrongly, hangs on or reads beyond.
+        { "an attribute named twice",
+          makeBlob (validText.replace ("id=\"Osc2Fine\" value=\"", "id=\"Osc2Fine\" value=\"98\" value=\"")) },
+        { "a processing instruction inside the root, then text",
+          makeBlob (validText.replace ("<PARAM id=\"Volume\"", "<?x?>v<PARAM id=\"Volume\"")) },
+        { "an unfinished character reference", makeBlob (validText.replace ("</Parameters>", "&#x")) },
+        { "bytes that are not UTF-8", makeBlob (notUtf8 (validText)) },
         { "random bytes",
           []
           {
