@@ -503,14 +503,16 @@ void PresetManager::applyFavourites (const juce::String& text)
     if (! XmlSafety::isValidUtf8 (text))
         return;
 
+    // Quotes are ordinary characters: names may hold them, and a quote taken as a quote mark
+    // would join the lines up to the next one, losing every favourite on them.
     std::vector<std::pair<juce::String, juce::String>> pairs;
     juce::StringArray lines;
-    lines.addTokens (text, "\n", "\"");
+    lines.addTokens (text, "\n", "");
 
     for (const auto& line : lines)
     {
         juce::StringArray parts;
-        parts.addTokens (line, "/", "\"");
+        parts.addTokens (line, "/", "");
 
         if (parts.size() == 2)
             pairs.emplace_back (parts[0], parts[1]);

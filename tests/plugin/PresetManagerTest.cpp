@@ -363,7 +363,7 @@ TEST_F (PresetManagerTest, FavouritesTextIsMatchedExactly)
         Case { "carriage returns stay in the name", "WARM PADS/SOFT BELL\r\n", false },
         Case { "other folder", "MAKER PACK/SOFT BELL\n", false },
         Case { "lower case", "warm pads/soft bell\n", false },
-        Case { "quote spans lines", "\"x\nWARM PADS/SOFT BELL\n\"\n", false },
+        Case { "quotes are ordinary characters", "\"x\nWARM PADS/SOFT BELL\n\"\n", true },
         Case { "extra slash", "WARM PADS/SOFT BELL/\n", false },
     };
 
@@ -392,6 +392,34 @@ TEST_F (PresetManagerTest, FavouritesThatAreNotUtf8LeaveTheMarks)
     EXPECT_TRUE (find ("SOFT BELL")->favourite);
     EXPECT_FALSE (find ("DEFAULT")->favourite);
     EXPECT_FALSE (find ("ALPHA")->favourite);
+}
+
+// Found by the favourites fuzz harness: a user preset whose name holds a double quote kept its
+// mark only until the favourites were read back, and took the marks of the lines after it along.
+TEST_F (PresetManagerTest, FavouritesOfNamesWithQuotesReadBack)
+{
+    const auto presetFolder = writeUserPresets (0);
+
+    for (const auto* name : { "12\" Bass", "Say \"Hi\"" })
+        ASSERT_TRUE (
+            presetFolder.getChildFile (juce::String (name) + ".orprs").replaceWithText (userPresetText ("bass", -3)));
+
+    start();
+
+    for (const auto* name : { "12\" BASS", "SAY \"HI\"", "SOFT BELL" })
+        find (name)->setFavourite (true);
+
+    manager->saveFavourites();
+    EXPECT_EQ (processor.storedFavourites, "USER/12\" BASS\nUSER/SAY \"HI\"\nWARM PADS/SOFT BELL\n");
+
+    // A new instance restores every mark from the stored text.
+    start();
+
+    for (const auto* name : { "12\" BASS", "SAY \"HI\"", "SOFT BELL" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (find (name)->favourite);
+    }
 }
 
 TEST_F (PresetManagerTest, MessageThreadUpdateSortsOnceAndReloadsFavourites)
