@@ -64,8 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzPresetSupport::fixtureOnce<Fixture>().processor;
 
+    // A restore marks the preset display as changed; a state that restored nothing needs no round trip.
+    processor.presetManager->presetDisplayChanged = false;
     processor.setStateInformation (data, static_cast<int> (size));
     checkProcessor (processor);
+
+    if (! processor.presetManager->presetDisplayChanged)
+        return 0;
 
     const auto restored = hostValues (processor);
     juce::MemoryBlock saved;
