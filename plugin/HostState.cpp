@@ -16,7 +16,7 @@ constexpr int headerBytes = 8;
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
-/** Optional sign, digits with at most one point, optional exponent: what the state writer
+/** Optional sign, digits with at most one point, optional exponent of at most four digits: what the state writer
     produces. Rejects "nan", "inf", hexadecimal and trailing text, which a plain conversion would
     read as some number.
 */
@@ -58,8 +58,17 @@ bool isDecimalNumber (const juce::String& text)
         if (! juce::CharacterFunctions::isDigit (*p))
             return false;
 
+        // The text library reads the exponent into an int that overflows beyond nine digits;
+        // four digits already reach past every finite double.
+        int exponentDigits = 0;
+
         while (juce::CharacterFunctions::isDigit (*p))
+        {
             ++p;
+
+            if (++exponentDigits > 4)
+                return false;
+        }
     }
 
     return p.isEmpty();

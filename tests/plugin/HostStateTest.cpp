@@ -167,6 +167,7 @@ TEST_F (HostStateFixture, RestoreRepairsMissingUnusableAndOutOfRangeValues)
         { "Volume", "nan", -6.0f },          // not finite: the default
         { "Volume", "inf", -6.0f },          //
         { "Volume", "-1e999", -6.0f },       // overflows to infinity
+        { "Volume", "1e3814697265", -6.0f }, // an exponent beyond int (found by fuzzing)
         { "Volume", "loud", -6.0f },         // not a number
         { "Volume", "", -6.0f },             //
         { "Volume", "3dB", -6.0f },          // trailing text
