@@ -122,6 +122,10 @@ void PresetManager::addZipPresets()
     {
         const auto path = archive->getEntry (i)->filename;
 
+        // A name that is not UTF-8 cannot be cut into folder and preset names safely.
+        if (! XmlSafety::isValidUtf8 (path))
+            continue;
+
         if (path == "Presets/")
             continue;
 
