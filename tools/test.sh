@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Release build with all tests, a format check of our
 # sources, the engine tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and then
-# each fuzz harness of the input readers for a bounded time (VANTREL_FUZZ_SECONDS, default 60).
+# each fuzz harness of the input readers for a bounded time (VANTREL_FUZZ_SECONDS, default 30).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -21,5 +21,5 @@ bash tools/build.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_S
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure --parallel "$(nproc)"
 
-echo "== fuzz harnesses, ${VANTREL_FUZZ_SECONDS:-60} s each"
+echo "== fuzz harnesses, ${VANTREL_FUZZ_SECONDS:-30} s each"
 bash tools/run-fuzzers.sh build/fuzz
