@@ -95,9 +95,10 @@ void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,
                                       const MultitimbralOscillatorParameters& params) noexcept
 {
     const bool membersKeepState = std::any_of (memberSpecs.begin(), memberSpecs.end(),
-                                               [] (const auto& spec) {
-                                                   return spec.waveform == Oscillator::Waveform::noise ||
-                                                          spec.shapeMode == Oscillator::ShapeMode::phaseBend;
+                                               [] (const auto& memberSpec)
+                                               {
+                                                   return memberSpec.waveform == Oscillator::Waveform::noise ||
+                                                          memberSpec.shapeMode == Oscillator::ShapeMode::phaseBend;
                                                });
 
     if (membersKeepState)

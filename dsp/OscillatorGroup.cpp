@@ -13,8 +13,8 @@ OscillatorGroup<Params>::OscillatorGroup (std::vector<OscillatorMemberSpec> spec
 {
     members.reserve (memberSpecs.size());
 
-    for (const auto& spec : memberSpecs)
-        members.push_back (std::make_unique<Oscillator> (spec.waveform, spec.shapeMode, bandLimited));
+    for (const auto& memberSpec : memberSpecs)
+        members.push_back (std::make_unique<Oscillator> (memberSpec.waveform, memberSpec.shapeMode, bandLimited));
 }
 
 template <typename Params>

@@ -75,9 +75,9 @@ std::vector<std::vector<float>> renderMembersAlone (const std::vector<Oscillator
 
     std::vector<std::vector<float>> outputs;
 
-    for (const auto& spec : specs)
+    for (const auto& memberSpec : specs)
     {
-        Oscillator member (spec.waveform, spec.shapeMode, bandLimited);
+        Oscillator member (memberSpec.waveform, memberSpec.shapeMode, bandLimited);
         member.prepare (1, sampleRate);
         auto out = phase;
         member.process (out.data(), out.size(), 0, memberParams);
