@@ -76,11 +76,16 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
     const auto lastIndex = static_cast<int32_t> (list.entries.size() - 1);
     auto& destination = list.entries[static_cast<size_t> (std::clamp (destinationIndex, 0, lastIndex))];
 
-    float* buffer = destination.directBuffer;
-    if (buffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr)
-        buffer = destination.bufferList->getBuffer (destination.voicePosition, destination.target->id);
+    const bool copied =
+        destination.directBuffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr;
+    if ((destination.directBuffer == nullptr && ! copied) || isConstantZero (amount, n) || isConstantZero (source, n))
+        return;
 
-    if (buffer == nullptr || isConstantZero (amount, n) || isConstantZero (source, n))
+    // Fetched for writing only when something is added: an untouched copy needs no refill next block.
+    float* const buffer =
+        copied ? destination.bufferList->getWritableBuffer (destination.voicePosition, destination.target->id)
+               : destination.directBuffer;
+    if (buffer == nullptr)
         return;
 
     Parameter* const target = destination.target;

@@ -55,8 +55,14 @@ OrlanDSPKernel::OrlanDSPKernel()
     modulatableIds.assign (modulatableParameterIds.begin(), modulatableParameterIds.end());
 
     for (auto* parameter : parameterList->parametersInOrder)
+    {
         if (auto* ramp = parameter->smoother.ramp.get())
-            rampedParameters.push_back ({ ramp, buffers.ensureBuffer (parameter->id) });
+        {
+            auto* entry = buffers.ensureBuffer (parameter->id);
+            entry->changesMarked = true;
+            rampedParameters.push_back ({ ramp, entry });
+        }
+    }
 
     arpStage->roles = {
         { static_cast<std::size_t> (ids::arpeggiatorSyncMode), ArpRole::SyncMode },
@@ -160,17 +166,19 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
 void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
 {
     buffers.blockLength = numSamples;
+    buffers.startBlock();
 
+    // A ramp that did not change left its samples as they were, so a voice copy that no modulation
+    // wrote into still holds them; every other copy is refilled at its first fetch in this block.
     for (auto& [ramp, entry] : rampedParameters)
     {
         bool changed = false;
         float* const samples = ramp->render (numSamples, changed);
         if (changed)
+        {
             entry->shared = samples;
-
-        // Refilled from the ramp at the first fetch of every block, changed or not: a voice copy
-        // holds last block's modulation until then.
-        entry->clearFilledMarks();
+            entry->clearFilledMarks();
+        }
     }
 }
 

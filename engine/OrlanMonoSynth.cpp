@@ -418,7 +418,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
     vec::tanh (out, out, n);
 
-    float* cutoff = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, ids::filterCutoff) : nullptr;
+    float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
     if (cutoff == nullptr)
     {
         // The stage writes its combined cutoff back; never into the shared zero buffer.

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cassert>
 
-void ParameterBuffer::clearFilledMarks() noexcept { std::fill (copied.begin(), copied.end(), false); }
+void ParameterBuffer::clearFilledMarks() noexcept
+{
+    for (auto& state : copyStates)
+        state.filled = false;
+}
 
 ParameterBuffer* ParameterBufferList::ensureBuffer (int id)
 {
@@ -27,13 +31,22 @@ void ParameterBufferList::addVoiceCopy (int id)
         entry->count = 1;
         entry->voiceCopies.clear();
         entry->voiceCopies.emplace_back();
-        entry->copied.assign (1, false);
+        entry->copyStates.assign (1, {});
     }
 }
 
-float* ParameterBufferList::getBuffer (uint64_t voicePosition, int id)
+float* ParameterBufferList::getBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, false); }
+
+float* ParameterBufferList::getWritableBuffer (uint64_t voicePosition, int id)
 {
-    auto* entry = ensureBuffer (id);
+    return fetch (voicePosition, id, true);
+}
+
+float* ParameterBufferList::fetch (uint64_t voicePosition, int id, bool forWriting)
+{
+    // Known ids (all of them, once the kernel is built) skip the growth loop.
+    auto* entry = id >= 0 && static_cast<size_t> (id) < buffers.size() ? buffers[static_cast<size_t> (id)].get()
+                                                                       : ensureBuffer (id);
     if (entry == nullptr)
         return nullptr;
 
@@ -46,12 +59,22 @@ float* ParameterBufferList::getBuffer (uint64_t voicePosition, int id)
         return entry->shared;
 
     float* const copy = entry->voiceCopies[v].data;
-    if (! entry->copied[v])
+    auto& state = entry->copyStates[v];
+    const auto length = std::min (blockLength, maxBlockSamples);
+
+    // A copy left as filled, unwritten and long enough holds exactly what a new copy would.
+    const bool stale =
+        state.lastBlock != blockCount && (! entry->changesMarked || state.written || state.length < length);
+    if (! state.filled || stale)
     {
         assert (blockLength <= maxBlockSamples);
-        vec::copy (entry->shared, copy, std::min (blockLength, maxBlockSamples));
-        entry->copied[v] = true;
+        vec::copy (entry->shared, copy, length);
+        state.filled = true;
+        state.written = false;
+        state.length = length;
     }
 
+    state.lastBlock = blockCount;
+    state.written = state.written || forWriting;
     return copy;
 }

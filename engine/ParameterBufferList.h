@@ -15,13 +15,30 @@
 */
 struct ParameterBuffer
 {
-    /** Marks every voice copy as not yet filled in this block. */
+    /** Marks every voice copy as not yet filled: each is copied from `shared` again at its next fetch. */
     void clearFilledMarks() noexcept;
+
+    /** What a voice copy holds since it was last copied from `shared`. */
+    struct CopyState
+    {
+        bool filled = false;
+        bool written = false;
+        uint64_t length = 0;    // samples copied
+        uint64_t lastBlock = 0; // the list's block count at the copy's last fetch
+    };
 
     float* shared = nullptr;
     bool perVoice = false;
+
+    /** Set when the owner of `shared` calls `clearFilledMarks` whenever it rewrites or replaces the
+        samples there. A voice copy that nobody wrote into since it was filled then still equals
+        `shared` in a later block and is not copied again; without the flag every copy is refilled
+        at its first fetch in every block.
+    */
+    bool changesMarked = false;
+
     std::vector<ScratchBuffer> voiceCopies;
-    std::vector<bool> copied;
+    std::vector<CopyState> copyStates;
     uint64_t count = 1;
 };
 
@@ -39,10 +56,20 @@ public:
     /** Gives the id's entry one voice copy of zeros, for a parameter that modulation writes into. */
     void addVoiceCopy (int id);
 
-    /** The buffer to read (and, for voice copies, to modulate) for a voice position, or null when
-        the parameter has no buffer in this block. A position beyond the copies reads copy 0.
+    /** Starts a block: every voice copy is refilled at its first fetch from now on (unless its
+        entry's changes are marked and nobody wrote into it, see `ParameterBuffer::changesMarked`).
+    */
+    void startBlock() noexcept { ++blockCount; }
+
+    /** The buffer to read for a voice position, or null when the parameter has no buffer in this
+        block. A position beyond the copies reads copy 0. Write only through `getWritableBuffer`.
     */
     float* getBuffer (uint64_t voicePosition, int id);
+
+    /** As `getBuffer`, for a caller that writes into the buffer (modulation): the voice copy is
+        marked as written, so that it is refilled in the next block.
+    */
+    float* getWritableBuffer (uint64_t voicePosition, int id);
 
     /** The voice position whose copies the kernel's display values read. */
     uint64_t currentVoice = 0;
@@ -51,4 +78,9 @@ public:
     uint64_t blockLength = 0;
 
     std::vector<std::unique_ptr<ParameterBuffer>> buffers;
+
+private:
+    float* fetch (uint64_t voicePosition, int id, bool forWriting);
+
+    uint64_t blockCount = 1;
 };

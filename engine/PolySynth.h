@@ -151,18 +151,14 @@ public:
     uint64_t voiceCount = 1;
 
 protected:
-    /** Marks every voice copy of the buffer list stale, so that each voice's first fetch in this block
-        copies the ramp output afresh and no modulation carries over from the block before, whether
-        or not the ramp changed.
+    /** Starts a block of the buffer list, so that each voice's first fetch in this block refills
+        a copy that modulation wrote into (or whose ramp output may have changed) and no modulation
+        carries over from the block before, whether or not the ramp changed.
     */
     void refreshVoiceCopies() noexcept
     {
-        if (bufferList == nullptr)
-            return;
-
-        for (auto& entry : bufferList->buffers)
-            if (entry->perVoice)
-                entry->clearFilledMarks();
+        if (bufferList != nullptr)
+            bufferList->startBlock();
     }
 
     /** Takes up a posted mod-wheel value over 20 ms and renders n samples into `modWheelOut`. */

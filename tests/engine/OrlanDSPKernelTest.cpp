@@ -11,6 +11,7 @@
 #include <cmath>
 #include <ostream>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,70 @@ TEST (OrlanDSPKernelTest, ModulationNeverCarriesIntoTheNextBlock)
         host.render (256);
         EXPECT_NEAR (host.feedback (ids::vibratoAmount), 0.1f, 1.0e-6f) << "block " << block;
     }
+}
+
+/** A way to stop the mod wheel's modulation of "VibratoAmount" while the note holds. */
+struct ModulationStopCase
+{
+    const char* name;
+    const char* parameter; // set to value; null: the wheel goes back to 0
+    float value;
+};
+
+class ModulationStopTest : public testing::TestWithParam<ModulationStopCase>
+{
+};
+
+TEST_P (ModulationStopTest, TheVoiceReadsThePlainValueAgainOnceModulationStops)
+{
+    const auto& c = GetParam();
+    KernelTestHost host;
+    host.set ("ModWheelAmount1", 10.0f);
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0) });
+    const float plain = host.feedback (ids::vibratoAmount);
+
+    host.render (256, { KernelTestHost::message (0xB0, 1, 127, 0) });
+    host.renderBlocks (4096, 256);
+    ASSERT_NEAR (host.feedback (ids::vibratoAmount), plain + 0.1f, 1.0e-6f) << "modulated";
+
+    if (c.parameter != nullptr)
+        host.set (c.parameter, c.value);
+    else
+        host.render (256, { KernelTestHost::message (0xB0, 1, 0, 0) });
+
+    // Past the 20 ms of the wheel's and the amount's ramps; then every block is alike.
+    host.renderBlocks (4096, 256);
+    for (int block = 0; block < 4; ++block)
+    {
+        host.render (256);
+        EXPECT_EQ (host.feedback (ids::vibratoAmount), plain) << "block " << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (NoteHeld, ModulationStopTest,
+                          testing::Values (ModulationStopCase { "DestinationNone", "ModWheelDestination1", 0.0f },
+                                           ModulationStopCase { "AmountZero", "ModWheelAmount1", 0.0f },
+                                           ModulationStopCase { "WheelBack", nullptr, 0.0f }),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
+TEST (OrlanDSPKernelTest, AChangeAfterConstantBlocksReachesTheVoiceCopy)
+{
+    KernelTestHost host;
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0) });
+    host.renderBlocks (4096, 256);
+
+    host.set ("VibratoAmount", 50.0f);
+    auto& buffers = host.kernel->buffers;
+    for (const uint64_t blockSize : { 256u, 256u, 64u, 256u, 1u, 256u, 4096u, 256u, 256u })
+    {
+        SCOPED_TRACE (blockSize);
+        host.render (blockSize);
+        const auto n = std::min<uint64_t> (blockSize, maxBlockSamples);
+        const float* copy = buffers.getBuffer (0, ids::vibratoAmount);
+        const float* ramp = buffers.buffers[ids::vibratoAmount]->shared;
+        EXPECT_TRUE (std::equal (copy, copy + n, ramp)) << "the voice reads the ramp's samples";
+    }
+    EXPECT_FLOAT_EQ (host.feedback (ids::vibratoAmount), 0.5f);
 }
 
 struct ArpSwitchCase

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 class ParameterBufferListTest : public testing::Test
@@ -96,3 +99,74 @@ TEST_F (ParameterBufferListTest, FetchesOfKnownIdsAllocateNothing)
     list.getBuffer (0, plainId);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+namespace
+{
+struct KeptCopyCase
+{
+    const char* name;
+    bool modulated;     // the first block writes into the copy
+    float secondTarget; // the ramp's value in the second block (1 = unchanged)
+    uint64_t secondLength;
+};
+
+class KeptCopyTest : public testing::TestWithParam<KeptCopyCase>
+{
+};
+
+/** Two blocks as the kernel renders them; returns the copy fetched in the second one. */
+std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
+{
+    constexpr int id = 3;
+    constexpr uint64_t firstLength = 4;
+    ValueRamp ramp (1.0f);
+    ParameterBufferList list;
+    list.addVoiceCopy (id);
+    auto& entry = *list.ensureBuffer (id);
+    entry.changesMarked = changesMarked;
+
+    const auto startBlock = [&] (uint64_t n)
+    {
+        bool changed = false;
+        float* samples = ramp.render (n, changed);
+        list.blockLength = n;
+        list.startBlock();
+        if (changed)
+        {
+            entry.shared = samples;
+            entry.clearFilledMarks();
+        }
+    };
+
+    startBlock (firstLength);
+    list.getBuffer (0, id);
+    if (c.modulated)
+    {
+        float* copy = list.getWritableBuffer (0, id);
+        for (uint64_t i = 0; i < firstLength; ++i)
+            copy[i] += 100.0f;
+    }
+
+    ramp.setTarget (c.secondTarget, 0, false);
+    ramp.startPendingRamp (0);
+    startBlock (c.secondLength);
+    const float* copy = list.getBuffer (0, id);
+    return { copy, copy + c.secondLength };
+}
+} // namespace
+
+TEST_P (KeptCopyTest, AKeptCopyHoldsWhatARefilledOneWould)
+{
+    const auto& c = GetParam();
+    const auto refilled = secondBlockCopy (c, false);
+    EXPECT_EQ (refilled, std::vector<float> (c.secondLength, c.secondTarget)) << "the general path";
+    EXPECT_EQ (secondBlockCopy (c, true), refilled);
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
+                          testing::Values (KeptCopyCase { "unchanged", false, 1.0f, 4 },
+                                           KeptCopyCase { "modulated", true, 1.0f, 4 },
+                                           KeptCopyCase { "rampMoved", false, 2.0f, 4 },
+                                           KeptCopyCase { "longerBlock", false, 1.0f, 9 },
+                                           KeptCopyCase { "modulatedAndLonger", true, 1.0f, 9 }),
+                          [] (const auto& test) { return std::string (test.param.name); });
