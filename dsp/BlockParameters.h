@@ -2,6 +2,8 @@
 
 #include "dsp/ControlValue.h"
 
+#include <limits>
+
 /** The parameter records of the templated blocks, in the units the blocks expect.
 
     Pointers that "may be null" mean the input is absent for this call; a per-channel array
@@ -63,6 +65,11 @@ struct OscillatorParameters
 struct OscillatorBankParameters : OscillatorParameters
 {
     float** memberGains = nullptr;
+
+    /** A member whose gain buffer holds exactly this value for the whole call is not drawn; its
+        state still moves on. NaN, the default, matches no gain.
+    */
+    float silentGainDb = std::numeric_limits<float>::quiet_NaN();
 };
 
 /** The oscillator's fields, then the position (0 to 1); the group reads only its samples. */

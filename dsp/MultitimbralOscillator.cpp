@@ -78,7 +78,7 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     const auto highest = std::min (
         static_cast<size_t> (std::max (0.0f, std::ceil (vec::findMax (position, numSamples)))), members.size() - 1);
 
-    shareRowStarts (memberParams, lowest, highest, numSamples);
+    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
     float* weight = weightBuffer.data;
 
     for (size_t v = lowest; v <= highest; ++v)

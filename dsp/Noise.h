@@ -30,6 +30,31 @@ public:
         }
     }
 
+    /** Moves the sequence on by numSamples values without drawing them, in log2(numSamples) steps:
+        n steps of x → a·x + c compose to x → A·x + C, found by repeated squaring (all mod 2^32).
+    */
+    void skip (uint64_t numSamples) noexcept
+    {
+        uint32_t multiplier = 1;
+        uint32_t increment = 0;
+        uint32_t stepMultiplier = 435898247u;
+        uint32_t stepIncrement = 382842987u;
+
+        for (; numSamples > 0; numSamples >>= 1)
+        {
+            if ((numSamples & 1) != 0)
+            {
+                multiplier *= stepMultiplier;
+                increment = increment * stepMultiplier + stepIncrement;
+            }
+
+            stepIncrement *= stepMultiplier + 1u;
+            stepMultiplier *= stepMultiplier;
+        }
+
+        state = state * multiplier + increment;
+    }
+
     uint32_t state = 404933;
 };
 

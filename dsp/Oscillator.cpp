@@ -176,6 +176,22 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
     }
 }
 
+void Oscillator::advance (const float* phase, float* scratch, uint64_t numSamples, uint64_t channel,
+                          const OscillatorParameters& params) noexcept
+{
+    if (! params.phaseIsInput || shapeMode == ShapeMode::phaseBend)
+    {
+        if (params.phaseIsInput)
+            vec::copy (phase, scratch, numSamples);
+
+        process (scratch, numSamples, channel, params);
+        return;
+    }
+
+    if (waveform == Waveform::noise)
+        noise->skip (numSamples);
+}
+
 bool Oscillator::readsTable() const noexcept
 {
     return bandLimited && (waveform == Waveform::triangle || waveform == Waveform::saw || waveform == Waveform::square);

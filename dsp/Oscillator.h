@@ -63,6 +63,13 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const OscillatorParameters& params) noexcept override;
 
+    /** Moves lane `channel` on by numSamples as `process` would, for an owner that discards the
+        output: the noise sequence runs on without drawing. An oscillator that keeps other state (its
+        own phasor, a phase-bend shaper) renders into `scratch`, from `phase` when the phase is input.
+    */
+    void advance (const float* phase, float* scratch, uint64_t numSamples, uint64_t channel,
+                  const OscillatorParameters& params) noexcept;
+
     /** Whether this oscillator reads the band-limited tables (a band-limited triangle, saw or square). */
     bool readsTable() const noexcept;
 

@@ -9,6 +9,7 @@ namespace QuorinDSP
 OscillatorBank::OscillatorBank (std::vector<OscillatorMemberSpec> specs)
     : OscillatorGroup (std::move (specs), true)
     , gain (std::make_unique<Gain>())
+    , memberDrawn (members.size(), 0)
 {
 }
 
@@ -27,11 +28,28 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         return;
 
     auto memberParams = startBlock (samples, phaseBuffer.data, numSamples, channel, params);
-    if (! members.empty())
-        shareRowStarts (memberParams, 0, members.size() - 1, numSamples);
+
+    // A member held at the silent gain is left out, so only the drawn members count as table readers.
+    size_t readers = 0;
+    for (size_t k = 0; k < members.size(); ++k)
+    {
+        const float* memberGain = params.memberGains != nullptr ? params.memberGains[k] : nullptr;
+        const bool silent = memberGain != nullptr && memberGain[0] == params.silentGainDb &&
+                            vec::holdsOneValue (memberGain, numSamples);
+        memberDrawn[k] = ! silent;
+        readers += silent ? 0 : tableReaders (k, k);
+    }
+
+    shareRowStarts (memberParams, readers, numSamples);
 
     for (size_t k = 0; k < members.size(); ++k)
     {
+        if (! memberDrawn[k])
+        {
+            members[k]->advance (phaseBuffer.data, memberBuffer.data, numSamples, channel, memberParams);
+            continue;
+        }
+
         vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
         members[k]->process (memberBuffer.data, numSamples, channel, memberParams);
 

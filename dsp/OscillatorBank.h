@@ -12,7 +12,8 @@ namespace QuorinDSP
     (the first oscillator of the voice mixes its waveforms so).
 
     `memberGains` holds one buffer per member, in member order; a null entry plays that member at
-    0 dB, and without `memberGains` the output is the plain sum of the members.
+    0 dB, and without `memberGains` the output is the plain sum of the members. A member whose gain
+    holds `silentGainDb` for the whole call is not drawn: its share is left out of the sum.
 */
 class OscillatorBank : public OscillatorGroup<OscillatorBankParameters>
 {
@@ -29,6 +30,7 @@ private:
     std::unique_ptr<Gain> gain;
     ScratchBuffer memberBuffer;
     ScratchBuffer phaseBuffer;
+    std::vector<char> memberDrawn;
 };
 
 } // namespace QuorinDSP

@@ -60,13 +60,19 @@ OscillatorParameters OscillatorGroup<Params>::startBlock (float* samples, float*
 }
 
 template <typename Params>
-void OscillatorGroup<Params>::shareRowStarts (OscillatorParameters& memberParams, size_t first, size_t last,
-                                              uint64_t numSamples) noexcept
+size_t OscillatorGroup<Params>::tableReaders (size_t first, size_t last) const noexcept
 {
     size_t readers = 0;
     for (size_t k = first; k <= last && k < members.size(); ++k)
         readers += members[k]->readsTable() ? 1 : 0;
 
+    return readers;
+}
+
+template <typename Params>
+void OscillatorGroup<Params>::shareRowStarts (OscillatorParameters& memberParams, size_t readers,
+                                              uint64_t numSamples) noexcept
+{
     if (readers < 2)
         return;
 

@@ -47,10 +47,13 @@ protected:
     OscillatorParameters startBlock (float* samples, float* phase, uint64_t numSamples, uint64_t channel,
                                      const Params& params) noexcept;
 
-    /** When two or more of the members first … last read the band-limited tables, finds their table
-        rows once and hands them to every member in `memberParams`.
+    /** How many of the members first … last read the band-limited tables. */
+    size_t tableReaders (size_t first, size_t last) const noexcept;
+
+    /** With two or more table readers among the members drawn, finds their table rows once and hands
+        them to every member in `memberParams`.
     */
-    void shareRowStarts (OscillatorParameters& memberParams, size_t first, size_t last, uint64_t numSamples) noexcept;
+    void shareRowStarts (OscillatorParameters& memberParams, size_t readers, uint64_t numSamples) noexcept;
 
     std::vector<OscillatorMemberSpec> memberSpecs;
     ScratchBuffer rowStarts;

@@ -23,6 +23,10 @@ constexpr int controllerList = 2;
 // The filter envelope's full amount (100 %) sweeps the cutoff by 97 semitones.
 constexpr float filterEnvelopeScale = 0.97f;
 
+// The bottom of the oscillator gain sliders, which plays as off: an oscillator or oscillator 1
+// waveform held there for a whole block is not drawn (its share would be 3.2e-5 of full scale).
+constexpr float silentOscillatorGainDb = -90.0f;
+
 // Oscillator 2 and the FM oscillator have no pulse-width control; their squares stay symmetric.
 constexpr float symmetricPulseWidth = 0.5f;
 
@@ -386,6 +390,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     osc1Parameters.shape = perSample (parameterBuffer (ids::osc1PulseWidth));
     osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
     osc1Parameters.memberGains = osc1Gains.data();
+    osc1Parameters.silentGainDb = silentOscillatorGainDb;
 
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc1Lanes; ++i)
@@ -399,12 +404,21 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     osc2Parameters.shape = constant (symmetricPulseWidth);
     osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
     osc2Parameters.position = perSample (parameterBuffer (ids::osc2Waveform));
-    const GainParameters osc2Level { perSample (parameterBuffer (ids::osc2Gain)) };
+    const float* osc2GainDb = parameterBuffer (ids::osc2Gain);
+    const GainParameters osc2Level { perSample (osc2GainDb) };
+    const bool osc2IsSilent = osc2GainDb[0] == silentOscillatorGainDb && vec::holdsOneValue (osc2GainDb, n);
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc2Lanes; ++i)
     {
         osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data);
+
+        if (osc2IsSilent)
+        {
+            osc2.advance (n, channels * i + laneOffset, osc2Parameters);
+            continue;
+        }
+
         osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
         osc2Gain.process (osc2Out.data, n, osc2Level);
         multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);

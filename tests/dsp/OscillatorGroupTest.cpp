@@ -238,6 +238,69 @@ TEST (OscillatorBankTest, MembersAreMixedAtTheirGains)
     }
 }
 
+TEST (OscillatorBankTest, AMemberHeldAtTheSilentGainIsLeftOut)
+{
+    constexpr float silentDb = -90.0f;
+    const Inputs inputs;
+    const std::vector<float> zeroDb (blockLength, 0.0f);
+    const std::vector<float> silent (blockLength, silentDb);
+    std::vector<float> silentButOne = silent;
+    silentButOne[blockLength / 2] = 0.0f;
+
+    // The saw held at the silent gain: the bank plays what a bank without the saw plays, bit for bit.
+    const auto render = [&] (const std::vector<OscillatorMemberSpec>& specs, std::vector<float*> gains)
+    {
+        OscillatorBank bank (specs);
+        bank.prepare (1, sampleRate);
+        auto params = inputs.params<QuorinDSP::OscillatorBankParameters>();
+        params.memberGains = gains.data();
+        params.silentGainDb = silentDb;
+        std::vector<float> out (blockLength);
+        bank.process (out.data(), out.size(), 0, params);
+        return out;
+    };
+
+    auto* zero = const_cast<float*> (zeroDb.data());
+    const std::vector<OscillatorMemberSpec> withSaw { { Waveform::triangle, ShapeMode::none },
+                                                      { Waveform::saw, ShapeMode::none },
+                                                      { Waveform::square, ShapeMode::pulseWidth } };
+    const std::vector<OscillatorMemberSpec> withoutSaw { withSaw[0], withSaw[2] };
+    const auto leftOut = render (withSaw, { zero, const_cast<float*> (silent.data()), zero });
+    EXPECT_EQ (leftOut, render (withoutSaw, { zero, zero }));
+
+    // A gain that leaves the silent value for one sample draws the member for the whole block.
+    const auto alone = renderMembersAlone (withSaw, true, inputs);
+    std::vector<float> expected (blockLength);
+    for (size_t i = 0; i < blockLength; ++i)
+        expected[i] = alone[0][i] + std::pow (10.0f, silentButOne[i] / 20.0f) * alone[1][i] + alone[2][i];
+
+    const auto drawn = render (withSaw, { zero, silentButOne.data(), zero });
+    EXPECT_TRUE (closeTo (drawn, expected, mixTolerance));
+    EXPECT_NE (drawn, leftOut);
+
+    // A noise member left out for a block still moves its sequence on: the next block is the one a
+    // bank that drew it throughout plays.
+    std::array<float*, 4> gains { zero, zero, zero, zero };
+    OscillatorBank alwaysDrawn (voiceMembers);
+    OscillatorBank firstLeftOut (voiceMembers);
+    std::vector<float> expectedNext (blockLength);
+    std::vector<float> next (blockLength);
+
+    for (auto* bank : { &alwaysDrawn, &firstLeftOut })
+    {
+        bank->prepare (1, sampleRate);
+        auto params = inputs.params<QuorinDSP::OscillatorBankParameters>();
+        params.memberGains = gains.data();
+        params.silentGainDb = silentDb;
+        gains[3] = bank == &firstLeftOut ? const_cast<float*> (silent.data()) : zero;
+        bank->process (next.data(), next.size(), 0, params);
+        gains[3] = zero;
+        bank->process (bank == &alwaysDrawn ? expectedNext.data() : next.data(), next.size(), 0, params);
+    }
+
+    EXPECT_EQ (next, expectedNext);
+}
+
 TEST (OscillatorBankTest, MembersArePhaseLocked)
 {
     const Inputs inputs;

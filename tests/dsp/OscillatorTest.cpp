@@ -153,6 +153,33 @@ TEST (OscillatorTest, NoiseSequenceContinuesAcrossCallsAndLanes)
     }
 }
 
+TEST (OscillatorTest, AdvanceMovesTheNoiseSequenceOnAsProcessWould)
+{
+    // The generator jumps ahead in a few steps; what follows must be the values a drawn run gives.
+    constexpr std::array<uint64_t, 8> lengths { 0, 1, 2, 3, 7, 255, 256, 4097 };
+    constexpr size_t tail = 8;
+
+    QuorinDSP::OscillatorParameters params;
+    params.phaseIsInput = true;
+
+    for (const auto length : lengths)
+    {
+        SCOPED_TRACE (testing::Message() << length << " samples advanced");
+        Oscillator drawn (Waveform::noise, ShapeMode::none, false);
+        Oscillator advanced (Waveform::noise, ShapeMode::none, false);
+        std::vector<float> phase (length, 0.25f);
+        std::vector<float> scratch (length);
+        std::array<float, tail> expected {};
+        std::array<float, tail> actual {};
+
+        drawn.process (scratch.data(), length, 0, params);
+        drawn.process (expected.data(), tail, 0, params);
+        advanced.advance (phase.data(), scratch.data(), length, 0, params);
+        advanced.process (actual.data(), tail, 0, params);
+        EXPECT_EQ (actual, expected);
+    }
+}
+
 TEST (OscillatorTest, BandLimitedReadsTheRowOfEachSamplesFrequency)
 {
     struct Case
