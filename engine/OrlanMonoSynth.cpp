@@ -270,6 +270,24 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     }
 }
 
+bool OrlanMonoSynth::vibratoMovesPitch (uint64_t n) noexcept
+{
+    if (! activeState)
+        return false;
+
+    n = std::min (n, maxBlockSamples);
+    const float* amount = parameterBuffer (ids::vibratoAmount);
+    if (! (amount[0] == 0.0f && vec::holdsOneValue (amount, n)))
+        return true;
+
+    const float* pitch = control->pitch.data;
+    uint32_t negativeZeros = 0; // in integers, so that the scan vectorises
+    for (uint64_t i = 0; i < n; ++i)
+        negativeZeros |= std::signbit (pitch[i]) && pitch[i] == 0.0f ? 1u : 0u;
+
+    return negativeZeros != 0;
+}
+
 void OrlanMonoSynth::prepareVoice (uint64_t n)
 {
     if (! activeState)

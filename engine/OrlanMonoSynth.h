@@ -58,6 +58,11 @@ public:
     /** The controller, envelope and LFO slots, with the modulation envelope and the LFO they need. */
     void applyModulation (uint64_t n);
 
+    /** Whether adding the vibrato changes this block's pitch: false when the voice is inactive, or
+        when the vibrato amount holds exactly 0 and no pitch is −0 (the one pitch that adding ±0 can change).
+    */
+    bool vibratoMovesPitch (uint64_t n) noexcept;
+
     /** Vibrato, velocity scaling, the filter and amplitude envelopes and the lane frequencies. */
     void prepareVoice (uint64_t n);
 

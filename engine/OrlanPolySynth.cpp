@@ -23,6 +23,7 @@ int rounded (float value) noexcept
 
 OrlanPolySynth::OrlanPolySynth (uint64_t numVoices, ParameterBufferList* buffers)
     : PolySynth (numVoices, buffers)
+    , vibratoPhasor (std::make_unique<Phasor>())
     , vibratoOscillator (std::make_unique<QuorinDSP::Oscillator> (QuorinDSP::Oscillator::Waveform::cosine,
                                                                   QuorinDSP::Oscillator::ShapeMode::none, false))
 {
@@ -33,10 +34,11 @@ OrlanPolySynth::~OrlanPolySynth() = default;
 void OrlanPolySynth::prepare (int32_t newNumChannels, double newSampleRate)
 {
     PolySynth::prepare (newNumChannels, newSampleRate);
+    vibratoPhasor->prepare (1, newSampleRate);
     vibratoOscillator->prepare (1, newSampleRate);
 }
 
-void OrlanPolySynth::reset() { vibratoOscillator->reset(); }
+void OrlanPolySynth::reset() { vibratoPhasor->reset(); }
 
 void OrlanPolySynth::process (uint64_t n)
 {
@@ -46,13 +48,14 @@ void OrlanPolySynth::process (uint64_t n)
     renderModWheel (n);
     renderPitchBend (n);
 
-    QuorinDSP::OscillatorParameters vibratoParameters;
+    PhasorParameters vibratoPhase;
     if (const float* speed = bufferList->getBuffer (0, vibratoSpeed))
     {
-        vibratoParameters.frequency.samples = speed;
-        vibratoParameters.frequency.isModulated = true;
+        vibratoPhase.frequency.samples = speed;
+        vibratoPhase.frequency.isModulated = true;
     }
-    vibratoOscillator->process (vibratoOut.data, n, 0, vibratoParameters);
+    vibratoPhasor->process (vibratoOut.data, n, 0, vibratoPhase);
+    bool vibratoDrawn = false;
 
     if (const float* detune = bufferList->getBuffer (0, masterDetune))
         vec::add (pitchMod.data, detune, pitchMod.data, n);
@@ -62,9 +65,20 @@ void OrlanPolySynth::process (uint64_t n)
 
     for (auto& voice : voices)
     {
-        voice->vibrato = vibratoOut.data;
         voice->modWheelBuffer = modWheelOut;
         voice->applyModulation (n);
+
+        // Read after the voice's modulation, which may move the vibrato amount.
+        const bool vibratoMoves = voice->vibratoMovesPitch (n);
+        if (vibratoMoves && ! vibratoDrawn)
+        {
+            QuorinDSP::OscillatorParameters drawing;
+            drawing.phaseIsInput = true;
+            vibratoOscillator->process (vibratoOut.data, n, 0, drawing);
+            vibratoDrawn = true;
+        }
+
+        voice->vibrato = vibratoMoves ? vibratoOut.data : nullptr;
         voice->prepareVoice (n);
         lfoMeter = voice->lfoOut.data[0];
     }

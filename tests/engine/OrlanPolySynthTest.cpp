@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -122,6 +124,70 @@ TEST_F (OrlanPolySynthTest, VibratoMovesThePitchByItsAmount)
     }
     EXPECT_NEAR (lowest, 59.0f, 1.0e-3f);
     EXPECT_NEAR (highest, 61.0f, 1.0e-3f);
+}
+
+TEST_F (OrlanPolySynthTest, VibratoPhaseRunsOnWhileItsAmountIsZero)
+{
+    // A block whose vibrato amount is 0 skips drawing the cosine, not its phase: once the amount
+    // rises, the vibrato is where it is in a container that drew every block.
+    ContainerHost drawnThroughout;
+    drawnThroughout.set (vibratoAmount, 100.0f);
+    for (auto* container : { &host, &drawnThroughout })
+        container->set (vibratoSpeed, 7.0f);
+    play (60);
+    NotesState sameNotes;
+    sameNotes.noteOn (60, 100, 0, 0);
+    drawnThroughout.container->assignNotes (sameNotes);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        host.renderBlock (blockLength);
+        drawnThroughout.renderBlock (blockLength);
+        for (uint64_t i = 0; i < blockLength; ++i)
+            ASSERT_EQ (pitch()[i], 60.0f) << "block " << block << ", sample " << i;
+    }
+
+    host.set (vibratoAmount, 100.0f);
+    for (int block = 0; block < 2; ++block) // the new amount reaches the buffer within these
+    {
+        host.renderBlock (blockLength);
+        drawnThroughout.renderBlock (blockLength);
+    }
+    const auto* drawn = drawnThroughout.container->vibratoOut.data;
+    EXPECT_EQ (std::vector<float> (host.container->vibratoOut.data, host.container->vibratoOut.data + blockLength),
+               std::vector<float> (drawn, drawn + blockLength));
+}
+
+TEST_F (OrlanPolySynthTest, VibratoMovesThePitchUnlessItsAmountIsExactlyZero)
+{
+    // Adding amount × vibrato with an amount of ±0 adds ±0, which changes only a pitch of −0.
+    struct Case
+    {
+        const char* name;
+        float amount;
+        float lastAmount;
+        float pitch;
+        bool moves;
+    };
+    constexpr std::array cases { Case { "amount 0", 0.0f, 0.0f, 60.0f, false },
+                                 Case { "amount -0", -0.0f, -0.0f, 60.0f, false },
+                                 Case { "a pitch of -0", 0.0f, 0.0f, -0.0f, true },
+                                 Case { "amount 0.001 at the end", 0.0f, 0.001f, 60.0f, true },
+                                 Case { "amount 0, then -0", 0.0f, -0.0f, 60.0f, true } };
+    play (60);
+    host.renderBlock (blockLength);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        float* amount = host.buffers.getBuffer (0, vibratoAmount);
+        ASSERT_NE (amount, nullptr);
+        std::fill (amount, amount + blockLength, c.amount);
+        amount[blockLength - 1] = c.lastAmount;
+        std::fill (host.voice().control->pitch.data, host.voice().control->pitch.data + blockLength, 60.0f);
+        host.voice().control->pitch.data[blockLength / 2] = c.pitch;
+        EXPECT_EQ (host.voice().vibratoMovesPitch (blockLength), c.moves);
+    }
 }
 
 TEST_F (OrlanPolySynthTest, ResetRestartsOnlyTheVibrato)
