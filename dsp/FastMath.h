@@ -89,15 +89,12 @@ inline float sinOrCos (float x) noexcept
 
 namespace detail
 {
-/** e^x = 2^k × e^r with k the nearest whole number to x / ln 2 (scaled is x × log2e) and
-    |r| ≤ ln 2 / 2: sets k and returns e^r.
-*/
-inline float expOfRemainder (float x, float scaled, int32_t& k) noexcept
+/** e^r for r = x − k × ln 2, where k is the whole number nearest to x / ln 2. */
+inline float expOfReduced (float x, int32_t k) noexcept
 {
     constexpr float ln2High = 0.693359375f; // 9 bits, so k × ln2High is exact
     constexpr float ln2Low = -2.12194440e-4f;
 
-    k = static_cast<int32_t> (scaled + (scaled < 0.0f ? -0.5f : 0.5f));
     const auto kf = static_cast<float> (k);
     const float r = (x - kf * ln2High) - kf * ln2Low;
 
@@ -108,6 +105,15 @@ inline float expOfRemainder (float x, float scaled, int32_t& k) noexcept
     p = p * r + 1.6666665459e-1f;
     p = p * r + 5.0000001201e-1f;
     return p * (r * r) + r + 1.0f;
+}
+
+/** e^x = 2^k × e^r with k the nearest whole number to x / ln 2 (scaled is x × log2e) and
+    |r| ≤ ln 2 / 2: sets k and returns e^r.
+*/
+inline float expOfRemainder (float x, float scaled, int32_t& k) noexcept
+{
+    k = static_cast<int32_t> (scaled + (scaled < 0.0f ? -0.5f : 0.5f));
+    return expOfReduced (x, k);
 }
 
 inline constexpr float log2e = 1.44269504088896341f;
@@ -162,7 +168,13 @@ inline float tanh (float x) noexcept
          3.33332819422e-1f) *
             z * a +
         a;
-    const float e = fastmath::exp (2.0f * (a > saturated ? saturated : a)); // NaN passes through
+    // e^u for 0 ≤ u ≤ 2 × saturated with the bits of fastmath::exp, in fewer steps: u needs no
+    // limits, k rounds up from a half, and 2^k fits the exponent field in one factor. NaN passes
+    // through the polynomial and never reaches the conversion.
+    const float u = 2.0f * (a > saturated ? saturated : a);
+    const float scaled = u == u ? u * detail::log2e : 0.0f;
+    const auto k = static_cast<int32_t> (scaled + 0.5f);
+    const float e = detail::expOfReduced (u, k) * detail::powerOfTwo (k);
     const float large = 1.0f - 2.0f / (e + 1.0f);
     const float magnitude = detail::select (a < polynomialLimit, small, large);
     return detail::fromBits (detail::toBits (magnitude) | (detail::toBits (x) & detail::signBit));

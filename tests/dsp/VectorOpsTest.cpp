@@ -413,6 +413,44 @@ TEST (VectorOpsTest, ShortExponentialGivesTheSameBitsWithinItsRange)
     EXPECT_EQ (mismatches, 0u);
 }
 
+TEST (VectorOpsTest, TanhGivesTheBitsOfItsExponentialFormula)
+{
+    // Outside the polynomial's range tanh is 1 − 2 / (e^(2|x|) + 1) with the general exp and its
+    // argument limited to 20, the sign put back last. Every 997th float from the polynomial's limit
+    // up to infinity, both signs, and NaN.
+    constexpr uint32_t bitStep = 997;
+    constexpr float polynomialLimit = 0.625f;
+    const auto formula = [] (float x)
+    {
+        const float a = std::fabs (x);
+        const float e = fastmath::exp (2.0f * (a > 20.0f ? 20.0f : a));
+        return std::copysign (1.0f - 2.0f / (e + 1.0f), x);
+    };
+    const auto sameBits = [&formula] (float x)
+    {
+        const float a = fastmath::tanh (x);
+        const float b = formula (x);
+        return std::memcmp (&a, &b, sizeof (a)) == 0;
+    };
+
+    uint32_t lowBits = 0;
+    uint32_t highBits = 0;
+    std::memcpy (&lowBits, &polynomialLimit, sizeof (lowBits));
+    std::memcpy (&highBits, &infinity, sizeof (highBits));
+
+    uint64_t mismatches = 0;
+    for (uint64_t bits = lowBits; bits <= highBits; bits += bitStep)
+    {
+        float x = 0.0f;
+        const auto b = static_cast<uint32_t> (bits);
+        std::memcpy (&x, &b, sizeof (x));
+        mismatches += (sameBits (x) ? 0 : 1) + (sameBits (-x) ? 0 : 1);
+    }
+    for (const float x : { polynomialLimit, 20.0f, infinity, notANumber })
+        mismatches += (sameBits (x) ? 0 : 1) + (sameBits (-x) ? 0 : 1);
+    EXPECT_EQ (mismatches, 0u);
+}
+
 TEST (VectorOpsTest, FastFunctionsKeepTheLibrarysSpecialValues)
 {
     struct Case
