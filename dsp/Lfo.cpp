@@ -242,69 +242,111 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
     output's change by |s| cycles when negative (the draw goes to nextHeldValue first) and, when
     positive, lets the output change at the half period while nextHeldValue keeps the previous one.
 */
-// Inline: the hold timer runs it on every sample.
-inline bool Lfo::takeHoldStep (float halfPeriodMs) noexcept
+namespace
 {
-    if (holdTimer >= halfPeriodMs)
+/** Advances the timer sample by sample, restarting it at the half period on every positive
+    `restart` sample (when there is one), and hands it to step after each advance. The timer and
+    the held values live in locals here, so that the loop keeps them in registers.
+*/
+template <typename Step>
+float runTimer (float timer, uint64_t n, float msPerSample, float halfPeriodMs, const float* restart, Step&& step)
+{
+    if (restart == nullptr)
     {
-        holdTimer -= halfPeriodMs;
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            timer += msPerSample;
+            step (timer);
+        }
+        return timer;
+    }
 
-        // A timer more than a whole hold behind (at construction, or after a jump to a faster
-        // rate) starts the next hold now, instead of drawing again on every sample until the
-        // subtraction has caught up, which would sound as a burst of noise.
-        if (holdTimer >= halfPeriodMs)
-            holdTimer = 0.0f;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        if (restart[i] > 0.0f)
+            timer = halfPeriodMs;
+
+        timer += msPerSample;
+        step (timer);
+    }
+    return timer;
+}
+
+/** Whether a hold ends at this sample, taking its length off the timer. A timer more than a whole
+    hold behind (at construction, or after a jump to a faster rate) starts the next hold now,
+    instead of drawing again on every sample until the subtraction has caught up, which would sound
+    as a burst of noise.
+*/
+inline bool takeHoldStep (float& timer, float halfPeriodMs) noexcept
+{
+    if (timer >= halfPeriodMs)
+    {
+        timer -= halfPeriodMs;
+        if (timer >= halfPeriodMs)
+            timer = 0.0f;
 
         return true;
     }
 
     return false;
 }
+} // namespace
 
 void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger) noexcept
 {
     const float halfPeriodMs = periodMs * 0.5f;
     const float msPerSample = static_cast<float> (1000.0 / sampleRate);
-    const bool triggerRestarts = mode == triggered && trigger != nullptr;
-    const float shift = params.phaseShift != nullptr ? params.phaseShift[0] : 0.0f;
+    const float* restart = mode == triggered ? trigger : nullptr;
+    float held = heldValue;
+    float next = nextHeldValue;
 
-    for (uint64_t i = 0; i < n; ++i)
+    if (params.phaseShift == nullptr)
     {
-        if (triggerRestarts && trigger[i] > 0.0f)
-            holdTimer = halfPeriodMs;
-
-        holdTimer += msPerSample;
-
-        if (params.phaseShift == nullptr)
-        {
-            if (takeHoldStep (halfPeriodMs))
-            {
-                heldValue = drawRandom();
-                nextHeldValue = heldValue;
-            }
-        }
-        else if (shift == 0.0f && heldValue != nextHeldValue)
-        {
-            heldValue = drawRandom();
-            nextHeldValue = heldValue;
-        }
-        else if (shift > 0.0f)
-        {
-            if (holdTimer >= periodMs * shift && heldValue != nextHeldValue)
-                nextHeldValue = heldValue;
-
-            if (takeHoldStep (halfPeriodMs))
-                heldValue = drawRandom();
-        }
-        else
-        {
-            if (holdTimer >= std::abs (shift) * periodMs && heldValue != nextHeldValue)
-                heldValue = nextHeldValue;
-
-            if (takeHoldStep (halfPeriodMs))
-                nextHeldValue = drawRandom();
-        }
+        holdTimer = runTimer (holdTimer, n, msPerSample, halfPeriodMs, restart,
+                              [&] (float& timer)
+                              {
+                                  if (takeHoldStep (timer, halfPeriodMs))
+                                  {
+                                      held = drawRandom();
+                                      next = held;
+                                  }
+                              });
     }
+    else
+    {
+        const float shift = params.phaseShift[0];
+        const float earlyMs = periodMs * shift;
+        const float delayMs = std::abs (shift) * periodMs;
+
+        holdTimer = runTimer (holdTimer, n, msPerSample, halfPeriodMs, restart,
+                              [&] (float& timer)
+                              {
+                                  if (shift == 0.0f && held != next)
+                                  {
+                                      held = drawRandom();
+                                      next = held;
+                                  }
+                                  else if (shift > 0.0f)
+                                  {
+                                      if (timer >= earlyMs && held != next)
+                                          next = held;
+
+                                      if (takeHoldStep (timer, halfPeriodMs))
+                                          held = drawRandom();
+                                  }
+                                  else
+                                  {
+                                      if (timer >= delayMs && held != next)
+                                          held = next;
+
+                                      if (takeHoldStep (timer, halfPeriodMs))
+                                          next = drawRandom();
+                                  }
+                              });
+    }
+
+    heldValue = held;
+    nextHeldValue = next;
 }
 
 void Lfo::applyAmountAndSmoothing (float* out, uint64_t n, const LfoParameters& params) noexcept

@@ -90,7 +90,6 @@ private:
     void renderBeatSynced (float* out, uint64_t n, const LfoParameters& params) noexcept;
     void renderFree (float* out, uint64_t n, const LfoParameters& params, const float* trigger) noexcept;
     void runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger) noexcept;
-    bool takeHoldStep (float halfPeriodMs) noexcept;
     void applyAmountAndSmoothing (float* out, uint64_t n, const LfoParameters& params) noexcept;
     float drawRandom() noexcept;
 
