@@ -59,6 +59,88 @@ bool controlHoldsOneValue (const ControlValue& control, uint64_t n) noexcept
 {
     return ! control.isModulated || vec::holdsOneValue (control.samples, n);
 }
+
+/** The inputs of one call as the per-sample step reads them. */
+struct Inputs
+{
+    const float* gate;
+    const float* peak;
+    const float* retrigger; // null unless retriggering is on
+    const float* attackRate;
+    const float* decayRate;
+    const float* releaseRate;
+    const ControlValue& sustain;
+
+    bool retriggered (uint64_t i) const noexcept { return retrigger != nullptr && retrigger[i] != 0.0f; }
+};
+
+/*  Runs of samples within one segment: from sample i on, while the gate stays as it was, no
+    retrigger arrives and each step lands strictly inside its limits, a step is the plain sum that
+    `stepped` would leave unclamped. The runs do the same arithmetic as the per-sample step in the
+    same order; each returns the first sample it leaves to that step. With the level in a register
+    and the clamps as branches that hold for the whole run, each sample waits only on the sum.
+*/
+uint64_t runAttack (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
+{
+    for (; i < n; ++i)
+    {
+        const float p = in.peak[i];
+        if (in.gate[i] == 0.0f || in.retriggered (i) || level >= p)
+            break;
+
+        const float next = level + p * in.attackRate[i];
+        if (! (next < p && next > 0.0f))
+            break;
+
+        out[i] = level;
+        level = next;
+    }
+    return i;
+}
+
+uint64_t runDecay (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
+{
+    for (; i < n; ++i)
+    {
+        if (in.gate[i] == 0.0f || in.retriggered (i))
+            break;
+
+        const float target = in.sustain.at (i) * in.peak[i];
+        const float next = level + (target - level) * in.decayRate[i];
+        const bool inside =
+            level > target ? (next < 1.0f && next > target) : (level < target && next < target && next > 0.0f);
+        if (! inside)
+            break;
+
+        out[i] = level;
+        level = next;
+    }
+    return i;
+}
+
+uint64_t runRelease (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level,
+                     float releaseStartLevel) noexcept
+{
+    for (; i < n; ++i)
+    {
+        if (in.gate[i] != 0.0f || in.retriggered (i))
+            break;
+
+        if (level == 0.0f)
+        {
+            out[i] = 0.0f;
+            continue;
+        }
+
+        const float next = level + -releaseStartLevel * in.releaseRate[i];
+        if (! (next < 1.0f && next > 0.0f))
+            break;
+
+        out[i] = level;
+        level = next;
+    }
+    return i;
+}
 } // namespace
 
 void ADSR::prepare (int32_t newNumChannels, double newSampleRate)
@@ -158,54 +240,74 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
     fillRates (params.decay, decayRates.data, numSamples);
     fillRates (params.release, releaseRates.data, numSamples);
 
-    const float* attackRate = attackRates.data;
-    const float* decayRate = decayRates.data;
-    const float* releaseRate = releaseRates.data;
+    const Inputs in {
+        gate,          peak, retriggerInput ? retrigger : nullptr, attackRates.data, decayRates.data, releaseRates.data,
+        params.sustain
+    };
+
+    float lvl = level;
+    int32_t stg = stage;
+    bool wasOn = gateWasOn;
+    float releaseFrom = releaseStartLevel;
 
     for (uint64_t i = 0; i < numSamples; ++i)
     {
+        if (stg == attackStage && wasOn)
+            i = runAttack (out, i, numSamples, in, lvl);
+        else if (stg == decayStage && wasOn)
+            i = runDecay (out, i, numSamples, in, lvl);
+        else if (stg == releaseStage && ! wasOn)
+            i = runRelease (out, i, numSamples, in, lvl, releaseFrom);
+
+        if (i == numSamples)
+            break;
+
         const float g = gate[i];
         const float p = peak[i];
-        const bool retriggered = retriggerInput && retrigger != nullptr && retrigger[i] != 0.0f;
 
-        if (g == 0.0f && gateWasOn)
+        if (g == 0.0f && wasOn)
         {
-            releaseStartLevel = level;
-            stage = releaseStage;
+            releaseFrom = lvl;
+            stg = releaseStage;
         }
-        else if ((g == 1.0f && ! gateWasOn) || retriggered)
+        else if ((g == 1.0f && ! wasOn) || in.retriggered (i))
         {
-            stage = attackStage;
+            stg = attackStage;
         }
 
-        gateWasOn = g != 0.0f;
+        wasOn = g != 0.0f;
 
         // A start at or above its peak has nothing to rise to: it decays toward its own sustain
         // level instead of holding the louder level for the whole note.
-        if (stage == attackStage && level >= p)
-            stage = decayStage;
+        if (stg == attackStage && lvl >= p)
+            stg = decayStage;
 
-        out[i] = level;
+        out[i] = lvl;
 
-        if (stage == releaseStage)
+        if (stg == releaseStage)
         {
-            if (level == 0.0f)
+            if (lvl == 0.0f)
             {
                 out[i] = 0.0f;
                 continue;
             }
 
-            level = stepped (level, -releaseStartLevel * releaseRate[i], 0.0f, 1.0f);
+            lvl = stepped (lvl, -releaseFrom * in.releaseRate[i], 0.0f, 1.0f);
         }
-        else if (stage == attackStage)
+        else if (stg == attackStage)
         {
-            level = stepped (level, p * attackRate[i], 0.0f, p);
+            lvl = stepped (lvl, p * in.attackRate[i], 0.0f, p);
         }
         else
         {
-            level = decayed (level, params.sustain.at (i) * p, decayRate[i]);
+            lvl = decayed (lvl, params.sustain.at (i) * p, in.decayRate[i]);
         }
     }
+
+    level = lvl;
+    stage = stg;
+    gateWasOn = wasOn;
+    releaseStartLevel = releaseFrom;
 
     if (squareOutput)
         vec::square (out, out, numSamples);

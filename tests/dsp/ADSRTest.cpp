@@ -59,6 +59,65 @@ struct Performance
     std::vector<float> gate, peak, retrigger;
 };
 
+/** The envelope's rules applied one sample at a time, as plainly as they read: the reference for
+    the runs of samples that the envelope steps in one go. Rates are per-sample increments.
+*/
+struct StepByStep
+{
+    static float stepped (float x, float inc, float lo, float hi)
+    {
+        const float next = x + inc;
+        const float upper = next < hi ? next : hi;
+        return upper > lo ? upper : lo;
+    }
+
+    float step (float g, float p, bool retriggered, float attackRate, float decayRate, float releaseRate, float sustain)
+    {
+        if (g == 0.0f && wasOn)
+        {
+            releaseStart = level;
+            stage = ADSR::releaseStage;
+        }
+        else if ((g == 1.0f && ! wasOn) || retriggered)
+        {
+            stage = ADSR::attackStage;
+        }
+        wasOn = g != 0.0f;
+
+        if (stage == ADSR::attackStage && level >= p)
+            stage = ADSR::decayStage;
+
+        const float out = level;
+        if (stage == ADSR::releaseStage)
+        {
+            if (level == 0.0f)
+                return 0.0f;
+            level = stepped (level, -releaseStart * releaseRate, 0.0f, 1.0f);
+        }
+        else if (stage == ADSR::attackStage)
+        {
+            level = stepped (level, p * attackRate, 0.0f, p);
+        }
+        else
+        {
+            const float target = sustain * p;
+            const float inc = (target - level) * decayRate;
+            if (level > target)
+                level = stepped (level, inc, target, 1.0f);
+            else if (level < target)
+                level = stepped (level, inc, 0.0f, target);
+            else
+                level = stepped (level, 0.0f, 0.0f, 1.0f);
+        }
+        return out;
+    }
+
+    float level = 0.0f;
+    int32_t stage = ADSR::releaseStage;
+    bool wasOn = false;
+    float releaseStart = 1.0f;
+};
+
 /** An envelope with a linear output, prepared at the given rate. */
 std::unique_ptr<ADSR> linearEnvelope (double sampleRate)
 {
@@ -373,6 +432,103 @@ TEST (ADSRTest, SettledSustainAndIdleMatchTheStepByStepLevel)
             SCOPED_TRACE (testing::Message() << "calls of " << callLength << (modulated ? ", sustain buffer" : ""));
             ADSR split;
             const auto out = performance.render (split, params, callLength);
+
+            EXPECT_TRUE (vantrel::test::sameSamples (out, expected));
+        }
+    }
+}
+
+TEST (ADSRTest, StepsLikeTheRulesAppliedSampleBySample)
+{
+    // The envelope steps runs of samples at once between gate changes, retriggers and segment
+    // ends; every sample must still be the one the rules give step by step. Times are per-sample
+    // buffers that change halfway; the gate opens, closes, blips at 0.5 and opens again under a
+    // lower peak; retrigger pulses land inside the attack, the decay and the release.
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        float attackMs, decayMs, sustain, releaseMs;
+        bool retrigger, sustainBuffer;
+    };
+    constexpr std::array<Case, 9> cases { {
+        { "moderate", 48000.0, 5.0f, 20.0f, 0.6f, 30.0f, false, false },
+        { "retriggered", 48000.0, 5.0f, 20.0f, 0.6f, 30.0f, true, false },
+        { "sustain buffer", 44100.0, 2.0f, 8.0f, 0.3f, 10.0f, true, true },
+        { "instant segments", 48000.0, 0.0f, 0.0f, 0.5f, 0.0f, true, false },
+        { "sustain at the peak", 48000.0, 1.0f, 5.0f, 1.0f, 3.0f, false, false },
+        { "no sustain", 96000.0, 1.0f, 3.0f, 0.0f, 2.0f, false, true },
+        { "slow", 48000.0, 500.0f, 800.0f, 0.7f, 1000.0f, true, false },
+        { "short release", 44100.0, 1.3f, 4.7f, 0.55f, 2.3f, false, false },
+        { "sub-sample times", 48000.0, 0.01f, 0.01f, 0.4f, 0.01f, true, true },
+    } };
+    constexpr size_t length = 6000;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Performance performance (length, 0.9f);
+        performance.setGate (10, 2500, 1.0f);
+        performance.setGate (2650, 2660, 0.5f);
+        performance.setGate (2700, 5500, 1.0f);
+        performance.setPeak (2700, 0.4f);
+        if (c.retrigger)
+            for (const size_t at : { 100, 1500, 2550, 2800 })
+                performance.retrigger[at] = 1.0f;
+
+        // Attack and release times change halfway through. There the decay becomes shorter than a
+        // sample, so that its steps overshoot and the clamps bind, and a sustain buffer rises, so
+        // that the decay approaches it from below.
+        const auto twoValues = [] (float first, float second, size_t at)
+        {
+            std::vector<float> values (length, first);
+            std::fill (values.begin() + static_cast<long> (at), values.end(), second);
+            return values;
+        };
+        const auto attack = twoValues (c.attackMs, c.attackMs * 0.5f, length / 2);
+        const auto decay = twoValues (c.decayMs, 0.01f, length / 2);
+        const auto release = twoValues (c.releaseMs, c.releaseMs * 0.5f, length / 2);
+        const auto sustain = twoValues (c.sustain, (c.sustain + 1.0f) * 0.5f, length / 2);
+
+        // The parameters of a call that starts at sample `start`.
+        const auto paramsFrom = [&] (size_t start)
+        {
+            ADSRParameters params;
+            params.attack = { 0.0f, attack.data() + start, true };
+            params.decay = { 0.0f, decay.data() + start, true };
+            params.release = { 0.0f, release.data() + start, true };
+            params.sustain =
+                c.sustainBuffer ? ControlValue { 0.0f, sustain.data() + start, true } : ControlValue { c.sustain };
+            return params;
+        };
+
+        const auto rates = linearEnvelope (c.sampleRate);
+        std::vector<float> attackRates (length), decayRates (length), releaseRates (length);
+        rates->computeRates (attack.data(), attackRates.data(), length);
+        rates->computeRates (decay.data(), decayRates.data(), length);
+        rates->computeRates (release.data(), releaseRates.data(), length);
+
+        StepByStep reference;
+        std::vector<float> expected (length);
+        for (size_t i = 0; i < length; ++i)
+            expected[i] = reference.step (performance.gate[i], performance.peak[i],
+                                          c.retrigger && performance.retrigger[i] != 0.0f, attackRates[i],
+                                          decayRates[i], releaseRates[i], paramsFrom (0).sustain.at (i));
+
+        for (const uint64_t callLength : { 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << "calls of " << callLength);
+            ADSR split;
+            split.prepare (1, c.sampleRate);
+            split.squareOutput = false;
+            split.perSampleAttack = true;
+            split.retriggerInput = c.retrigger;
+
+            std::vector<float> out (length);
+            for (size_t start = 0; start < length; start += callLength)
+                split.process (out.data() + start, std::min<uint64_t> (callLength, length - start),
+                               performance.gate.data() + start, performance.peak.data() + start,
+                               performance.retrigger.data() + start, paramsFrom (start));
 
             EXPECT_TRUE (vantrel::test::sameSamples (out, expected));
         }
