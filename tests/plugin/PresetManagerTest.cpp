@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <sys/resource.h>
@@ -740,6 +741,65 @@ TEST_F (PresetManagerTest, ArchiveEntriesWithoutNamesOrReadableDocumentsListSafe
     EXPECT_TRUE (manager->loadPreset (find ("HANG")));
     expectValue ("Volume", processor.state.getParameter ("Volume")->convertFrom0to1 (
                                processor.state.getParameter ("Volume")->getDefaultValue()));
+}
+
+namespace
+{
+/** The archive with every `placeholder` in its entry names, in the entry headers and the central
+    directory alike, replaced by `bytes` of the same length. JUCE's archive writer cannot write a
+    name that is not UTF-8 as it is.
+*/
+juce::MemoryBlock withNameBytes (juce::MemoryBlock zip, const std::string& placeholder, const std::string& bytes)
+{
+    EXPECT_EQ (placeholder.size(), bytes.size());
+    auto* data = static_cast<char*> (zip.getData());
+    const auto* end = data + zip.getSize();
+
+    for (auto* at = std::search (data, data + zip.getSize(), placeholder.begin(), placeholder.end()); at != end;
+         at = std::search (at + 1, data + zip.getSize(), placeholder.begin(), placeholder.end()))
+        std::copy (bytes.begin(), bytes.end(), at);
+
+    return zip;
+}
+} // namespace
+
+// Found by the factory archive fuzz harness: cutting a name that is not UTF-8 into folder and
+// preset names read beyond it. Such entries are skipped; the valid entries beside them are listed.
+TEST_F (PresetManagerTest, ArchiveEntriesWhoseNamesAreNotUtf8AreSkipped)
+{
+    const auto volume = Archive::plist ("<key>Volume</key><real>-12</real>");
+    auto zip = Archive::build ({
+        Archive::folder ("Presets/"),
+        Archive::folder ("Presets/Pads/"),
+        Archive::text ("Presets/Pads/Bad#.orprs", volume),
+        Archive::text ("Presets/Pads/Cut%.orprs", volume),
+        Archive::text ("Presets/Pads/Good.orprs", volume),
+        Archive::text ("Presets/Pads/End.orprs&", volume),
+        Archive::folder ("Presets/Latin@/"),
+        Archive::text ("Presets/Latin@/Latin.orprs", volume),
+    });
+
+    struct Name
+    {
+        const char* placeholder;
+        const char* bytes;
+    };
+    constexpr std::array names {
+        Name { "Bad#", "Bad\xff" },     // a byte that UTF-8 never holds
+        Name { "Cut%", "Cut\xe2" },     // a lead byte without its continuation bytes
+        Name { "orprs&", "orprs\xf0" }, // a lead byte at the end of the name
+        Name { "Latin@", "Latin\xe4" }, // a folder named in Latin-1, and its preset
+    };
+
+    for (const auto& name : names)
+        zip = withNameBytes (std::move (zip), name.placeholder, name.bytes);
+
+    start (std::move (zip));
+
+    EXPECT_EQ (namesOf (manager->getDirectories()), strings ({ "ALL", "USER", "FAVOURITES", "PADS" }));
+    EXPECT_EQ (namesOf (manager->getPresets()), strings ({ "DEFAULT", "GOOD" }));
+    ASSERT_TRUE (manager->loadPreset (find ("GOOD")));
+    expectValue ("Volume", -12.0f);
 }
 
 TEST_F (PresetManagerTest, EmbeddedArchiveListsAndLoadsElectricity)
