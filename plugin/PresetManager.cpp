@@ -187,21 +187,36 @@ void PresetManager::addZipPreset (int entryIndex, PresetDirectory* folder, const
     presets.push_back (std::move (preset));
 }
 
+juce::MemoryBlock PresetManager::readArchiveEntry (int entryIndex) const
+{
+    juce::MemoryBlock data;
+    std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
+
+    if (stream == nullptr)
+        return data;
+
+    // In pieces, as far as the data goes: the stream's length is the size the archive declares,
+    // up to 4 GB for an entry of a few bytes, and JUCE's whole-stream readers reserve it up front.
+    {
+        juce::MemoryOutputStream out (data, false);
+        char buffer[16384];
+
+        for (int count = 0; (count = stream->read (buffer, (int) sizeof (buffer))) > 0;)
+            out.write (buffer, (size_t) count);
+    }
+
+    return data;
+}
+
 juce::String PresetManager::readArchiveEntryText (int entryIndex) const
 {
-    std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
-    return stream != nullptr ? XmlSafety::parseableOrEmpty (stream->readEntireStreamAsString()) : juce::String();
+    const auto data = readArchiveEntry (entryIndex);
+    return XmlSafety::parseableOrEmpty (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
 }
 
 juce::Image PresetManager::readArchiveImage (int entryIndex) const
 {
-    std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
-
-    if (stream == nullptr)
-        return {};
-
-    juce::MemoryBlock data;
-    stream->readIntoMemoryBlock (data);
+    const auto data = readArchiveEntry (entryIndex);
     return decodeImage (data.getData(), data.getSize());
 }
 

@@ -114,6 +114,7 @@ private:
 
     void addZipPresets();
     void addZipPreset (int entryIndex, PresetDirectory* folder, const juce::String& presetName);
+    juce::MemoryBlock readArchiveEntry (int entryIndex) const;
     juce::String readArchiveEntryText (int entryIndex) const;
     juce::Image readArchiveImage (int entryIndex) const;
     void addDefaultPreset();

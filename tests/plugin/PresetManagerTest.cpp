@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -799,6 +800,79 @@ TEST_F (PresetManagerTest, ArchiveEntriesWhoseNamesAreNotUtf8AreSkipped)
     EXPECT_EQ (namesOf (manager->getDirectories()), strings ({ "ALL", "USER", "FAVOURITES", "PADS" }));
     EXPECT_EQ (namesOf (manager->getPresets()), strings ({ "DEFAULT", "GOOD" }));
     ASSERT_TRUE (manager->loadPreset (find ("GOOD")));
+    expectValue ("Volume", -12.0f);
+}
+
+namespace
+{
+/** The archive with the uncompressed size that its central directory declares for the entry
+    `name` replaced by `size`.
+*/
+juce::MemoryBlock withDeclaredSize (juce::MemoryBlock zip, const std::string& name, uint32_t size)
+{
+    auto* data = static_cast<uint8_t*> (zip.getData());
+    const auto isEntryHeader = [&] (size_t at)
+    {
+        return juce::ByteOrder::littleEndianInt (data + at) == 0x02014b50 &&
+               juce::ByteOrder::littleEndianShort (data + at + 28) == name.size() &&
+               std::equal (name.begin(), name.end(), data + at + 46);
+    };
+
+    for (size_t at = 0; at + 46 + name.size() <= zip.getSize(); ++at)
+        if (isEntryHeader (at))
+            for (size_t i = 0; i < 4; ++i)
+                data[at + 24 + i] = static_cast<uint8_t> (size >> (8 * i));
+
+    return zip;
+}
+
+/** Limits the process's address space to what it holds now and `headroom` more, for its
+    lifetime: a larger allocation fails, as on a machine without that much memory.
+*/
+class ScopedAddressSpaceLimit
+{
+public:
+    explicit ScopedAddressSpaceLimit (rlim_t headroom)
+    {
+        getrlimit (RLIMIT_AS, &previous);
+        rlim_t pages = 0;
+        std::ifstream ("/proc/self/statm") >> pages;
+        rlimit limit = previous;
+        limit.rlim_cur = pages * static_cast<rlim_t> (sysconf (_SC_PAGESIZE)) + headroom;
+        setrlimit (RLIMIT_AS, &limit);
+    }
+
+    ~ScopedAddressSpaceLimit() { setrlimit (RLIMIT_AS, &previous); }
+
+private:
+    rlimit previous {};
+};
+} // namespace
+
+// A damaged archive can declare gigabytes for an entry of a few bytes. Reading a preset or an
+// image reserved the declared size up front, which fails where the memory is not there; the
+// entries are read as far as their data goes.
+TEST_F (PresetManagerTest, ArchiveEntriesReadAsFarAsTheirDataWhateverSizeTheyDeclare)
+{
+    constexpr uint32_t fourGigabytes = 0xfffffff0u;
+    constexpr rlim_t headroom = rlim_t { 1 } << 30;
+    auto zip = Archive::build ({
+        Archive::folder ("Presets/"),
+        Archive::folder ("Presets/Pads/"),
+        Archive::text ("Presets/Pads/Big.orprs", Archive::plist ("<key>Volume</key><real>-12</real>")),
+        { "Presets/Pads/packImage.png", Archive::pngImage (16, 8) },
+    });
+    zip = withDeclaredSize (std::move (zip), "Presets/Pads/Big.orprs", fourGigabytes);
+    zip = withDeclaredSize (std::move (zip), "Presets/Pads/packImage.png", fourGigabytes);
+
+    {
+        const ScopedAddressSpaceLimit limit (headroom);
+        EXPECT_NO_THROW (start (std::move (zip)));
+        ASSERT_NE (find ("BIG"), nullptr);
+        EXPECT_NO_THROW (EXPECT_TRUE (manager->loadPreset (find ("BIG"))));
+        EXPECT_NO_THROW (EXPECT_EQ (folder ("PADS")->getImage().getBounds(), juce::Rectangle<int> (16, 8)));
+    }
+
     expectValue ("Volume", -12.0f);
 }
 
