@@ -25,3 +25,17 @@ static void BM_ProcessorConstructionToReady (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ProcessorConstructionToReady)->Unit (benchmark::kMillisecond);
+
+// A host opening a project: the processor's state restored from what it saved.
+static void BM_HostStateRestore (benchmark::State& state)
+{
+    BenchHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    OrlanProcessor processor;
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    for (auto _ : state)
+        processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+}
+BENCHMARK (BM_HostStateRestore)->Unit (benchmark::kMicrosecond);

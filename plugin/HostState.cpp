@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace HostState
 {
@@ -171,31 +173,33 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
     juce::ValueTree tree (stateType);
     tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
 
-    juce::Array<juce::RangedAudioParameter*> missing;
+    // Each parameter by its id, and whether the tree holds it: one pass over the children.
+    std::unordered_map<juce::String, std::pair<juce::RangedAudioParameter*, bool>> byId;
+    byId.reserve (static_cast<size_t> (parameters.size()));
 
     for (auto* p : parameters)
-    {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            byId.emplace (parameter->paramID, std::make_pair (parameter, false));
 
-        if (parameter == nullptr)
+    for (auto child : tree)
+    {
+        const auto entry = byId.find (child[idProperty].toString());
+
+        if (entry == byId.end())
             continue;
 
-        bool found = false;
-
-        for (auto child : tree)
-        {
-            if (child[idProperty].toString() != parameter->paramID)
-                continue;
-
-            found = true;
-            const auto number = readFiniteNumber (child[valueProperty]);
-            const auto value = number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter);
-            child.setProperty (valueProperty, value, nullptr);
-        }
-
-        if (! found)
-            missing.add (parameter);
+        auto& [parameter, found] = entry->second;
+        found = true;
+        const auto number = readFiniteNumber (child[valueProperty]);
+        const auto value = number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter);
+        child.setProperty (valueProperty, value, nullptr);
     }
+
+    juce::Array<juce::RangedAudioParameter*> missing;
+
+    for (const auto& item : byId)
+        if (! item.second.second)
+            missing.add (item.second.first);
 
     std::sort (missing.begin(), missing.end(),
                [] (const auto* a, const auto* b) { return a->paramID.compare (b->paramID) < 0; });
