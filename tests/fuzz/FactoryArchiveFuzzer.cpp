@@ -20,6 +20,7 @@ using Fixture = FuzzPresetSupport::PresetHost;
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
+    const FuzzPresetSupport::InputScope scope;
 
     // The archive data must outlive the manager; libFuzzer's buffer lives for this call.
     auto manager = std::make_unique<PresetManager> ("orprs", data, size, "", std::make_unique<PresetParser>());

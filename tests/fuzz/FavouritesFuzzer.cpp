@@ -53,13 +53,17 @@ std::vector<bool> marks (const PresetManager& manager)
     return result;
 }
 
+/** Favourites change only the marks and the folder names that follow them: those are checked
+    after every reading, the rest of the list once an input is read.
+*/
 void applyAndCheck (Fixture& f, const juce::String& text)
 {
     // As the read-back does: an empty text leaves the marks as they are.
     if (text.isNotEmpty())
         f.manager->applyFavourites (text);
 
-    FuzzPresetSupport::checkPresetList (*f.manager);
+    for (const auto* preset : f.manager->getPresets())
+        FuzzPresetSupport::checkFavouriteMark (*preset);
 
     const auto before = marks (*f.manager);
     f.host.storedFavourites.clear();
@@ -74,6 +78,7 @@ void applyAndCheck (Fixture& f, const juce::String& text)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
+    const FuzzPresetSupport::InputScope scope;
 
     if (size == 0)
         return 0;
@@ -81,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if ((data[0] & 1) == 0)
     {
         applyAndCheck (f, juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) size - 1));
+        FuzzPresetSupport::checkPresetList (*f.manager);
         return 0;
     }
 
@@ -93,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto opened = createSettingsFile();
     VANTREL_FUZZ_CHECK (opened->getValue (buildProductTitleKey()) == "QUORIN Vantrel", "product title not written");
     applyAndCheck (f, opened->getValue (buildFavouritesKey()));
+    FuzzPresetSupport::checkPresetList (*f.manager);
 
     // An unreadable file was moved aside; the next input starts from an empty folder again.
     for (const auto& aside :

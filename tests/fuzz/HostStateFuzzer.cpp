@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzPresetSupport::fixtureOnce<Fixture>().processor;
+    const FuzzPresetSupport::InputScope scope;
 
     // A restore marks the preset display as changed; a state that restored nothing needs no round trip.
     processor.presetManager->presetDisplayChanged = false;

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     FuzzPresetSupport::startJuceOnce();
     static PresetParser parser;
+    const FuzzPresetSupport::InputScope scope;
 
     juce::XmlDocument document (FuzzPresetSupport::readDocumentText (data, size));
     const auto info = parser.readPackInfo (&document);

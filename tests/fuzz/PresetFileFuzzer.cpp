@@ -21,6 +21,7 @@ struct Fixture : FuzzPresetSupport::PresetHost
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
+    const FuzzPresetSupport::InputScope scope;
 
     juce::XmlDocument document (FuzzPresetSupport::readDocumentText (data, size));
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     FuzzPresetSupport::checkStateTree (result.state, f.host.parameters, f.host);
 
     for (const auto& category : readPresetCategories (&document))
-        VANTREL_FUZZ_CHECK (category == category.toLowerCase(), "category not lower case");
+        VANTREL_FUZZ_CHECK (FuzzPresetSupport::isLowerCase (category), "category not lower case");
 
     // A document that set nothing leaves the default state, whose load is checked once below.
     if (result.state.isEquivalentTo (f.defaultState) && f.checkedDefaultLoad)
