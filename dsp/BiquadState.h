@@ -143,49 +143,110 @@ public:
     double z2 = 0.0;
 
 private:
+    static constexpr uint64_t longestCycle = 64;
+
+    /** The cycle a constant input last settled into: the delay line before each of its steps (one
+        more, which equals the first), the outputs, and the input and coefficients it is for.
+        period 0: none.
+    */
+    struct Cycle
+    {
+        double s1[longestCycle + 1] = {};
+        double s2[longestCycle + 1] = {};
+        float y[longestCycle] = {};
+        uint64_t period = 0;
+        float x = 0.0f;
+        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
+
     /** With a constant input (a held control, or silence) the delay line of a settled section
         comes back to the same bits after a few samples: at once, or after a short cycle in its
         last bits. Steps the section exactly as `process` does, for at most `longestCycle` samples,
         until the delay line returns to where it started; from there on the outputs repeat with
-        that period, and the rest of the block is copied from them. Returns how many samples are
-        done, with the delay line where it is after them (all n when a cycle was found).
+        that period, and the rest of the block is copied from them. The cycle is kept, so that a
+        later call with the same input and coefficients that finds the delay line on it plays it
+        on without stepping: the recursion would give the same bits again. Returns how many
+        samples are done, with the delay line where it is after them (all n when a cycle was
+        found).
     */
     uint64_t processSteadyInput (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
-        constexpr uint64_t longestCycle = 64;
         if (n < 2 || ! vec::holdsOneValue (samples, n))
             return 0;
 
-        double s1[longestCycle + 1];
-        double s2[longestCycle + 1];
-        s1[0] = z1;
-        s2[0] = z2;
-        const double x = samples[0];
-        const uint64_t steps = n < longestCycle ? n : longestCycle;
-
-        for (uint64_t i = 0; i < steps; ++i)
+        const float input = samples[0];
+        uint64_t phase = 0;
+        if (! findOnCycle (input, c, phase))
         {
-            const double y = c.b0 * x + s1[i];
-            s1[i + 1] = c.b1 * x - c.a1 * y + s2[i];
-            s2[i + 1] = c.b2 * x - c.a2 * y;
-            samples[i] = static_cast<float> (y);
+            cycle.period = 0;
+            cycle.s1[0] = z1;
+            cycle.s2[0] = z2;
+            const double x = input;
+            const uint64_t steps = n < longestCycle ? n : longestCycle;
 
-            if (sameBits (s1[i + 1], s1[0]) && sameBits (s2[i + 1], s2[0]))
+            for (uint64_t i = 0; i < steps && cycle.period == 0; ++i)
             {
-                const uint64_t period = i + 1;
-                for (uint64_t k = period; k < n; ++k)
-                    samples[k] = samples[k - period];
+                const double y = c.b0 * x + cycle.s1[i];
+                cycle.s1[i + 1] = c.b1 * x - c.a1 * y + cycle.s2[i];
+                cycle.s2[i + 1] = c.b2 * x - c.a2 * y;
+                cycle.y[i] = static_cast<float> (y);
 
-                z1 = s1[n % period];
-                z2 = s2[n % period];
-                return n;
+                if (sameBits (cycle.s1[i + 1], cycle.s1[0]) && sameBits (cycle.s2[i + 1], cycle.s2[0]))
+                    cycle.period = i + 1;
             }
+
+            if (cycle.period == 0)
+            {
+                std::memcpy (samples, cycle.y, sizeof (float) * steps);
+                z1 = cycle.s1[steps];
+                z2 = cycle.s2[steps];
+                return steps;
+            }
+
+            cycle.x = input;
+            cycle.b0 = c.b0;
+            cycle.b1 = c.b1;
+            cycle.b2 = c.b2;
+            cycle.a1 = c.a1;
+            cycle.a2 = c.a2;
         }
 
-        z1 = s1[steps];
-        z2 = s2[steps];
-        return steps;
+        // One period from the phase on, then doubling copies of whole periods.
+        const uint64_t period = cycle.period;
+        const uint64_t first = n < period ? n : period;
+        for (uint64_t i = 0; i < first; ++i)
+            samples[i] = cycle.y[(phase + i) % period];
+
+        for (uint64_t done = period; done < n; done *= 2)
+            std::memcpy (samples + done, samples, sizeof (float) * (done < n - done ? done : n - done));
+
+        z1 = cycle.s1[(phase + n) % period];
+        z2 = cycle.s2[(phase + n) % period];
+        return n;
     }
+
+    /** Whether the kept cycle is for this input and these coefficients and the delay line is on it;
+        sets phase to the step it is at.
+    */
+    bool findOnCycle (float input, const BiquadCoefficients& c, uint64_t& phase) const noexcept
+    {
+        if (cycle.period == 0 || ! sameBits (input, cycle.x) || ! sameBits (c.b0, cycle.b0) ||
+            ! sameBits (c.b1, cycle.b1) || ! sameBits (c.b2, cycle.b2) || ! sameBits (c.a1, cycle.a1) ||
+            ! sameBits (c.a2, cycle.a2))
+            return false;
+
+        for (uint64_t j = 0; j < cycle.period; ++j)
+        {
+            if (sameBits (z1, cycle.s1[j]) && sameBits (z2, cycle.s2[j]))
+            {
+                phase = j;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (a)) == 0; }
 
     static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (a)) == 0; }
 
@@ -196,4 +257,6 @@ private:
         const double magnitude = std::fabs (z);
         return magnitude >= negligible && magnitude <= huge ? z : 0.0; // false for NaN too
     }
+
+    Cycle cycle;
 };
