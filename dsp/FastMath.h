@@ -155,19 +155,35 @@ inline float sin (float x) noexcept { return detail::sinOrCos<false> (x); }
 
 inline float cos (float x) noexcept { return detail::sinOrCos<true> (x); }
 
+/** Below this magnitude tanh is its odd polynomial alone. */
+inline constexpr float tanhPolynomialLimit = 0.625f;
+
+namespace detail
+{
+/** tanh of a = |x| for a < tanhPolynomialLimit. */
+inline float tanhPolynomial (float a) noexcept
+{
+    const float z = a * a;
+    return ((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z + 1.33314422036e-1f) * z -
+            3.33332819422e-1f) *
+               z * a +
+           a;
+}
+
+/** The magnitude with the sign of x put back. */
+inline float withSignOf (float magnitude, float x) noexcept
+{
+    return fromBits (toBits (magnitude) | (toBits (x) & signBit));
+}
+} // namespace detail
+
 inline float tanh (float x) noexcept
 {
     // Small |x|: an odd polynomial; otherwise 1 − 2 / (e^(2|x|) + 1). The sign of x is put back last.
-    constexpr float polynomialLimit = 0.625f;
     constexpr float saturated = 20.0f; // tanh is 1 in single precision long before this
 
     const float a = std::fabs (x);
-    const float z = a * a;
-    const float small =
-        ((((-5.70498872745e-3f * z + 2.06390887954e-2f) * z - 5.37397155531e-2f) * z + 1.33314422036e-1f) * z -
-         3.33332819422e-1f) *
-            z * a +
-        a;
+    const float small = detail::tanhPolynomial (a);
     // e^u for 0 ≤ u ≤ 2 × saturated with the bits of fastmath::exp, in fewer steps: u needs no
     // limits, k rounds up from a half, and 2^k fits the exponent field in one factor. NaN passes
     // through the polynomial and never reaches the conversion.
@@ -176,8 +192,10 @@ inline float tanh (float x) noexcept
     const auto k = static_cast<int32_t> (scaled + 0.5f);
     const float e = detail::expOfReduced (u, k) * detail::powerOfTwo (k);
     const float large = 1.0f - 2.0f / (e + 1.0f);
-    const float magnitude = detail::select (a < polynomialLimit, small, large);
-    return detail::fromBits (detail::toBits (magnitude) | (detail::toBits (x) & detail::signBit));
+    return detail::withSignOf (detail::select (a < tanhPolynomialLimit, small, large), x);
 }
+
+/** tanh for |x| < tanhPolynomialLimit, with the same bits as `tanh` there. */
+inline float tanhSmall (float x) noexcept { return detail::withSignOf (detail::tanhPolynomial (std::fabs (x)), x); }
 
 } // namespace fastmath

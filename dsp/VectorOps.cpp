@@ -291,7 +291,15 @@ VANTREL_VECTOR_CLONES void cos (const float* src, float* dst, uint64_t n) noexce
 
 VANTREL_VECTOR_CLONES void tanh (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return fastmath::tanh (x); });
+    // A quiet buffer (every |x| within the polynomial's range) needs no exponential.
+    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    for (uint64_t i = 0; i < n; ++i)
+        outside |= std::fabs (src[i]) < fastmath::tanhPolynomialLimit ? 0u : 1u;
+
+    if (outside == 0)
+        forEach (src, dst, n, [] (float x) { return fastmath::tanhSmall (x); });
+    else
+        forEach (src, dst, n, [] (float x) { return fastmath::tanh (x); });
 }
 
 void atan (const float* src, float* dst, uint64_t n) noexcept

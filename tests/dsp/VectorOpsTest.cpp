@@ -419,7 +419,7 @@ TEST (VectorOpsTest, TanhGivesTheBitsOfItsExponentialFormula)
     // argument limited to 20, the sign put back last. Every 997th float from the polynomial's limit
     // up to infinity, both signs, and NaN.
     constexpr uint32_t bitStep = 997;
-    constexpr float polynomialLimit = 0.625f;
+    constexpr float polynomialLimit = fastmath::tanhPolynomialLimit;
     const auto formula = [] (float x)
     {
         const float a = std::fabs (x);
@@ -449,6 +449,44 @@ TEST (VectorOpsTest, TanhGivesTheBitsOfItsExponentialFormula)
     for (const float x : { polynomialLimit, 20.0f, infinity, notANumber })
         mismatches += (sameBits (x) ? 0 : 1) + (sameBits (-x) ? 0 : 1);
     EXPECT_EQ (mismatches, 0u);
+}
+
+TEST (VectorOpsTest, TanhOfAQuietBufferGivesTheBitsOfTheGeneralTanh)
+{
+    // A buffer whose every |x| is below the polynomial's limit skips the exponential; any other
+    // value (at the limit, large or NaN) sends the whole buffer the general way. Both ways must
+    // give each sample the bits of fastmath::tanh.
+    const float belowLimit = std::nextafter (fastmath::tanhPolynomialLimit, 0.0f);
+    const auto quiet = spread (-belowLimit, belowLimit, 301);
+    const auto withOne = [&quiet] (float x)
+    {
+        auto values = quiet;
+        values[150] = x;
+        return values;
+    };
+    const std::vector<std::vector<float>> buffers {
+        quiet,
+        { 0.0f, -0.0f, 1.0e-40f, -1.0e-30f, 0.3f, -0.6f, belowLimit },
+        withOne (fastmath::tanhPolynomialLimit),
+        withOne (-3.0f),
+        withOne (notANumber),
+        spread (-30.0f, 30.0f, 301),
+    };
+
+    for (size_t b = 0; b < buffers.size(); ++b)
+    {
+        SCOPED_TRACE (testing::Message() << "buffer " << b);
+        const auto& in = buffers[b];
+        std::vector<float> out (in.size(), sentinel);
+        vec::tanh (in.data(), out.data(), in.size());
+
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const float expected = fastmath::tanh (in[i]);
+            ASSERT_EQ (std::memcmp (&out[i], &expected, sizeof (float)), 0)
+                << "tanh (" << in[i] << ") = " << out[i] << " instead of " << expected;
+        }
+    }
 }
 
 TEST (VectorOpsTest, FastFunctionsKeepTheLibrarysSpecialValues)
