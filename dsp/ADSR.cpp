@@ -29,14 +29,14 @@ float decayed (float level, float target, float rate) noexcept
     return stepped (level, 0.0f, 0.0f, 1.0f);
 }
 
-bool sameBits (float a, float b) noexcept
+uint32_t bitsOf (float x) noexcept
 {
-    uint32_t x = 0;
-    uint32_t y = 0;
-    std::memcpy (&x, &a, sizeof (x));
-    std::memcpy (&y, &b, sizeof (y));
-    return x == y;
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
 }
+
+bool sameBits (float a, float b) noexcept { return bitsOf (a) == bitsOf (b); }
 
 // The scans count in integers: GCC leaves a loop that ORs bools scalar.
 bool allZero (const float* samples, uint64_t n) noexcept
@@ -47,17 +47,27 @@ bool allZero (const float* samples, uint64_t n) noexcept
     return nonZero == 0;
 }
 
-bool noneZero (const float* samples, uint64_t n) noexcept
+/** Whether over n samples the gate is never zero, peak, sustain and decay each keep the bits of
+    their first sample and (with `retrigger`) no retrigger arrives: the scans of a held note, in
+    one pass over all the buffers.
+*/
+template <bool withRetrigger>
+bool heldSteady (const float* gate, const float* peak, const float* sustain, const float* decay, const float* retrigger,
+                 uint64_t n) noexcept
 {
-    uint32_t zero = 0;
-    for (uint64_t i = 0; i < n; ++i)
-        zero |= samples[i] == 0.0f ? 1u : 0u;
-    return zero == 0;
-}
+    const uint32_t peakBits = bitsOf (peak[0]);
+    const uint32_t sustainBits = bitsOf (sustain[0]);
+    const uint32_t decayBits = bitsOf (decay[0]);
+    uint32_t changes = 0;
 
-bool controlHoldsOneValue (const ControlValue& control, uint64_t n) noexcept
-{
-    return ! control.isModulated || vec::holdsOneValue (control.samples, n);
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        changes |= (gate[i] == 0.0f ? 1u : 0u) | (bitsOf (peak[i]) ^ peakBits) | (bitsOf (sustain[i]) ^ sustainBits) |
+                   (bitsOf (decay[i]) ^ decayBits);
+        if constexpr (withRetrigger)
+            changes |= retrigger[i] != 0.0f ? 1u : 0u;
+    }
+    return changes == 0;
 }
 
 /** The inputs of one call as the per-sample step reads them. */
@@ -190,13 +200,12 @@ void ADSR::fillRates (const ControlValue& time, float* rates, uint64_t n) const 
 bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
                        const ADSRParameters& params) noexcept
 {
-    if (retriggerInput && retrigger != nullptr && ! allZero (retrigger, numSamples))
-        return false;
+    const bool retriggers = retriggerInput && retrigger != nullptr;
 
     // Idle: only a gate can start it, and a closed gate changes nothing.
     if (stage == releaseStage && level == 0.0f && ! gateWasOn)
     {
-        if (! allZero (gate, numSamples))
+        if ((retriggers && ! allZero (retrigger, numSamples)) || ! allZero (gate, numSamples))
             return false;
 
         vec::zero (out, numSamples);
@@ -204,16 +213,22 @@ bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const
     }
 
     // Sustaining: with the gate held and every input fixed, a level that one decay step leaves
-    // exactly as it is stays so for the whole call.
-    if (stage != decayStage || ! gateWasOn || ! noneZero (gate, numSamples) ||
-        ! vec::holdsOneValue (peak, numSamples) || ! controlHoldsOneValue (params.sustain, numSamples) ||
-        ! controlHoldsOneValue (params.decay, numSamples))
+    // exactly as it is stays so for the whole call. A fixed control stands in for itself in the
+    // scan as the peak does, which is scanned anyway.
+    if (stage != decayStage || ! gateWasOn)
         return false;
 
     float rate = 0.0f;
     fillRates (params.decay, &rate, 1);
 
     if (! sameBits (decayed (level, params.sustain.at (0) * peak[0], rate), level))
+        return false;
+
+    const float* sustain = params.sustain.isModulated ? params.sustain.samples : peak;
+    const float* decay = params.decay.isModulated ? params.decay.samples : peak;
+    const bool steady = retriggers ? heldSteady<true> (gate, peak, sustain, decay, retrigger, numSamples)
+                                   : heldSteady<false> (gate, peak, sustain, decay, nullptr, numSamples);
+    if (! steady)
         return false;
 
     vec::set (squareOutput ? level * level : level, out, numSamples);
