@@ -192,9 +192,23 @@ float ADSR::constantRate (float timeMs) const noexcept
 void ADSR::fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept
 {
     if (time.isModulated)
-        computeRates (time.samples, rates, n);
+        fillRates (time.samples, rates, n);
     else
         vec::set (constantRate (time.value), rates, n);
+}
+
+void ADSR::fillRates (const float* times, float* rates, uint64_t n) const noexcept
+{
+    // A time that holds over the call needs its rate once, with the bits each sample would get.
+    if (n > 1 && vec::holdsOneValue (times, n))
+    {
+        float rate = 0.0f;
+        computeRates (times, &rate, 1);
+        vec::set (rate, rates, n);
+        return;
+    }
+
+    computeRates (times, rates, n);
 }
 
 bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
@@ -248,7 +262,7 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
         return;
 
     if (perSampleAttack && params.attack.isModulated)
-        computeRates (params.attack.samples, attackRates.data, numSamples);
+        fillRates (params.attack.samples, attackRates.data, numSamples);
     else
         vec::set (constantRate (latchedAttack), attackRates.data, numSamples);
 
