@@ -3,6 +3,7 @@
 #include "dsp/VectorOps.h"
 
 #include <cmath>
+#include <cstring>
 
 void Gain::process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept
 {
@@ -22,13 +23,28 @@ void Gain::process (float* samples, uint64_t numSamples, const GainParameters& p
     const float* gains = params.gain.samples;
     if (vec::holdsOneValue (gains, numSamples))
     {
-        float factor = gains[0] * 0.115129255f;
-        vec::exp (&factor, &factor, 1);
-        vec::multiplyConstant (samples, factor, samples, numSamples);
+        vec::multiplyConstant (samples, heldFactor (gains[0]), samples, numSamples);
         return;
     }
 
     vec::multiplyConstant (gains, 0.115129255f, factors.data, numSamples);
     vec::exp (factors.data, factors.data, numSamples);
     vec::multiply (samples, factors.data, samples, numSamples);
+}
+
+float Gain::heldFactor (float gainDb) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &gainDb, sizeof (bits));
+
+    if (! hasLastHeld || bits != lastHeldBits)
+    {
+        float factor = gainDb * 0.115129255f;
+        vec::exp (&factor, &factor, 1);
+        lastHeldBits = bits;
+        lastHeldFactor = factor;
+        hasLastHeld = true;
+    }
+
+    return lastHeldFactor;
 }

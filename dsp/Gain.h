@@ -14,4 +14,14 @@ public:
 
     /** The per-sample factors of a modulated gain. */
     ScratchBuffer factors;
+
+private:
+    /** The factor of a gain that holds over a call. The last one is kept: most gains hold for
+        long stretches, and the exponential gives the same bits again.
+    */
+    float heldFactor (float gainDb) noexcept;
+
+    uint32_t lastHeldBits = 0;
+    float lastHeldFactor = 0.0f;
+    bool hasLastHeld = false;
 };

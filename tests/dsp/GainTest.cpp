@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -79,6 +80,45 @@ TEST (GainTest, PerSampleGainChangesEverySample)
     EXPECT_NEAR (samples[1], 0.1f, 0.1f * relativeTolerance);
     EXPECT_NEAR (samples[2], 2.0f, 2.0f * relativeTolerance);
     EXPECT_NEAR (samples[3], 0.5f, 0.5f * relativeTolerance);
+}
+
+TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
+{
+    // A gain that holds over a call keeps its factor for the next call with the same gain; every
+    // call must still scale as a gain that has seen nothing before. Both zeros, a repeat after
+    // another gain, a NaN and a per-sample call in between.
+    const std::vector<std::vector<float>> calls {
+        std::vector<float> (64, -6.0f),
+        std::vector<float> (64, -6.0f),
+        std::vector<float> (64, -20.0f),
+        std::vector<float> (64, -6.0f),
+        std::vector<float> (64, 0.0f),
+        std::vector<float> (64, -0.0f),
+        ramp (64),
+        std::vector<float> (64, -0.0f),
+        std::vector<float> (64, std::nanf ("")),
+        std::vector<float> (64, 36.0f),
+        std::vector<float> (64, 36.0f),
+    };
+    const auto input = ramp (64);
+
+    Gain kept;
+    for (size_t k = 0; k < calls.size(); ++k)
+    {
+        SCOPED_TRACE (testing::Message() << "call " << k);
+        GainParameters params;
+        params.gain = { 0.0f, calls[k].data(), true };
+
+        auto samples = input;
+        kept.process (samples.data(), samples.size(), params);
+
+        Gain fresh;
+        auto expected = input;
+        fresh.process (expected.data(), expected.size(), params);
+
+        for (size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ (std::memcmp (&samples[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+    }
 }
 
 TEST (GainTest, ProcessAllocatesNothing)
