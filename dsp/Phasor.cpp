@@ -1,6 +1,7 @@
 #include "dsp/Phasor.h"
 
 #include "dsp/SyncDetector.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <cassert>
@@ -12,6 +13,21 @@ float wrappedPhase (double phase) noexcept
 {
     const auto wrapped = static_cast<float> (phase - std::trunc (phase));
     return std::isfinite (wrapped) ? wrapped : 0.0f;
+}
+
+/** Whether the buffer's smallest and largest values compare equal (so never with a NaN first),
+    without the two full scans where the answer shows sooner: unequal ends decide at once, and a
+    buffer of one bit pattern needs one cheap scan.
+*/
+bool minimumEqualsMaximum (const float* f, uint64_t n) noexcept
+{
+    if (std::isnan (f[0]) || f[0] < f[n - 1] || f[0] > f[n - 1])
+        return false;
+
+    if (vec::holdsOneValue (f, n))
+        return true;
+
+    return vec::findMin (f, n) == vec::findMax (f, n);
 }
 } // namespace
 
@@ -33,21 +49,24 @@ void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, con
     else
     {
         const float* f = frequency.samples;
-        const bool frequencyIsConstant = vec::findMin (f, numSamples) == vec::findMax (f, numSamples);
+        const bool frequencyIsConstant = minimumEqualsMaximum (f, numSamples);
+        const auto perSample = static_cast<float> (1.0 / sampleRate);
         float* w = work.data;
+        float last = 0.0f;
 
         if (syncEnabled)
         {
             processSynced (f, frequencyIsConstant, params.syncSource, channel, numSamples);
+            vec::multiplyConstant (w, perSample, samples, numSamples);
+            last = w[numSamples - 1];
         }
         else
         {
-            w[0] = static_cast<float> (phase * sampleRate);
-            accumulate (f, frequencyIsConstant, 0, numSamples);
+            last = accumulateScaled (static_cast<float> (phase * sampleRate), f, frequencyIsConstant, perSample,
+                                     samples, numSamples);
         }
 
-        vec::multiplyConstant (w, static_cast<float> (1.0 / sampleRate), samples, numSamples);
-        phase = wrappedPhase ((w[numSamples - 1] + f[numSamples - 1]) / sampleRate);
+        phase = wrappedPhase ((last + f[numSamples - 1]) / sampleRate);
     }
 
     finishPhase (samples, numSamples, channel, params);
@@ -65,6 +84,34 @@ void Phasor::accumulate (const float* frequencies, bool frequencyIsConstant, uin
 
     for (uint64_t k = from + 1; k < to; ++k)
         w[k] = w[k - 1] + frequencies[k - 1];
+}
+
+VANTREL_VECTOR_CLONES float Phasor::accumulateScaled (float start, const float* frequencies, bool frequencyIsConstant,
+                                                      float perSample, float* samples, uint64_t numSamples) noexcept
+{
+    // The ramp (or running sum) and the scaling in one pass, with the same single operations. A block
+    // is far shorter than 2^31 samples, and a 32-bit index converts to float in vector registers.
+    const auto count = static_cast<int32_t> (numSamples);
+
+    if (frequencyIsConstant)
+    {
+        const float step = frequencies[0];
+        for (int32_t k = 0; k < count; ++k)
+            samples[k] = (start + static_cast<float> (k) * step) * perSample;
+
+        return start + static_cast<float> (count - 1) * step;
+    }
+
+    float sum = start;
+    samples[0] = sum * perSample;
+
+    for (uint64_t k = 1; k < numSamples; ++k)
+    {
+        sum += frequencies[k - 1];
+        samples[k] = sum * perSample;
+    }
+
+    return sum;
 }
 
 void Phasor::processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource,

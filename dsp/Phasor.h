@@ -21,6 +21,11 @@ public:
 private:
     /** Fills work[from + 1 … to − 1] by accumulating frequencies from work[from]. */
     void accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept;
+    /** Writes the accumulation from `start` (in Hz × samples) scaled by perSample into samples, as
+        accumulate and a multiplication would, and returns its last unscaled value.
+    */
+    float accumulateScaled (float start, const float* frequencies, bool frequencyIsConstant, float perSample,
+                            float* samples, uint64_t numSamples) noexcept;
     void processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource, uint64_t channel,
                         uint64_t numSamples) noexcept;
 };
