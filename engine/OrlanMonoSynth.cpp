@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -343,11 +344,19 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     fmParameters.shape = constant (symmetricPulseWidth);
     fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
 
+    // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
+    // get the same frequencies, so they take a copy of oscillator 1's.
+    const auto sameNotes = [n] (const float* a, const float* b) { return std::memcmp (a, b, n * sizeof (float)) == 0; };
+    const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
+    const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
+
     for (uint64_t i = 0; i < lanes; ++i)
     {
         vec::multiplyConstant (detune, detuneFactor (i, detuneSpread), unisonDetune.data, n);
+        const bool osc1HasLane = i == 0 || target != 2;
+        const float* osc1Hz = osc1LaneFrequencies[i].data;
 
-        if (i == 0 || target != 2)
+        if (osc1HasLane)
         {
             vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
             notesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
@@ -355,13 +364,27 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
         if (i == 0 || target != 1)
         {
-            vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
-            notesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+            if (osc1HasLane && osc2SharesOsc1)
+            {
+                vec::copy (osc1Hz, osc2LaneFrequencies[i].data, n);
+            }
+            else
+            {
+                vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
+                notesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+            }
         }
 
         // The group clears its output first, so the frequencies need a buffer of their own.
-        vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
-        notesToHz (fmFrequency.data, fmFrequency.data, n);
+        if (osc1HasLane && fmSharesOsc1)
+        {
+            vec::copy (osc1Hz, fmFrequency.data, n);
+        }
+        else
+        {
+            vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
+            notesToHz (fmFrequency.data, fmFrequency.data, n);
+        }
         fmParameters.frequency = perSample (fmFrequency.data);
         float* fm = fmLanes[i].data;
 

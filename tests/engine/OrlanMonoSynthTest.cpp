@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -105,6 +106,92 @@ TEST (OrlanMonoSynthTest, UnisonLanesAreDetunedSymmetricallyAndScaledByCount)
         const auto hz = [] (float note) { return 8.17579937 * std::exp (0.0577622652 * note); };
         EXPECT_NEAR (h.voice.osc1LaneFrequencies[i].data[10], hz (60.0f + expectedDetune[i]), 1.0e-3);
         EXPECT_NEAR (h.voice.osc2LaneFrequencies[i].data[10], hz (60.0f + expectedDetune[i]), 1.0e-3);
+    }
+}
+
+TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
+{
+    // Oscillator 2 takes oscillator 1's frequencies when their notes match; whether they match or
+    // not, every lane plays its own notes.
+    struct Case
+    {
+        const char* name;
+        float osc1Octave;
+        float osc1Fine;
+        float osc2Octave;
+        int target;
+    };
+    constexpr std::array cases { Case { "alike", 0.0f, 0.0f, 0.0f, 0 },
+                                 Case { "alike, unison on oscillator 2 only", 1.0f, 0.0f, 1.0f, 2 },
+                                 Case { "alike, unison on oscillator 1 only", 0.0f, 0.0f, 0.0f, 1 },
+                                 Case { "oscillator 2 an octave up", 0.0f, 0.0f, 1.0f, 0 },
+                                 Case { "oscillator 1 fine-tuned", 0.0f, 30.0f, 0.0f, 0 } };
+    constexpr std::array<float, 7> laneDetune { 0.0f, 0.5f, -0.5f, 0.25f, -0.25f, 1.0f / 6.0f, -1.0f / 6.0f };
+    constexpr double relativeTolerance = 1.0e-5;
+    const auto hz = [] (double note) { return 8.17579937 * std::exp (0.0577622652 * note); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoiceHarness h;
+        h.set (ids::unisonDetune, 100.0f);
+        h.set (ids::osc1Octave, c.osc1Octave);
+        h.set (ids::osc1Fine, c.osc1Fine);
+        h.set (ids::osc2Octave, c.osc2Octave);
+        h.voice.unisonCount = 7;
+        h.play (60, 100);
+        std::vector<float> out (64);
+        h.renderBlock (out.data(), out.size());
+        h.voice.unisonTarget = c.target;
+        h.renderBlock (out.data(), out.size());
+
+        const double fine = h.buffers.getBuffer (0, ids::osc1Fine)[10];
+        for (std::size_t i = 0; i < laneDetune.size(); ++i)
+        {
+            SCOPED_TRACE ("lane " + std::to_string (i));
+            const double osc1 = hz (60.0 + 12.0 * c.osc1Octave + fine + laneDetune[i]);
+            const double osc2 = hz (60.0 + 12.0 * c.osc2Octave + laneDetune[i]);
+            if (i == 0 || c.target != 2)
+            {
+                EXPECT_NEAR (h.voice.osc1LaneFrequencies[i].data[10], osc1, osc1 * relativeTolerance);
+            }
+            if (i == 0 || c.target != 1)
+            {
+                EXPECT_NEAR (h.voice.osc2LaneFrequencies[i].data[10], osc2, osc2 * relativeTolerance);
+            }
+        }
+    }
+}
+
+TEST (OrlanMonoSynthTest, SharedFrequenciesMatchTheOscillatorsOwn)
+{
+    // Oscillator 1's fine tune ends the sharing of its frequencies; it changes neither oscillator 2's
+    // frequencies nor the FM oscillator's output, bit for bit.
+    VoiceHarness shared;
+    VoiceHarness apart;
+    apart.set (ids::osc1Fine, 30.0f);
+    std::vector<float> out (64);
+
+    for (auto* h : { &shared, &apart })
+    {
+        h->set (ids::unisonDetune, 100.0f);
+        h->set (ids::fmOctave, 0.0f);
+        h->set (ids::fmAmount, 50.0f);
+        h->voice.unisonCount = 7;
+        h->play (60, 100);
+        h->renderBlock (out.data(), out.size());
+        h->renderBlock (out.data(), out.size());
+    }
+
+    const auto lane = [&out] (const ScratchBuffer& buffer)
+    { return std::vector<float> (buffer.data, buffer.data + out.size()); };
+    EXPECT_NE (lane (shared.voice.osc1LaneFrequencies[0]), lane (apart.voice.osc1LaneFrequencies[0]));
+
+    for (std::size_t i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE ("lane " + std::to_string (i));
+        EXPECT_EQ (lane (shared.voice.osc2LaneFrequencies[i]), lane (apart.voice.osc2LaneFrequencies[i]));
+        EXPECT_EQ (lane (shared.voice.fmLanes[i]), lane (apart.voice.fmLanes[i]));
     }
 }
 
