@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace QuorinDSP
 {
@@ -34,6 +35,7 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
 
 MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberSpec> specs, bool bandLimited)
     : OscillatorGroup (std::move (specs), bandLimited)
+    , weightBuffers (members.size())
 {
     assert (members.size() >= 2);
 }
@@ -49,14 +51,50 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     if (members.empty())
         return;
 
+    if (! holdsLastPosition (params.position, numSamples))
+        findMemberWeights (numSamples);
+
+    if (positionWarp)
+        memberParams.shape = { 0.0f, warpBuffer.data, true };
+
+    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
+
+    for (size_t v = lowest; v <= highest; ++v)
+    {
+        vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
+        members[v]->process (memberBuffer.data, numSamples, channel, memberParams);
+        multiplyAdd (memberBuffer.data, weightBuffers[v].data, samples, samples, numSamples);
+    }
+}
+
+bool MultitimbralOscillator::holdsLastPosition (const ControlValue& position, uint64_t numSamples) noexcept
+{
+    const float* incoming = position.samples;
+    if (incoming == nullptr)
+    {
+        vec::set (position.value, positionBuffer.data, numSamples);
+        incoming = positionBuffer.data;
+    }
+
+    const bool same = numSamples == lastCount && positionWarp == lastWarp &&
+                      std::memcmp (incoming, lastPosition.data, numSamples * sizeof (float)) == 0;
+
+    if (! same)
+    {
+        vec::copy (incoming, lastPosition.data, numSamples);
+        lastCount = numSamples;
+        lastWarp = positionWarp;
+    }
+
+    return same;
+}
+
+void MultitimbralOscillator::findMemberWeights (uint64_t numSamples) noexcept
+{
     const auto numMembers = static_cast<float> (members.size());
     const float lastMember = numMembers - 1.0f;
     float* position = positionBuffer.data;
-
-    if (params.position.samples != nullptr)
-        vec::copy (params.position.samples, position, numSamples);
-    else
-        vec::set (params.position.value, position, numSamples);
+    vec::copy (lastPosition.data, position, numSamples);
 
     if (positionWarp)
     {
@@ -66,7 +104,6 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
         for (uint64_t i = 0; i < numSamples; ++i)
             warp[i] = (std::clamp (position[i], memberSpan, 1.0f) - memberSpan) * 0.475f / (1.0f - memberSpan) + 0.5f;
 
-        memberParams.shape = { 0.0f, warp, true };
         vec::multiplyConstant (position, 1.0f / memberSpan, position, numSamples);
     }
 
@@ -74,21 +111,12 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     // position of 1/3 must land exactly on member 1.
     scalePositions (position, lastMember, numSamples);
 
-    const auto lowest = static_cast<size_t> (std::max (0.0f, std::floor (vec::findMin (position, numSamples))));
-    const auto highest = std::min (
-        static_cast<size_t> (std::max (0.0f, std::ceil (vec::findMax (position, numSamples)))), members.size() - 1);
-
-    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
-    float* weight = weightBuffer.data;
+    lowest = static_cast<size_t> (std::max (0.0f, std::floor (vec::findMin (position, numSamples))));
+    highest = std::min (static_cast<size_t> (std::max (0.0f, std::ceil (vec::findMax (position, numSamples)))),
+                        members.size() - 1);
 
     for (size_t v = lowest; v <= highest; ++v)
-    {
-        memberWeights (position, static_cast<float> (v), weight, numSamples);
-
-        vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
-        members[v]->process (memberBuffer.data, numSamples, channel, memberParams);
-        multiplyAdd (memberBuffer.data, weight, samples, samples, numSamples);
-    }
+        memberWeights (position, static_cast<float> (v), weightBuffers[v].data, numSamples);
 }
 
 void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,

@@ -13,7 +13,8 @@ namespace QuorinDSP
     so a position between two members crossfades them linearly, and positions outside 0 … 1 act as 0
     or 1 (NaN as 0). Only members whose weight can be non-zero in a block are rendered. The position
     is always read from its samples; without them the constant value is used. A group has at least
-    two members.
+    two members. Calls with the same position values (as the lanes of one voice have) reuse the
+    weights found for the first.
 
     With `positionWarp` the members span the first M / (M + 1) of the position range, and the rest of
     the range bends the members' shape from 0.5 up to 0.975 instead.
@@ -35,12 +36,28 @@ public:
     bool positionWarp = false;
 
 private:
+    /** Whether the position holds the values of the last call's, with the same length and warp; if
+        not, they become the last position.
+    */
+    bool holdsLastPosition (const ControlValue& position, uint64_t numSamples) noexcept;
+
+    /** The members' range, weights and warped shape for the last position. */
+    void findMemberWeights (uint64_t numSamples) noexcept;
+
     ScratchBuffer memberBuffer;
     ScratchBuffer phaseBuffer;
     ScratchBuffer positionBuffer;
     ScratchBuffer warpBuffer;
-    ScratchBuffer weightBuffer;
     ScratchBuffer unusedOutput;
+
+    // The members' weights depend only on the position: lanes that share one position (the unison
+    // lanes of a voice) find them once.
+    ScratchBuffer lastPosition;
+    uint64_t lastCount = 0;
+    bool lastWarp = false;
+    size_t lowest = 0;
+    size_t highest = 0;
+    std::vector<ScratchBuffer> weightBuffers;
 };
 
 } // namespace QuorinDSP

@@ -556,3 +556,53 @@ TEST (MultitimbralOscillatorTest, AdvanceMovesALaneOnAsProcessWould)
             ASSERT_EQ (actual[i], expected[i]) << (specs == &withNoise ? "with noise, " : "") << "sample " << i;
     }
 }
+
+TEST (MultitimbralOscillatorTest, LanesThatShareAPositionPlayAsIfAlone)
+{
+    // One group renders lanes one after another with positions that repeat, change, switch between
+    // samples and a constant, and between warped and plain; each lane must be what a new group
+    // gives for it alone, bit for bit.
+    struct Call
+    {
+        int position; // 0 and 1: two position buffers; 2: the constant 0.7
+        bool warp;
+        uint64_t length;
+    };
+    constexpr std::array calls { Call { 0, false, blockLength },     Call { 0, false, blockLength },
+                                 Call { 1, false, blockLength },     Call { 0, false, blockLength },
+                                 Call { 0, false, blockLength / 2 }, Call { 0, true, blockLength / 2 },
+                                 Call { 0, false, blockLength / 2 }, Call { 2, false, blockLength },
+                                 Call { 2, false, blockLength },     Call { 1, true, blockLength } };
+
+    const Inputs inputs;
+    std::array<std::vector<float>, 2> positions { std::vector<float> (blockLength), std::vector<float> (blockLength) };
+    for (size_t i = 0; i < blockLength; ++i)
+    {
+        const float t = static_cast<float> (i) / static_cast<float> (blockLength);
+        positions[0][i] = 0.2f + 0.3f * t;
+        positions[1][i] = 1.0f - t;
+    }
+
+    const auto render = [&] (MultitimbralOscillator& group, const Call& call, uint64_t lane)
+    {
+        auto params = inputs.params<QuorinDSP::MultitimbralOscillatorParameters>();
+        params.position = call.position < 2
+                              ? ControlValue { 0.0f, positions[static_cast<size_t> (call.position)].data(), true }
+                              : ControlValue { 0.7f };
+        group.positionWarp = call.warp;
+        std::vector<float> out (call.length);
+        group.process (out.data(), call.length, lane, params);
+        return out;
+    };
+
+    MultitimbralOscillator shared (morphMembers, true);
+    shared.prepare (static_cast<int32_t> (calls.size()), sampleRate);
+
+    for (size_t k = 0; k < calls.size(); ++k)
+    {
+        SCOPED_TRACE (testing::Message() << "call " << k);
+        MultitimbralOscillator alone (morphMembers, true);
+        alone.prepare (static_cast<int32_t> (calls.size()), sampleRate);
+        EXPECT_EQ (render (shared, calls[k], k), render (alone, calls[k], k));
+    }
+}
