@@ -153,6 +153,30 @@ TEST (OscillatorTest, NoiseSequenceContinuesAcrossCallsAndLanes)
     }
 }
 
+TEST (OscillatorTest, NoiseFollowsTheGeneratorForAnyCallLength)
+{
+    // Calls shorter and longer than the 32 interleaved streams, and lengths between multiples.
+    constexpr std::array<size_t, 11> callLengths { 1, 7, 31, 32, 33, 64, 3, 100, 255, 256, 513 };
+    Oscillator oscillator (Waveform::noise, ShapeMode::none, false);
+    QuorinDSP::OscillatorParameters params;
+    params.phaseIsInput = true;
+
+    uint32_t state = 404933;
+    for (const auto length : callLengths)
+    {
+        SCOPED_TRACE (testing::Message() << "a call of " << length);
+        std::vector<float> out (length);
+        oscillator.process (out.data(), length, 0, params);
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto low31 = static_cast<int64_t> (state & 0x7FFFFFFFu);
+            ASSERT_EQ (out[i], static_cast<float> (low31 - (int64_t { 1 } << 30)) / 1073741824.0f) << "sample " << i;
+            state = state * 435898247u + 382842987u;
+        }
+    }
+}
+
 TEST (OscillatorTest, AdvanceMovesTheNoiseSequenceOnAsProcessWould)
 {
     // The generator jumps ahead in a few steps; what follows must be the values a drawn run gives.

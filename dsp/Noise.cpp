@@ -1,0 +1,84 @@
+#include "dsp/Noise.h"
+
+#include "dsp/VectorClones.h"
+
+namespace QuorinDSP
+{
+namespace
+{
+constexpr uint32_t multiplier = 435898247u;
+constexpr uint32_t increment = 382842987u;
+
+/** n steps of x → a·x + c composed into one step x → A·x + C, by repeated squaring (all mod 2^32). */
+struct Jump
+{
+    uint32_t multiplier = 1;
+    uint32_t increment = 0;
+};
+
+constexpr Jump jumpOf (uint64_t steps) noexcept
+{
+    Jump total;
+    Jump step { multiplier, increment };
+
+    for (; steps > 0; steps >>= 1)
+    {
+        if ((steps & 1) != 0)
+        {
+            total.multiplier *= step.multiplier;
+            total.increment = total.increment * step.multiplier + step.increment;
+        }
+
+        step.increment *= step.multiplier + 1u;
+        step.multiplier *= step.multiplier;
+    }
+
+    return total;
+}
+
+constexpr uint64_t streams = 32;
+constexpr Jump streamStep = jumpOf (streams);
+static_assert (jumpOf (1).multiplier == multiplier && jumpOf (1).increment == increment);
+
+float drawn (uint32_t state) noexcept
+{
+    constexpr int32_t centre = 1 << 30;
+    constexpr float scale = 1.0f / static_cast<float> (centre);
+    return static_cast<float> (static_cast<int32_t> (state & 0x7FFFFFFFu) - centre) * scale;
+}
+} // namespace
+
+VANTREL_VECTOR_CLONES void Noise::process (float* samples, uint64_t numSamples) noexcept
+{
+    // Interleaved streams, each `streams` steps of the sequence apart, so that the states are
+    // independent and the loop vectorises with several multiplications in flight; together they draw
+    // the sequence in its order.
+    uint32_t states[streams];
+    states[0] = state;
+    for (uint64_t k = 1; k < streams; ++k)
+        states[k] = states[k - 1] * multiplier + increment;
+
+    uint64_t i = 0;
+    for (; i + streams <= numSamples; i += streams)
+    {
+        for (uint64_t k = 0; k < streams; ++k)
+        {
+            samples[i + k] = drawn (states[k]);
+            states[k] = states[k] * streamStep.multiplier + streamStep.increment;
+        }
+    }
+
+    const uint64_t rest = numSamples - i;
+    for (uint64_t k = 0; k < rest; ++k)
+        samples[i + k] = drawn (states[k]);
+
+    state = states[rest];
+}
+
+void Noise::skip (uint64_t numSamples) noexcept
+{
+    const auto jump = jumpOf (numSamples);
+    state = state * jump.multiplier + jump.increment;
+}
+
+} // namespace QuorinDSP
