@@ -222,6 +222,13 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
         return;
     }
 
+    // A frequency that holds over the block (a held note) has one row.
+    if (numSamples > 0 && vec::holdsOneValue (frequency.samples, numSamples))
+    {
+        vec::set (rowStart (frequency.samples[0]), starts, numSamples);
+        return;
+    }
+
     for (uint64_t i = 0; i < numSamples; ++i)
         starts[i] = rowStart (frequency.samples[i]);
 }

@@ -153,6 +153,33 @@ TEST (OscillatorTest, NoiseSequenceContinuesAcrossCallsAndLanes)
     }
 }
 
+TEST (OscillatorTest, HeldFrequencyFindsTheRowsOfThePerSamplePath)
+{
+    // A buffer of one value takes one row for the block; the same values in a buffer that changes at
+    // its last sample go through the per-sample path.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr std::array frequencies { 0.0f, 1.0e-3f, 30.0f, 440.0f, 5512.5f, 22050.0f, 96000.0f, -5.0f, nan, inf };
+    constexpr size_t length = 64;
+
+    for (const float hz : frequencies)
+    {
+        SCOPED_TRACE (testing::Message() << hz << " Hz");
+        std::vector<float> held (length, hz);
+        std::vector<float> changing (length, hz);
+        changing.back() = 1000.0f;
+        std::vector<float> heldStarts (length);
+        std::vector<float> changingStarts (length);
+
+        Oscillator::findRowStarts ({ 0.0f, held.data(), true }, heldStarts.data(), length);
+        Oscillator::findRowStarts ({ 0.0f, changing.data(), true }, changingStarts.data(), length);
+
+        for (size_t i = 0; i + 1 < length; ++i)
+            ASSERT_EQ (heldStarts[i], changingStarts[i]) << "sample " << i;
+        EXPECT_EQ (heldStarts.back(), changingStarts.front());
+    }
+}
+
 TEST (OscillatorTest, NoiseFollowsTheGeneratorForAnyCallLength)
 {
     // Calls shorter and longer than the 32 interleaved streams, and lengths between multiples.
