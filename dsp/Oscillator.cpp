@@ -103,10 +103,7 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
     const float offset = waveformOffsets[static_cast<size_t> (waveform)];
 
     if (offset > 0.0f)
-    {
-        vec::addConstant (samples, offset, samples, numSamples);
-        vec::frac (samples, samples, numSamples);
-    }
+        vec::addConstantFrac (samples, offset, samples, numSamples);
 
     switch (shapeMode)
     {
@@ -248,8 +245,7 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
 void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts) noexcept
 {
     float* ahead = halfCycleAhead.data;
-    vec::addConstant (samples, 0.5f, ahead, numSamples);
-    vec::frac (ahead, ahead, numSamples);
+    vec::addConstantFrac (samples, 0.5f, ahead, numSamples);
 
     readTable (ahead, numSamples, starts, sawTable);
     readTable (samples, numSamples, starts, sawTable);

@@ -65,8 +65,16 @@ void PhasorBase<Params>::finishPhase (float* samples, uint64_t numSamples, uint6
     if (params.phaseModulation != nullptr)
         vec::add (samples, params.phaseModulation, samples, numSamples);
 
-    if (params.channelPhaseOffsets != nullptr && params.channelPhaseOffsets[channel] != nullptr)
-        vec::add (samples, params.channelPhaseOffsets[channel], samples, numSamples);
+    const float* laneOffsets = params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr;
+
+    if (laneOffsets != nullptr && params.shapeAmount == nullptr)
+    {
+        vec::addFrac (samples, laneOffsets, samples, numSamples);
+        return;
+    }
+
+    if (laneOffsets != nullptr)
+        vec::add (samples, laneOffsets, samples, numSamples);
 
     if (params.shapeAmount != nullptr)
     {

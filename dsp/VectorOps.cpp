@@ -243,9 +243,24 @@ VANTREL_VECTOR_CLONES void trunc (const float* src, float* dst, uint64_t n) noex
     forEach (src, dst, n, truncate);
 }
 
+namespace
+{
+inline float fractionalPart (float x) noexcept { return x - truncate (x); }
+} // namespace
+
 VANTREL_VECTOR_CLONES void frac (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [] (float x) { return x - truncate (x); });
+    forEach (src, dst, n, fractionalPart);
+}
+
+VANTREL_VECTOR_CLONES void addFrac (const float* a, const float* b, float* dst, uint64_t n) noexcept
+{
+    forEachPair (a, b, dst, n, [] (float x, float y) { return fractionalPart (x + y); });
+}
+
+VANTREL_VECTOR_CLONES void addConstantFrac (const float* src, float k, float* dst, uint64_t n) noexcept
+{
+    forEach (src, dst, n, [k] (float x) { return fractionalPart (x + k); });
 }
 
 VANTREL_VECTOR_CLONES void exp (const float* src, float* dst, uint64_t n) noexcept

@@ -59,6 +59,10 @@ void trunc (const float* src, float* dst, uint64_t n) noexcept;
 /** Fractional part x − trunc(x): keeps the sign of x, so frac(−0.25) = −0.25 and frac(1.25) = 0.25. */
 void frac (const float* src, float* dst, uint64_t n) noexcept;
 
+/** frac (a[i] + b[i]) and frac (src[i] + k) in one pass each: the same bits as the sum, then frac. */
+void addFrac (const float* a, const float* b, float* dst, uint64_t n) noexcept;
+void addConstantFrac (const float* src, float k, float* dst, uint64_t n) noexcept;
+
 void exp (const float* src, float* dst, uint64_t n) noexcept;
 void log (const float* src, float* dst, uint64_t n) noexcept; // natural logarithm
 void log10 (const float* src, float* dst, uint64_t n) noexcept;

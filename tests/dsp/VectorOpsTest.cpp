@@ -99,6 +99,29 @@ TEST_P (VectorUnaryTest, MatchesReferenceInPlaceAndLeavesTailAlone)
 INSTANTIATE_TEST_SUITE_P (AllUnaryOps, VectorUnaryTest, testing::ValuesIn (unaryCases),
                           [] (const auto& testCase) { return testCase.param.name; });
 
+TEST (VectorOpsTest, AddFracGivesTheBitsOfTheSumThenFrac)
+{
+    // Sums that land on whole numbers, on −0, beyond 2^23, on NaN and the infinities.
+    const std::vector<float> a { 0.75f, -0.25f, -0.0f, 0.5f, 8388607.5f, 1.0e9f, notANumber, infinity, 0.3f, -2.7f };
+    const std::vector<float> b { 0.25f, 0.25f, -0.0f, -1.25f, 0.75f, 0.5f, 1.0f, 1.0f, infinity, 1.0e-8f };
+
+    std::vector<float> expected (a.size());
+    std::vector<float> fused (a.size());
+    vec::add (a.data(), b.data(), expected.data(), a.size());
+    vec::frac (expected.data(), expected.data(), a.size());
+    vec::addFrac (a.data(), b.data(), fused.data(), a.size());
+    EXPECT_EQ (0, std::memcmp (fused.data(), expected.data(), a.size() * sizeof (float)));
+
+    for (const float k : { 0.25f, 0.5f, -0.0f })
+    {
+        SCOPED_TRACE (k);
+        vec::addConstant (a.data(), k, expected.data(), a.size());
+        vec::frac (expected.data(), expected.data(), a.size());
+        vec::addConstantFrac (a.data(), k, fused.data(), a.size());
+        EXPECT_EQ (0, std::memcmp (fused.data(), expected.data(), a.size() * sizeof (float)));
+    }
+}
+
 TEST (VectorOpsTest, FracAndTruncGoTowardZero)
 {
     struct Case
