@@ -338,7 +338,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const auto target = clampedChoice (unisonTarget);
     const float* detune = parameterBuffer (ids::unisonDetune);
     const float* fmAmount = parameterBuffer (ids::fmAmount);
-    const bool fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f && vec::holdsOneValue (fmAmount, n);
+    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f && vec::holdsOneValue (fmAmount, n);
 
     QuorinDSP::MultitimbralOscillatorParameters fmParameters;
     fmParameters.shape = constant (symmetricPulseWidth);
@@ -419,9 +419,10 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         if (lane >= osc1PhaseOffsets.size())
             break;
 
-        if (fmTarget != 2)
+        // FM at 0 % leaves the phases as they are, so it is not added at all.
+        if (fmTarget != 2 && ! fmIsOff)
             osc1PhaseOffsets[lane] = fmLanes[i].data;
-        if (fmTarget != 1)
+        if (fmTarget != 1 && ! fmIsOff)
             osc2PhaseOffsets[lane] = fmLanes[i].data;
     }
 

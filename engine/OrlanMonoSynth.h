@@ -126,6 +126,8 @@ public:
     std::array<ScratchBuffer, maxUnisonLanes> fmLanes;
 
     bool activeState = false;
+    /** Whether this block's FM amount is +0 throughout, so that the FM lanes hold zeros. */
+    bool fmIsOff = false;
     bool destinationsBound = false;
 
     /** 0 for the LFO slots, 1 for the envelope slots, 2 for the controller slots. */

@@ -311,6 +311,26 @@ TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
     }
 }
 
+TEST (OrlanMonoSynthTest, FmAtZeroPlaysAsAddingItsZerosDoes)
+{
+    // An amount of +0 leaves the FM lanes out of the phases; −0 takes the general path and adds
+    // ±0 to them. Phases are never −0, so both play the same samples.
+    const auto render = [] (float fmAmount, bool expectLeftOut)
+    {
+        VoiceHarness h;
+        unfilteredTone (h);
+        h.set (ids::osc2Gain, 0.0f);
+        h.set (ids::fmAmount, fmAmount);
+        h.voice.unisonCount = 3;
+        h.play (60, 127);
+        auto out = renderNote (h, 2);
+        EXPECT_EQ (h.voice.fmIsOff, expectLeftOut);
+        return out;
+    };
+
+    EXPECT_EQ (render (0.0f, true), render (-0.0f, false));
+}
+
 TEST (OrlanMonoSynthTest, SquaresOfOscillator2AndTheFmOscillatorAreSymmetric)
 {
     VoiceHarness h;
