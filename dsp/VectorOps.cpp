@@ -338,7 +338,14 @@ VANTREL_VECTOR_CLONES bool holdsOneValue (const float* src, uint64_t n) noexcept
         return true;
 
     uint32_t first = 0;
+    uint32_t last = 0;
     std::memcpy (&first, src, sizeof (first));
+    std::memcpy (&last, src + n - 1, sizeof (last));
+
+    // A buffer that moves (audio, a sweep) mostly shows it at its end: no need to scan it all.
+    if (last != first)
+        return false;
+
     uint32_t differences = 0;
 
     for (uint64_t i = 0; i < n; ++i)

@@ -296,6 +296,40 @@ TEST (VectorOpsTest, MaxMagnitudeFindsThePeakAnywhereAndPassesOverNaN)
     EXPECT_EQ (vec::findMaxMagnitude (onlyNaN.data(), onlyNaN.size()), 0.0f);
 }
 
+TEST (VectorOpsTest, HoldsOneValueComparesEveryBitPattern)
+{
+    // Lengths around the vector widths, one odd value at every position: a buffer holds one value
+    // only when every sample has the first one's bits (so −0 is not 0, and NaN matches itself).
+    const float otherNaN = std::nanf ("7");
+    struct Case
+    {
+        const char* name;
+        float value, odd;
+        bool same;
+    };
+    const Case cases[] = {
+        { "another value", 0.5f, 0.25f, false },        { "negative zero", 0.0f, -0.0f, false },
+        { "another NaN", notANumber, otherNaN, false }, { "the same NaN", notANumber, notANumber, true },
+        { "the same value", -3.0f, -3.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const size_t length : { 1u, 2u, 7u, 8u, 9u, 33u })
+        {
+            for (size_t at = 0; at < length; ++at)
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", length " << length << ", at " << at);
+                std::vector<float> values (length, c.value);
+                values[at] = c.odd;
+                EXPECT_EQ (vec::holdsOneValue (values.data(), length), c.same || length == 1);
+            }
+        }
+    }
+
+    EXPECT_TRUE (vec::holdsOneValue (nullptr, 0));
+}
+
 TEST (VectorOpsTest, MinAndMaxAgreeWithALeftToRightScan)
 {
     // The scan replaces its result only by a strictly smaller (larger) value: a NaN first value
