@@ -1,5 +1,6 @@
 #include "dsp/ADSR.h"
 
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <cstring>
@@ -52,8 +53,8 @@ bool allZero (const float* samples, uint64_t n) noexcept
     one pass over all the buffers.
 */
 template <bool withRetrigger>
-bool heldSteady (const float* gate, const float* peak, const float* sustain, const float* decay, const float* retrigger,
-                 uint64_t n) noexcept
+VANTREL_VECTOR_CLONES bool heldSteady (const float* gate, const float* peak, const float* sustain, const float* decay,
+                                       const float* retrigger, uint64_t n) noexcept
 {
     const uint32_t peakBits = bitsOf (peak[0]);
     const uint32_t sustainBits = bitsOf (sustain[0]);
