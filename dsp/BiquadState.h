@@ -214,8 +214,9 @@ private:
         // One period from the phase on, then doubling copies of whole periods.
         const uint64_t period = cycle.period;
         const uint64_t first = n < period ? n : period;
-        for (uint64_t i = 0; i < first; ++i)
-            samples[i] = cycle.y[(phase + i) % period];
+        const uint64_t toEnd = first < period - phase ? first : period - phase;
+        std::memcpy (samples, cycle.y + phase, sizeof (float) * toEnd);
+        std::memcpy (samples + toEnd, cycle.y, sizeof (float) * (first - toEnd));
 
         for (uint64_t done = period; done < n; done *= 2)
             std::memcpy (samples + done, samples, sizeof (float) * (done < n - done ? done : n - done));

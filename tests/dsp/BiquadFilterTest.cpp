@@ -450,6 +450,43 @@ TEST (BiquadFilterTest, SteadyInputsAndTwoStagesFollowThePlainRecursionExactly)
     }
 }
 
+TEST (BiquadFilterTest, AKeptCycleContinuesExactlyFromAnyPoint)
+{
+    // A section with its poles at ±i and no input turns its delay line round in four steps,
+    // putting out z1, z2, −z1, −z2: a cycle whose outputs differ. Once kept, calls of any length
+    // take it up wherever the delay line stands on it; output and delay line must stay the plain
+    // recursion's.
+    BiquadCoefficients rotation;
+    rotation.a1 = 0.0f;
+    rotation.a2 = 1.0f;
+
+    for (const uint64_t callLength : { 2, 3, 5, 7, 64 })
+    {
+        SCOPED_TRACE (testing::Message() << "calls of " << callLength);
+        BiquadSection section;
+        section.z1 = 0.25;
+        section.z2 = 0.5;
+        double z1 = section.z1;
+        double z2 = section.z2;
+
+        for (int call = 0; call < 12; ++call)
+        {
+            std::vector<float> samples (callLength, 0.0f);
+            section.process (samples.data(), callLength, rotation);
+
+            for (uint64_t i = 0; i < callLength; ++i)
+            {
+                const double y = rotation.b0 * 0.0 + z1;
+                z1 = rotation.b1 * 0.0 - rotation.a1 * y + z2;
+                z2 = rotation.b2 * 0.0 - rotation.a2 * y;
+                ASSERT_EQ (samples[i], static_cast<float> (y)) << "call " << call << ", sample " << i;
+            }
+            ASSERT_EQ (section.z1, z1) << "call " << call;
+            ASSERT_EQ (section.z2, z2) << "call " << call;
+        }
+    }
+}
+
 TEST (BiquadFilterTest, NewSampleRateRedesignsWithUnchangedControls)
 {
     const auto params = constantControls (1000.0f, 0.0f);
