@@ -61,6 +61,17 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
 
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start));
 
+        if (shortChain)
+        {
+            for (int32_t stage = 0; stage < activeStages; ++stage)
+            {
+                auto& section = *sections[channel + static_cast<uint64_t> (stage) * laneStride];
+                section.processShortChain (samples + start, length, coefficients);
+                section.endBlock();
+            }
+            continue;
+        }
+
         if (activeStages == 2)
         {
             auto& first = *sections[channel];

@@ -41,6 +41,11 @@ public:
 
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;
+
+    /** Run the sections' regrouped recursion (BiquadSection::processShortChain), which rounds a
+        little differently: for a filter whose output is audio.
+    */
+    bool shortChain = false;
     const int32_t maxStages = 1;
 
     float lastCutoff = 0.0f;

@@ -52,27 +52,75 @@ public:
     /** Filters n samples in place with the given coefficients (a0 = 1). */
     void process (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
-        const uint64_t done = processSteadyInput (samples, n, c);
+        runPlain (samples, processSteadyInput (samples, n, c), n, c);
+    }
+
+    /** Filters n samples in place as `process` does, but with the recursion regrouped so that two
+        outputs at a time wait on only one multiply and one add: from the third sample on, each
+        pair comes from the two outputs before it and the inputs (the direct form), and the delay
+        line is rebuilt from the last two at the end. It rounds differently from `process`, by a
+        few units in the last place of double precision, which the float output mostly hides: for
+        audio the filter puts out, never for a control whose errors add up.
+    */
+    void processShortChain (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
+    {
+        uint64_t i = processSteadyInput (samples, n, c);
+        if (n - i < 4)
+        {
+            runPlain (samples, i, n, c);
+            return;
+        }
 
         const double b0 = c.b0;
         const double b1 = c.b1;
         const double b2 = c.b2;
         const double a1 = c.a1;
         const double a2 = c.a2;
-        double s1 = z1;
-        double s2 = z2;
 
-        for (uint64_t i = done; i < n; ++i)
+        // Two plain steps give the history of inputs (x) and outputs (y) that the direct form needs.
+        double x2 = samples[i];
+        double y2 = b0 * x2 + z1;
+        const double s1 = b1 * x2 - a1 * y2 + z2;
+        samples[i] = static_cast<float> (y2);
+
+        double x1 = samples[i + 1];
+        double y1 = b0 * x1 + s1;
+        samples[i + 1] = static_cast<float> (y1);
+
+        // y[k] = f[k] − a1 y[k−1] − a2 y[k−2] with f[k] = b0 x[k] + b1 x[k−1] + b2 x[k−2]; the
+        // second of a pair, with y[k] put in, needs only y[k−1] and y[k−2] as well.
+        const double a1a1a2 = a1 * a1 - a2;
+        const double a1a2 = a1 * a2;
+        for (i += 2; i + 1 < n; i += 2)
         {
-            const double x = samples[i];
-            const double y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
-            samples[i] = static_cast<float> (y);
+            const double xa = samples[i];
+            const double xb = samples[i + 1];
+            const double fa = b0 * xa + b1 * x1 + b2 * x2;
+            const double fb = b0 * xb + b1 * xa + b2 * x1;
+            const double ya = (fa - a2 * y2) - a1 * y1;
+            const double yb = ((fb - a1 * fa) + a1a2 * y2) + a1a1a2 * y1;
+            samples[i] = static_cast<float> (ya);
+            samples[i + 1] = static_cast<float> (yb);
+            x2 = xa;
+            x1 = xb;
+            y2 = ya;
+            y1 = yb;
         }
 
-        z1 = s1;
-        z2 = s2;
+        if (i < n)
+        {
+            const double x = samples[i];
+            const double y = ((b0 * x + b1 * x1 + b2 * x2) - a2 * y2) - a1 * y1;
+            samples[i] = static_cast<float> (y);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+
+        // Back to the delay line: what the last two samples leave in it.
+        z2 = b2 * x1 - a2 * y1;
+        z1 = b1 * x1 - a1 * y1 + (b2 * x2 - a2 * y2);
     }
 
     /** Sets the delay line to where a constant input x leaves it with these coefficients, so the
@@ -158,6 +206,30 @@ private:
         float x = 0.0f;
         float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
+
+    /** The plain recursion over samples from … to, with the delay line in registers. */
+    void runPlain (float* samples, uint64_t from, uint64_t to, const BiquadCoefficients& c) noexcept
+    {
+        const double b0 = c.b0;
+        const double b1 = c.b1;
+        const double b2 = c.b2;
+        const double a1 = c.a1;
+        const double a2 = c.a2;
+        double s1 = z1;
+        double s2 = z2;
+
+        for (uint64_t i = from; i < to; ++i)
+        {
+            const double x = samples[i];
+            const double y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            samples[i] = static_cast<float> (y);
+        }
+
+        z1 = s1;
+        z2 = s2;
+    }
 
     /** With a constant input (a held control, or silence) the delay line of a settled section
         comes back to the same bits after a few samples: at once, or after a short cycle in its

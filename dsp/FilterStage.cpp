@@ -11,6 +11,8 @@ FilterStage::FilterStage()
     , mainFilter (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 2))
     , smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
 {
+    // The main filter's output is the voice's audio; the smoother's is a control and stays exact.
+    mainFilter->shortChain = true;
 }
 
 void FilterStage::restartSmoothing() noexcept { lanesToSettle = ~uint64_t { 0 }; }

@@ -487,6 +487,67 @@ TEST (BiquadFilterTest, AKeptCycleContinuesExactlyFromAnyPoint)
     }
 }
 
+TEST (BiquadFilterTest, ShortChainStaysWithinRoundingOfThePlainRecursion)
+{
+    // The regrouped recursion rounds differently in double precision; in the float output that
+    // may move a sample by a unit in its last place, never more. Swept cutoffs (a redesign every
+    // sub-block), one and two stages, poles close to z = 1 and close to Nyquist, high resonance,
+    // and input that alternates noise, silence and a held value.
+    constexpr float shortChainTolerance = 2.5e-7f; // two float steps at full scale
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        float fromHz, toHz, resonanceDb;
+        int32_t stages;
+    };
+    constexpr std::array<Case, 6> cases { {
+        { "low pass at 29 Hz", BiquadCoefficients::lowPass, 29.0f, 29.0f, -3.0f, 1 },
+        { "swept low pass, resonant, double", BiquadCoefficients::lowPass, 300.0f, 9000.0f, 12.0f, 2 },
+        { "high pass", BiquadCoefficients::highPass, 200.0f, 400.0f, 6.0f, 1 },
+        { "band pass, double", BiquadCoefficients::bandPass, 3000.0f, 1000.0f, 18.0f, 2 },
+        { "notch", BiquadCoefficients::notch, 500.0f, 500.0f, 0.0f, 1 },
+        { "low pass near Nyquist", BiquadCoefficients::lowPass, 22000.0f, 23000.0f, 6.0f, 1 },
+    } };
+
+    std::vector<float> input = noise (3000);
+    input.insert (input.end(), 700, 0.0f);
+    input.insert (input.end(), 700, 0.3f);
+    const auto more = noise (1500);
+    input.insert (input.end(), more.begin(), more.end());
+
+    std::vector<float> cutoff (input.size());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (size_t i = 0; i < cutoff.size(); ++i)
+            cutoff[i] = c.fromHz + (c.toHz - c.fromHz) * static_cast<float> (i) / static_cast<float> (cutoff.size());
+
+        std::array<std::vector<float>, 2> outputs { input, input };
+        for (const bool shortChain : { false, true })
+        {
+            BiquadFilter filter (c.type, c.stages);
+            filter.prepare (1, 48000.0);
+            filter.shortChain = shortChain;
+            auto& samples = outputs[shortChain ? 1 : 0];
+
+            for (size_t start = 0; start < samples.size(); start += 256)
+            {
+                const auto length = std::min<uint64_t> (256, samples.size() - start);
+                BiquadFilterParameters params = constantControls (0.0f, c.resonanceDb);
+                params.cutoff.samples = cutoff.data() + start;
+                params.cutoff.isModulated = true;
+                filter.process (samples.data() + start, length, 0, params);
+            }
+        }
+
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_NEAR (outputs[1][i], outputs[0][i], shortChainTolerance * std::max (1.0f, std::abs (outputs[0][i])))
+                << "sample " << i;
+    }
+}
+
 TEST (BiquadFilterTest, NewSampleRateRedesignsWithUnchangedControls)
 {
     const auto params = constantControls (1000.0f, 0.0f);
