@@ -2,6 +2,7 @@
 
 #include "dsp/StepTiming.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -63,14 +64,25 @@ void Clock::renderTicks (float* ticks, uint64_t numSamples, uint64_t start) noex
 
 void Clock::renderFreeRunningTicks (float* ticks, uint64_t numSamples) noexcept
 {
-    const auto stepSamples = static_cast<int32_t> (StepTiming::stepSamplesFromMs (stepMs, sampleRate));
+    const auto stepSamples = static_cast<int64_t> (StepTiming::stepSamplesFromMs (stepMs, sampleRate));
 
-    for (uint64_t i = 0; i < numSamples; ++i)
+    // The counter counts each sample and wraps to 0 once it reaches the step length (at once when
+    // it is already past a shortened step); only the samples where it reads 0 are written, so the
+    // samples in between are skipped in one go.
+    uint64_t i = 0;
+    while (i < numSamples)
     {
         if (sampleCounter == 0)
             ticks[i] = passesProbability() ? 1.0f : 0.0f;
 
-        if (++sampleCounter >= stepSamples)
-            sampleCounter = 0;
+        const auto untilWrap = static_cast<uint64_t> (std::max<int64_t> (stepSamples - sampleCounter, 1));
+        if (untilWrap > numSamples - i)
+        {
+            sampleCounter += static_cast<int32_t> (numSamples - i);
+            return;
+        }
+
+        i += untilWrap;
+        sampleCounter = 0;
     }
 }
