@@ -222,8 +222,17 @@ void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noex
     // (velocity × (127 − x) + x) / 127 with x = 127 − 1.27 × level: 1 at level 0, the velocity at 100.
     const auto x = static_cast<float> (127.0 - 1.27 * static_cast<double> (level));
     const float* velocity = control->velocity.buffer.data;
+    const auto scale = [x] (float v) noexcept { return (v * (127.0f - x) + x) / 127.0f; };
+
+    // A velocity that holds over the block (every block but one with a note change) scales once.
+    if (vec::holdsOneValue (velocity, n))
+    {
+        vec::set (scale (velocity[0]), scaled, n);
+        return;
+    }
+
     for (uint64_t i = 0; i < n; ++i)
-        scaled[i] = (velocity[i] * (127.0f - x) + x) / 127.0f;
+        scaled[i] = scale (velocity[i]);
 }
 
 void OrlanMonoSynth::applyModulation (uint64_t n)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -486,4 +487,42 @@ TEST (OrlanMonoSynthTest, IdleVoiceResetsItsBlocksAndResetSilences)
     EXPECT_FALSE (h.voice.activeState);
     EXPECT_EQ (h.voice.ampEnvelope.level, 0.0f);
     EXPECT_FALSE (h.renderBlock (out.data(), out.size()));
+}
+
+TEST (OrlanMonoSynthTest, VelocityScalingIsTheSameInBlocksWithAndWithoutANewNote)
+{
+    // (velocity × (127 − x) + x) / 127 with x = 127 − 1.27 × level, for each sample of each block,
+    // whether the block's velocity holds or changes at a note.
+    constexpr uint64_t blockLength = 256;
+    for (const float level : { 0.0f, 37.5f, 100.0f })
+    {
+        SCOPED_TRACE (level);
+        VoiceHarness h;
+        h.voice.ampVelocityLevel = level;
+        h.voice.envelopeVelocityLevel = 100.0f - level;
+        const std::array<int32_t, 4> noteOffsets { 0, -1, 100, -1 }; // -1: no new note in the block
+        std::vector<float> out (blockLength);
+        for (size_t block = 0; block < noteOffsets.size(); ++block)
+        {
+            SCOPED_TRACE (block);
+            if (noteOffsets[block] >= 0)
+                h.play (60 + static_cast<int32_t> (block), 30 + 40 * static_cast<int32_t> (block), noteOffsets[block]);
+            h.renderBlock (out.data(), blockLength);
+
+            const float* velocity = h.voice.control->velocity.buffer.data;
+            if (noteOffsets[block] > 0)
+            {
+                EXPECT_NE (velocity[noteOffsets[block] - 1], velocity[noteOffsets[block]])
+                    << "a change within the block";
+            }
+            for (const auto& [levelOf, scaled] :
+                 { std::pair { h.voice.ampVelocityLevel, h.voice.ampVelocity.data },
+                   std::pair { h.voice.envelopeVelocityLevel, h.voice.envelopeVelocity.data } })
+            {
+                const auto x = static_cast<float> (127.0 - 1.27 * static_cast<double> (levelOf));
+                for (uint64_t i = 0; i < blockLength; ++i)
+                    ASSERT_EQ (scaled[i], (velocity[i] * (127.0f - x) + x) / 127.0f) << "sample " << i;
+            }
+        }
+    }
 }
