@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -75,6 +76,7 @@ void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
     feedbackValues.resize (count);
     liveFlags.resize (count);
     parameterLookup.assign (count, nullptr);
+    publishedValues.assign (count, {});
     pendingChanges = std::make_unique<PendingChange[]> (count);
 
     for (size_t id = 0; id < count; ++id)
@@ -318,18 +320,28 @@ void DSPKernel::publishFeedback (ParameterBufferList& buffers, const std::vector
 
         // In the buffer's units: note numbers for a frequency kept in the note domain.
         const float s = samples[0];
-        float value =
-            ! p.valueList.empty() ? p.nearestValueIndex (s, 0.0f) : std::clamp (s / p.dspScale, p.minValue, p.maxValue);
+        uint32_t bits = 0;
+        std::memcpy (&bits, &s, sizeof bits);
 
-        if (! p.hasFlag (ParameterFlags::feedbackPlain))
+        // The conversion depends on the sample and the parameter's fixed range only.
+        auto& published = publishedValues[index];
+        if (! published.valid || published.sampleBits != bits)
         {
-            if (p.valueToNorm != nullptr)
-                p.valueToNorm (p.minValue, p.maxValue, &value, 1);
-            else
-                value = (value - p.minValue) / (p.maxValue - p.minValue);
+            float value = ! p.valueList.empty() ? p.nearestValueIndex (s, 0.0f)
+                                                : std::clamp (s / p.dspScale, p.minValue, p.maxValue);
+
+            if (! p.hasFlag (ParameterFlags::feedbackPlain))
+            {
+                if (p.valueToNorm != nullptr)
+                    p.valueToNorm (p.minValue, p.maxValue, &value, 1);
+                else
+                    value = (value - p.minValue) / (p.maxValue - p.minValue);
+            }
+
+            published = { bits, value, true };
         }
 
-        feedback[0].store (value, std::memory_order_relaxed);
+        feedback[0].store (published.value, std::memory_order_relaxed);
     }
 
     for (const auto& binding : destinationBindings)

@@ -183,7 +183,18 @@ private:
         std::vector<Parameter*> targets;
     };
 
-    std::vector<Parameter*> parameterLookup; // by id; null for display values
+    /** The last display value computed per id and the buffer sample it came from: a sample that
+        did not change gives the same value, which is then not computed again.
+    */
+    struct PublishedValue
+    {
+        uint32_t sampleBits = 0;
+        float value = 0.0f;
+        bool valid = false;
+    };
+
+    std::vector<PublishedValue> publishedValues; // by id
+    std::vector<Parameter*> parameterLookup;     // by id; null for display values
     std::vector<Parameter*> immediateParameters;
     std::unique_ptr<PendingChange[]> pendingChanges;
     std::vector<DestinationBinding> destinationBindings;

@@ -240,6 +240,19 @@ TEST_F (FeedbackTest, PublishesModulatedValuesInTheirDisplayUnits)
     EXPECT_FLOAT_EQ (kernel.feedback ("Osc1PulseWidth"), (0.75f - 0.01f) / 0.98f);
 }
 
+TEST_F (FeedbackTest, EachPublishShowsTheValueOfItsBlock)
+{
+    // Back and forth, and the same value over several blocks: each display value is the block's own.
+    for (const float amount : { 50.0f, 50.0f, 20.0f, 50.0f, 50.0f, 0.0f, 100.0f })
+    {
+        SCOPED_TRACE (amount);
+        set ("VibratoAmount", amount);
+        kernel.renderBlock (64);
+        kernel.publish();
+        EXPECT_FLOAT_EQ (kernel.feedback ("VibratoAmount"), amount / 100.0f);
+    }
+}
+
 TEST_F (FeedbackTest, NothingIsWrittenWhileTheEditorIsClosed)
 {
     set ("VibratoAmount", 50.0f);
