@@ -18,9 +18,10 @@ struct ParameterBuffer
     /** Marks every voice copy as not yet filled: each is copied from `shared` again at its next fetch. */
     void clearFilledMarks() noexcept;
 
-    /** What a voice copy holds since it was last copied from `shared`. */
-    struct CopyState
+    /** A voice's copy of `shared` and what it holds since it was last copied from there. */
+    struct VoiceCopy
     {
+        ScratchBuffer samples;
         bool filled = false;
         bool written = false;
         uint64_t length = 0;    // samples copied
@@ -37,8 +38,7 @@ struct ParameterBuffer
     */
     bool changesMarked = false;
 
-    std::vector<ScratchBuffer> voiceCopies;
-    std::vector<CopyState> copyStates;
+    std::vector<VoiceCopy> voiceCopies;
     uint64_t count = 1;
 };
 
@@ -64,12 +64,12 @@ public:
     /** The buffer to read for a voice position, or null when the parameter has no buffer in this
         block. A position beyond the copies reads copy 0. Write only through `getWritableBuffer`.
     */
-    float* getBuffer (uint64_t voicePosition, int id);
+    float* getBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, false); }
 
     /** As `getBuffer`, for a caller that writes into the buffer (modulation): the voice copy is
         marked as written, so that it is refilled in the next block.
     */
-    float* getWritableBuffer (uint64_t voicePosition, int id);
+    float* getWritableBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, true); }
 
     /** The voice position whose copies the kernel's display values read. */
     uint64_t currentVoice = 0;
@@ -80,7 +80,32 @@ public:
     std::vector<std::unique_ptr<ParameterBuffer>> buffers;
 
 private:
-    float* fetch (uint64_t voicePosition, int id, bool forWriting);
+    float* fetch (uint64_t voicePosition, int id, bool forWriting)
+    {
+        // Known ids (all of them, once the kernel is built) skip the growth loop.
+        auto* entry = id >= 0 && static_cast<size_t> (id) < buffers.size() ? buffers[static_cast<size_t> (id)].get()
+                                                                           : ensureBuffer (id);
+        if (entry == nullptr)
+            return nullptr;
+
+        // Without a ramp output there is nothing to copy; the caller then uses the constant value.
+        if (! entry->perVoice || entry->shared == nullptr)
+            return entry->shared;
+
+        const auto v = voicePosition < entry->count ? voicePosition : 0;
+        if (v >= entry->voiceCopies.size())
+            return entry->shared;
+
+        auto& copy = entry->voiceCopies[v];
+        if (copy.lastBlock != blockCount || ! copy.filled)
+            refill (*entry, copy);
+
+        copy.written = copy.written || forWriting;
+        return copy.samples.data;
+    }
+
+    /** At a copy's first fetch in a block: copies `shared` unless the copy holds it already. */
+    void refill (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy) noexcept;
 
     uint64_t blockCount = 1;
 };
