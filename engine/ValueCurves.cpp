@@ -33,7 +33,19 @@ void scaleToNorm (float minValue, float maxValue, float* values, uint32_t count)
 
 void notesToHz (float* values, uint32_t count) noexcept
 {
-    scaledExp (values, 0.057762265f, 8.175799f, values, count); // ln 2 / 12, the frequency of note 0
+    constexpr float perNote = 0.057762265f; // ln 2 / 12
+    constexpr float noteZeroHz = 8.175799f;
+
+    // Each value converts on its own, and a block of one value takes the same path as that value
+    // alone, so a held note (the usual modulated cutoff) needs one conversion.
+    if (count > 1 && vec::holdsOneValue (values, count))
+    {
+        scaledExp (values, perNote, noteZeroHz, values, 1);
+        vec::set (values[0], values + 1, count - 1);
+        return;
+    }
+
+    scaledExp (values, perNote, noteZeroHz, values, count);
 }
 
 void hzToNotes (float* values, uint32_t count) noexcept

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -113,6 +114,26 @@ TEST (ValueCurvesTest, NoteCurveWithBoundAtZeroHertzStaysFinite)
     // A bound at 0 Hz counts as note −1500, so the top half of the range is still a note scale.
     EXPECT_NEAR (mapOne (ValueCurves::noteNormToValue, 0.0f, 20000.0f, 1.0f), 20000.0f, 20000.0f * relativeTolerance);
     EXPECT_EQ (mapOne (ValueCurves::noteValueToNorm, 0.0f, 20000.0f, 0.0f), 0.0f);
+}
+
+TEST (ValueCurvesTest, NotesToHzOfAHeldValueIsEachValueConvertedAlone)
+{
+    // A block of one value against the same value converted by itself, bit for bit; inside and
+    // beyond the range of the fast exponential, and a value that is not a number.
+    for (const float note : { 69.0f, 0.0f, -0.0f, 135.5f, -1500.0f, 1000.0f, NAN })
+    {
+        SCOPED_TRACE (note);
+        float alone = note;
+        ValueCurves::notesToHz (&alone, 1);
+
+        std::vector<float> block (256, note);
+        ValueCurves::notesToHz (block.data(), static_cast<uint32_t> (block.size()));
+        for (const float hz : block)
+            ASSERT_EQ (std::memcmp (&hz, &alone, sizeof hz), 0) << hz << " against " << alone;
+    }
+    float a4 = 69.0f;
+    ValueCurves::notesToHz (&a4, 1);
+    EXPECT_NEAR (a4, 440.0f, 440.0f * relativeTolerance);
 }
 
 } // namespace
