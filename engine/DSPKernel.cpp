@@ -4,6 +4,7 @@
 #include "engine/ModulationDestinationList.h"
 #include "engine/ParameterBufferList.h"
 #include "engine/SyncRateParameter.h"
+#include "engine/ValueRamp.h"
 
 #include <algorithm>
 #include <cassert>
@@ -99,6 +100,9 @@ void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
     for (auto* parameter : parameterList->parametersInOrder)
     {
         parameterLookup.at (static_cast<size_t> (parameter->id)) = parameter;
+
+        if (auto* ramp = parameter->smoother.ramp.get())
+            ramp->requestCounter = &rampRequests;
 
         if (parameter->isImmediate())
             immediateParameters.push_back (parameter);
@@ -223,6 +227,15 @@ void DSPKernel::startPendingRamps()
 {
     if (parameterList == nullptr)
         return;
+
+    // A request counts after its ramp's own hand-off, so an unmoved counter means that no ramp has a
+    // request waiting; one that arrives during the loop moves it again for the next block.
+    const auto requests = rampRequests.load (std::memory_order_acquire);
+    if (rampsScanned && requests == rampRequestsTaken)
+        return;
+
+    rampRequestsTaken = requests;
+    rampsScanned = true;
 
     for (auto* parameter : parameterList->parametersInOrder)
         if (parameter->smoother.ramp != nullptr)

@@ -193,6 +193,13 @@ private:
         bool valid = false;
     };
 
+    /** Bumped by every request to a ramp of the table; `startPendingRamps` looks at the ramps only
+        when it moved since the last time it did.
+    */
+    std::atomic<uint32_t> rampRequests { 0 };
+    uint32_t rampRequestsTaken = 0;
+    bool rampsScanned = false;
+
     std::vector<PublishedValue> publishedValues; // by id
     std::vector<Parameter*> parameterLookup;     // by id; null for display values
     std::vector<Parameter*> immediateParameters;

@@ -45,6 +45,9 @@ void ValueRamp::publish (float value, uint64_t lengthSamples, bool discrete) noe
     // The counter's release publishes the word stored before it.
     pending.store (pack (value, lengthSamples, discrete), std::memory_order_relaxed);
     writeCount.fetch_add (1, std::memory_order_release);
+
+    if (requestCounter != nullptr)
+        requestCounter->fetch_add (1, std::memory_order_release);
 }
 
 void ValueRamp::setTarget (float x, uint64_t lengthSamples, bool discrete) noexcept

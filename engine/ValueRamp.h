@@ -49,6 +49,13 @@ public:
     float getPendingTarget() const noexcept;
 
     float getTarget() const noexcept { return target; }
+
+    /** Null, or a counter shared by a set of ramps that every request bumps after its own (release),
+        so that the taker can tell that none of them has a request without looking at each. Set
+        before any request is made from another thread.
+    */
+    std::atomic<uint32_t>* requestCounter = nullptr;
+
     uint64_t getRemaining() const noexcept { return remaining; }
 
 private:

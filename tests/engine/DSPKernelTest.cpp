@@ -197,6 +197,39 @@ TEST (DSPKernelTest, NonFiniteValuesAreIgnored)
     EXPECT_TRUE (kernel.changes.empty());
 }
 
+TEST (DSPKernelTest, RampedChangesFromAnotherThreadAllArriveAndTheLastOneStays)
+{
+    // The audio thread looks at the ramps only when a request was counted; whatever the
+    // interleaving, the last value reaches the buffers within a block of the last request.
+    // Run under ThreadSanitizer to check the hand-off.
+    constexpr int numChanges = 5000;
+    TestKernel kernel;
+    const int id = kernel.idOf ("VibratoAmount");
+    std::atomic<bool> setting { true };
+
+    std::thread setter (
+        [&]
+        {
+            for (int i = 1; i <= numChanges; ++i)
+            {
+                kernel.setParameter (id, static_cast<float> (i % 100), 0);
+                if (i % 16 == 0)
+                    std::this_thread::yield();
+            }
+            setting.store (false, std::memory_order_release);
+        });
+
+    while (setting.load (std::memory_order_acquire))
+        kernel.renderBlock (16);
+    setter.join();
+
+    kernel.renderBlock (16);
+    const float last = static_cast<float> (numChanges % 100) / 100.0f;
+    EXPECT_EQ (kernel.buffers.getBuffer (0, id)[15], last);
+    kernel.renderBlock (16);
+    EXPECT_EQ (kernel.buffers.getBuffer (0, id)[0], last) << "and stays";
+}
+
 TEST (DSPKernelTest, ProcessResetsTheSoundOnceWhenAsked)
 {
     TestKernel kernel;

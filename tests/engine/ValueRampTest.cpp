@@ -173,6 +173,27 @@ TEST (ValueRampTest, ConstantRampIsRefilledOnlyWhenTheLengthChanges)
     EXPECT_TRUE (changed);
 }
 
+TEST (ValueRampTest, EveryRequestMovesTheSharedCounter)
+{
+    std::atomic<uint32_t> requests { 0 };
+    ValueRamp a (0.0f), b (0.0f);
+    a.requestCounter = &requests;
+    b.requestCounter = &requests;
+
+    a.setTarget (1.0f, 0, false);
+    b.setTarget (2.0f, 8, true);
+    a.postTarget (3.0f);
+    EXPECT_EQ (requests.load(), 3u);
+
+    a.postTarget (3.0f);
+    EXPECT_EQ (requests.load(), 3u) << "the value already pending is no request";
+
+    a.startPendingRamp (0);
+    bool changed = false;
+    EXPECT_EQ (a.render (4, changed)[0], 3.0f);
+    EXPECT_EQ (requests.load(), 3u) << "taking up and rendering count nothing";
+}
+
 TEST (ValueRampTest, RealTimeCallsAllocateNothing)
 {
     ValueRamp ramp (0.0f);
