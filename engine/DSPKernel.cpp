@@ -236,6 +236,7 @@ void DSPKernel::startPendingRamps()
 
     rampRequestsTaken = requests;
     rampsScanned = true;
+    ++rampScans;
 
     for (auto* parameter : parameterList->parametersInOrder)
         if (parameter->smoother.ramp != nullptr)

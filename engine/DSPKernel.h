@@ -121,6 +121,11 @@ public:
     */
     void startPendingRamps();
 
+    /** Moves every time `startPendingRamps` looks at the ramps; between two moves no ramp took a
+        request, so a ramp changes only by being rendered.
+    */
+    uint32_t getRampScanCount() const noexcept { return rampScans; }
+
     /** Seeds the generator that randomising draws from. */
     void seedRandom (uint32_t seed) noexcept { randomSource.seed (seed); }
 
@@ -199,6 +204,7 @@ private:
     std::atomic<uint32_t> rampRequests { 0 };
     uint32_t rampRequestsTaken = 0;
     bool rampsScanned = false;
+    uint32_t rampScans = 0;
 
     std::vector<PublishedValue> publishedValues; // by id
     std::vector<Parameter*> parameterLookup;     // by id; null for display values

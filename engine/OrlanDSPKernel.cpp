@@ -168,10 +168,19 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
     buffers.blockLength = numSamples;
     buffers.startBlock();
 
+    // Without a request taken up since the last block, a ramp that held still then holds still now
+    // at the same length, and is not looked at.
+    const bool rampsMayMove = getRampScanCount() != renderedRampScan || numSamples != renderedLength;
+    renderedRampScan = getRampScanCount();
+    renderedLength = numSamples;
+
     // A ramp that did not change left its samples as they were, so a voice copy that no modulation
     // wrote into still holds them; every other copy is refilled at its first fetch in this block.
-    for (auto& [ramp, entry] : rampedParameters)
+    for (auto& [ramp, entry, heldStill] : rampedParameters)
     {
+        if (heldStill && ! rampsMayMove)
+            continue;
+
         bool changed = false;
         float* const samples = ramp->render (numSamples, changed);
         if (changed)
@@ -179,6 +188,8 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
             entry->shared = samples;
             entry->clearFilledMarks();
         }
+
+        heldStill = ramp->holdsStill (numSamples);
     }
 }
 

@@ -93,9 +93,12 @@ private:
     {
         ValueRamp* ramp = nullptr;
         ParameterBuffer* entry = nullptr;
+        bool heldStill = false; // rendering it again at the same length would change nothing
     };
 
     std::vector<RampedParameter> rampedParameters;
+    uint32_t renderedRampScan = 0;
+    uint64_t renderedLength = 0;
 
     /** The ids whose modulated values are published, kept here so that no block copies the list. */
     std::vector<ModulatableParameterId> modulatableIds;

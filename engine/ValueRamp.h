@@ -50,6 +50,11 @@ public:
 
     float getTarget() const noexcept { return target; }
 
+    /** Whether `render (n)` would leave the buffer as it is and report no change, as long as no
+        request is taken up before it.
+    */
+    bool holdsStill (uint64_t n) const noexcept { return remaining == 0 && constantFilled && lastLength == n; }
+
     /** Null, or a counter shared by a set of ramps that every request bumps after its own (release),
         so that the taker can tell that none of them has a request without looking at each. Set
         before any request is made from another thread.

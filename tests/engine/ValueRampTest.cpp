@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <ostream>
@@ -192,6 +193,43 @@ TEST (ValueRampTest, EveryRequestMovesTheSharedCounter)
     bool changed = false;
     EXPECT_EQ (a.render (4, changed)[0], 3.0f);
     EXPECT_EQ (requests.load(), 3u) << "taking up and rendering count nothing";
+}
+
+TEST (ValueRampTest, HoldingStillPredictsARenderThatChangesNothing)
+{
+    struct Step
+    {
+        float target; // NAN: no request before the block
+        uint64_t rampLength;
+        uint64_t blockLength;
+    };
+    constexpr std::array<Step, 10> steps { {
+        { NAN, 0, 64 },   // the first fill
+        { NAN, 0, 64 },   // held
+        { NAN, 0, 32 },   // a shorter block
+        { NAN, 0, 32 },   // held
+        { 2.0f, 40, 32 }, // ramping
+        { NAN, 0, 32 },   // arrives within the block
+        { NAN, 0, 32 },   // held at the target
+        { 5.0f, 0, 32 },  // a jump
+        { NAN, 0, 32 },   // held
+        { 5.0f, 0, 32 },  // a jump to the value it holds
+    } };
+
+    ValueRamp ramp (1.0f);
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& step = steps[i];
+        if (! std::isnan (step.target))
+            ramp.setTarget (step.target, step.rampLength, false);
+        ramp.startPendingRamp (0);
+
+        const bool predicted = ramp.holdsStill (step.blockLength);
+        bool changed = false;
+        ramp.render (step.blockLength, changed);
+        EXPECT_EQ (predicted, ! changed);
+    }
 }
 
 TEST (ValueRampTest, RealTimeCallsAllocateNothing)
