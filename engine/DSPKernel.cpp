@@ -149,6 +149,7 @@ void DSPKernel::setParameter (int id, float value, uint64_t rampSamples)
         auto& pending = pendingChanges[static_cast<size_t> (id)];
         pending.value.store (value, std::memory_order_relaxed);
         pending.dirty.store (true, std::memory_order_release);
+        immediateRequests.fetch_add (1, std::memory_order_release);
         return;
     }
 
@@ -182,6 +183,13 @@ void DSPKernel::applyPendingParameterChanges()
 {
     if (pendingChanges == nullptr)
         return;
+
+    // Counted after the flag, as ramp requests are: an unmoved count means that no flag is set.
+    const auto requests = immediateRequests.load (std::memory_order_acquire);
+    if (requests == immediateRequestsTaken)
+        return;
+
+    immediateRequestsTaken = requests;
 
     for (auto* parameter : immediateParameters)
     {

@@ -202,6 +202,12 @@ private:
         when it moved since the last time it did.
     */
     std::atomic<uint32_t> rampRequests { 0 };
+
+    /** Bumped by every immediate change posted; `applyPendingParameterChanges` looks at the flags
+        only when it moved since the last time it did.
+    */
+    std::atomic<uint32_t> immediateRequests { 0 };
+    uint32_t immediateRequestsTaken = 0;
     uint32_t rampRequestsTaken = 0;
     bool rampsScanned = false;
     uint32_t rampScans = 0;
