@@ -28,21 +28,11 @@ std::vector<float> seededSignal (float low, float high)
 {
     return vantrel::bench::seededSignal (low, high, maxBlockSamples);
 }
-} // namespace
 
-// The voice's main filter: two sections following a cutoff that moves every sample.
-static void BM_BiquadFilterSweptTwoStages (benchmark::State& state)
+/** Filters a block of full-scale noise, of the benchmark's first argument's length, per iteration. */
+void runFilter (benchmark::State& state, BiquadFilter& filter, const BiquadFilterParameters& params)
 {
     const auto blockLength = state.range (0);
-    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
-    filter.prepare (1, benchSampleRate);
-    std::vector<float> cutoff (maxBlockSamples);
-    for (size_t i = 0; i < cutoff.size(); ++i)
-        cutoff[i] = 500.0f + static_cast<float> (i);
-
-    BiquadFilterParameters params;
-    params.cutoff = { 0.0f, cutoff.data(), true };
-    params.resonance.value = 6.0f;
     const auto input = seededSignal (-1.0f, 1.0f);
     std::vector<float> samples (maxBlockSamples);
 
@@ -54,7 +44,38 @@ static void BM_BiquadFilterSweptTwoStages (benchmark::State& state)
     }
     reportSamples (state, blockLength);
 }
+} // namespace
+
+// The voice's main filter: two sections following a cutoff that moves every sample.
+static void BM_BiquadFilterSweptTwoStages (benchmark::State& state)
+{
+    BiquadFilter filter (BiquadCoefficients::lowPass, 2);
+    filter.prepare (1, benchSampleRate);
+    std::vector<float> cutoff (maxBlockSamples);
+    for (size_t i = 0; i < cutoff.size(); ++i)
+        cutoff[i] = 500.0f + static_cast<float> (i);
+
+    BiquadFilterParameters params;
+    params.cutoff = { 0.0f, cutoff.data(), true };
+    params.resonance.value = 6.0f;
+    runFilter (state, filter, params);
+}
 BENCHMARK (BM_BiquadFilterSweptTwoStages)->Arg (64)->Arg (512);
+
+// Arguments: block length; 1 for the four-sample look-ahead, 0 for the plain recursion. One 100 Hz
+// section with steady controls and a moving input: the LFO's smoother.
+static void BM_BiquadFilterSmoother (benchmark::State& state)
+{
+    BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+    filter.prepare (1, benchSampleRate);
+    filter.lookAhead = state.range (1) != 0;
+
+    BiquadFilterParameters params;
+    params.cutoff.value = 100.0f;
+    params.resonance.value = -3.0f;
+    runFilter (state, filter, params);
+}
+BENCHMARK (BM_BiquadFilterSmoother)->ArgNames ({ "block", "lookAhead" })->ArgsProduct ({ { 256 }, { 0, 1 } });
 
 // The whole filter stage: cutoff smoothing, limits, conversion to Hz and the two-section filter.
 static void BM_FilterStage (benchmark::State& state)

@@ -7,6 +7,32 @@
 #include <cstdint>
 #include <cstring>
 
+/** The recursion of one section over four samples, written out for a run of samples that share a
+    set of coefficients: each of the four outputs, and the delay line after them, as a weighted sum
+    of the delay line before them and the four inputs. Only the delay line carries from one group
+    of four to the next, so each group waits on one multiply and two adds instead of on four
+    samples' steps; the outputs are computed side by side. The weights are in double, from the
+    single-precision coefficients.
+*/
+struct BiquadLookAhead
+{
+    static constexpr uint64_t span = 4;
+    static constexpr int sources = 2 + static_cast<int> (span); // z1, z2, then the inputs
+
+    /** output[source][j]: weight of the source in output j. */
+    double output[sources][span] = {};
+
+    /** delayLine[source][k]: weight of the source in z1 (k = 0) and z2 (k = 1) after the group. */
+    double delayLine[sources][2] = {};
+
+    void calculate (const BiquadCoefficients& c) noexcept;
+
+    /** Filters the whole groups of four in samples from … to, moving z1 and z2 on; returns where
+        the groups end (the rest is fewer than four samples).
+    */
+    uint64_t run (float* samples, uint64_t from, uint64_t to, double& z1, double& z2) const noexcept;
+};
+
 /** The running state of one second-order section of a BiquadFilter. */
 class BiquadState
 {
@@ -53,6 +79,17 @@ public:
     void process (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
         runPlain (samples, processSteadyInput (samples, n, c), n, c);
+    }
+
+    /** Filters n samples in place as `process` does, with the runs of samples that are not held
+        still taken four at a time (BiquadLookAhead, calculated from c). It rounds differently
+        from `process`, by a few units in the last place of double precision.
+    */
+    void processLookAhead (float* samples, uint64_t n, const BiquadCoefficients& c,
+                           const BiquadLookAhead& lookAhead) noexcept
+    {
+        const uint64_t i = processSteadyInput (samples, n, c);
+        runPlain (samples, lookAhead.run (samples, i, n, z1, z2), n, c);
     }
 
     /** Filters n samples in place as `process` does, but with the recursion regrouped so that two

@@ -33,6 +33,7 @@ void toFallingSaw (float* x, uint64_t n) noexcept
 Lfo::Lfo()
     : smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
 {
+    smoother->lookAhead = true;
 }
 
 Lfo::~Lfo() = default;

@@ -93,6 +93,27 @@ std::vector<float> noise (size_t length)
 
     return samples;
 }
+
+/** One section stepped sample by sample, the recursion the filter's shortcuts must reproduce. */
+struct Plain
+{
+    double z1 = 0.0;
+    double z2 = 0.0;
+    float step (float in, const BiquadCoefficients& c)
+    {
+        const double x = in;
+        const double y = c.b0 * x + z1;
+        z1 = c.b1 * x - c.a1 * y + z2;
+        z2 = c.b2 * x - c.a2 * y;
+        return static_cast<float> (y);
+    }
+    void endBlock() // the filter's snap of a vanished (or runaway) delay line to zero
+    {
+        const auto snapped = [] (double z) { return std::abs (z) >= 1.0e-20 && std::abs (z) <= 1.0e30 ? z : 0.0; };
+        z1 = snapped (z1);
+        z2 = snapped (z2);
+    }
+};
 } // namespace
 
 TEST (BiquadCoefficientsTest, LowPassMatchesClosedForms)
@@ -385,26 +406,6 @@ TEST (BiquadFilterTest, SteadyInputsAndTwoStagesFollowThePlainRecursionExactly)
     // The sections take shortcuts for a constant input (a settled delay line repeats itself, at
     // once or in a short cycle of its last bits) and run two stages side by side. Output and delay
     // lines must be the plain recursion's, bit for bit, whatever the input and call lengths.
-    struct Plain
-    {
-        double z1 = 0.0;
-        double z2 = 0.0;
-        float step (float in, const BiquadCoefficients& c)
-        {
-            const double x = in;
-            const double y = c.b0 * x + z1;
-            z1 = c.b1 * x - c.a1 * y + z2;
-            z2 = c.b2 * x - c.a2 * y;
-            return static_cast<float> (y);
-        }
-        void endBlock() // the filter's snap of a vanished (or runaway) delay line to zero
-        {
-            const auto snapped = [] (double z) { return std::abs (z) >= 1.0e-20 && std::abs (z) <= 1.0e30 ? z : 0.0; };
-            z1 = snapped (z1);
-            z2 = snapped (z2);
-        }
-    };
-
     // Held values (some settle at once, 60 and 127.5 in a cycle), then noise, then silence.
     std::vector<float> input;
     for (const float held : { 60.0f, 127.5f, 114.24f, 70.1f, 0.0f })
@@ -545,6 +546,94 @@ TEST (BiquadFilterTest, ShortChainStaysWithinRoundingOfThePlainRecursion)
         for (size_t i = 0; i < input.size(); ++i)
             ASSERT_NEAR (outputs[1][i], outputs[0][i], shortChainTolerance * std::max (1.0f, std::abs (outputs[0][i])))
                 << "sample " << i;
+    }
+}
+
+// The four-sample look-ahead rounds differently in double precision only: a float output may move
+// by a unit in its last place, and the delay line stays within rounding of the plain recursion's,
+// however the calls split the groups of four. Poles close to z = 1 amplify a double rounding in
+// the delay line by thousands, which is still far below a float step.
+constexpr float lookAheadTolerance = 1.2e-7f; // one float step at full scale
+constexpr double lookAheadStateTolerance = 5.0e-11;
+
+TEST (BiquadFilterTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
+{
+    struct Case
+    {
+        const char* name;
+        float cutoffHz, resonanceDb;
+        double sampleRate;
+    };
+    constexpr std::array<Case, 8> cases { {
+        { "20 Hz at 48 kHz", 20.0f, -3.0f, 48000.0 },
+        { "100 Hz at 44.1 kHz", 100.0f, -3.0f, 44100.0 },
+        { "100 Hz at 48 kHz", 100.0f, -3.0f, 48000.0 },
+        { "100 Hz at 96 kHz", 100.0f, -3.0f, 96000.0 },
+        { "100 Hz at 192 kHz", 100.0f, -3.0f, 192000.0 },
+        { "100 Hz, resonant", 100.0f, 18.0f, 48000.0 },
+        { "5 kHz, resonant", 5000.0f, 18.0f, 44100.0 },
+        { "near Nyquist", 21000.0f, 6.0f, 44100.0 },
+    } };
+
+    // Noise, a held value (the constant-input shortcut, then look-ahead again), noise.
+    std::vector<float> input = noise (3000);
+    input.insert (input.end(), 500, 0.7f);
+    const auto more = noise (2000);
+    input.insert (input.end(), more.begin(), more.end());
+    constexpr std::array<uint64_t, 6> callLengths { 256, 13, 64, 3, 1, 1021 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+        filter.prepare (1, c.sampleRate);
+        filter.blockSize = maxBlockSamples;
+        filter.lookAhead = true;
+        const auto params = constantControls (c.cutoffHz, c.resonanceDb);
+        Plain plain;
+        auto samples = input;
+        size_t call = 0;
+
+        for (size_t start = 0; start < input.size(); ++call)
+        {
+            const auto length = std::min<uint64_t> (callLengths[call % callLengths.size()], input.size() - start);
+            filter.process (samples.data() + start, length, 0, params);
+
+            for (size_t i = start; i < start + length; ++i)
+            {
+                const float expected = plain.step (input[i], filter.coefficients);
+                ASSERT_NEAR (samples[i], expected, lookAheadTolerance * std::max (1.0f, std::abs (expected)))
+                    << "sample " << i;
+            }
+
+            // What the next call starts from.
+            plain.endBlock();
+            const auto& section = *filter.sections[0];
+            ASSERT_NEAR (section.z1, plain.z1, lookAheadStateTolerance * std::max (1.0, std::abs (plain.z1)))
+                << "after sample " << start;
+            ASSERT_NEAR (section.z2, plain.z2, lookAheadStateTolerance * std::max (1.0, std::abs (plain.z2)))
+                << "after sample " << start;
+            start += length;
+        }
+    }
+}
+
+TEST (BiquadFilterTest, LookAheadKeepsANonFiniteInputFromTheOutputsBeforeIt)
+{
+    // Four samples are computed together; a NaN or infinity in the last of them must not reach
+    // the three before it through their zero weights.
+    const auto params = constantControls (100.0f, -3.0f);
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+        filter.prepare (1, 48000.0);
+        filter.lookAhead = true;
+        auto samples = noise (8);
+        samples[7] = bad;
+        filter.process (samples.data(), samples.size(), 0, params);
+
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_TRUE (std::isfinite (samples[i])) << "sample " << i;
     }
 }
 
