@@ -11,8 +11,10 @@ FilterStage::FilterStage()
     , mainFilter (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 2))
     , smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
 {
-    // The main filter's output is the voice's audio; the smoother's is a control and stays exact.
+    // The main filter's output is the voice's audio. The smoother's is a control: its look-ahead
+    // rounds only in double precision, where an error does not grow from block to block.
     mainFilter->shortChain = true;
+    smoother->lookAhead = true;
 }
 
 void FilterStage::restartSmoothing() noexcept { lanesToSettle = ~uint64_t { 0 }; }
