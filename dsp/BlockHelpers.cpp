@@ -5,6 +5,7 @@
 #include "dsp/VectorOps.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -72,8 +73,7 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
         constexpr uint64_t chunk = 64;
         int32_t index[chunk];
         float fraction[chunk];
-        float below[chunk];
-        float above[chunk];
+        float pairs[2 * chunk]; // the entries below and above each position, side by side
 
         for (uint64_t start = 0; start < n; start += chunk)
         {
@@ -87,17 +87,15 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
                 fraction[i] = q - static_cast<float> (index[i]);
             }
 
+            // One 8-byte read fetches both neighbours.
             for (uint64_t i = 0; i < count; ++i)
-            {
-                below[i] = table[index[i]];
-                above[i] = table[index[i] + 1];
-            }
+                std::memcpy (pairs + 2 * i, table + index[i], 2 * sizeof (float));
 
             for (uint64_t i = 0; i < count; ++i)
             {
                 const float f = fraction[i];
                 // The first product and the sum in double, the second product in single precision.
-                const auto value = static_cast<float> (below[i] * (1.0 - f) + f * above[i]);
+                const auto value = static_cast<float> (pairs[2 * i] * (1.0 - f) + f * pairs[2 * i + 1]);
                 const bool inside = p[i] >= 0.0f && p[i] < last;
                 dst[start + i] = inside ? value : (p[i] < 0.0f ? first : final);
             }

@@ -41,6 +41,46 @@ TEST (InterpolatedLookupTest, ClampsOutsideAndInterpolatesInside)
     }
 }
 
+TEST (InterpolatedLookupTest, EveryPositionOfALongBufferMatchesTheSingleReadFormula)
+{
+    // Entries with full mantissas, so that any other rounding of the interpolation shows.
+    constexpr uint64_t tableSize = 1000;
+    std::vector<float> table (tableSize);
+    for (uint64_t k = 0; k < tableSize; ++k)
+        table[k] = std::sin (0.37f * static_cast<float> (k)) * (1.0f + static_cast<float> (k % 7) / 3.0f);
+
+    // Several vector chunks and a ragged end, with positions outside the table in between.
+    constexpr uint64_t n = 203;
+    std::vector<float> positions (n);
+    for (uint64_t i = 0; i < n; ++i)
+        positions[i] = std::fmod (static_cast<float> (i) * 37.613f + 0.25f, 1010.0f) - 5.0f;
+    positions[17] = notANumber;
+    positions[130] = static_cast<float> (tableSize - 1);
+
+    std::vector<float> out (n, -1.0f);
+    interpolatedLookup (positions.data(), table.data(), tableSize, out.data(), n);
+
+    const auto last = static_cast<float> (tableSize - 1);
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE (positions[i]);
+        const float p = positions[i];
+        float expected = table[tableSize - 1];
+        if (p < 0.0f)
+        {
+            expected = table[0];
+        }
+        else if (p < last)
+        {
+            const auto k = static_cast<uint64_t> (p);
+            const float f = p - static_cast<float> (k);
+            // The first product and the sum in double, the second product in single precision.
+            expected = static_cast<float> (table[k] * (1.0 - f) + f * table[k + 1]);
+        }
+        EXPECT_EQ (out[i], expected);
+    }
+}
+
 TEST (InterpolatedLookupTest, SingleEntryTableAlwaysGivesThatEntry)
 {
     const float table[] = { 7.0f };
