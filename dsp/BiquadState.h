@@ -83,13 +83,30 @@ public:
 
     /** Filters n samples in place as `process` does, with the runs of samples that are not held
         still taken four at a time (BiquadLookAhead, calculated from c). It rounds differently
-        from `process`, by a few units in the last place of double precision.
+        from `process`, by a few units in the last place of double precision. A block of a held
+        input that starts where a kept one started is played from memory (HeldBlocks).
     */
     void processLookAhead (float* samples, uint64_t n, const BiquadCoefficients& c,
                            const BiquadLookAhead& lookAhead) noexcept
     {
-        const uint64_t i = processSteadyInput (samples, n, c);
+        if (! holdsSteadyInput (samples, n))
+        {
+            runPlain (samples, lookAhead.run (samples, 0, n, z1, z2), n, c);
+            return;
+        }
+
+        if (replayHeldBlock (samples, n, c))
+            return;
+
+        const float input = samples[0];
+        const double z1Before = z1;
+        const double z2Before = z2;
+        const uint64_t i = processHeldInput (samples, n, c);
+        if (i == n)
+            return;
+
         runPlain (samples, lookAhead.run (samples, i, n, z1, z2), n, c);
+        rememberHeldBlock (input, z1Before, z2Before, samples, n, c);
     }
 
     /** Filters n samples in place as `process` does, but with the recursion regrouped so that two
@@ -230,6 +247,29 @@ public:
 private:
     static constexpr uint64_t longestCycle = 64;
 
+    /** The held input and the coefficients that a kept run of the recursion is for. */
+    struct HeldInputKey
+    {
+        float x = 0.0f;
+        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+
+        bool matches (float input, const BiquadCoefficients& c) const noexcept
+        {
+            return sameBits (input, x) && sameBits (c.b0, b0) && sameBits (c.b1, b1) && sameBits (c.b2, b2) &&
+                   sameBits (c.a1, a1) && sameBits (c.a2, a2);
+        }
+
+        void set (float input, const BiquadCoefficients& c) noexcept
+        {
+            x = input;
+            b0 = c.b0;
+            b1 = c.b1;
+            b2 = c.b2;
+            a1 = c.a1;
+            a2 = c.a2;
+        }
+    };
+
     /** The cycle a constant input last settled into: the delay line before each of its steps (one
         more, which equals the first), the outputs, and the input and coefficients it is for.
         period 0: none.
@@ -240,8 +280,7 @@ private:
         double s2[longestCycle + 1] = {};
         float y[longestCycle] = {};
         uint64_t period = 0;
-        float x = 0.0f;
-        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        HeldInputKey key;
     };
 
     /** The plain recursion over samples from … to, with the delay line in registers. */
@@ -280,9 +319,17 @@ private:
     */
     uint64_t processSteadyInput (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
-        if (n < 2 || ! vec::holdsOneValue (samples, n))
-            return 0;
+        return holdsSteadyInput (samples, n) ? processHeldInput (samples, n, c) : 0;
+    }
 
+    static bool holdsSteadyInput (const float* samples, uint64_t n) noexcept
+    {
+        return n >= 2 && vec::holdsOneValue (samples, n);
+    }
+
+    /** processSteadyInput for samples that hold one value (at least two of them). */
+    uint64_t processHeldInput (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
+    {
         const float input = samples[0];
         uint64_t phase = 0;
         if (! findOnCycle (input, c, phase))
@@ -312,12 +359,7 @@ private:
                 return steps;
             }
 
-            cycle.x = input;
-            cycle.b0 = c.b0;
-            cycle.b1 = c.b1;
-            cycle.b2 = c.b2;
-            cycle.a1 = c.a1;
-            cycle.a2 = c.a2;
+            cycle.key.set (input, c);
         }
 
         // One period from the phase on, then doubling copies of whole periods.
@@ -340,9 +382,7 @@ private:
     */
     bool findOnCycle (float input, const BiquadCoefficients& c, uint64_t& phase) const noexcept
     {
-        if (cycle.period == 0 || ! sameBits (input, cycle.x) || ! sameBits (c.b0, cycle.b0) ||
-            ! sameBits (c.b1, cycle.b1) || ! sameBits (c.b2, cycle.b2) || ! sameBits (c.a1, cycle.a1) ||
-            ! sameBits (c.a2, cycle.a2))
+        if (cycle.period == 0 || ! cycle.key.matches (input, c))
             return false;
 
         for (uint64_t j = 0; j < cycle.period; ++j)
@@ -368,5 +408,74 @@ private:
         return magnitude >= negligible && magnitude <= huge ? z : 0.0; // false for NaN too
     }
 
+    /** Blocks of a held input that the look-ahead path filtered without finding a cycle, each
+        put out one value throughout: the delay line before and after the block, and that value.
+        A held input keeps the delay line of a slow section (the 100 Hz smoothers) wandering in its
+        last bits from block to block, but along a short cycle of blocks; once each block of it is
+        kept, a block that starts from a kept delay line with the same input, coefficients and
+        length is played from memory, as the recursion would give the same bits again.
+    */
+    struct HeldBlock
+    {
+        double z1Before = 0.0, z2Before = 0.0, z1After = 0.0, z2After = 0.0;
+        float output = 0.0f;
+    };
+
+    static constexpr size_t heldBlockCount = 32;
+
+    struct HeldBlocks
+    {
+        HeldBlock blocks[heldBlockCount] = {};
+        size_t count = 0;
+        size_t next = 0;
+        uint64_t n = 0;
+        HeldInputKey key;
+    };
+
+    bool heldBlocksAreFor (float input, uint64_t n, const BiquadCoefficients& c) const noexcept
+    {
+        return heldBlocks.count > 0 && n == heldBlocks.n && heldBlocks.key.matches (input, c);
+    }
+
+    bool replayHeldBlock (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
+    {
+        if (! heldBlocksAreFor (samples[0], n, c))
+            return false;
+
+        for (size_t k = 0; k < heldBlocks.count; ++k)
+        {
+            const auto& block = heldBlocks.blocks[k];
+            if (sameBits (z1, block.z1Before) && sameBits (z2, block.z2Before))
+            {
+                vec::set (block.output, samples, n);
+                z1 = block.z1After;
+                z2 = block.z2After;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void rememberHeldBlock (float input, double z1Before, double z2Before, const float* samples, uint64_t n,
+                            const BiquadCoefficients& c) noexcept
+    {
+        if (! vec::holdsOneValue (samples, n))
+            return;
+
+        if (! heldBlocksAreFor (input, n, c))
+        {
+            heldBlocks.count = 0;
+            heldBlocks.next = 0;
+            heldBlocks.n = n;
+            heldBlocks.key.set (input, c);
+        }
+
+        auto& block = heldBlocks.blocks[heldBlocks.next];
+        block = { z1Before, z2Before, z1, z2, samples[0] };
+        heldBlocks.next = (heldBlocks.next + 1) % heldBlockCount;
+        heldBlocks.count = heldBlocks.count < heldBlockCount ? heldBlocks.count + 1 : heldBlockCount;
+    }
+
     Cycle cycle;
+    HeldBlocks heldBlocks;
 };
