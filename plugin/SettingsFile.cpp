@@ -6,6 +6,54 @@ namespace
 {
 const juce::String productTitle { "QUORIN Vantrel" };
 
+/** False when writing `element` as one line would reach an element that follows a text and holds
+    elements itself or more than one attribute. JUCE 7's single-line writer lays out such an element
+    as if it were on a line of its own, and where it would break the line (before a child element,
+    or between attributes once the line is long) it writes the single-line format's line break,
+    which is a null text: a null-pointer read. The property file writes a value's first child
+    element that way. Its own files never hold such an element.
+*/
+bool writesAsOneLine (const juce::XmlElement& element)
+{
+    auto lastWasText = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            lastWasText = true;
+            continue;
+        }
+
+        if (lastWasText && (child->getFirstChildElement() != nullptr || child->getNumAttributes() > 1))
+            return false;
+
+        if (! writesAsOneLine (*child))
+            return false;
+
+        lastWasText = false;
+    }
+
+    return true;
+}
+
+/** False when some value's first child element would not write as one line (see above). Every
+    child of the root is looked at, whatever its tag, so that no spelling of the value tag slips by.
+*/
+bool isSafeToLoad (const juce::String& text)
+{
+    const auto document = juce::parseXML (text);
+
+    if (document == nullptr)
+        return true;
+
+    for (auto* value : document->getChildIterator())
+        if (auto* first = value->getFirstChildElement(); first != nullptr && ! writesAsOneLine (*first))
+            return false;
+
+    return true;
+}
+
 /** False for a file that the property file would hand to the XML library and that could hang it
     or make it read beyond the text. The binary layouts (the one written here, compressed, and the
     plain one) never reach XML. The XML library parses a file's bytes in place as UTF-8, so the
@@ -32,7 +80,10 @@ bool isSafeToRead (const juce::File& file)
 
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
                       juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-        return XmlSafety::isParseable (juce::String::createStringFromData (bytes, (int) size));
+    {
+        const auto text = juce::String::createStringFromData (bytes, (int) size);
+        return XmlSafety::isParseable (text) && isSafeToLoad (text);
+    }
 
     const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
     bytes += byteOrderMark;
@@ -47,7 +98,8 @@ bool isSafeToRead (const juce::File& file)
          ! juce::CharPointer_UTF8::isValidString (bytes, firstReadBytes - byteOrderMark)))
         return false;
 
-    return XmlSafety::isParseable (juce::String::fromUTF8 (bytes, (int) size));
+    const auto text = juce::String::fromUTF8 (bytes, (int) size);
+    return XmlSafety::isParseable (text) && isSafeToLoad (text);
 }
 } // namespace
 

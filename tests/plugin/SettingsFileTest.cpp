@@ -62,6 +62,13 @@ TEST (SettingsFileTest, UnreadableFilesAreMovedAsideAndNotReloaded)
         Case { "not UTF-8 at the end", "<?xml version=\"1.0\"?><PROPERTIES>x\xec" },
         Case { "unfinished character reference", "<PROPERTIES><VALUE name=\"Favourites\" val=\"&#x" },
         Case { "first read ends inside a character", xmlCutInsideACharacter() },
+        // A value's element is written back as one line, which JUCE 7 cannot do for an element
+        // after a text that holds elements or a long line of attributes.
+        Case { "element after a text holds an element",
+               "<PROPERTIES><VALUE name=\"Favourites\"><A>text<B><C/></B></A></VALUE></PROPERTIES>" },
+        Case { "element after a text holds a long line of attributes",
+               "<PROPERTIES><VALUE name=\"Favourites\"><A>text<B first=\"" + std::string (64, 'x') +
+                   "\" second=\"y\"/></A></VALUE></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
@@ -99,6 +106,12 @@ TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
     ASSERT_TRUE (settings->getFile().replaceWithData (xml.data(), xml.size()));
     EXPECT_TRUE (reloadSettingsFile (*settings));
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "WARM PADS/SOFT BELL\n");
+
+    // A value held as an element reads as that element's text on one line.
+    const std::string nested = "<PROPERTIES><VALUE name=\"Layout\"><A><B c=\"1\"/>text<D/></A></VALUE></PROPERTIES>";
+    ASSERT_TRUE (settings->getFile().replaceWithData (nested.data(), nested.size()));
+    EXPECT_TRUE (reloadSettingsFile (*settings));
+    EXPECT_EQ (settings->getValue ("Layout"), "<A><B c=\"1\"/>text<D/></A>");
 
     // The layout this plug-in writes (compressed binary) reads back as well.
     settings->setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
