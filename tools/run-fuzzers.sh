@@ -39,9 +39,11 @@ for name in $harnesses; do
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
 
-    # New inputs go to the scratch corpus (first folder); the seed corpus is only read.
+    # New inputs go to the scratch corpus (first folder); the seed corpus is only read. The memory
+    # limit is libFuzzer's default: one allocation beyond it is a finding, since no damaged file
+    # may make a reader ask for gigabytes.
     status=0
-    "$exe" -seed="$seed" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
+    "$exe" -seed="$seed" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/artifacts/" "$work/corpus" "$root/tests/fuzz/corpus/$name" \
         > "$work/log" 2>&1 || status=$?
 
