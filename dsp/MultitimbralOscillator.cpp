@@ -57,13 +57,25 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     if (positionWarp)
         memberParams.shape = { 0.0f, warpBuffer.data, true };
 
-    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
+    // Members that take the leader's waveform need no table rows.
+    size_t readers = 0;
+    for (size_t v = lowest; v <= highest; ++v)
+        readers += leaderOutput (v, memberParams, numSamples) != nullptr ? 0 : tableReaders (v, v);
+
+    shareRowStarts (memberParams, readers, numSamples);
 
     for (size_t v = lowest; v <= highest; ++v)
     {
-        vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
-        members[v]->process (memberBuffer.data, numSamples, channel, memberParams);
-        multiplyAdd (memberBuffer.data, weightBuffers[v].data, samples, samples, numSamples);
+        const float* member = leaderOutput (v, memberParams, numSamples);
+        if (member == nullptr)
+        {
+            vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
+            members[v]->process (memberBuffer.data, numSamples, channel, memberParams);
+            member = memberBuffer.data;
+        }
+
+        keepMemberOutput (v, member, memberParams, numSamples);
+        multiplyAdd (member, weightBuffers[v].data, samples, samples, numSamples);
     }
 }
 

@@ -37,7 +37,7 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         const bool silent = memberGain != nullptr && memberGain[0] == params.silentGainDb &&
                             vec::holdsOneValue (memberGain, numSamples);
         memberDrawn[k] = ! silent;
-        readers += silent ? 0 : tableReaders (k, k);
+        readers += silent || leaderOutput (k, memberParams, numSamples) != nullptr ? 0 : tableReaders (k, k);
     }
 
     shareRowStarts (memberParams, readers, numSamples);
@@ -50,8 +50,17 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
             continue;
         }
 
-        vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
-        members[k]->process (memberBuffer.data, numSamples, channel, memberParams);
+        if (const float* shared = leaderOutput (k, memberParams, numSamples))
+        {
+            vec::copy (shared, memberBuffer.data, numSamples);
+        }
+        else
+        {
+            vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
+            members[k]->process (memberBuffer.data, numSamples, channel, memberParams);
+        }
+
+        keepMemberOutput (k, memberBuffer.data, memberParams, numSamples);
 
         if (params.memberGains != nullptr)
         {

@@ -47,6 +47,20 @@ void PhasorBase<Params>::resetPhase (uint64_t lane) noexcept
 }
 
 template <typename Params>
+float PhasorBase<Params>::getPhase (uint64_t lane) const noexcept
+{
+    assert (lane < phases.size());
+    return phases[lane];
+}
+
+template <typename Params>
+void PhasorBase<Params>::setPhase (uint64_t lane, float phase) noexcept
+{
+    assert (lane < phases.size());
+    phases[lane] = phase;
+}
+
+template <typename Params>
 void PhasorBase<Params>::setSyncEnabled (bool shouldBeEnabled)
 {
     syncEnabled = shouldBeEnabled;

@@ -33,6 +33,12 @@ public:
     void reset() override;
 
     virtual void resetPhase (uint64_t lane) noexcept;
+
+    /** A lane's stored phase in cycles, as the next call starts from it. */
+    float getPhase (uint64_t lane) const noexcept;
+    void setPhase (uint64_t lane, float phase) noexcept;
+    bool isSyncEnabled() const noexcept { return syncEnabled; }
+
     virtual void setSyncEnabled (bool shouldBeEnabled);
     virtual void finishPhase (float* samples, uint64_t numSamples, uint64_t channel, const Params& params) noexcept;
 

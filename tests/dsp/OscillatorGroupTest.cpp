@@ -357,6 +357,10 @@ TEST (OscillatorGroupTest, ProcessDoesNotAllocate)
     morphParams.frequency = { 0.0f, frequencies.data(), true };
     morphParams.position = { 0.0f, ramp.data(), true };
 
+    // The second group follows the first, which keeps its calls.
+    morph.follow (bank);
+    bank.keepsLastCall = true;
+
     vantrel::test::AllocationCounter counter;
     bank.process (out.data(), out.size(), 13, bankParams);
     morph.process (out.data(), out.size(), 13, morphParams);
@@ -604,5 +608,120 @@ TEST (MultitimbralOscillatorTest, LanesThatShareAPositionPlayAsIfAlone)
         MultitimbralOscillator alone (morphMembers, true);
         alone.prepare (static_cast<int32_t> (calls.size()), sampleRate);
         EXPECT_EQ (render (shared, calls[k], k), render (alone, calls[k], k));
+    }
+}
+
+TEST (MultitimbralOscillatorTest, AFollowerPlaysAsItWouldAlone)
+{
+    // A group that follows oscillator 1's bank, lane after lane, must give what a group of its own
+    // gives, bit for bit: when it is fed what the bank was (and takes the bank's phase and
+    // waveforms) and whenever one input differs.
+    enum class Change
+    {
+        none,
+        oneFrequency,
+        laneOffsets,
+        noLaneOffsets,
+        storedPhase,
+        leaderPulseWidth,
+        leaderPulseWidthVaries,
+        leaderKeepsNothing,
+        shorterCall,
+        warp,
+    };
+    struct Case
+    {
+        Change change;
+        bool allMembers; // a position sweep through every member, or the square alone
+    };
+    constexpr std::array cases { Case { Change::none, true },
+                                 Case { Change::none, false },
+                                 Case { Change::oneFrequency, true },
+                                 Case { Change::laneOffsets, true },
+                                 Case { Change::noLaneOffsets, true },
+                                 Case { Change::storedPhase, true },
+                                 Case { Change::leaderPulseWidth, true },
+                                 Case { Change::leaderPulseWidthVaries, false },
+                                 Case { Change::leaderKeepsNothing, true },
+                                 Case { Change::shorterCall, true },
+                                 Case { Change::warp, false } };
+
+    constexpr uint64_t lanes = 3;
+    const Inputs inputs;
+    std::vector<float> sweep (blockLength);
+    std::vector<float> varyingWidth (blockLength);
+    std::vector<float> offsets (blockLength);
+    for (size_t i = 0; i < blockLength; ++i)
+    {
+        const float t = static_cast<float> (i) / static_cast<float> (blockLength);
+        sweep[i] = t;
+        varyingWidth[i] = 0.5f + 0.2f * t;
+        offsets[i] = 0.3f * std::sin (17.0f * t);
+    }
+    std::array<float*, lanes> laneOffsets { offsets.data(), offsets.data(), offsets.data() };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "change " << static_cast<int> (c.change) << ", all members "
+                                         << c.allMembers);
+
+        OscillatorBank leader (voiceMembers);
+        MultitimbralOscillator follower (morphMembers, true);
+        MultitimbralOscillator alone (morphMembers, true);
+        leader.prepare (lanes, sampleRate);
+        follower.prepare (lanes, sampleRate);
+        alone.prepare (lanes, sampleRate);
+        follower.follow (leader);
+        leader.keepsLastCall = c.change != Change::leaderKeepsNothing;
+        follower.positionWarp = c.change == Change::warp;
+        alone.positionWarp = follower.positionWarp;
+
+        auto leaderParams = inputs.params<QuorinDSP::OscillatorBankParameters>();
+        leaderParams.shape = { 0.5f };
+        leaderParams.channelPhaseOffsets = laneOffsets.data();
+        if (c.change == Change::leaderPulseWidth)
+            leaderParams.shape = { 0.4f };
+        if (c.change == Change::leaderPulseWidthVaries)
+            leaderParams.shape = { 0.0f, varyingWidth.data(), true };
+
+        auto frequencies = inputs.frequencies;
+        if (c.change == Change::oneFrequency)
+            frequencies[100] += 1.0f;
+
+        auto followerParams = inputs.params<QuorinDSP::MultitimbralOscillatorParameters>();
+        followerParams.frequency = { 0.0f, frequencies.data(), true };
+        followerParams.shape = { 0.5f };
+        followerParams.position = c.allMembers ? ControlValue { 0.0f, sweep.data(), true } : ControlValue { 1.0f };
+        auto otherOffsets = offsets;
+        otherOffsets[200] += 0.01f;
+        std::array<float*, lanes> followerOffsets { otherOffsets.data(), otherOffsets.data(), otherOffsets.data() };
+        std::array<float*, lanes> noOffsets {};
+        followerParams.channelPhaseOffsets = laneOffsets.data();
+        if (c.change == Change::laneOffsets)
+            followerParams.channelPhaseOffsets = followerOffsets.data();
+        if (c.change == Change::noLaneOffsets)
+            followerParams.channelPhaseOffsets = noOffsets.data();
+
+        const uint64_t followerLength = c.change == Change::shorterCall ? blockLength - 3 : blockLength;
+        std::vector<float> leaderOut (blockLength);
+        std::vector<float> actual (followerLength);
+        std::vector<float> expected (followerLength);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            for (uint64_t lane = 0; lane < lanes; ++lane)
+            {
+                SCOPED_TRACE (testing::Message() << "block " << block << ", lane " << lane);
+                leader.process (leaderOut.data(), blockLength, lane, leaderParams);
+
+                // A follower whose lane is a block behind the leader's starts from another phase.
+                if (c.change == Change::storedPhase && block == 0 && lane == 1)
+                    continue;
+
+                follower.process (actual.data(), followerLength, lane, followerParams);
+                alone.process (expected.data(), followerLength, lane, followerParams);
+                ASSERT_EQ (actual, expected);
+            }
+        }
     }
 }
