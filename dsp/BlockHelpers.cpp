@@ -140,3 +140,68 @@ void squareFromThreshold (const float* src, float threshold, float amplitude, fl
     vec::thresholdBelowWith (src, threshold, -amplitude, dst, n);
     vec::thresholdAboveWith (dst, threshold + smallestNormal, amplitude, dst, n);
 }
+
+uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) noexcept
+{
+    // In the binade [2^(e−1), 2^e) the floats are the multiples of u = 2^(e−24), so adding a
+    // positive step to one of them gives it plus the step rounded to a multiple of u, the same
+    // amount d for every value there, as long as the exact sum stays below 2^e and the step is not
+    // exactly halfway between two multiples (that tie goes to the even one, which depends on the
+    // value). Such runs are counted in double, where every value reached is exact.
+    float t = value;
+    uint64_t done = 0;
+
+    while (done < count)
+    {
+        int e = 0;
+        const bool regular = std::isnormal (t) && t > 0.0f && std::isnormal (step) && step > 0.0f;
+        if (regular)
+        {
+            std::frexp (t, &e);
+            const double u = std::ldexp (1.0, e - 24);
+            const double units = static_cast<double> (t) / u; // an integer below 2^24
+            const double q = static_cast<double> (step) / u;  // exact: a power of two apart
+            const double whole = std::floor (q);
+            const double d = q - whole > 0.5 ? whole + 1.0 : whole; // in units of u
+
+            // Additions j = 0, 1, ... start at units + j d and are regular while units + j d + q < 2^24.
+            const double room = 16777216.0 - units - q;
+            if (q - whole != 0.5 && d >= 1.0 && room > 0.0)
+            {
+                const double left = static_cast<double> (count - done);
+                double safe = std::min (std::ceil (room / d), left);
+                while (safe > 0.0 && (safe - 1.0) * d >= room)
+                    safe -= 1.0;
+
+                if (safe >= 1.0)
+                {
+                    // The first of these additions to reach the limit, if one does.
+                    const double target = static_cast<double> (limit) / u;
+                    double taken = safe;
+                    if (units + safe * d >= target)
+                    {
+                        taken = std::max (1.0, std::ceil ((target - units) / d));
+                        while (taken > 1.0 && units + (taken - 1.0) * d >= target)
+                            taken -= 1.0;
+                        while (units + taken * d < target)
+                            taken += 1.0;
+                    }
+
+                    t = static_cast<float> ((units + taken * d) * u);
+                    done += static_cast<uint64_t> (taken);
+                    if (t >= limit)
+                        break;
+                    continue;
+                }
+            }
+        }
+
+        t += step;
+        ++done;
+        if (t >= limit)
+            break;
+    }
+
+    value = t;
+    return done;
+}

@@ -60,3 +60,10 @@ inline float frequencyToNote (float hz) noexcept
 
     return -1500.0f;
 }
+
+/** Adds step to value one float addition at a time, at most count times, and stops after the
+    first addition that leaves value at or above limit (never, for a NaN limit); returns the
+    additions made. The same bits as that loop, with runs of additions that stay within one binade
+    taken at once, so a long count costs a few steps (a timer counting towards its limit).
+*/
+uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) noexcept;

@@ -301,7 +301,23 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
     float held = heldValue;
     float next = nextHeldValue;
 
-    if (params.phaseShift == nullptr)
+    if (params.phaseShift == nullptr && restart == nullptr)
+    {
+        // Only the samples where the timer reaches the half period do anything; the additions
+        // in between are counted in runs.
+        float timer = holdTimer;
+        for (uint64_t i = 0; i < n;)
+        {
+            i += addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
+            if (takeHoldStep (timer, halfPeriodMs))
+            {
+                held = drawRandom();
+                next = held;
+            }
+        }
+        holdTimer = timer;
+    }
+    else if (params.phaseShift == nullptr)
     {
         holdTimer = runTimer (holdTimer, n, msPerSample, halfPeriodMs, restart,
                               [&] (float& timer)

@@ -183,3 +183,58 @@ TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
     multiplyAddScalar (a.data(), 1.5f, addendInPlace.data(), addendInPlace.data(), n);
     EXPECT_EQ (addendInPlace, scalarSeparate);
 }
+
+TEST (AddRepeatedlyTest, MatchesOneFloatAdditionAtATime)
+{
+    // Runs within a binade are counted at once; the value, and where a limit stops the additions,
+    // must be the loop's to the bit: across binades, at exact ties (which round to even), with
+    // steps below half a unit in the last place, and with values where no run applies.
+    struct Case
+    {
+        const char* name;
+        float start, step, limit;
+        uint64_t count;
+    };
+    const float ms48k = 1000.0f / 48000.0f;
+    const float ms44k = 1000.0f / 44100.0f;
+    const std::array<Case, 16> cases { {
+        { "timer below its limit", 3.0f, ms48k, 500.0f, 256 },
+        { "timer reaching its limit", 499.9f, ms48k, 500.0f, 256 },
+        { "limit at the count's last addition", 0.0f, 0.5f, 128.0f, 256 },
+        { "from zero across many binades", 0.0f, ms44k, 1.0e9f, 300000 },
+        { "odd step across binades", 0.001f, 0.0123457f, 5000.0f, 500000 },
+        { "step a tie at 1", 1.0f, 3.0f * 5.9604645e-8f, 2.0f, 5000 },
+        { "step a tie at 2", 2.0f, 0.5f * 2.3841858e-7f + 2.3841858e-7f, 3.0f, 5000 },
+        { "step below half an ulp", 1.0e6f, 0.03f, 2.0e6f, 1000 },
+        { "step of exactly half an ulp", 1.0f, 5.9604645e-8f, 2.0f, 1000 },
+        { "limit at or below the start", 10.0f, 0.25f, 10.0f, 100 },
+        { "negative start", -3.0f, 0.0123f, 5.0f, 2000 },
+        { "subnormal start", 1.0e-40f, 1.0e-39f, 1.0f, 100 },
+        { "NaN limit", 1.0f, 0.001f, notANumber, 3000 },
+        { "infinite limit", 1.0f, 0.001f, infinity, 3000 },
+        { "negative step", 100.0f, -0.01f, 200.0f, 300 },
+        { "NaN start", notANumber, 0.5f, 1.0f, 10 },
+    } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        float expected = c.start;
+        uint64_t expectedCount = 0;
+        while (expectedCount < c.count)
+        {
+            expected += c.step;
+            ++expectedCount;
+            if (expected >= c.limit)
+                break;
+        }
+
+        float value = c.start;
+        const uint64_t made = addRepeatedly (value, c.step, c.limit, c.count);
+        EXPECT_EQ (made, expectedCount);
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (value));
+        else
+            EXPECT_EQ (value, expected);
+    }
+}

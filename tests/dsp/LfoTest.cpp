@@ -376,6 +376,36 @@ TEST (LfoTest, SampleAndHoldNeverDrawsFasterThanTwicePerCycle)
     EXPECT_LE (changesOf (afterJump).size(), 16u);
 }
 
+TEST (LfoTest, FreeSampleAndHoldDrawsWhereTheTimerDoesSampleBySample)
+{
+    // Free mode counts its hold timer in runs; trigger mode with no trigger steps it sample by
+    // sample. Short calls show a draw that comes a sample early or late as a call's changed value.
+    constexpr size_t length = 48000;
+    for (const float rateHz : { 80.0f, 7.3f })
+    {
+        for (const uint64_t callLength : { 1u, 7u, 256u })
+        {
+            SCOPED_TRACE (testing::Message() << rateHz << " Hz, calls of " << callLength);
+            auto inputs = atRate (rateHz, length);
+            Lfo counted;
+            counted.shape = Lfo::sampleAndHold;
+            counted.random.seed (17);
+            counted.prepare (1, 48000.0);
+            const auto out = render (counted, length, inputs, callLength);
+
+            inputs.trigger.assign (length, 0.0f);
+            Lfo stepped;
+            stepped.mode = Lfo::triggered;
+            stepped.shape = Lfo::sampleAndHold;
+            stepped.random.seed (17);
+            stepped.prepare (1, 48000.0);
+            const auto expected = render (stepped, length, inputs, callLength);
+
+            ASSERT_TRUE (vantrel::test::sameSamples (out, expected));
+        }
+    }
+}
+
 TEST (LfoTest, TriggerDrawsANewHeldValueWhenPositive)
 {
     constexpr uint32_t seed = 7;
