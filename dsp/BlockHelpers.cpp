@@ -80,9 +80,12 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
             const uint64_t count = n - start < chunk ? n - start : chunk;
             const float* p = positions + start;
 
+            uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
             for (uint64_t i = 0; i < count; ++i)
             {
-                const float q = p[i] >= 0.0f && p[i] < last ? p[i] : 0.0f; // NaN is outside
+                const bool inside = p[i] >= 0.0f && p[i] < last; // NaN is outside
+                outside |= inside ? 0u : 1u;
+                const float q = inside ? p[i] : 0.0f;
                 index[i] = static_cast<int32_t> (q);
                 fraction[i] = q - static_cast<float> (index[i]);
             }
@@ -91,13 +94,26 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
             for (uint64_t i = 0; i < count; ++i)
                 std::memcpy (pairs + 2 * i, table + index[i], 2 * sizeof (float));
 
-            for (uint64_t i = 0; i < count; ++i)
+            // The first product and the sum in double, the second product in single precision.
+            const auto interpolate = [&pairs, &fraction] (uint64_t i)
             {
                 const float f = fraction[i];
-                // The first product and the sum in double, the second product in single precision.
-                const auto value = static_cast<float> (pairs[2 * i] * (1.0 - f) + f * pairs[2 * i + 1]);
+                return static_cast<float> (pairs[2 * i] * (1.0 - f) + f * pairs[2 * i + 1]);
+            };
+
+            // A chunk wholly inside the table (as an oscillator's always is) needs no selection.
+            if (outside == 0)
+            {
+                for (uint64_t i = 0; i < count; ++i)
+                    dst[start + i] = interpolate (i);
+
+                continue;
+            }
+
+            for (uint64_t i = 0; i < count; ++i)
+            {
                 const bool inside = p[i] >= 0.0f && p[i] < last;
-                dst[start + i] = inside ? value : (p[i] < 0.0f ? first : final);
+                dst[start + i] = inside ? interpolate (i) : (p[i] < 0.0f ? first : final);
             }
         }
         return;

@@ -49,12 +49,14 @@ TEST (InterpolatedLookupTest, EveryPositionOfALongBufferMatchesTheSingleReadForm
     for (uint64_t k = 0; k < tableSize; ++k)
         table[k] = std::sin (0.37f * static_cast<float> (k)) * (1.0f + static_cast<float> (k % 7) / 3.0f);
 
-    // Several vector chunks and a ragged end, with positions outside the table in between.
+    // Several vector chunks and a ragged end: the first 64 positions inside the table, then
+    // positions outside it in between.
     constexpr uint64_t n = 203;
     std::vector<float> positions (n);
     for (uint64_t i = 0; i < n; ++i)
-        positions[i] = std::fmod (static_cast<float> (i) * 37.613f + 0.25f, 1010.0f) - 5.0f;
-    positions[17] = notANumber;
+        positions[i] = i < 64 ? std::fmod (static_cast<float> (i) * 37.613f, 990.0f) + 1.5f
+                              : std::fmod (static_cast<float> (i) * 37.613f + 0.25f, 1010.0f) - 5.0f;
+    positions[70] = notANumber;
     positions[130] = static_cast<float> (tableSize - 1);
 
     std::vector<float> out (n, -1.0f);
