@@ -4,6 +4,7 @@
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace QuorinDSP
@@ -34,7 +35,8 @@ bool drawsFromInputsOnly (const OscillatorMemberSpec& spec) noexcept
 bool holdsShape (const ControlValue& shape, uint64_t numSamples, float& held) noexcept
 {
     held = shape.at (0);
-    return ! shape.isModulated || vec::findMin (shape.samples, numSamples) == vec::findMax (shape.samples, numSamples);
+    return ! shape.isModulated || (! std::isnan (held) && vec::holdsOneValue (shape.samples, numSamples)) ||
+           vec::findMin (shape.samples, numSamples) == vec::findMax (shape.samples, numSamples);
 }
 } // namespace
 

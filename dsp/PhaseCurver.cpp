@@ -3,6 +3,7 @@
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -22,12 +23,19 @@ void PhaseCurver::process (float* samples, uint64_t numSamples, const PhaseCurve
         return;
 
     const auto& breakpoint = params.breakpoint;
-    const bool varies = breakpoint.isModulated &&
-                        vec::findMin (breakpoint.samples, numSamples) != vec::findMax (breakpoint.samples, numSamples);
+    const float* b = breakpoint.samples;
+
+    // One bit pattern throughout (not NaN) has its minimum equal to its maximum: one cheap scan.
+    const bool varies = breakpoint.isModulated && ! (! std::isnan (b[0]) && vec::holdsOneValue (b, numSamples)) &&
+                        vec::findMin (b, numSamples) != vec::findMax (b, numSamples);
 
     if (! varies)
     {
         const float c = std::clamp (breakpoint.at (0), minBreakpoint, maxBreakpoint);
+
+        // Both pieces have slope 1 at one half (x × 1 and x × 1 + 0 give x back): nothing to warp.
+        if (c == 0.5f)
+            return;
 
         for (uint64_t i = 0; i < numSamples; ++i)
             samples[i] = warp (samples[i], c);

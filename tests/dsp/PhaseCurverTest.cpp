@@ -76,3 +76,47 @@ TEST (PhaseCurverTest, VaryingBreakpointFollowsEachSampleAndLeavesTheCallersBuff
     // Out-of-range breakpoints are limited in the curver's own memory, never in the caller's buffer.
     EXPECT_EQ (breakpoints, callersBreakpoints);
 }
+
+TEST (PhaseCurverTest, HalfBreakpointGivesThePhaseOfTheWarpFormula)
+{
+    // At a breakpoint of one half the curver leaves the phase alone; it must be what the warp's
+    // pieces give, bit for bit, whether the breakpoint is a constant, a buffer that holds it, or a
+    // varying buffer that passes through it.
+    constexpr size_t n = 67;
+    std::vector<float> phases (n);
+    for (size_t i = 0; i < n; ++i)
+        phases[i] = static_cast<float> (i) / static_cast<float> (n - 1) * 0.999f;
+    phases[1] = 0.5f;
+    phases[2] = 0.50000006f;
+
+    const std::vector<float> held (n, 0.5f);
+    std::vector<float> varying (n, 0.5f);
+    varying[n - 1] = 0.3f;
+
+    const auto warped = [] (float x, float c)
+    {
+        const float lower = x * ((1.0f - c) / c);
+        const float upperSlope = c / (1.0f - c);
+        return x <= c ? lower : x * upperSlope + (1.0f - upperSlope);
+    };
+
+    struct Case
+    {
+        const char* name;
+        ControlValue breakpoint;
+    };
+    const std::array cases { Case { "constant", ControlValue { 0.5f } },
+                             Case { "held buffer", ControlValue { 0.0f, held.data(), true } },
+                             Case { "varying buffer", ControlValue { 0.0f, varying.data(), true } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto samples = phases;
+        PhaseCurver curver;
+        curver.process (samples.data(), n, PhaseCurverParameters { c.breakpoint });
+
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ (samples[i], warped (phases[i], c.breakpoint.at (i))) << "sample " << i;
+    }
+}
