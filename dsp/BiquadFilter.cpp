@@ -204,17 +204,21 @@ uint64_t runLookAhead (const BiquadLookAhead& w, float* samples, uint64_t from, 
                        double& z2) noexcept
 {
     Doubles4 weightOut[BiquadLookAhead::sources];
-    Doubles2 weightOn[BiquadLookAhead::sources];
+    // The delay line's weights twice over, so that its update runs on the same broadcast values
+    // as the outputs' (the upper two lanes repeat the lower two); shuffles, not arithmetic, limit
+    // this loop.
+    Doubles4 weightOn[BiquadLookAhead::sources];
     for (int k = 0; k < BiquadLookAhead::sources; ++k)
     {
         load (weightOut[k], w.output[k]);
-        load (weightOn[k], w.delayLine[k]);
+        const double* on = w.delayLine[k];
+        weightOn[k] = Doubles4 { on[0], on[1], on[0], on[1] };
     }
 
     const Doubles4 y1 = weightOut[0], y2 = weightOut[1];
     const Doubles4 yx0 = weightOut[2], yx1 = weightOut[3], yx2 = weightOut[4], yx3 = weightOut[5];
-    const Doubles2 d1 = weightOn[0], d2 = weightOn[1];
-    const Doubles2 dx0 = weightOn[2], dx1 = weightOn[3], dx2 = weightOn[4], dx3 = weightOn[5];
+    const Doubles4 d1 = weightOn[0], d2 = weightOn[1];
+    const Doubles4 dx0 = weightOn[2], dx1 = weightOn[3], dx2 = weightOn[4], dx3 = weightOn[5];
     // An output takes only the inputs up to its own: a later one that is not finite must not
     // reach it through a zero weight, so the later inputs are masked off its lane.
     const Lanes4 fromSecond = { 0, -1, -1, -1 };
@@ -225,8 +229,8 @@ uint64_t runLookAhead (const BiquadLookAhead& w, float* samples, uint64_t from, 
     constexpr uint64_t chunk = 64;
     double inputs[chunk];
 
-    double s1 = z1;
-    double s2 = z2;
+    // z1 and z2, and again in the upper lanes.
+    Doubles4 on = { z1, z2, z1, z2 };
     uint64_t i = from;
 
     while (to - i >= BiquadLookAhead::span)
@@ -242,21 +246,20 @@ uint64_t runLookAhead (const BiquadLookAhead& w, float* samples, uint64_t from, 
             const double x1 = inputs[k + 1];
             const double x2 = inputs[k + 2];
             const double x3 = inputs[k + 3];
-            const Doubles4 first = { x0, x0, x0, x0 };
-            const auto second =
-                reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (Doubles4 { x1, x1, x1, x1 }) & fromSecond);
-            const auto third =
-                reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (Doubles4 { x2, x2, x2, x2 }) & fromThird);
-            const auto fourth =
-                reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (Doubles4 { x3, x3, x3, x3 }) & fromFourth);
-            const Doubles4 inputsOut = (yx0 * first + yx1 * second) + (yx2 * third + yx3 * fourth);
-            const Doubles2 inputsOn = (dx0 * Doubles2 { x0, x0 } + dx1 * Doubles2 { x1, x1 }) +
-                                      (dx2 * Doubles2 { x2, x2 } + dx3 * Doubles2 { x3, x3 });
+            const Doubles4 all0 = { x0, x0, x0, x0 };
+            const Doubles4 all1 = { x1, x1, x1, x1 };
+            const Doubles4 all2 = { x2, x2, x2, x2 };
+            const Doubles4 all3 = { x3, x3, x3, x3 };
+            const auto second = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all1) & fromSecond);
+            const auto third = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all2) & fromThird);
+            const auto fourth = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all3) & fromFourth);
+            const Doubles4 inputsOut = (yx0 * all0 + yx1 * second) + (yx2 * third + yx3 * fourth);
+            const Doubles4 inputsOn = (dx0 * all0 + dx1 * all1) + (dx2 * all2 + dx3 * all3);
 
-            const Doubles4 out = (y1 * Doubles4 { s1, s1, s1, s1 } + y2 * Doubles4 { s2, s2, s2, s2 }) + inputsOut;
-            const Doubles2 on = (d1 * Doubles2 { s1, s1 } + d2 * Doubles2 { s2, s2 }) + inputsOn;
-            s1 = on[0];
-            s2 = on[1];
+            const Doubles4 s1 = { on[0], on[0], on[0], on[0] };
+            const Doubles4 s2 = { on[1], on[1], on[1], on[1] };
+            const Doubles4 out = (y1 * s1 + y2 * s2) + inputsOut;
+            on = (d1 * s1 + d2 * s2) + inputsOn;
 
             const Floats4 rounded = __builtin_convertvector(out, Floats4);
             std::memcpy (samples + i + k, &rounded, sizeof (rounded));
@@ -265,8 +268,8 @@ uint64_t runLookAhead (const BiquadLookAhead& w, float* samples, uint64_t from, 
         i += length;
     }
 
-    z1 = s1;
-    z2 = s2;
+    z1 = on[0];
+    z2 = on[1];
     return i;
 }
 } // namespace
