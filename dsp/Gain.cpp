@@ -1,5 +1,6 @@
 #include "dsp/Gain.h"
 
+#include "dsp/BlockHelpers.h"
 #include "dsp/VectorOps.h"
 
 #include <cmath>
@@ -7,29 +8,45 @@
 
 void Gain::process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept
 {
-    // 10^(dB / 20) = e^(dB × ln 10 / 20)
-    if (! params.gain.isModulated)
-    {
-        const auto factor = static_cast<float> (std::exp (static_cast<double> (params.gain.value) * 0.1151292546));
+    float factor = 0.0f;
+    if (findFactors (params, numSamples, factor))
         vec::multiplyConstant (samples, factor, samples, numSamples);
-        return;
-    }
+    else
+        vec::multiply (samples, factors.data, samples, numSamples);
+}
 
-    if (numSamples == 0)
-        return;
+void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params) noexcept
+{
+    // Each product is rounded before the addition, exactly as `process` and an addition in turn
+    // round them.
+    float factor = 0.0f;
+    if (findFactors (params, numSamples, factor))
+        multiplyAddScalar (src, factor, dst, dst, numSamples);
+    else
+        multiplyAdd (src, factors.data, dst, dst, numSamples);
+}
+
+bool Gain::findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept
+{
+    // 10^(dB / 20) = e^(dB × ln 10 / 20)
+    if (! params.gain.isModulated || numSamples == 0)
+    {
+        factor = static_cast<float> (std::exp (static_cast<double> (params.gain.value) * 0.1151292546));
+        return true;
+    }
 
     // A gain that holds over the call needs its factor once: the vector exponential's, so that it is
     // the factor each sample would get, found with a vectorised scan.
     const float* gains = params.gain.samples;
     if (vec::holdsOneValue (gains, numSamples))
     {
-        vec::multiplyConstant (samples, heldFactor (gains[0]), samples, numSamples);
-        return;
+        factor = heldFactor (gains[0]);
+        return true;
     }
 
     vec::multiplyConstant (gains, 0.115129255f, factors.data, numSamples);
     vec::exp (factors.data, factors.data, numSamples);
-    vec::multiply (samples, factors.data, samples, numSamples);
+    return false;
 }
 
 float Gain::heldFactor (float gainDb) noexcept

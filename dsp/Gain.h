@@ -12,6 +12,11 @@ class Gain : public MonoProcessBlock<GainParameters>
 public:
     void process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept override;
 
+    /** dst += src at the gain, with the bits of `process` on a copy of src followed by an addition,
+        in one pass and without touching src.
+    */
+    void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params) noexcept;
+
     /** The per-sample factors of a modulated gain. */
     ScratchBuffer factors;
 
@@ -20,6 +25,9 @@ private:
         long stretches, and the exponential gives the same bits again.
     */
     float heldFactor (float gainDb) noexcept;
+
+    /** The factor of the whole call in `factor` (true), or the per-sample factors in `factors`. */
+    bool findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept;
 
     uint32_t lastHeldBits = 0;
     float lastHeldFactor = 0.0f;

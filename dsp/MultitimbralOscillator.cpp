@@ -66,15 +66,7 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
 
     for (size_t v = lowest; v <= highest; ++v)
     {
-        const float* member = leaderOutput (v, memberParams, numSamples);
-        if (member == nullptr)
-        {
-            vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
-            members[v]->process (memberBuffer.data, numSamples, channel, memberParams);
-            member = memberBuffer.data;
-        }
-
-        keepMemberOutput (v, member, memberParams, numSamples);
+        const float* member = drawMember (v, phaseBuffer.data, memberBuffer.data, channel, memberParams, numSamples);
         multiplyAdd (member, weightBuffers[v].data, samples, samples, numSamples);
     }
 }

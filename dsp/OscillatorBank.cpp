@@ -50,26 +50,16 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
             continue;
         }
 
-        if (const float* shared = leaderOutput (k, memberParams, numSamples))
+        const float* member = drawMember (k, phaseBuffer.data, memberBuffer.data, channel, memberParams, numSamples);
+
+        if (params.memberGains == nullptr)
         {
-            vec::copy (shared, memberBuffer.data, numSamples);
-        }
-        else
-        {
-            vec::copy (phaseBuffer.data, memberBuffer.data, numSamples);
-            members[k]->process (memberBuffer.data, numSamples, channel, memberParams);
+            vec::add (samples, member, samples, numSamples);
+            continue;
         }
 
-        keepMemberOutput (k, memberBuffer.data, memberParams, numSamples);
-
-        if (params.memberGains != nullptr)
-        {
-            const float* memberGain = params.memberGains[k];
-            gain->process (memberBuffer.data, numSamples,
-                           GainParameters { { 0.0f, memberGain, memberGain != nullptr } });
-        }
-
-        vec::add (samples, memberBuffer.data, samples, numSamples);
+        const float* memberGain = params.memberGains[k];
+        gain->addTo (member, samples, numSamples, GainParameters { { 0.0f, memberGain, memberGain != nullptr } });
     }
 }
 

@@ -244,24 +244,46 @@ const float* OscillatorGroup<Params>::leaderOutput (size_t k, const OscillatorPa
 }
 
 template <typename Params>
-void OscillatorGroup<Params>::keepMemberOutput (size_t k, const float* output, const OscillatorParameters& memberParams,
-                                                uint64_t numSamples) noexcept
+float* OscillatorGroup<Params>::keptMemberOutput (size_t k, const OscillatorParameters& memberParams,
+                                                  uint64_t numSamples) noexcept
 {
     if (lastCall == nullptr || ! lastCall->kept)
-        return;
+        return nullptr;
 
     auto& call = *lastCall;
     if (memberSpecs[k].shapeMode == Oscillator::ShapeMode::pulseWidth)
     {
         // Every member of a call has the same shape; a breakpoint that varies is not offered.
         if (! call.shapeHolds && ! holdsShape (memberParams.shape, numSamples, call.heldShape))
-            return;
+            return nullptr;
 
         call.shapeHolds = true;
     }
 
-    vec::copy (output, call.memberOutputs[k].data, numSamples);
     call.memberKept[k] = 1;
+    return call.memberOutputs[k].data;
+}
+
+template <typename Params>
+const float* OscillatorGroup<Params>::drawMember (size_t k, const float* phase, float* scratch, uint64_t channel,
+                                                  const OscillatorParameters& memberParams,
+                                                  uint64_t numSamples) noexcept
+{
+    float* kept = keptMemberOutput (k, memberParams, numSamples);
+
+    if (const float* shared = leaderOutput (k, memberParams, numSamples))
+    {
+        if (kept == nullptr)
+            return shared;
+
+        vec::copy (shared, kept, numSamples);
+        return kept;
+    }
+
+    float* target = kept != nullptr ? kept : scratch;
+    vec::copy (phase, target, numSamples);
+    members[k]->process (target, numSamples, channel, memberParams);
+    return target;
 }
 
 template class OscillatorGroup<OscillatorBankParameters>;

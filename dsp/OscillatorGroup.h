@@ -109,9 +109,11 @@ protected:
     */
     const float* leaderOutput (size_t k, const OscillatorParameters& memberParams, uint64_t numSamples) const noexcept;
 
-    /** Keeps member k's waveform for a follower when this call is kept. */
-    void keepMemberOutput (size_t k, const float* output, const OscillatorParameters& memberParams,
-                           uint64_t numSamples) noexcept;
+    /** Member k's waveform on the shared phase: the leader's when it can be taken, otherwise drawn
+        into `scratch`, or into the kept call's own buffer when this call is kept for a follower.
+    */
+    const float* drawMember (size_t k, const float* phase, float* scratch, uint64_t channel,
+                             const OscillatorParameters& memberParams, uint64_t numSamples) noexcept;
 
     std::vector<OscillatorMemberSpec> memberSpecs;
     const bool bandLimitedMembers;
@@ -128,6 +130,9 @@ private:
     bool matchesLeader (const Params& params, uint64_t numSamples, uint64_t channel) const noexcept;
     void keepCall (const Params& params, const float* phase, float phaseBefore, uint64_t numSamples,
                    uint64_t channel) noexcept;
+
+    /** The kept call's buffer for member k's waveform, or null when this call does not keep it. */
+    float* keptMemberOutput (size_t k, const OscillatorParameters& memberParams, uint64_t numSamples) noexcept;
 
     std::unique_ptr<OscillatorGroupCall> lastCall;
     const OscillatorGroupCall* leaderCall = nullptr;

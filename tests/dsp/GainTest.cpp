@@ -121,6 +121,53 @@ TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
     }
 }
 
+TEST (GainTest, AddToGivesProcessThenAnAddition)
+{
+    // Adding a source at a gain must give what scaling a copy and adding it gives, bit for bit,
+    // for a constant gain, a buffer that holds one gain and a buffer that changes every sample;
+    // the source is left as it was.
+    const auto held = std::vector<float> (67, -7.5f);
+    auto varying = ramp (67);
+    for (auto& g : varying)
+        g *= 30.0f;
+
+    struct Case
+    {
+        const char* name;
+        ControlValue gain;
+    };
+    const std::array cases { Case { "constant", ControlValue { -7.5f } },
+                             Case { "held", ControlValue { 0.0f, held.data(), true } },
+                             Case { "varying", ControlValue { 0.0f, varying.data(), true } } };
+
+    const auto source = ramp (67);
+    std::vector<float> sum (67);
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] = 0.3f - 0.7f * source[i] * source[i];
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GainParameters params;
+        params.gain = c.gain;
+
+        Gain scaling;
+        auto expected = source;
+        scaling.process (expected.data(), expected.size(), params);
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = sum[i] + expected[i];
+
+        Gain adding;
+        auto actual = sum;
+        const auto src = source;
+        adding.addTo (src.data(), actual.data(), actual.size(), params);
+
+        EXPECT_EQ (src, source);
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ (std::memcmp (&actual[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+    }
+}
+
 TEST (GainTest, ProcessAllocatesNothing)
 {
     Gain gain;
