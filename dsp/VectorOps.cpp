@@ -347,8 +347,43 @@ VANTREL_VECTOR_CLONES bool holdsOneValue (const float* src, uint64_t n) noexcept
         return false;
 
     uint32_t differences = 0;
+    uint64_t i = 0;
 
-    for (uint64_t i = 0; i < n; ++i)
+#if defined(__GNUC__)
+    // Four independent running ORs over 32 values at a time: one chain of ORs waits on each
+    // previous one, and this scan runs on many buffers in every block.
+    using Bits8 = uint32_t __attribute__ ((vector_size (32)));
+    constexpr uint64_t width = 8;
+    constexpr uint64_t stride = width * 4;
+
+    if (n >= stride)
+    {
+        Bits8 firsts {};
+        for (uint64_t k = 0; k < width; ++k)
+            firsts[k] = first;
+
+        Bits8 d0 {}, d1 {}, d2 {}, d3 {};
+
+        for (; i + stride <= n; i += stride)
+        {
+            Bits8 a, b, c, d;
+            std::memcpy (&a, src + i, sizeof (a));
+            std::memcpy (&b, src + i + width, sizeof (b));
+            std::memcpy (&c, src + i + 2 * width, sizeof (c));
+            std::memcpy (&d, src + i + 3 * width, sizeof (d));
+            d0 |= a ^ firsts;
+            d1 |= b ^ firsts;
+            d2 |= c ^ firsts;
+            d3 |= d ^ firsts;
+        }
+
+        const Bits8 all = (d0 | d1) | (d2 | d3);
+        for (uint64_t k = 0; k < width; ++k)
+            differences |= all[k];
+    }
+#endif
+
+    for (; i < n; ++i)
     {
         uint32_t bits = 0;
         std::memcpy (&bits, src + i, sizeof (bits));

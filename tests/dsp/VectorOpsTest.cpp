@@ -298,8 +298,8 @@ TEST (VectorOpsTest, MaxMagnitudeFindsThePeakAnywhereAndPassesOverNaN)
 
 TEST (VectorOpsTest, HoldsOneValueComparesEveryBitPattern)
 {
-    // Lengths around the vector widths, one odd value at every position: a buffer holds one value
-    // only when every sample has the first one's bits (so −0 is not 0, and NaN matches itself).
+    // Lengths around the vector widths and the 32-value stride, one odd value at every position: a buffer holds one
+    // value only when every sample has the first one's bits (so −0 is not 0, and NaN matches itself).
     const float otherNaN = std::nanf ("7");
     struct Case
     {
@@ -315,7 +315,7 @@ TEST (VectorOpsTest, HoldsOneValueComparesEveryBitPattern)
 
     for (const auto& c : cases)
     {
-        for (const size_t length : { 1u, 2u, 7u, 8u, 9u, 33u })
+        for (const size_t length : { 1u, 2u, 7u, 8u, 9u, 31u, 32u, 33u, 64u, 71u })
         {
             for (size_t at = 0; at < length; ++at)
             {
