@@ -56,7 +56,7 @@ constexpr std::array configs { Config { "sine", Waveform::sine, ShapeMode::none,
                                         true },
                                Config { "noise", Waveform::noise, ShapeMode::none, false } };
 
-const std::vector<QuorinDSP::OscillatorMemberSpec> morphMembers { { Waveform::cosine, ShapeMode::none },
+const std::vector<QuorinDSP::OscillatorMemberKind> morphMembers { { Waveform::cosine, ShapeMode::none },
                                                                   { Waveform::triangle, ShapeMode::none },
                                                                   { Waveform::saw, ShapeMode::none },
                                                                   { Waveform::square, ShapeMode::pulseWidth } };

@@ -33,8 +33,8 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
 }
 } // namespace
 
-MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberSpec> specs, bool bandLimited)
-    : OscillatorGroup (std::move (specs), bandLimited)
+MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind> kinds, bool bandLimited)
+    : OscillatorGroup (std::move (kinds), bandLimited)
     , weightBuffers (members.size())
 {
     assert (members.size() >= 2);
@@ -126,12 +126,8 @@ void MultitimbralOscillator::findMemberWeights (uint64_t numSamples) noexcept
 void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,
                                       const MultitimbralOscillatorParameters& params) noexcept
 {
-    const bool membersKeepState = std::any_of (memberSpecs.begin(), memberSpecs.end(),
-                                               [] (const auto& memberSpec)
-                                               {
-                                                   return memberSpec.waveform == Oscillator::Waveform::noise ||
-                                                          memberSpec.shapeMode == Oscillator::ShapeMode::phaseBend;
-                                               });
+    const bool membersKeepState = std::any_of (memberKinds.begin(), memberKinds.end(),
+                                               [] (const auto& memberKind) { return memberKind.keepsState(); });
 
     if (membersKeepState)
         process (unusedOutput.data, numSamples, channel, params);

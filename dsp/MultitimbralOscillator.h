@@ -22,7 +22,7 @@ namespace QuorinDSP
 class MultitimbralOscillator : public OscillatorGroup<MultitimbralOscillatorParameters>
 {
 public:
-    MultitimbralOscillator (std::vector<OscillatorMemberSpec> specs, bool bandLimited);
+    MultitimbralOscillator (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const MultitimbralOscillatorParameters& params) noexcept override;

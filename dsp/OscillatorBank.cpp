@@ -6,8 +6,8 @@
 namespace QuorinDSP
 {
 
-OscillatorBank::OscillatorBank (std::vector<OscillatorMemberSpec> specs)
-    : OscillatorGroup (std::move (specs), true)
+OscillatorBank::OscillatorBank (std::vector<OscillatorMemberKind> kinds)
+    : OscillatorGroup (std::move (kinds), true)
     , gain (std::make_unique<Gain>())
     , memberDrawn (members.size(), 0)
 {

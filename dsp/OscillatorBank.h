@@ -18,7 +18,7 @@ namespace QuorinDSP
 class OscillatorBank : public OscillatorGroup<OscillatorBankParameters>
 {
 public:
-    explicit OscillatorBank (std::vector<OscillatorMemberSpec> specs);
+    explicit OscillatorBank (std::vector<OscillatorMemberKind> kinds);
     ~OscillatorBank() override;
 
     void prepare (int32_t newNumChannels, double newSampleRate) override;

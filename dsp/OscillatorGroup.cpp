@@ -1,10 +1,10 @@
 #include "dsp/OscillatorGroup.h"
 
+#include "dsp/PhaseCurver.h"
 #include "dsp/Phasor.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace QuorinDSP
@@ -23,41 +23,32 @@ bool sameSamples (const float* a, const float* b, uint64_t numSamples) noexcept
     return std::memcmp (a, b, numSamples * sizeof (float)) == 0;
 }
 
-/** Whether a member's waveform depends only on the shared phase, its frequencies and its shape, so
-    that another group's member alike draws the same. Noise and the phase-bend filter keep state.
-*/
-bool drawsFromInputsOnly (const OscillatorMemberSpec& spec) noexcept
-{
-    return spec.waveform != Oscillator::Waveform::noise && spec.shapeMode != Oscillator::ShapeMode::phaseBend;
-}
-
-/** The breakpoint a phase curver uses for the whole call, when it uses one (as PhaseCurver decides). */
+/** The breakpoint a phase curver uses for the whole call, when it uses one. */
 bool holdsShape (const ControlValue& shape, uint64_t numSamples, float& held) noexcept
 {
     held = shape.at (0);
-    return ! shape.isModulated || (! std::isnan (held) && vec::holdsOneValue (shape.samples, numSamples)) ||
-           vec::findMin (shape.samples, numSamples) == vec::findMax (shape.samples, numSamples);
+    return PhaseCurver::holdsBreakpoint (shape, numSamples);
 }
 } // namespace
 
-OscillatorGroupCall::OscillatorGroupCall (const std::vector<OscillatorMemberSpec>& memberSpecs, bool isBandLimited)
-    : specs (memberSpecs)
+OscillatorGroupCall::OscillatorGroupCall (const std::vector<OscillatorMemberKind>& memberKinds, bool isBandLimited)
+    : kinds (memberKinds)
     , bandLimited (isBandLimited)
-    , memberOutputs (memberSpecs.size())
-    , memberKept (memberSpecs.size(), 0)
+    , memberOutputs (memberKinds.size())
+    , memberKept (memberKinds.size(), 0)
 {
 }
 
 template <typename Params>
-OscillatorGroup<Params>::OscillatorGroup (std::vector<OscillatorMemberSpec> specs, bool bandLimited)
-    : memberSpecs (std::move (specs))
+OscillatorGroup<Params>::OscillatorGroup (std::vector<OscillatorMemberKind> kinds, bool bandLimited)
+    : memberKinds (std::move (kinds))
     , bandLimitedMembers (bandLimited)
     , phasor (std::make_unique<Phasor>())
 {
-    members.reserve (memberSpecs.size());
+    members.reserve (memberKinds.size());
 
-    for (const auto& memberSpec : memberSpecs)
-        members.push_back (std::make_unique<Oscillator> (memberSpec.waveform, memberSpec.shapeMode, bandLimited));
+    for (const auto& memberKind : memberKinds)
+        members.push_back (std::make_unique<Oscillator> (memberKind.waveform, memberKind.shapeMode, bandLimited));
 }
 
 template <typename Params>
@@ -141,24 +132,24 @@ template <typename Params>
 void OscillatorGroup<Params>::keepCalls()
 {
     if (lastCall == nullptr)
-        lastCall = std::make_unique<OscillatorGroupCall> (memberSpecs, bandLimitedMembers);
+        lastCall = std::make_unique<OscillatorGroupCall> (memberKinds, bandLimitedMembers);
 }
 
 template <typename Params>
 void OscillatorGroup<Params>::followLeader (const OscillatorGroupCall& call)
 {
     leaderCall = &call;
-    leaderMembers.assign (memberSpecs.size(), -1);
+    leaderMembers.assign (memberKinds.size(), -1);
 
-    for (size_t k = 0; k < memberSpecs.size(); ++k)
+    for (size_t k = 0; k < memberKinds.size(); ++k)
     {
-        if (! drawsFromInputsOnly (memberSpecs[k]) || call.bandLimited != bandLimitedMembers)
+        if (memberKinds[k].keepsState() || call.bandLimited != bandLimitedMembers)
             continue;
 
-        for (size_t j = 0; j < call.specs.size(); ++j)
+        for (size_t j = 0; j < call.kinds.size(); ++j)
         {
-            if (call.specs[j].waveform == memberSpecs[k].waveform &&
-                call.specs[j].shapeMode == memberSpecs[k].shapeMode)
+            if (call.kinds[j].waveform == memberKinds[k].waveform &&
+                call.kinds[j].shapeMode == memberKinds[k].shapeMode)
             {
                 leaderMembers[k] = static_cast<int32_t> (j);
                 break;
@@ -232,7 +223,7 @@ const float* OscillatorGroup<Params>::leaderOutput (size_t k, const OscillatorPa
     if (! leaderCall->memberKept[j])
         return nullptr;
 
-    if (memberSpecs[k].shapeMode == Oscillator::ShapeMode::pulseWidth)
+    if (memberKinds[k].shapeMode == Oscillator::ShapeMode::pulseWidth)
     {
         float held = 0.0f;
         if (! leaderCall->shapeHolds || ! holdsShape (memberParams.shape, numSamples, held) ||
@@ -251,7 +242,7 @@ float* OscillatorGroup<Params>::keptMemberOutput (size_t k, const OscillatorPara
         return nullptr;
 
     auto& call = *lastCall;
-    if (memberSpecs[k].shapeMode == Oscillator::ShapeMode::pulseWidth)
+    if (memberKinds[k].shapeMode == Oscillator::ShapeMode::pulseWidth)
     {
         // Every member of a call has the same shape; a breakpoint that varies is not offered.
         if (! call.shapeHolds && ! holdsShape (memberParams.shape, numSamples, call.heldShape))

@@ -14,10 +14,18 @@ namespace QuorinDSP
 {
 
 /** One member of an oscillator group: its waveform and how it shapes the shared phase. */
-struct OscillatorMemberSpec
+struct OscillatorMemberKind
 {
     Oscillator::Waveform waveform = Oscillator::Waveform::sine;
     Oscillator::ShapeMode shapeMode = Oscillator::ShapeMode::none;
+
+    /** Whether the member keeps state of its own from call to call (noise, the phase-bend filter),
+        so that its waveform depends on more than the shared phase, the frequencies and the shape.
+    */
+    bool keepsState() const noexcept
+    {
+        return waveform == Oscillator::Waveform::noise || shapeMode == Oscillator::ShapeMode::phaseBend;
+    }
 };
 
 /** A group's last call, kept while the group's `keepsLastCall` is set: the inputs that decide its
@@ -25,9 +33,9 @@ struct OscillatorMemberSpec
 */
 struct OscillatorGroupCall
 {
-    OscillatorGroupCall (const std::vector<OscillatorMemberSpec>& memberSpecs, bool isBandLimited);
+    OscillatorGroupCall (const std::vector<OscillatorMemberKind>& memberKinds, bool isBandLimited);
 
-    std::vector<OscillatorMemberSpec> specs;
+    std::vector<OscillatorMemberKind> kinds;
     bool bandLimited = false;
 
     bool kept = false;
@@ -88,7 +96,7 @@ public:
     bool keepsLastCall = false;
 
 protected:
-    OscillatorGroup (std::vector<OscillatorMemberSpec> specs, bool bandLimited);
+    OscillatorGroup (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
     /** The common start of a group's block: clears the output, writes the lane's shared phase into
         `phase` and returns the record that drives every member on that phase.
@@ -115,7 +123,7 @@ protected:
     const float* drawMember (size_t k, const float* phase, float* scratch, uint64_t channel,
                              const OscillatorParameters& memberParams, uint64_t numSamples) noexcept;
 
-    std::vector<OscillatorMemberSpec> memberSpecs;
+    std::vector<OscillatorMemberKind> memberKinds;
     const bool bandLimitedMembers;
     ScratchBuffer rowStarts;
     std::unique_ptr<Phasor> phasor;

@@ -17,19 +17,25 @@ float warp (float x, float c) noexcept
 }
 } // namespace
 
+bool PhaseCurver::holdsBreakpoint (const ControlValue& breakpoint, uint64_t numSamples) noexcept
+{
+    if (! breakpoint.isModulated)
+        return true;
+
+    // One bit pattern throughout (not NaN) has its minimum equal to its maximum: one cheap scan.
+    const float* b = breakpoint.samples;
+    return (! std::isnan (b[0]) && vec::holdsOneValue (b, numSamples)) ||
+           vec::findMin (b, numSamples) == vec::findMax (b, numSamples);
+}
+
 void PhaseCurver::process (float* samples, uint64_t numSamples, const PhaseCurverParameters& params) noexcept
 {
     if (numSamples == 0)
         return;
 
     const auto& breakpoint = params.breakpoint;
-    const float* b = breakpoint.samples;
 
-    // One bit pattern throughout (not NaN) has its minimum equal to its maximum: one cheap scan.
-    const bool varies = breakpoint.isModulated && ! (! std::isnan (b[0]) && vec::holdsOneValue (b, numSamples)) &&
-                        vec::findMin (b, numSamples) != vec::findMax (b, numSamples);
-
-    if (! varies)
+    if (holdsBreakpoint (breakpoint, numSamples))
     {
         const float c = std::clamp (breakpoint.at (0), minBreakpoint, maxBreakpoint);
 

@@ -17,6 +17,12 @@ class PhaseCurver : public MonoProcessBlock<PhaseCurverParameters>
 public:
     void process (float* samples, uint64_t numSamples, const PhaseCurverParameters& params) noexcept override;
 
+    /** Whether `process` takes the constant path for this breakpoint over numSamples (at least
+        one): the breakpoint is not modulated, or its samples are all equal. Its first sample is
+        then the breakpoint of the whole call.
+    */
+    static bool holdsBreakpoint (const ControlValue& breakpoint, uint64_t numSamples) noexcept;
+
     static constexpr float minBreakpoint = 0.01f;
     static constexpr float maxBreakpoint = 0.99f;
 

@@ -31,7 +31,7 @@ constexpr float silentOscillatorGainDb = -90.0f;
 // Oscillator 2 and the FM oscillator have no pulse-width control; their squares stay symmetric.
 constexpr float symmetricPulseWidth = 0.5f;
 
-std::vector<QuorinDSP::OscillatorMemberSpec> osc1Members()
+std::vector<QuorinDSP::OscillatorMemberKind> osc1Members()
 {
     return { { Waveform::triangle, ShapeMode::none },
              { Waveform::saw, ShapeMode::none },
@@ -39,7 +39,7 @@ std::vector<QuorinDSP::OscillatorMemberSpec> osc1Members()
              { Waveform::noise, ShapeMode::none } };
 }
 
-std::vector<QuorinDSP::OscillatorMemberSpec> morphMembers()
+std::vector<QuorinDSP::OscillatorMemberKind> morphMembers()
 {
     return { { Waveform::cosine, ShapeMode::none },
              { Waveform::triangle, ShapeMode::none },

@@ -15,7 +15,7 @@
 using QuorinDSP::MultitimbralOscillator;
 using QuorinDSP::Oscillator;
 using QuorinDSP::OscillatorBank;
-using QuorinDSP::OscillatorMemberSpec;
+using QuorinDSP::OscillatorMemberKind;
 using Waveform = Oscillator::Waveform;
 using ShapeMode = Oscillator::ShapeMode;
 
@@ -27,13 +27,13 @@ constexpr size_t blockLength = 256;
 // A weighted sum of up to two members in single precision.
 constexpr float mixTolerance = 1.0e-5f;
 
-const std::vector<OscillatorMemberSpec> morphMembers { { Waveform::cosine, ShapeMode::none },
+const std::vector<OscillatorMemberKind> morphMembers { { Waveform::cosine, ShapeMode::none },
                                                        { Waveform::triangle, ShapeMode::none },
                                                        { Waveform::saw, ShapeMode::none },
                                                        { Waveform::square, ShapeMode::pulseWidth } };
 
 // The members of the voice's oscillator 1.
-const std::vector<OscillatorMemberSpec> voiceMembers { { Waveform::triangle, ShapeMode::none },
+const std::vector<OscillatorMemberKind> voiceMembers { { Waveform::triangle, ShapeMode::none },
                                                        { Waveform::saw, ShapeMode::none },
                                                        { Waveform::square, ShapeMode::pulseWidth },
                                                        { Waveform::noise, ShapeMode::none } };
@@ -60,7 +60,7 @@ struct Inputs
 };
 
 /** Each member rendered alone on the phase a group of the same frequencies would run. */
-std::vector<std::vector<float>> renderMembersAlone (const std::vector<OscillatorMemberSpec>& specs, bool bandLimited,
+std::vector<std::vector<float>> renderMembersAlone (const std::vector<OscillatorMemberKind>& kinds, bool bandLimited,
                                                     const Inputs& inputs)
 {
     Phasor phasor;
@@ -75,9 +75,9 @@ std::vector<std::vector<float>> renderMembersAlone (const std::vector<Oscillator
 
     std::vector<std::vector<float>> outputs;
 
-    for (const auto& memberSpec : specs)
+    for (const auto& memberKind : kinds)
     {
-        Oscillator member (memberSpec.waveform, memberSpec.shapeMode, bandLimited);
+        Oscillator member (memberKind.waveform, memberKind.shapeMode, bandLimited);
         member.prepare (1, sampleRate);
         auto out = phase;
         member.process (out.data(), out.size(), 0, memberParams);
@@ -180,11 +180,11 @@ TEST (MultitimbralOscillatorTest, PositionWarpBendsTheLastMembersShape)
 
 TEST (OscillatorBankTest, MembersAreMixedAtTheirGains)
 {
-    const std::vector<OscillatorMemberSpec> specs { { Waveform::triangle, ShapeMode::none },
+    const std::vector<OscillatorMemberKind> kinds { { Waveform::triangle, ShapeMode::none },
                                                     { Waveform::saw, ShapeMode::none },
                                                     { Waveform::square, ShapeMode::pulseWidth } };
     const Inputs inputs;
-    const auto alone = renderMembersAlone (specs, true, inputs);
+    const auto alone = renderMembersAlone (kinds, true, inputs);
 
     const std::vector<float> zeroDb (blockLength, 0.0f);
     const std::vector<float> halfGain (blockLength, -6.0206f);
@@ -213,7 +213,7 @@ TEST (OscillatorBankTest, MembersAreMixedAtTheirGains)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        OscillatorBank bank (specs);
+        OscillatorBank bank (kinds);
         bank.prepare (1, sampleRate);
 
         std::array<float*, 3> gainPointers {};
@@ -248,9 +248,9 @@ TEST (OscillatorBankTest, AMemberHeldAtTheSilentGainIsLeftOut)
     silentButOne[blockLength / 2] = 0.0f;
 
     // The saw held at the silent gain: the bank plays what a bank without the saw plays, bit for bit.
-    const auto render = [&] (const std::vector<OscillatorMemberSpec>& specs, std::vector<float*> gains)
+    const auto render = [&] (const std::vector<OscillatorMemberKind>& kinds, std::vector<float*> gains)
     {
-        OscillatorBank bank (specs);
+        OscillatorBank bank (kinds);
         bank.prepare (1, sampleRate);
         auto params = inputs.params<QuorinDSP::OscillatorBankParameters>();
         params.memberGains = gains.data();
@@ -261,10 +261,10 @@ TEST (OscillatorBankTest, AMemberHeldAtTheSilentGainIsLeftOut)
     };
 
     auto* zero = const_cast<float*> (zeroDb.data());
-    const std::vector<OscillatorMemberSpec> withSaw { { Waveform::triangle, ShapeMode::none },
+    const std::vector<OscillatorMemberKind> withSaw { { Waveform::triangle, ShapeMode::none },
                                                       { Waveform::saw, ShapeMode::none },
                                                       { Waveform::square, ShapeMode::pulseWidth } };
-    const std::vector<OscillatorMemberSpec> withoutSaw { withSaw[0], withSaw[2] };
+    const std::vector<OscillatorMemberKind> withoutSaw { withSaw[0], withSaw[2] };
     const auto leftOut = render (withSaw, { zero, const_cast<float*> (silent.data()), zero });
     EXPECT_EQ (leftOut, render (withoutSaw, { zero, zero }));
 
@@ -378,7 +378,7 @@ TEST (OscillatorGroupTest, CallLengthsAndResetDoNotChangeTheOutput)
     constexpr size_t length = 2048;
     constexpr std::array callLengths { 1u, 7u, 64u, 512u };
 
-    const std::vector<OscillatorMemberSpec> bankMembers { { Waveform::triangle, ShapeMode::none },
+    const std::vector<OscillatorMemberKind> bankMembers { { Waveform::triangle, ShapeMode::none },
                                                           { Waveform::saw, ShapeMode::none },
                                                           { Waveform::square, ShapeMode::pulseWidth } };
     std::vector<float> frequencies (length);
@@ -529,7 +529,7 @@ TEST (MultitimbralOscillatorTest, AdvanceMovesALaneOnAsProcessWould)
 {
     // After blocks only advanced, the next block is the one a group that rendered them all gives,
     // bit for bit: for stateless members (the phase alone runs on) and with a noise member.
-    const std::vector<OscillatorMemberSpec> withNoise { { Waveform::saw, ShapeMode::none },
+    const std::vector<OscillatorMemberKind> withNoise { { Waveform::saw, ShapeMode::none },
                                                         { Waveform::noise, ShapeMode::none } };
     const Inputs inputs;
     auto params = inputs.params<QuorinDSP::MultitimbralOscillatorParameters>();
@@ -538,10 +538,10 @@ TEST (MultitimbralOscillatorTest, AdvanceMovesALaneOnAsProcessWould)
         positions[i] = static_cast<float> (i) / static_cast<float> (blockLength);
     params.position = { 0.0f, positions.data(), true };
 
-    for (const auto* specs : { &morphMembers, &withNoise })
+    for (const auto* kinds : { &morphMembers, &withNoise })
     {
-        MultitimbralOscillator rendered (*specs, true);
-        MultitimbralOscillator advanced (*specs, true);
+        MultitimbralOscillator rendered (*kinds, true);
+        MultitimbralOscillator advanced (*kinds, true);
         rendered.prepare (2, sampleRate);
         advanced.prepare (2, sampleRate);
         std::vector<float> expected (blockLength);
@@ -557,7 +557,7 @@ TEST (MultitimbralOscillatorTest, AdvanceMovesALaneOnAsProcessWould)
         }
 
         for (size_t i = 0; i < blockLength; ++i)
-            ASSERT_EQ (actual[i], expected[i]) << (specs == &withNoise ? "with noise, " : "") << "sample " << i;
+            ASSERT_EQ (actual[i], expected[i]) << (kinds == &withNoise ? "with noise, " : "") << "sample " << i;
     }
 }
 
