@@ -1,10 +1,13 @@
 #include "plugin/InstrumentProcessor.h"
 
+#include "engine/MidiKernel.h"
+
 #include <algorithm>
 
 InstrumentProcessor::InstrumentProcessor (const BusesProperties& buses, std::unique_ptr<DSPKernel> dspKernel,
                                           std::unique_ptr<PresetManager> manager, std::string product)
     : PluginProcessor (buses, std::move (dspKernel), std::move (manager), std::move (product))
+    , midiKernel (dynamic_cast<MidiKernel*> (kernel.get()))
 {
 }
 
@@ -18,20 +21,36 @@ void InstrumentProcessor::handleMidi (const MidiSubBlock& subBlock)
 {
     PluginProcessor::handleMidi (subBlock);
 
-    auto* keyboard = midiDelegate.load (std::memory_order_acquire);
+    withKeyboard (
+        [this, &subBlock] (MidiProcessorDelegate& keyboard)
+        {
+            for (auto it = subBlock.firstMessage; it != subBlock.endMessage; ++it)
+            {
+                const auto event = *it;
 
-    if (keyboard == nullptr)
+                // Shorter messages are read with zeros for their missing data bytes.
+                std::array<uint8_t, 3> bytes {};
+                std::copy_n (event.data, std::min (event.numBytes, 3), bytes.begin());
+                mirrorToKeyboard (keyboard, bytes.data());
+            }
+        });
+}
+
+template <typename Call>
+void InstrumentProcessor::withKeyboard (Call&& call)
+{
+    if (midiDelegate.load (std::memory_order_relaxed) == nullptr)
         return;
 
-    for (auto it = subBlock.firstMessage; it != subBlock.endMessage; ++it)
-    {
-        const auto event = *it;
+    // Never waits: a host's wrapper already holds this (recursive) lock around the block, and
+    // otherwise only the editor holds it, briefly, while it attaches or detaches its keyboard.
+    const juce::ScopedTryLock lock (getCallbackLock());
 
-        // Shorter messages are read with zeros for their missing data bytes.
-        std::array<uint8_t, 3> bytes {};
-        std::copy_n (event.data, std::min (event.numBytes, 3), bytes.begin());
-        mirrorToKeyboard (*keyboard, bytes.data());
-    }
+    if (! lock.isLocked())
+        return;
+
+    if (auto* keyboard = midiDelegate.load (std::memory_order_acquire))
+        call (*keyboard);
 }
 
 void InstrumentProcessor::mirrorToKeyboard (MidiProcessorDelegate& keyboard, const uint8_t* bytes)
@@ -83,9 +102,12 @@ void InstrumentProcessor::allNotesOff()
 {
     PluginProcessor::allNotesOff();
 
-    if (auto* keyboard = midiDelegate.load (std::memory_order_acquire))
-        for (int key = 0; key < 128; ++key)
-            keyboard->noteOff (key, false);
+    withKeyboard (
+        [] (MidiProcessorDelegate& keyboard)
+        {
+            for (int key = 0; key < 128; ++key)
+                keyboard.noteOff (key, false);
+        });
 }
 
 void InstrumentProcessor::auxControllerX (float, int) {}
@@ -101,4 +123,9 @@ void InstrumentProcessor::setMidiDelegate (MidiProcessorDelegate* delegate)
 MidiProcessorDelegate* InstrumentProcessor::getMidiDelegate() const noexcept
 {
     return midiDelegate.load (std::memory_order_acquire);
+}
+
+bool InstrumentProcessor::postKeyboardMidi (const uint8_t* bytes, std::size_t numBytes, int64_t timestamp) noexcept
+{
+    return midiKernel != nullptr && midiKernel->postMidiMessage (bytes, numBytes, timestamp);
 }

@@ -5,10 +5,20 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class MidiKernel;
 
 /** The processor of an instrument: it renders the kernel's output into the main output bus and
     mirrors the notes, the channel-1 pitch bend and the channel-1 mod wheel that the host plays to
     the editor's on-screen keyboard while one is attached.
+
+    Threads: the keyboard is called only while the processor holds its callback lock. The audio
+    thread merely tries the lock (a host's wrapper already holds it around the block, and the lock
+    is recursive); when the editor is attaching or detaching its keyboard at that moment, the
+    block's MIDI is not mirrored. The keyboard's own MIDI goes the other way through the kernel's
+    lock-free queue (`postKeyboardMidi`).
 */
 class InstrumentProcessor : public PluginProcessor
 {
@@ -39,13 +49,27 @@ public:
 
     MidiProcessorDelegate* getMidiDelegate() const noexcept;
 
+    /** Queues a short MIDI message from the on-screen keyboard or wheels for the kernel, which
+        takes it up at the start of its next block. Message thread only (the queue has one
+        producer); never blocks. False when the message was dropped (queue full, message too long,
+        or a kernel without MIDI).
+    */
+    bool postKeyboardMidi (const uint8_t* bytes, std::size_t numBytes, int64_t timestamp) noexcept;
+
     /** The write pointers handed to the kernel; only mono and stereo layouts are accepted. */
     std::array<float*, 2> channelPointers {};
 
 private:
+    /** Calls `call` with the attached keyboard while holding the callback lock; does nothing when
+        no keyboard is attached or the lock is taken elsewhere.
+    */
+    template <typename Call>
+    void withKeyboard (Call&& call);
+
     void mirrorToKeyboard (MidiProcessorDelegate& keyboard, const uint8_t* bytes);
 
     std::atomic<MidiProcessorDelegate*> midiDelegate { nullptr };
+    MidiKernel* const midiKernel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentProcessor)
 };

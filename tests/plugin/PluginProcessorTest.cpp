@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <thread>
 #include <type_traits>
 
 namespace
@@ -165,6 +166,41 @@ TEST_F (ProcessorFixture, MirrorsHostMidiToAnAttachedKeyboard)
     play (64, { { 0, 0x90, 60, 100 } });
     processor.allNotesOff();
     EXPECT_TRUE (keyboard.log.empty());
+}
+
+TEST_F (ProcessorFixture, ABlockPlayedWhileTheKeyboardIsBeingSwappedIsNotMirroredAndDoesNotWait)
+{
+    FakeKeyboard keyboard;
+    processor.setMidiDelegate (&keyboard);
+
+    {
+        // The message thread holds the callback lock while it attaches or detaches a keyboard.
+        const juce::ScopedLock swapping (processor.getCallbackLock());
+        std::thread audio ([this] { play (64, { { 0, 0x90, 60, 100 } }); });
+        audio.join();
+    }
+
+    EXPECT_TRUE (keyboard.log.empty());
+    EXPECT_EQ (processor.recorder().log.front(), "90/3c") << "the note still reaches the kernel";
+
+    play (64, { { 0, 0x80, 60, 0 } });
+    EXPECT_EQ (keyboard.log, (std::vector<std::string> { "off 60" }));
+    processor.setMidiDelegate (nullptr);
+}
+
+TEST_F (ProcessorFixture, KeyboardMidiReachesTheKernelAtTheNextBlockBeforeItRenders)
+{
+    const uint8_t noteOn[] = { 0x90, 60, 100 };
+    const uint8_t tooLong[] = { 0xf0, 1, 2, 0xf7 };
+
+    EXPECT_TRUE (processor.postKeyboardMidi (noteOn, 3, 7));
+    EXPECT_FALSE (processor.postKeyboardMidi (tooLong, 4, 0));
+    EXPECT_TRUE (processor.recorder().log.empty()) << "nothing reaches the kernel outside a block";
+
+    play (64, {});
+    EXPECT_EQ (processor.recorder().joinedLog(), "90/3c [0,64)");
+    ASSERT_EQ (processor.recorder().timestamps.size(), 1u);
+    EXPECT_EQ (processor.recorder().timestamps[0], 7);
 }
 
 TEST_F (ProcessorFixture, PreparationSetsRateNyquistAndRampLength)
