@@ -265,7 +265,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Hosts call this on their own thread, while a plug-in without an open editor runs its timer on
     // a message thread of its own (JUCE on Linux): the preset list must not be re-sorted meanwhile.
-    const std::lock_guard<std::mutex> lock (presetListAccess);
+    const std::lock_guard<std::mutex> lock (presetManager->getListLock());
     presetManager->getParser().onLoadState (*xml);
     presetManager->stateName = xml->getStringAttribute (HostState::presetNameProperty);
     presetManager->presetModified = xml->getBoolAttribute (HostState::presetModifiedProperty, false);
@@ -409,6 +409,6 @@ void PluginProcessor::timerCallback()
 
     // The first sort of the preset list and the favourites' file happen here, never on the audio
     // thread.
-    const std::lock_guard<std::mutex> lock (presetListAccess);
+    const std::lock_guard<std::mutex> lock (presetManager->getListLock());
     presetManager->updateOnMessageThread();
 }

@@ -41,9 +41,9 @@ struct MidiSubBlock
     - Message thread: construction, destruction, the 16 ms timer (host gestures, the preset list's
       first sort and the favourites), `randomizeParameters`, the preset manager and the editor.
     - The host's calling thread: `getStateInformation` and `setStateInformation`. They take the
-      value-tree state's lock, and a restore also the preset list's lock, which the timer holds while
-      it updates the list: until an editor opens, JUCE on Linux runs the plug-in's timers on a
-      message thread of its own, beside the host's thread.
+      value-tree state's lock, and a restore also the preset manager's list lock, which the timer
+      holds while it updates the list and the manager while it saves or deletes a preset: until an editor opens, JUCE on
+   Linux runs the plug-in's timers on a message thread of its own, beside the host's thread.
 */
 class PluginProcessor : public juce::AudioProcessor,
                         public PresetManagerDelegate,
@@ -168,11 +168,6 @@ private:
 
     /** Host parameter IDs in byte order: the order of a fresh state's children. */
     juce::StringArray idsInStateOrder;
-
-    /** Held by the timer while it updates the preset list, and by a state restore while it selects
-        the restored preset: the two can run on different threads.
-    */
-    std::mutex presetListAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -376,20 +376,27 @@ bool PresetManager::loadPreset (Preset* preset)
 bool PresetManager::selectPresetByName (const juce::String& presetName, bool load)
 {
     const auto upperName = presetName.toUpperCase();
-    const auto found =
-        std::find_if (presets.begin(), presets.end(), [&] (const auto& preset) { return preset->name == upperName; });
+    auto* preset = selectedPreset != nullptr && selectedPreset->name == upperName ? selectedPreset : nullptr;
 
-    if (found == presets.end())
-        return false;
+    if (preset == nullptr)
+    {
+        const auto found =
+            std::find_if (presets.begin(), presets.end(), [&] (const auto& p) { return p->name == upperName; });
+
+        if (found == presets.end())
+            return false;
+
+        preset = found->get();
+    }
 
     if (load)
     {
-        loadPreset (found->get());
+        loadPreset (preset);
     }
     else
     {
-        setCurrentPreset (found->get());
-        selectedPreset = found->get();
+        setCurrentPreset (preset);
+        selectedPreset = preset;
     }
 
     return true;
@@ -449,6 +456,7 @@ std::vector<PresetDirectory*> PresetManager::getDirectories() const { return raw
 //==============================================================================
 bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories)
 {
+    const std::lock_guard<std::mutex> lock (listAccess);
     const auto folder = getUserFolder (presetsSubFolder);
 
     if (! isUsableFolder (folder))
@@ -477,11 +485,28 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
 
     deleteLegacyUserPresetFile (target.getFileNameWithoutExtension());
     rescanUserPresets();
+
+    // The state is now this preset's: select it by its file, since a factory preset may share
+    // its name.
+    const auto saved = std::find_if (presets.begin(), presets.end(),
+                                     [&] (const auto& preset)
+                                     { return preset->kind == PresetKind::userPreset && preset->path == target; });
+
+    if (saved != presets.end())
+    {
+        setCurrentPreset (saved->get());
+        selectedPreset = saved->get();
+        presetModified = false;
+        presetDisplayChanged = true;
+    }
+
     return true;
 }
 
 bool PresetManager::deletePreset (Preset* preset)
 {
+    const std::lock_guard<std::mutex> lock (listAccess);
+
     if (preset == nullptr || preset->kind != PresetKind::userPreset || ! preset->path.existsAsFile())
         return false;
 

@@ -41,8 +41,10 @@ public:
         False for a null preset and for the current one.
     */
     virtual bool loadPreset (Preset* preset);
-    /** Finds the first preset named `presetName` upper-cased; loads it, or only makes it current
-        and selected. False when no preset has that name.
+    /** Finds the preset named `presetName` upper-cased (the selected preset when it has that name,
+        else the first in the list, so that a user preset just saved under a factory preset's name
+        stays the one selected); loads it, or only makes it current and selected. False when no
+        preset has that name.
     */
     bool selectPresetByName (const juce::String& presetName, bool load);
     /** The presets, in list order, that pass the folder, category and search filters. */
@@ -51,12 +53,13 @@ public:
     /** Saves the current state as a user preset. The typed name must be one legal file name; a
         user preset of that name in the preset folder is overwritten in its own file. The file is
         written through a temporary file and replaced only when the write succeeded; false leaves
-        every file and the lists as they were.
+        every file and the lists as they were. The saved preset becomes the current and selected
+        one, unmodified. Holds `getListLock`.
     */
     bool savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories);
     /** Deletes a user preset's file (and an older copy of it in the product folder), lists the
         user presets again and writes the favourites. False for presets that are not user presets
-        and when the file cannot be deleted.
+        and when the file cannot be deleted. Holds `getListLock`.
     */
     bool deletePreset (Preset* preset);
 
@@ -75,6 +78,11 @@ public:
         thread (the host state is written from it).
     */
     juce::String getCurrentPresetName() const;
+
+    /** Held while the preset list is rebuilt or re-sorted (saving, deleting, the first sort) and
+        while a host's state restore selects its preset: a host may restore on its own thread.
+    */
+    std::mutex& getListLock() noexcept { return listAccess; }
 
     std::vector<Preset*> getPresets() const;
     std::vector<PresetDirectory*> getDirectories() const;
@@ -145,6 +153,7 @@ private:
     std::unique_ptr<juce::MemoryInputStream> archiveStream;
     std::unique_ptr<juce::ZipFile> archive;
 
+    std::mutex listAccess;
     mutable std::mutex currentNameLock;
     juce::String currentPresetName;
 

@@ -40,7 +40,8 @@ juce::String legalFileName (const juce::String& typedName)
 {
     const auto name = typedName.trim();
 
-    if (name.isEmpty() || name.containsAnyOf ("/\\") || name.contains (".."))
+    // A leading dot would make a hidden file, which the preset list never shows.
+    if (name.isEmpty() || name.startsWithChar ('.') || name.containsAnyOf ("/\\") || name.contains (".."))
         return {};
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)

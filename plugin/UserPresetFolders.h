@@ -21,7 +21,7 @@ namespace UserPresetFiles
 {
 /** The file name (without extension) that a typed preset name becomes: the name trimmed, or an
     empty string when it cannot be one plain file name in the preset folder (empty, a path
-    separator, "..", or a control character).
+    separator, "..", a leading "." or a control character).
 */
 juce::String legalFileName (const juce::String& typedName);
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -465,6 +466,9 @@ TEST_F (PresetManagerTest, SaveListLoadAndDeleteRoundTrip)
     EXPECT_EQ (saved->categories, strings ({ "lead", "fxs" }));
     EXPECT_EQ (manager->getUserDirectory()->presets, std::vector<Preset*> { saved });
 
+    // The saved preset is current; another preset's load, then its own, reads the file back.
+    EXPECT_EQ (manager->currentPreset, saved);
+    ASSERT_TRUE (manager->loadPreset (find ("DEFAULT")));
     processor.setValue ("Volume", 0.0f);
     processor.setValue ("LfoSyncRate", 10.0f);
     ASSERT_TRUE (manager->selectPresetByName ("my lead", true));
@@ -481,6 +485,66 @@ TEST_F (PresetManagerTest, SaveListLoadAndDeleteRoundTrip)
     EXPECT_EQ (manager->selectedPreset, nullptr);
     EXPECT_EQ (manager->getCurrentPresetName(), "");
     EXPECT_EQ (processor.storedFavourites, "");
+}
+
+TEST_F (PresetManagerTest, SavedUserPresetIsSelectedEvenUnderAFactoryPresetsName)
+{
+    start();
+    Preset* factory = find ("ALPHA");
+    ASSERT_NE (factory, nullptr);
+    ASSERT_TRUE (manager->loadPreset (factory));
+    processor.setValue ("Volume", -25.0f);
+    manager->presetModified = true;
+    manager->presetDisplayChanged = false;
+
+    ASSERT_TRUE (manager->savePreset (" alpha ", {}));
+    auto* saved = manager->currentPreset;
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->kind, PresetKind::userPreset);
+    EXPECT_EQ (saved->path, home.getPresetFolder().getChildFile ("alpha.orprs"));
+    EXPECT_EQ (manager->selectedPreset, saved);
+    EXPECT_EQ (manager->getCurrentPresetName(), "ALPHA");
+    EXPECT_FALSE (manager->presetModified);
+    EXPECT_TRUE (manager->presetDisplayChanged);
+
+    // Selecting by the shared name keeps the preset already selected under it; the saved state is
+    // already loaded.
+    EXPECT_TRUE (manager->selectPresetByName ("ALPHA", false));
+    EXPECT_EQ (manager->selectedPreset, saved);
+    EXPECT_FALSE (manager->loadPreset (saved));
+
+    // With the factory preset selected, its name selects the factory preset.
+    ASSERT_TRUE (manager->loadPreset (factory));
+    EXPECT_TRUE (manager->selectPresetByName ("alpha", false));
+    EXPECT_EQ (manager->currentPreset, factory);
+}
+
+TEST_F (PresetManagerTest, SavingAndDeletingWaitForTheListLock)
+{
+    start();
+    const auto file = home.getPresetFolder().getChildFile ("Locked.orprs");
+
+    {
+        std::unique_lock<std::mutex> held (manager->getListLock());
+        auto saving = std::async (std::launch::async, [this] { return manager->savePreset ("Locked", {}); });
+        EXPECT_EQ (saving.wait_for (std::chrono::milliseconds (50)), std::future_status::timeout);
+        EXPECT_FALSE (file.exists());
+        held.unlock();
+        EXPECT_TRUE (saving.get());
+    }
+
+    ASSERT_TRUE (file.existsAsFile());
+
+    {
+        std::unique_lock<std::mutex> held (manager->getListLock());
+        auto deleting = std::async (std::launch::async, [this] { return manager->deletePreset (find ("LOCKED")); });
+        EXPECT_EQ (deleting.wait_for (std::chrono::milliseconds (50)), std::future_status::timeout);
+        EXPECT_TRUE (file.existsAsFile());
+        held.unlock();
+        EXPECT_TRUE (deleting.get());
+    }
+
+    EXPECT_FALSE (file.exists());
 }
 
 TEST_F (PresetManagerTest, SavingKeepsFavouriteUserPresetsMarked)
@@ -510,6 +574,7 @@ TEST_F (PresetManagerTest, MixedCaseFileIsOverwrittenAndDeletedInPlace)
     ASSERT_TRUE (manager->savePreset (find ("BASS")->name, find ("BASS")->categories));
     EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFiles, false).size(), 1);
     EXPECT_EQ (namesOf (manager->getFilteredPresets()).size(), 7u);
+    ASSERT_TRUE (manager->loadPreset (find ("DEFAULT")));
     processor.setValue ("Volume", 0.0f);
     ASSERT_TRUE (manager->selectPresetByName ("BASS", true));
     expectValue ("Volume", -30.0f);
@@ -587,7 +652,8 @@ TEST_F (PresetManagerTest, RefusesNamesThatAreNotOneFileName)
     start();
     const auto before = snapshot (home.getFolder());
 
-    for (const auto* name : { "a/b", "../Escape", "../../Documents/Escape", "..", "", "   ", "x\\y", "bad\nname" })
+    for (const auto* name :
+         { "a/b", "../Escape", "../../Documents/Escape", "..", ".", ".hidden", "", "   ", "x\\y", "bad\nname" })
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (manager->savePreset (name, {}));
