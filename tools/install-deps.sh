@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the tools need (clang and its
-# runtime libraries build the fuzz harnesses).
+# runtime libraries build the fuzz harnesses; a virtual X server runs the editor's window tests).
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,7 @@ packages=(
     clang-format python3
     ardour sox
     clang libclang-rt-14-dev
+    xvfb xauth
 )
 
 sudo=""

@@ -13,7 +13,9 @@ bash tools/check-format.sh
 
 echo "== release build and tests"
 bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build/release --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build/release --output-on-failure --parallel "$(nproc)" --label-exclude xvfb
+echo "== editor window tests on a virtual X server"
+xvfb-run -a ctest --test-dir build/release --output-on-failure --label-regex xvfb
 
 echo "== engine tests with sanitizers"
 bash tools/build.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON \

@@ -1,0 +1,107 @@
+#include "UiTestSupport.h"
+
+#include <cstdlib>
+
+namespace juce
+{
+// JUCE's own message dispatch step (juce_events, Linux), which runDispatchLoopUntil wraps; that
+// wrapper exists only in a JUCE built with modal loops, which the plug-in is not.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace uitest
+{
+juce::Image render (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
+                       true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+void writePngIfAsked (const juce::Image& image, const std::string& name)
+{
+    if (std::getenv ("VANTREL_WRITE_PNGS") == nullptr)
+        return;
+
+    const juce::File folder (VANTREL_UI_PNG_DIR);
+    folder.createDirectory();
+    auto file = folder.getChildFile (juce::String (name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
+}
+
+testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)
+{
+    // Compared as stored (premultiplied): reading back unpremultiplied would add rounding of up to
+    // 255 / alpha per channel.
+    const juce::Image::BitmapData data (image, x, y, 1, 1);
+    auto actual = data.getPixelColour (0, 0).getPixelARGB();
+    const auto wanted = expected.getPixelARGB();
+    const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+    if (close (actual.getAlpha(), wanted.getAlpha()) && close (actual.getRed(), wanted.getRed()) &&
+        close (actual.getGreen(), wanted.getGreen()) && close (actual.getBlue(), wanted.getBlue()))
+        return testing::AssertionSuccess();
+
+    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is 0x"
+                                       << image.getPixelAt (x, y).toDisplayString (true).toStdString()
+                                       << ", expected 0x" << expected.toDisplayString (true).toStdString();
+}
+
+testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected)
+{
+    return pixelIs (image, x, y, expected, 1);
+}
+
+juce::MouseEvent makePress (juce::Component& component, juce::Point<float> position, bool rightButton)
+{
+    const auto mods = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, position, juce::ModifierKeys (mods), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                             &component, now, position, now, 1, false);
+}
+
+ScopedMetrics::ScopedMetrics (float referenceHeight, float currentHeight, float pageAreaFraction)
+    : saved { UIMetrics::referenceHeight,    UIMetrics::currentHeight,  UIMetrics::lineThickness,
+              UIMetrics::fontHeight,         UIMetrics::margin,         UIMetrics::headerHeight,
+              UIMetrics::pageSelectorHeight, UIMetrics::keyboardHeight, UIMetrics::pageAreaFraction }
+{
+    UIMetrics::compute (referenceHeight, false, false);
+    UIMetrics::currentHeight = currentHeight;
+    UIMetrics::pageAreaFraction = pageAreaFraction;
+}
+
+ScopedMetrics::~ScopedMetrics()
+{
+    UIMetrics::referenceHeight = saved[0];
+    UIMetrics::currentHeight = saved[1];
+    UIMetrics::lineThickness = saved[2];
+    UIMetrics::fontHeight = saved[3];
+    UIMetrics::margin = saved[4];
+    UIMetrics::headerHeight = saved[5];
+    UIMetrics::pageSelectorHeight = saved[6];
+    UIMetrics::keyboardHeight = saved[7];
+    UIMetrics::pageAreaFraction = saved[8];
+}
+
+bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+} // namespace uitest

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/framework/UIMetrics.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <string>
+
+namespace uitest
+{
+/** Paints the component (and its children) into an ARGB image of its size. */
+juce::Image render (juce::Component& component);
+
+/** With the environment variable VANTREL_WRITE_PNGS set, writes the image to
+    <build>/ui-png/<name>.png for people to look at; otherwise does nothing.
+*/
+void writePngIfAsked (const juce::Image& image, const std::string& name);
+
+/** Whether the pixel at (x, y) is `expected`, each premultiplied channel within `tolerance`; the
+    failure names the pixel and both colours.
+*/
+testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 0);
+
+/** ±1 per premultiplied channel, for colours with alpha below 255. */
+testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected);
+
+/** A right-button (or left-button) press at `position` inside `component`, as JUCE delivers it. */
+juce::MouseEvent makePress (juce::Component& component, juce::Point<float> position, bool rightButton);
+
+/** Sets the metrics for an editor of this height (no page selector, no keyboard: fraction 1)
+    and restores the previous values at the end of the scope.
+*/
+class ScopedMetrics
+{
+public:
+    ScopedMetrics (float referenceHeight, float currentHeight, float pageAreaFraction = 1.0f);
+    ~ScopedMetrics();
+
+private:
+    float saved[9];
+};
+
+/** Runs the message loop until `done` holds or `timeoutMs` passes; returns whether it held. For
+    the window tests, which wait for real events.
+*/
+bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs);
+} // namespace uitest

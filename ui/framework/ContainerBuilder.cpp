@@ -1,0 +1,105 @@
+#include "ui/framework/ContainerBuilder.h"
+
+#include "engine/Parameter.h"
+#include "engine/ParameterUI.h"
+#include "ui/framework/FilterParameters.h"
+#include "ui/framework/UIContainer.h"
+
+Parameter* asParameter (ParameterBase* parameter) { return dynamic_cast<Parameter*> (parameter); }
+
+ParameterUI* asParameterUI (ParameterBase* parameter) { return dynamic_cast<ParameterUI*> (parameter); }
+
+std::vector<Parameter*> asParameters (const std::vector<ParameterBase*>& parameters)
+{
+    std::vector<Parameter*> result;
+    result.reserve (parameters.size());
+
+    for (auto* p : parameters)
+        result.push_back (asParameter (p));
+
+    return result;
+}
+
+ContainerBuilder::ContainerBuilder() = default;
+
+ContainerBuilder::~ContainerBuilder() = default;
+
+// Each case returns null until its container class exists; the comment names what it builds.
+UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string title, int type,
+                                      std::vector<ParameterBase*> linked, std::vector<std::string> options,
+                                      std::vector<float> values)
+{
+    juce::ignoreUnused (parameter, title, linked, options, values);
+
+    switch (type)
+    {
+        case 0: // SliderContainer (parameter, title, options)
+            return nullptr;
+        case 1: // DoubleSliderContainer (parameter, linked.at (0), title, values)
+            return nullptr;
+        case 2: // KnobContainer (parameter, title, options), linkedDisplay = linked[0] as ParameterUI
+            return nullptr;
+        case 3: // WaveformKnobContainer (parameter, title, options[0] or "")
+            return nullptr;
+        case 4: // OnOffContainer (parameter, title, options)
+            return nullptr;
+        case 5: // OnOffGroupContainer (parameter + linked, title, options)
+            return nullptr;
+        case 6: // BitFlagsGroupContainer (parameter, title, options)
+            return nullptr;
+        case 7: // SimpleButtonContainer (parameter, title)
+            return nullptr;
+        case 8: // XYControlContainer<XYControlView> (parameter, linked.at (0), title)
+            return nullptr;
+        case 9: // StilloXYControlContainer (parameter, linked.at (0), title), view's third = linked.at (1)
+            return nullptr;
+        case 10: // XYMidiContainer (parameter, linked.at (0), linked[1], title), or without hold
+            return nullptr;
+        case 11: // FilterContainer (parameter, linked.at (0), title)
+            return nullptr;
+        case 12: // DoubleFilterContainer: sortFilterParameters (parameter + linked)
+            return nullptr;
+        case 13: // RadioContainer (parameter, title, options)
+            return nullptr;
+        case 14: // PeakMeterContainer assembled with a PeakMeterView
+            return nullptr;
+        case 15: // LEDContainer assembled with an LEDView
+            return nullptr;
+        case 16: // DropdownListContainer (parameter uncast, title, options, values)
+            return nullptr;
+        case 17: // MultiOscilloscopeContainer assembled with a MultiCurvesComponent
+            return nullptr;
+        case 18: // GranulizerViewContainer (parameter as ParameterUI, title)
+            return nullptr;
+        case 19: // StepSequencerContainer (parameter, linked, title)
+            return nullptr;
+        case 20: // CurveSequencerContainer (parameter, linked, title)
+            return nullptr;
+        case 21: // WaveshaperViewContainer assembled with a WaveshaperWindow
+            return nullptr;
+        case 22: // PhaserViewContainer (parameter, linked.at (0), title)
+            return nullptr;
+        case 23: // MutableContainer (parameter + linked, title)
+            return nullptr;
+        case 24: // ADSRContainer (parameter, linked, title)
+            return nullptr;
+        case 25: // GlimraViewContainer (parameter as ParameterUI, title)
+            return nullptr;
+        case 26: // WavetableViewContainer (parameter, linked.at (0), title)
+            return nullptr;
+        case 27: // TableWaveshaperViewContainer (parameter, linked.at (0), linked.at (1), title)
+            return nullptr;
+        case 28: // SimpleCurveContainer (parameter, title, display, choice)
+            return nullptr;
+        case 29: // CompressorViewContainer assembled with a CompressorWindow
+            return nullptr;
+        case 30: // MultibandCompressorContainer (parameter as ParameterUI, linked, title)
+            return nullptr;
+        case 31: // DoubleCompressorViewContainer assembled with a DoubleCompressorWindow
+            return nullptr;
+        case 32: // SampleViewContainer (parameter as ParameterUI, linked, title)
+            return nullptr;
+        default:
+            return nullptr;
+    }
+}

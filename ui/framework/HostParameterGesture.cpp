@@ -1,0 +1,65 @@
+#include "ui/framework/HostParameterGesture.h"
+
+#include <cmath>
+
+HostParameterGesture::HostParameterGesture (juce::AudioProcessorValueTreeState& valueTreeState,
+                                            juce::RangedAudioParameter& hostParameter)
+    : state (valueTreeState)
+    , parameter (hostParameter)
+{
+}
+
+HostParameterGesture::~HostParameterGesture()
+{
+    if (began)
+        parameter.endChangeGesture();
+}
+
+bool HostParameterGesture::set (float plainValue)
+{
+    if (! std::isfinite (plainValue))
+        return false;
+
+    const auto& range = parameter.getNormalisableRange();
+    const auto legal = range.snapToLegalValue (juce::jlimit (range.start, range.end, plainValue));
+    const auto normalised = parameter.convertTo0to1 (legal);
+
+    if (std::abs (normalised - parameter.getValue()) <= unchangedTolerance)
+        return false;
+
+    if (! began)
+    {
+        began = true;
+
+        if (state.undoManager != nullptr)
+            state.undoManager->beginNewTransaction();
+
+        parameter.beginChangeGesture();
+    }
+
+    parameter.setValueNotifyingHost (normalised);
+
+    // The state copies parameter values into its tree on a timer, which would put every write of
+    // the timer's period into one undo step. Recording the value the state now holds, at once and
+    // through the undo manager, keeps each gesture its own step; the timer then finds the tree up
+    // to date and records nothing more.
+    if (auto* current = state.getRawParameterValue (parameter.paramID))
+        state.getParameterAsValue (parameter.paramID).setValue (current->load());
+
+    return true;
+}
+
+bool writeHostParameter (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter,
+                         float plainValue)
+{
+    HostParameterGesture gesture (state, parameter);
+    return gesture.set (plainValue);
+}
+
+bool writeHostParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, float plainValue)
+{
+    if (auto* parameter = state.getParameter (parameterId))
+        return writeHostParameter (state, *parameter, plainValue);
+
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The one way an editor control writes a host parameter. One object is one user gesture (a
+    click, a drag from press to release, a typed value, a reset): its first write that changes the
+    value opens a new undo transaction and begins the host's change gesture (hosts record
+    automation only inside one), and the destructor ends the gesture. Writes that leave the value
+    unchanged within `unchangedTolerance` (normalised) do nothing, so a gesture that changes
+    nothing records no undo step and sends the host nothing. Non-finite values are never written.
+
+    Each changing write also records the value in the state's tree at once, with the state's undo
+    manager, instead of waiting for the state's own timer: so two gestures never merge into one
+    undo step however close together they come. Message thread only.
+*/
+class HostParameterGesture
+{
+public:
+    static constexpr float unchangedTolerance = 1.0e-6f;
+
+    HostParameterGesture (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter);
+    ~HostParameterGesture();
+
+    /** Writes `plainValue` (in the parameter's own units), snapped to its legal values and clamped
+        into its range. Returns whether the value changed.
+    */
+    bool set (float plainValue);
+
+    /** Whether a write of this gesture changed the value. */
+    bool hasChanged() const noexcept { return began; }
+
+private:
+    juce::AudioProcessorValueTreeState& state;
+    juce::RangedAudioParameter& parameter;
+    bool began = false;
+
+    JUCE_DECLARE_NON_COPYABLE (HostParameterGesture)
+};
+
+/** A complete gesture of one write: a click or a typed value. Returns whether the value changed. */
+bool writeHostParameter (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter,
+                         float plainValue);
+
+/** As above, finding the host parameter by its ID; false when there is none. */
+bool writeHostParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, float plainValue);
