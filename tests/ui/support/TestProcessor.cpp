@@ -31,6 +31,7 @@ TestParameterList::TestParameterList()
     parametersById[peak] = std::make_unique<ParameterUI> (peak, "Peak");
     addParameter (make (attack, "Attack", 1.0f, 5000.0f, DisplayKind::milliseconds, 10.0f));
     addParameter (make (phase, "Phase", 0.0f, 360.0f, DisplayKind::degrees, 0.0f));
+    addParameter (make (depth, "Depth", 0.0f, 1.0f, DisplayKind::plain, 0.5f));
 }
 
 TestProcessor::TestProcessor()

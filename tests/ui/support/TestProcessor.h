@@ -25,6 +25,7 @@ public:
         peak,       // display value
         attack,     // milliseconds 1 ... 5000
         phase,      // degrees 0 ... 360
+        depth,      // plain 0 ... 1, default 0.5
         count
     };
 

@@ -29,9 +29,17 @@ void writePngIfAsked (const juce::Image& image, const std::string& name)
     folder.createDirectory();
     auto file = folder.getChildFile (juce::String (name) + ".png");
     file.deleteFile();
+    // Seen as in the editor: over its background colour.
+    juce::Image onBackground (juce::Image::RGB, image.getWidth(), image.getHeight(), false);
+    {
+        juce::Graphics g (onBackground);
+        g.fillAll (juce::Colour (0xff1d1d1d));
+        g.drawImageAt (image, 0, 0);
+    }
+
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat png;
-    ASSERT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
+    ASSERT_TRUE (stream.openedOk() && png.writeImageToStream (onBackground, stream)) << file.getFullPathName();
 }
 
 testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance)

@@ -14,7 +14,8 @@ namespace uitest
 juce::Image render (juce::Component& component);
 
 /** With the environment variable VANTREL_WRITE_PNGS set, writes the image to
-    <build>/ui-png/<name>.png for people to look at; otherwise does nothing.
+    <build>/ui-png/<name>.png over the editor's background colour, for people to look at;
+    otherwise does nothing.
 */
 void writePngIfAsked (const juce::Image& image, const std::string& name);
 

@@ -1,0 +1,305 @@
+#include "ui/framework/ControlEditorOverlay.h"
+#include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
+
+#include "engine/Parameter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using Id = uitest::TestParameterList;
+
+namespace
+{
+struct FinishCounter : ControlEditorParameterDelegate
+{
+    void editFinished() override { ++count; }
+    int count = 0;
+};
+
+void squareCurveToValue (float min, float max, float* values, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = min + (max - min) * values[i] * values[i];
+}
+
+void squareCurveToNorm (float min, float max, float* values, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = std::sqrt ((values[i] - min) / (max - min));
+}
+} // namespace
+
+class ControlEditorTest : public testing::Test
+{
+protected:
+    ControlEditorParameter::Entry entry (Id::Id id, const char* name = "NAME")
+    {
+        return { processor.getHostParameter (id), ControlEditRecord (name, processor.getEngineParameter (id)) };
+    }
+
+    /** Fills a row for the parameter, types the text and confirms it. */
+    void type (ControlEditorParameter::Entry e, const juce::String& text)
+    {
+        row.setRecord (e);
+        row.valueEditor.setText (text, juce::dontSendNotification);
+        row.applyText();
+    }
+
+    uitest::TestProcessor processor;
+    FinishCounter finished;
+    ControlEditorParameter row { &finished, processor.state };
+};
+
+TEST_F (ControlEditorTest, UnitSuffixes)
+{
+    const std::pair<Id::Id, const char*> cases[] = {
+        { Id::volume, "dB" },    { Id::cutoff, "Hz" },      { Id::resonance, "dB" }, { Id::ratePeriod, "ms" },
+        { Id::rateHertz, "Hz" }, { Id::mix, "%" },          { Id::enable, "" },      { Id::shape, "" },
+        { Id::attack, "ms" },    { Id::phase, "\xc2\xb0" },
+    };
+
+    for (const auto& [id, unit] : cases)
+        EXPECT_EQ (ControlEditorParameter::getUnitSuffix (processor.getEngineParameter (id)), unit) << id;
+
+    EXPECT_EQ (ControlEditorParameter::getUnitSuffix (nullptr), "");
+
+    struct KindCase
+    {
+        int kind;
+        const char* unit;
+    };
+
+    for (const auto& c : { KindCase { 0, "" }, KindCase { 4, "s" }, KindCase { 9, "st" }, KindCase { 11, "\xc2\xb0" },
+                           KindCase { 12, "" }, KindCase { 40, "" } })
+    {
+        Parameter p (99, "Any", ParameterRange (0, 1, static_cast<DisplayKind> (c.kind), {}, 1), 0, 0);
+        EXPECT_EQ (ControlEditorParameter::getUnitSuffix (&p), c.unit) << c.kind;
+    }
+
+    row.setRecord (entry (Id::phase));
+    EXPECT_EQ (row.unitLabel.getText(), juce::String::fromUTF8 ("\xc2\xb0"));
+}
+
+TEST_F (ControlEditorTest, FillingARowShowsTheValueInDisplayUnits)
+{
+    processor.getHostParameter (Id::ratePeriod)
+        ->setValueNotifyingHost (processor.getHostParameter (Id::ratePeriod)->convertTo0to1 (4.0f));
+
+    struct Case
+    {
+        Id::Id id;
+        const char* text;
+    };
+
+    for (const auto& c : { Case { Id::mix, "50" }, Case { Id::ratePeriod, "250" }, Case { Id::rateHertz, "2" },
+                           Case { Id::cutoff, "1000" }, Case { Id::volume, "0" } })
+    {
+        row.setRecord (entry (c.id, "LFO RATE"));
+        EXPECT_EQ (row.valueEditor.getText(), c.text) << c.id;
+        EXPECT_EQ (row.nameLabel.getText(), "LFO RATE");
+    }
+}
+
+// Typed values: what the host parameter holds afterwards and whether the host heard of it.
+TEST_F (ControlEditorTest, TypedValues)
+{
+    struct Case
+    {
+        const char* what;
+        Id::Id id;
+        const char* typed;
+        float stored;
+        bool written;
+    };
+
+    const Case cases[] = {
+        { "a value in range", Id::mix, "25", 25.0f, true },
+        { "a value with its unit", Id::mix, "30%", 30.0f, true },
+        { "above the range", Id::mix, "250", 100.0f, true },
+        { "below the range", Id::volume, "-1000", -60.0f, true },
+        { "the current value", Id::mix, "50", 50.0f, false },
+        { "a period of 250 ms", Id::ratePeriod, "250", 4.0f, true },
+        { "a period too long", Id::ratePeriod, "100000", 0.1f, true },
+        { "no number: a period of 0, the fastest rate", Id::ratePeriod, "fast", 20.0f, true },
+        { "a period of 0", Id::ratePeriod, "0", 20.0f, true },
+        { "a negative period: the fastest rate", Id::ratePeriod, "-5", 20.0f, true },
+        { "a rate in Hz", Id::rateHertz, "5", 5.0f, true },
+        { "nan", Id::mix, "nan", 50.0f, false },
+        { "inf", Id::mix, "inf", 50.0f, false },
+        { "-inf", Id::volume, "-inf", 0.0f, false },
+        { "1e999", Id::mix, "1e999", 50.0f, false },
+        { "a period of nan", Id::ratePeriod, "nan", 2.0f, false },
+        { "an integer: snapped", Id::shape, "2.6", 3.0f, true },
+        { "no number on a plain parameter: 0", Id::mix, "abc", 0.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        uitest::TestProcessor fresh;
+        FinishCounter done;
+        ControlEditorParameter freshRow (&done, fresh.state);
+        uitest::HostGestureCounter counter (*fresh.getHostParameter (c.id));
+
+        freshRow.setRecord (
+            { fresh.getHostParameter (c.id), ControlEditRecord ("X", fresh.getEngineParameter (c.id)) });
+        freshRow.valueEditor.setText (c.typed, juce::dontSendNotification);
+        freshRow.applyText();
+
+        EXPECT_NEAR (fresh.getPlainValue (c.id), c.stored, 1.0e-3);
+        EXPECT_EQ (counter.valueChanges, c.written ? 1 : 0);
+        EXPECT_EQ (counter.gestureStarts, c.written ? 1 : 0);
+        EXPECT_EQ (fresh.getUndoStepCount(), c.written ? 1 : 0);
+        EXPECT_EQ (done.count, 1); // the panel closes either way
+    }
+}
+
+TEST_F (ControlEditorTest, EachTypedValueIsOneUndoStep)
+{
+    type (entry (Id::mix), "10");
+    type (entry (Id::mix), "20");
+    type (entry (Id::mix), "20");
+    row.setRecord (entry (Id::mix));
+    row.setToDefault();
+    EXPECT_EQ (processor.getUndoStepCount(), 3);
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 50.0f);
+
+    processor.undoManager.undo();
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 20.0f);
+    processor.undoManager.undo();
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 10.0f);
+}
+
+TEST_F (ControlEditorTest, CustomMapping)
+{
+    // The depth parameter's own range is 0 ... 1 (default 0.5).
+    const auto custom = [this] (float min, float max, ValueCurve toNorm, ValueCurve toValue)
+    {
+        ControlEditRecord record ("DEPTH", processor.getEngineParameter (Id::depth));
+        record.customMapping = true;
+        record.customMin = min;
+        record.customMax = max;
+        record.customValueToNorm = toNorm;
+        record.customNormToValue = toValue;
+        return ControlEditorParameter::Entry { processor.getHostParameter (Id::depth), record };
+    };
+
+    auto linear = custom (0.0f, 100.0f, nullptr, nullptr);
+    row.setRecord (linear);
+    EXPECT_EQ (row.valueEditor.getText(), "50");
+    EXPECT_EQ (row.unitLabel.getText(), ""); // no custom unit: the parameter's own
+    type (linear, "25");
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.25f);
+
+    linear.second.customUnit = "steps";
+    row.setRecord (linear);
+    EXPECT_EQ (row.unitLabel.getText(), "steps");
+
+    auto curved = custom (0.0f, 100.0f, squareCurveToNorm, squareCurveToValue);
+    row.setRecord (curved); // 0.25 → 100 × 0.25²
+    EXPECT_EQ (row.valueEditor.getText(), "6.25");
+    type (curved, "64");
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.8f);
+
+    // A range without width maps every host value to its one end and no typed value back.
+    auto flat = custom (10.0f, 10.0f, nullptr, nullptr);
+    row.setRecord (flat);
+    EXPECT_EQ (row.valueEditor.getText(), "10");
+    const auto steps = processor.getUndoStepCount();
+    type (flat, "10");
+    type (flat, "12");
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.8f);
+    EXPECT_EQ (processor.getUndoStepCount(), steps);
+}
+
+TEST_F (ControlEditorTest, SetToDefault)
+{
+    type (entry (Id::mix), "20");
+    row.setToDefault();
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 50.0f); // the engine parameter's default
+
+    ControlEditRecord record ("DEPTH", processor.getEngineParameter (Id::depth));
+    record.customMapping = true;
+    record.customMax = 100.0f;
+    record.customDefault = 0.9f;
+    row.setRecord ({ processor.getHostParameter (Id::depth), record });
+    row.setToDefault();
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.9f); // the record's, not the engine's 0.5
+    EXPECT_EQ (finished.count, 3);
+
+    // Already at the default: nothing reaches the host.
+    uitest::HostGestureCounter counter (*processor.getHostParameter (Id::depth));
+    row.setToDefault();
+    EXPECT_EQ (counter.valueChanges, 0);
+}
+
+TEST_F (ControlEditorTest, RowLayout)
+{
+    row.setBounds (0, 0, 300, 90); // c = 30
+    EXPECT_EQ (row.nameLabel.getBounds(), juce::Rectangle<int> (0, 0, 300, 30));
+    EXPECT_EQ (row.valueEditor.getBounds(), juce::Rectangle<int> (4, 34, 146, 22));
+    EXPECT_EQ (row.unitLabel.getBounds(), juce::Rectangle<int> (154, 34, 46, 22));
+    EXPECT_EQ (row.okButton.getBounds(), juce::Rectangle<int> (204, 34, 92, 22));
+    EXPECT_EQ (row.defaultButton.getBounds(), juce::Rectangle<int> (4, 64, 292, 22));
+    EXPECT_NEAR (row.nameLabel.getFont().getHeight(), 22.5f, 1.0e-4);
+    EXPECT_NEAR (row.unitLabel.getFont().getHeight(), 18.0f, 1.0e-4);
+}
+
+TEST_F (ControlEditorTest, PanelLayout)
+{
+    struct Case
+    {
+        size_t entries;
+        juce::Rectangle<int> panel;
+    };
+
+    // 1000 × 600: 0.2 of the width per row, 0.3 of the height, centred; nothing without entries.
+    for (const auto& c : { Case { 0, {} }, Case { 1, { 400, 210, 200, 180 } }, Case { 2, { 200, 210, 600, 180 } } })
+        EXPECT_EQ (ControlEditorOverlay::getPanelBounds (1000, 600, c.entries), c.panel) << c.entries;
+
+    ControlEditorOverlay overlay (processor.state);
+    overlay.setBounds (0, 0, 1000, 600);
+    EXPECT_TRUE (overlay.contentBounds.isEmpty());
+    EXPECT_FALSE (overlay.isVisible());
+    overlay.showEntries ({});
+    EXPECT_FALSE (overlay.isVisible());
+
+    overlay.showEntries ({ entry (Id::cutoff, "CUTOFF") });
+    EXPECT_TRUE (overlay.isVisible());
+    EXPECT_TRUE (overlay.rows[0]->isVisible());
+    EXPECT_FALSE (overlay.rows[1]->isVisible());
+    EXPECT_EQ (overlay.rows[0]->getBounds(), juce::Rectangle<int> (400, 210, 200, 180));
+
+    overlay.showEntries ({ entry (Id::cutoff, "CUTOFF"), entry (Id::resonance, "RESONANCE"), entry (Id::mix) });
+    ASSERT_EQ (overlay.entries.size(), 2u);
+    EXPECT_TRUE (overlay.rows[1]->isVisible());
+    EXPECT_EQ (overlay.rows[0]->getBounds(), juce::Rectangle<int> (200, 210, 300, 180));
+    EXPECT_EQ (overlay.rows[1]->getBounds(), juce::Rectangle<int> (500, 210, 300, 180));
+    EXPECT_EQ (overlay.rows[1]->nameLabel.getText(), "RESONANCE");
+
+    // A click inside the panel keeps it open; outside closes it; a confirmed row closes it.
+    overlay.mouseDown (uitest::makePress (overlay, { 300, 300 }, false));
+    EXPECT_TRUE (overlay.isVisible());
+    overlay.mouseDown (uitest::makePress (overlay, { 100, 300 }, false));
+    EXPECT_FALSE (overlay.isVisible());
+    overlay.showEntries ({ entry (Id::cutoff) });
+    overlay.rows[0]->applyText();
+    EXPECT_FALSE (overlay.isVisible());
+}
+
+TEST_F (ControlEditorTest, PanelDrawing)
+{
+    uitest::ScopedMetrics metrics (540.0f, 540.0f);
+    ControlEditorOverlay overlay (processor.state);
+    overlay.setBounds (0, 0, 1000, 600);
+    overlay.showEntries ({ entry (Id::ratePeriod, "LFO RATE"), entry (Id::resonance, "RESONANCE") });
+    const auto image = uitest::render (overlay);
+    uitest::writePngIfAsked (image, "control-editor");
+
+    const auto panel = juce::Colour (0xff003d52);
+    EXPECT_TRUE (uitest::pixelIs (image, 100, 300, juce::Colours::transparentBlack)); // the panel's own paint only
+    EXPECT_TRUE (uitest::pixelIs (image, 202, 300, panel));
+    EXPECT_TRUE (uitest::pixelIs (image, 797, 215, panel));
+}

@@ -1,0 +1,208 @@
+#include "ui/framework/ControlEditorParameter.h"
+
+#include "engine/Parameter.h"
+#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/UIMetrics.h"
+
+#include <cmath>
+#include <sstream>
+
+ControlEditorParameter::ControlEditorParameter (ControlEditorParameterDelegate* rowDelegate,
+                                                juce::AudioProcessorValueTreeState& state)
+    : delegate (rowDelegate)
+    , valueTreeState (state)
+{
+    nameLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    unitLabel.setJustificationType (juce::Justification::centredLeft);
+    unitLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+
+    valueEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff252525));
+    valueEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffffffff));
+    valueEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff00b8f8));
+    valueEditor.setSelectAllWhenFocused (true);
+    valueEditor.setJustification (juce::Justification::centredLeft);
+    valueEditor.setLookAndFeel (&buttonLookAndFeel);
+    valueEditor.onReturnKey = [this] { applyText(); };
+
+    okButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
+    okButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
+    okButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff00b8f8));
+    okButton.setLookAndFeel (&buttonLookAndFeel);
+    okButton.onClick = [this] { applyText(); };
+
+    defaultButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
+    defaultButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
+    defaultButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff808080));
+    defaultButton.setLookAndFeel (&buttonLookAndFeel);
+    defaultButton.onClick = [this] { setToDefault(); };
+
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &nameLabel, &valueEditor, &unitLabel, &okButton, &defaultButton })
+        addAndMakeVisible (child);
+}
+
+ControlEditorParameter::~ControlEditorParameter()
+{
+    valueEditor.setLookAndFeel (nullptr);
+    okButton.setLookAndFeel (nullptr);
+    defaultButton.setLookAndFeel (nullptr);
+}
+
+std::string ControlEditorParameter::getUnitSuffix (const Parameter* p)
+{
+    if (p == nullptr)
+        return {};
+
+    switch (static_cast<int> (p->displayKind))
+    {
+        case 3:
+            return "%";
+        case 4:
+            return "s";
+        case 5:
+            return "ms";
+        case 6:
+        case 11:
+            return "\xc2\xb0"; // the degree sign
+        case 7:
+            return p->hasFlag (ParameterFlags::rateInHertz) ? "Hz" : "ms";
+        case 8:
+            return "Hz";
+        case 9:
+            return "st";
+        case 10:
+            return "dB";
+        default:
+            return {};
+    }
+}
+
+juce::String ControlEditorParameter::formatValue (double value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return juce::String (stream.str());
+}
+
+bool ControlEditorParameter::isEditedAsPeriod() const
+{
+    return parameter != nullptr && parameter->displayKind == DisplayKind::rate &&
+           ! parameter->hasFlag (ParameterFlags::rateInHertz);
+}
+
+void ControlEditorParameter::setRecord (const Entry& entry)
+{
+    hostParameter = entry.first;
+    const auto& record = entry.second;
+    parameter = record.parameter;
+
+    auto v = hostParameter != nullptr ? hostParameter->convertFrom0to1 (hostParameter->getValue()) : 0.0f;
+
+    if (isEditedAsPeriod())
+        v = 1000.0f / v;
+
+    customMapping = record.customMapping;
+
+    if (customMapping)
+    {
+        customDefault = record.customDefault;
+        customUnit = record.customUnit;
+        customMin = record.customMin;
+        customMax = record.customMax;
+        customValueToNorm = record.customValueToNorm;
+        customNormToValue = record.customNormToValue;
+
+        if (customNormToValue != nullptr)
+            customNormToValue (customMin, customMax, &v, 1);
+        else
+            v = (customMax - customMin) * v + customMin;
+    }
+
+    valueEditor.setText (formatValue (v), juce::dontSendNotification);
+    nameLabel.setText (record.displayName, juce::dontSendNotification);
+    unitLabel.setText (customMapping && customUnit.isNotEmpty()
+                           ? customUnit
+                           : juce::String::fromUTF8 (getUnitSuffix (parameter).c_str()),
+                       juce::dontSendNotification);
+    valueEditor.toFront (true);
+}
+
+std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) const
+{
+    if (! std::isfinite (typed))
+        return std::nullopt;
+
+    auto v = static_cast<float> (typed);
+
+    if (isEditedAsPeriod())
+    {
+        // A period of nothing is the fastest rate there is: the top of the range.
+        if (v <= 0.0f)
+            return hostParameter->getNormalisableRange().end;
+
+        v = 1000.0f / v;
+    }
+
+    if (customMapping)
+    {
+        if (customValueToNorm != nullptr)
+            customValueToNorm (customMin, customMax, &v, 1);
+        else
+            v = (v - customMin) / (customMax - customMin); // not finite for a range without width
+    }
+
+    if (! std::isfinite (v))
+        return std::nullopt;
+
+    return v;
+}
+
+void ControlEditorParameter::write (float hostValue)
+{
+    if (hostParameter != nullptr)
+        writeHostParameter (valueTreeState, *hostParameter, hostValue);
+}
+
+void ControlEditorParameter::applyText()
+{
+    if (const auto value = hostValueForDisplay (valueEditor.getText().getDoubleValue()))
+        write (*value);
+
+    if (delegate != nullptr)
+        delegate->editFinished();
+}
+
+void ControlEditorParameter::setToDefault()
+{
+    if (customMapping)
+        write (customDefault);
+    else if (parameter != nullptr)
+        write (parameter->defaultValue);
+    else if (hostParameter != nullptr)
+        write (hostParameter->convertFrom0to1 (hostParameter->getDefaultValue()));
+
+    if (delegate != nullptr)
+        delegate->editFinished();
+}
+
+void ControlEditorParameter::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto c = h / 3;
+    const auto setFont = [] (juce::Label& label, const juce::Font& font)
+    {
+        if (label.getFont() != font)
+            label.setFont (font);
+    };
+
+    nameLabel.setBounds (0, 0, w, c);
+    setFont (nameLabel, getUIFont (0.25f * static_cast<float> (h)));
+    valueEditor.setBounds (4, c + 4, 3 * w / 6 - 4, c - 8);
+    valueEditor.applyFontToAllText (getUIFont (0.2f * static_cast<float> (h)));
+    unitLabel.setBounds (3 * w / 6 + 4, c + 4, w / 6 - 4, c - 8);
+    setFont (unitLabel, getUIFont (0.2f * static_cast<float> (h)));
+    okButton.setBounds (4 * w / 6 + 4, c + 4, 2 * w / 6 - 8, c - 8);
+    defaultButton.setBounds (4, 2 * h / 3 + 4, w - 8, c - 8);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ui/framework/ControlEditRecord.h"
+#include "ui/framework/ControlEditorParameterDelegate.h"
+#include "ui/product/PresetButtonLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+class Parameter;
+
+/** One row of the control editor: the parameter's name, its value as editable text in display
+    units with the unit beside it, OK (or Return) to set the typed value and "Set to default value".
+    A rate shown as a period is edited in ms (1000 / Hz); a record with a custom mapping is edited
+    in its own range and unit.
+
+    Typed text that is no finite number, or that maps to no finite value, leaves the parameter as
+    it is; a period of 0 or less means the fastest rate; values are clamped into the range. Each
+    OK, Return or reset is one host gesture and one undo step, and nothing at all when the value
+    does not change. Message thread only.
+*/
+class ControlEditorParameter : public juce::Component
+{
+public:
+    using Entry = std::pair<juce::RangedAudioParameter*, ControlEditRecord>;
+
+    /** Writes go to host parameters of `state`, whose undo manager records them. */
+    ControlEditorParameter (ControlEditorParameterDelegate* rowDelegate, juce::AudioProcessorValueTreeState& state);
+    ~ControlEditorParameter() override;
+
+    void setRecord (const Entry& entry);
+    void applyText();
+    void setToDefault();
+
+    void resized() override;
+
+    static std::string getUnitSuffix (const Parameter* parameter);
+
+    /** A number as the row shows it: six significant digits. */
+    static juce::String formatValue (double value);
+
+    ControlEditorParameterDelegate* delegate = nullptr;
+    juce::RangedAudioParameter* hostParameter = nullptr;
+    Parameter* parameter = nullptr;
+    bool customMapping = false;
+    float customDefault = 0.0f;
+    juce::String customUnit;
+    float customMin = 0.0f;
+    float customMax = 0.0f;
+    ValueCurve customValueToNorm = nullptr;
+    ValueCurve customNormToValue = nullptr;
+    juce::Label nameLabel;
+    juce::TextEditor valueEditor;
+    juce::Label unitLabel;
+    juce::TextButton okButton { "OK" };
+    juce::TextButton defaultButton { "Set to default value" };
+    PresetButtonLookAndFeel buttonLookAndFeel;
+
+private:
+    bool isEditedAsPeriod() const;
+
+    /** The host value (its own units) for a typed display value, or nothing when none is defined. */
+    std::optional<float> hostValueForDisplay (double typed) const;
+
+    void write (float hostValue);
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)
+};
