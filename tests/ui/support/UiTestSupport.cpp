@@ -97,6 +97,25 @@ ScopedMetrics::~ScopedMetrics()
     UIMetrics::pageAreaFraction = saved[8];
 }
 
+void clickInWindow (juce::Component& window, juce::Point<float> position, bool rightButton)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    // Far apart in time, so that no two clicks make a double click.
+    static juce::int64 time = 1000;
+    peer->handleMouseEvent (source, position, juce::ModifierKeys (button), 0.0f, 0.0f, time += 1000);
+    peer->handleMouseEvent (source, position, juce::ModifierKeys(), 0.0f, 0.0f, time += 50);
+}
+
+bool showAsWindow (juce::Component& component)
+{
+    component.addToDesktop (0);
+    component.setVisible (true);
+    return runMessageLoopUntil ([&component] { return component.isShowing(); }, 5000);
+}
+
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);

@@ -43,6 +43,14 @@ private:
     float saved[9];
 };
 
+/** Presses and releases a mouse button at a point of a window (a component on the desktop),
+    through the window's peer: the path real mouse input takes. For the window tests.
+*/
+void clickInWindow (juce::Component& window, juce::Point<float> position, bool rightButton);
+
+/** Puts the component on the desktop as a window and waits until it shows; false when it does not. */
+bool showAsWindow (juce::Component& component);
+
 /** Runs the message loop until `done` holds or `timeoutMs` passes; returns whether it held. For
     the window tests, which wait for real events.
 */

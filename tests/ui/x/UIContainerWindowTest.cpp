@@ -12,19 +12,6 @@ namespace
 using uitest::PlainContainer;
 using uitest::RecordingDelegate;
 
-/** Presses and releases a mouse button at a point of the window, through the window's peer: the
-    path real mouse input takes.
-*/
-void click (juce::Component& window, juce::Point<float> position, bool rightButton)
-{
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-    const auto source = juce::MouseInputSource::InputSourceType::mouse;
-    static juce::int64 time = 1000;
-    peer->handleMouseEvent (source, position, juce::ModifierKeys (button), 0.0f, 0.0f, time += 500);
-    peer->handleMouseEvent (source, position, juce::ModifierKeys(), 0.0f, 0.0f, time += 50);
-}
 } // namespace
 
 TEST (UIContainerWindow, RightClicksReachTheDelegateOnceFromTheContainerAndFromNestedChildren)
@@ -41,9 +28,7 @@ TEST (UIContainerWindow, RightClicksReachTheDelegateOnceFromTheContainerAndFromN
     inner.setBounds (0, 100, 200, 100);
     nested.setBounds (0, 0, 200, 100);
 
-    container.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    container.setVisible (true);
-    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return container.isShowing(); }, 5000));
+    ASSERT_TRUE (uitest::showAsWindow (container));
 
     struct Case
     {
@@ -64,7 +49,7 @@ TEST (UIContainerWindow, RightClicksReachTheDelegateOnceFromTheContainerAndFromN
     {
         SCOPED_TRACE (c.what);
         delegate.calls.clear();
-        click (container, c.position, c.right);
+        uitest::clickInWindow (container, c.position, c.right);
         EXPECT_EQ (delegate.calls.size(), c.calls);
     }
 
