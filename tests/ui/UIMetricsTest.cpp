@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -26,6 +27,18 @@ TEST (UIMetrics, EditorOf540WithSelectorAndKeyboard)
     EXPECT_FLOAT_EQ (UIMetrics::pageSelectorHeight, 0.0f);
     EXPECT_FLOAT_EQ (UIMetrics::keyboardHeight, 0.0f);
     EXPECT_FLOAT_EQ (UIMetrics::pageAreaFraction, (540.0f - 52.5f) / 540.0f);
+
+    // No height, no sizes: the metrics stay as they were rather than becoming NaN.
+    for (auto height : { 0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        UIMetrics::compute (height, true, true);
+        EXPECT_FLOAT_EQ (UIMetrics::referenceHeight, 540.0f);
+        EXPECT_FLOAT_EQ (UIMetrics::pageAreaFraction, (540.0f - 52.5f) / 540.0f);
+    }
+
+    UIMetrics::currentHeight = 0.0f; // an editor laid out to nothing
+    EXPECT_FLOAT_EQ (getScaledMargin(), 1.0f);
+    EXPECT_FLOAT_EQ (getScaledFont().getHeight(), 0.1f);
 }
 
 // The scaled sizes at the reference height, at half of it (where margin and line stay at least 1)

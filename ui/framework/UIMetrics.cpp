@@ -5,6 +5,7 @@
 #include <VantrelBinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 
 float UIMetrics::referenceHeight = 1.0f;
 float UIMetrics::currentHeight = 1.0f;
@@ -18,6 +19,10 @@ float UIMetrics::pageAreaFraction = 1.0f;
 
 void UIMetrics::compute (float editorHeight, bool hasPageSelector, bool hasKeyboard)
 {
+    // An editor without height has no sizes to scale from: the previous ones stay.
+    if (! std::isfinite (editorHeight) || editorHeight <= 0.0f)
+        return;
+
     const auto s = editorHeight / 360.0f;
     referenceHeight = editorHeight;
     currentHeight = editorHeight;
@@ -45,7 +50,11 @@ juce::Typeface::Ptr createTypeface (const char* data, int size)
     return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
 }
 
-float scale() { return UIMetrics::currentHeight / UIMetrics::referenceHeight; }
+float scale()
+{
+    const auto s = UIMetrics::currentHeight / UIMetrics::referenceHeight;
+    return std::isfinite (s) ? s : 1.0f;
+}
 
 float atLeastOne (float value) { return static_cast<float> (std::max (1.0, static_cast<double> (value))); }
 } // namespace

@@ -19,7 +19,7 @@ struct UIMetrics
     static float pageAreaFraction;
 
     /** Sets every field for an editor of this height (S = height / 360). `currentHeight` becomes
-        the height as well.
+        the height as well. A height that is not above 0 changes nothing.
     */
     static void compute (float editorHeight, bool hasPageSelector, bool hasKeyboard);
 
