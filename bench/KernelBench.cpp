@@ -4,6 +4,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/OrlanDSPKernel.h"
 #include "tools/render/KernelHost.h"
+#include "tools/render/Scenarios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,48 +36,14 @@ TimedMidiMessage noteOn (uint8_t note)
     return m;
 }
 
-/** Everything switched on: 7 unison lanes on both oscillators, every oscillator 1 waveform and
-    noise, oscillator 2 and FM, the double filter with drive, the LFO on cutoff and pitch, both
-    envelope slots in use, and the arpeggiator at 1/32 over 3 octaves.
-*/
-const std::vector<std::pair<const char*, float>> worstCasePatch {
-    { "UnisonVoiceCount", 7.0f },
-    { "UnisonTarget", 0.0f },
-    { "UnisonDetune", 40.0f },
-    { "Osc1SquareGain", -6.0f },
-    { "Osc1TriangleGain", -6.0f },
-    { "Osc1SawtoothGain", -6.0f },
-    { "Osc1NoiseGain", -20.0f },
-    { "Osc2Gain", -6.0f },
-    { "Osc2Waveform", 0.6f },
-    { "FmAmount", 40.0f },
-    { "FmDestination", 0.0f },
-    { "DoubleFilter", 1.0f },
-    { "PreFilterDrive", 12.0f },
-    { "FilterResonance", 6.0f },
-    { "LfoDestination1", 20.0f }, // "FilterCutoff"
-    { "LfoAmount1", 40.0f },
-    { "LfoDestination2", 2.0f }, // "Pitch"
-    { "LfoAmount2", 10.0f },
-    { "LfoFreeRate", 3.0f },
-    { "EnvelopeDestination1", 20.0f }, // "FilterCutoff"
-    { "EnvelopeAmount1", 50.0f },
-    { "EnvelopeDestination2", 12.0f }, // "Osc2Waveform"
-    { "EnvelopeAmount2", 50.0f },
-    { "ArpeggiatorState", 1.0f },
-    { "ArpeggiatorSyncMode", 1.0f },
-    { "ArpeggiatorSyncRate", 1.0f }, // 1/32
-    { "ArpeggiatorOctaveRange", 3.0f },
-};
-
-void renderHeldNotes (benchmark::State& state, const std::vector<std::pair<const char*, float>>& patch,
+void renderHeldNotes (benchmark::State& state, const std::vector<std::pair<std::string, float>>& patch,
                       std::vector<uint8_t> notes)
 {
     auto kernel = std::make_unique<OrlanDSPKernel>();
     KernelHost host (*kernel);
     for (const auto& [id, value] : patch)
         if (! host.setParameter (id, value))
-            state.SkipWithError ((std::string ("no parameter ") + id).c_str());
+            state.SkipWithError (("no parameter " + id).c_str());
     host.prepare (benchSampleRate, 2);
 
     std::array<std::vector<float>, 2> output { std::vector<float> (hostBlock), std::vector<float> (hostBlock) };
@@ -107,7 +74,10 @@ void renderHeldNotes (benchmark::State& state, const std::vector<std::pair<const
 static void BM_KernelDefaultPatchOneNote (benchmark::State& state) { renderHeldNotes (state, {}, { 60 }); }
 BENCHMARK (BM_KernelDefaultPatchOneNote);
 
-static void BM_KernelWorstCase (benchmark::State& state) { renderHeldNotes (state, worstCasePatch, { 48, 55, 60 }); }
+static void BM_KernelWorstCase (benchmark::State& state)
+{
+    renderHeldNotes (state, vantrel::render::heavyPatch(), { 48, 55, 60 });
+}
 BENCHMARK (BM_KernelWorstCase);
 
 // The heap one kernel holds once constructed and prepared, with the parameter table and every

@@ -17,10 +17,6 @@ namespace ids = OrlanParameterIds;
 using Waveform = QuorinDSP::Oscillator::Waveform;
 using ShapeMode = QuorinDSP::Oscillator::ShapeMode;
 
-constexpr int lfoList = 0;
-constexpr int envelopeList = 1;
-constexpr int controllerList = 2;
-
 // The filter envelope's full amount (100 %) sweeps the cutoff by 97 semitones.
 constexpr float filterEnvelopeScale = 0.97f;
 
@@ -91,8 +87,9 @@ OrlanMonoSynth::OrlanMonoSynth()
     : osc1 (osc1Members())
     , osc2 (morphMembers(), true)
     , fmOscillator (morphMembers(), false)
-    , destinationLists { getDestinationList (lfoList), getDestinationList (envelopeList),
-                         getDestinationList (controllerList) }
+    , destinationLists { getDestinationList (DestinationLists::lfo), getDestinationList (DestinationLists::envelope),
+                         getDestinationList (DestinationLists::controller) }
+    , envelopeCutoffIndex (getDestinationList (DestinationLists::envelope).indexOf ("FilterCutoff"))
 {
     lfo.tempo = 120.0f;
     lfo.beatsPerBar = 4;
@@ -251,8 +248,8 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     for (size_t s = 0; s < controllerSlots.size(); ++s)
     {
         controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
-        controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data, destinationLists[controllerList],
-                                  1.0f);
+        controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
+                                  destinationLists[DestinationLists::controller], 1.0f);
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
@@ -265,7 +262,8 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     for (size_t s = 0; s < envelopeSlots.size(); ++s)
     {
         envelopeSlots[s].amount = parameterBuffer (envelopeAmounts[s]);
-        envelopeSlots[s].apply (n, modEnvelopeOut.data, modulationScratch.data, destinationLists[envelopeList], 1.0f);
+        envelopeSlots[s].apply (n, modEnvelopeOut.data, modulationScratch.data,
+                                destinationLists[DestinationLists::envelope], 1.0f);
     }
 
     // Read after the controller and envelope slots, which may modulate the LFO's rate.
@@ -279,7 +277,7 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     for (size_t s = 0; s < lfoSlots.size(); ++s)
     {
         lfoSlots[s].amount = parameterBuffer (lfoAmounts[s]);
-        lfoSlots[s].apply (n, lfoOut.data, modulationScratch.data, destinationLists[lfoList], 1.0f);
+        lfoSlots[s].apply (n, lfoOut.data, modulationScratch.data, destinationLists[DestinationLists::lfo], 1.0f);
     }
 }
 
@@ -318,11 +316,10 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
                   parameterBuffer (ids::osc1SquareGain), parameterBuffer (ids::osc1NoiseGain) };
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
-    const int cutoffIndex = destinationLists[envelopeList].indexOf ("FilterCutoff");
     const float* envelopeAmount = zeros.data;
-    if (envelopeSlots[0].destinationIndex == cutoffIndex)
+    if (envelopeSlots[0].destinationIndex == envelopeCutoffIndex)
         envelopeAmount = parameterBuffer (ids::envelopeAmount1);
-    else if (envelopeSlots[1].destinationIndex == cutoffIndex)
+    else if (envelopeSlots[1].destinationIndex == envelopeCutoffIndex)
         envelopeAmount = parameterBuffer (ids::envelopeAmount2);
 
     float* cutoffOffset = filterStage.cutoffOffset.data;

@@ -136,6 +136,9 @@ public:
     /** 0 for the LFO slots, 1 for the envelope slots, 2 for the controller slots. */
     std::array<ModulationDestinationList, 3> destinationLists;
 
+    /** The envelope list's entry for "FilterCutoff": the slot sending there drives the filter envelope. */
+    const int envelopeCutoffIndex;
+
 private:
     /** The voice's buffer of a parameter for this block, or the zero buffer when it has none. */
     float* parameterBuffer (int id) noexcept;

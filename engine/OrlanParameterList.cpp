@@ -1,5 +1,7 @@
 #include "engine/OrlanParameterList.h"
 
+#include "engine/OrlanParameterIds.h"
+
 #include "engine/ParameterUI.h"
 #include "engine/SyncRateParameter.h"
 #include "engine/ValueCurves.h"
@@ -12,10 +14,7 @@
 
 namespace
 {
-
-constexpr int lfoList = 0;
-constexpr int envelopeList = 1;
-constexpr int controllerList = 2;
+namespace ids = OrlanParameterIds;
 
 ModulationDestinationList makeDestinationList (bool withLfoSettings)
 {
@@ -128,9 +127,9 @@ OrlanParameterList::OrlanParameterList()
     auto oscillatorTarget = ParameterRange (0.0f, 2.0f, K::integer, { immediate, storedAsText }, 1.0f);
     oscillatorTarget.textFromIndex = oscillatorTargetText;
 
-    const auto envelopeChoice = makeDestinationChoiceRange (getDestinationList (envelopeList));
-    const auto lfoChoice = makeDestinationChoiceRange (getDestinationList (lfoList));
-    const auto controllerChoice = makeDestinationChoiceRange (getDestinationList (controllerList));
+    const auto envelopeChoice = makeDestinationChoiceRange (getDestinationList (DestinationLists::envelope));
+    const auto lfoChoice = makeDestinationChoiceRange (getDestinationList (DestinationLists::lfo));
+    const auto controllerChoice = makeDestinationChoiceRange (getDestinationList (DestinationLists::controller));
 
     const SyncRateRange arpeggiatorRates ({ { 4, 1 },
                                             { 2, 1 },
@@ -192,86 +191,89 @@ OrlanParameterList::OrlanParameterList()
     { addParameter (std::make_unique<SyncRateParameter> (id, name, range, defaultRatio, feedback)); };
 
     // Declaration order: the host parameters follow it.
-    ranged (0, "Volume", volume, -6.0f, 1);
-    parametersById.at (peakId) = std::make_unique<ParameterUI> (peakId, "Peak");
-    inlineInteger (2, "PitchBendRange", 1.0f, 12.0f, 2.0f);
-    ranged (3, "MasterDetune", detune, 0.0f, 0);
-    ranged (4, "Glide", time4s, 0.0f, 0);
-    ranged (5, "Retrigger", onOff, 0.0f, 0);
-    ranged (6, "VibratoSpeed", vibratoSpeed, 8.0f, 0);
-    ranged (7, "VibratoAmount", fraction, 0.0f, 1);
-    inlineInteger (8, "UnisonVoiceCount", 1.0f, 7.0f, 1.0f);
-    ranged (9, "UnisonDetune", fraction, 20.0f, 1);
-    ranged (10, "UnisonTarget", oscillatorTarget, 0.0f, 0);
-    ranged (58, "VelocityEnvelopeLevel", immediatePercent, 20.0f, 0);
-    ranged (59, "VelocityAmpLevel", immediatePercent, 0.0f, 0);
-    ranged (12, "ModWheelAmount1", amount, 100.0f, 0);
-    ranged (11, "ModWheelDestination1", controllerChoice, vibratoDestination, 0);
-    ranged (14, "ModWheelAmount2", amount, 0.0f, 0);
-    ranged (13, "ModWheelDestination2", controllerChoice, 0.0f, 0);
-    ranged (16, "PressureAmount1", amount, 0.0f, 0);
-    ranged (15, "PressureDestination1", controllerChoice, 0.0f, 0);
-    ranged (18, "PressureAmount2", amount, 0.0f, 0);
-    ranged (17, "PressureDestination2", controllerChoice, 0.0f, 0);
-    ranged (20, "SlideAmount1", amount, 0.0f, 0);
-    ranged (19, "SlideDestination1", controllerChoice, 0.0f, 0);
-    ranged (22, "SlideAmount2", amount, 0.0f, 0);
-    ranged (21, "SlideDestination2", controllerChoice, 0.0f, 0);
-    ranged (23, "ArpeggiatorState", onOff, 0.0f, 0);
-    ranged (27, "ArpeggiatorPlayMode", arpeggiatorPlayMode, 0.0f, 0);
-    inlineInteger (24, "ArpeggiatorSyncMode", 0.0f, 2.0f, 0.0f);
-    ranged (26, "ArpeggiatorFreeRate", arpeggiatorFreeRate, 250.0f, 0);
-    syncRate (25, "ArpeggiatorSyncRate", arpeggiatorRates, { 1, 16 }, 0);
-    ranged (28, "ArpeggiatorGate", immediatePercent, 50.0f, 0);
-    inlineInteger (29, "ArpeggiatorOctaveRange", 0.0f, 5.0f, 0.0f);
-    ranged (30, "ArpeggiatorRepeat", arpeggiatorRepeat, 1.0f, 0);
-    ranged (31, "Osc1SquareGain", oscillatorGain, -5.0f, 1);
-    ranged (32, "Osc1TriangleGain", oscillatorGain, -90.0f, 1);
-    ranged (33, "Osc1SawtoothGain", oscillatorGain, -90.0f, 1);
-    ranged (34, "Osc1NoiseGain", oscillatorGain, -90.0f, 1);
-    ranged (35, "Osc1Octave", octave, 0.0f, 1);
-    ranged (36, "Osc1Fine", detune, 0.0f, 1);
-    ranged (37, "Osc1PulseWidth", pulseWidth, 0.5f, 1);
-    ranged (38, "Osc2Waveform", unit, 0.0f, 1);
-    ranged (39, "Osc2Octave", octave, 0.0f, 1);
-    ranged (40, "Osc2Fine", detune, 0.0f, 1);
-    ranged (41, "Osc2Gain", oscillatorGain, -90.0f, 1);
-    ranged (42, "FmWaveform", unit, 0.0f, 1);
-    ranged (43, "FmOctave", octave, -1.0f, 1);
-    ranged (44, "FmDestination", oscillatorTarget, 0.0f, 0);
-    ranged (45, "FmAmount", fmAmount, 0.0f, 1);
-    ranged (46, "AmpAttack", time16s, 4.0f, 0);
-    ranged (47, "AmpDecay", time16s, 100.0f, 0);
-    ranged (48, "AmpSustain", unit, 0.85f, 0);
-    ranged (49, "AmpRelease", time16s, 500.0f, 0);
-    ranged (50, "EnvelopeAttack", time16s, 4.0f, 0);
-    ranged (51, "EnvelopeDecay", time16s, 100.0f, 0);
-    ranged (52, "EnvelopeSustain", unit, 0.85f, 0);
-    ranged (53, "EnvelopeRelease", time16s, 500.0f, 0);
-    ranged (54, "EnvelopeDestination1", envelopeChoice, cutoffDestination, 0);
-    ranged (55, "EnvelopeAmount1", amount, 0.0f, 0);
-    ranged (56, "EnvelopeDestination2", envelopeChoice, 0.0f, 0);
-    ranged (57, "EnvelopeAmount2", amount, 0.0f, 0);
-    ranged (60, "FilterState", onOff, 1.0f, 0);
-    ranged (61, "PreFilterDrive", drive, 0.0f, 1);
-    ranged (62, "FilterType", filterType, 0.0f, 0);
-    ranged (63, "FilterCutoff", cutoff, 6000.0f, 1);
-    ranged (64, "FilterResonance", resonance, -6.0f, 1);
-    ranged (65, "FilterKeyboard", keyboard, 0.0f, 0);
-    ranged (66, "DoubleFilter", onOff, 0.0f, 0);
-    inlineInteger (67, "LfoSyncMode", 0.0f, 2.0f, 0.0f);
-    syncRate (68, "LfoSyncRate", lfoRates, { 1, 2 }, 1);
-    ranged (69, "LfoFreeRate", lfoFreeRate, 1.0f, 1);
-    inlineInteger (70, "LfoWaveform", 0.0f, 5.0f, 0.0f);
-    ranged (71, "LfoSyncOffset", percent, 0.0f, 0);
-    parametersById.at (lfoMeterId) = std::make_unique<ParameterUI> (lfoMeterId, "LfoMeter");
-    ranged (73, "LfoDestination1", lfoChoice, 0.0f, 0);
-    ranged (74, "LfoAmount1", amount, 0.0f, 1);
-    ranged (75, "LfoDestination2", lfoChoice, 0.0f, 0);
-    ranged (76, "LfoAmount2", amount, 0.0f, 1);
+    ranged (ids::volume, "Volume", volume, -6.0f, 1);
+    parametersById.at (ids::peak) = std::make_unique<ParameterUI> (ids::peak, "Peak");
+    inlineInteger (ids::pitchBendRange, "PitchBendRange", 1.0f, 12.0f, 2.0f);
+    ranged (ids::masterDetune, "MasterDetune", detune, 0.0f, 0);
+    ranged (ids::glide, "Glide", time4s, 0.0f, 0);
+    ranged (ids::retrigger, "Retrigger", onOff, 0.0f, 0);
+    ranged (ids::vibratoSpeed, "VibratoSpeed", vibratoSpeed, 8.0f, 0);
+    ranged (ids::vibratoAmount, "VibratoAmount", fraction, 0.0f, 1);
+    inlineInteger (ids::unisonVoiceCount, "UnisonVoiceCount", 1.0f, 7.0f, 1.0f);
+    ranged (ids::unisonDetune, "UnisonDetune", fraction, 20.0f, 1);
+    ranged (ids::unisonTarget, "UnisonTarget", oscillatorTarget, 0.0f, 0);
+    ranged (ids::velocityEnvelopeLevel, "VelocityEnvelopeLevel", immediatePercent, 20.0f, 0);
+    ranged (ids::velocityAmpLevel, "VelocityAmpLevel", immediatePercent, 0.0f, 0);
+    ranged (ids::modWheelAmount1, "ModWheelAmount1", amount, 100.0f, 0);
+    ranged (ids::modWheelDestination1, "ModWheelDestination1", controllerChoice, vibratoDestination, 0);
+    ranged (ids::modWheelAmount2, "ModWheelAmount2", amount, 0.0f, 0);
+    ranged (ids::modWheelDestination2, "ModWheelDestination2", controllerChoice, 0.0f, 0);
+    ranged (ids::pressureAmount1, "PressureAmount1", amount, 0.0f, 0);
+    ranged (ids::pressureDestination1, "PressureDestination1", controllerChoice, 0.0f, 0);
+    ranged (ids::pressureAmount2, "PressureAmount2", amount, 0.0f, 0);
+    ranged (ids::pressureDestination2, "PressureDestination2", controllerChoice, 0.0f, 0);
+    ranged (ids::slideAmount1, "SlideAmount1", amount, 0.0f, 0);
+    ranged (ids::slideDestination1, "SlideDestination1", controllerChoice, 0.0f, 0);
+    ranged (ids::slideAmount2, "SlideAmount2", amount, 0.0f, 0);
+    ranged (ids::slideDestination2, "SlideDestination2", controllerChoice, 0.0f, 0);
+    ranged (ids::arpeggiatorState, "ArpeggiatorState", onOff, 0.0f, 0);
+    ranged (ids::arpeggiatorPlayMode, "ArpeggiatorPlayMode", arpeggiatorPlayMode, 0.0f, 0);
+    inlineInteger (ids::arpeggiatorSyncMode, "ArpeggiatorSyncMode", 0.0f, 2.0f, 0.0f);
+    ranged (ids::arpeggiatorFreeRate, "ArpeggiatorFreeRate", arpeggiatorFreeRate, 250.0f, 0);
+    syncRate (ids::arpeggiatorSyncRate, "ArpeggiatorSyncRate", arpeggiatorRates, { 1, 16 }, 0);
+    ranged (ids::arpeggiatorGate, "ArpeggiatorGate", immediatePercent, 50.0f, 0);
+    inlineInteger (ids::arpeggiatorOctaveRange, "ArpeggiatorOctaveRange", 0.0f, 5.0f, 0.0f);
+    ranged (ids::arpeggiatorRepeat, "ArpeggiatorRepeat", arpeggiatorRepeat, 1.0f, 0);
+    ranged (ids::osc1SquareGain, "Osc1SquareGain", oscillatorGain, -5.0f, 1);
+    ranged (ids::osc1TriangleGain, "Osc1TriangleGain", oscillatorGain, -90.0f, 1);
+    ranged (ids::osc1SawtoothGain, "Osc1SawtoothGain", oscillatorGain, -90.0f, 1);
+    ranged (ids::osc1NoiseGain, "Osc1NoiseGain", oscillatorGain, -90.0f, 1);
+    ranged (ids::osc1Octave, "Osc1Octave", octave, 0.0f, 1);
+    ranged (ids::osc1Fine, "Osc1Fine", detune, 0.0f, 1);
+    ranged (ids::osc1PulseWidth, "Osc1PulseWidth", pulseWidth, 0.5f, 1);
+    ranged (ids::osc2Waveform, "Osc2Waveform", unit, 0.0f, 1);
+    ranged (ids::osc2Octave, "Osc2Octave", octave, 0.0f, 1);
+    ranged (ids::osc2Fine, "Osc2Fine", detune, 0.0f, 1);
+    ranged (ids::osc2Gain, "Osc2Gain", oscillatorGain, -90.0f, 1);
+    ranged (ids::fmWaveform, "FmWaveform", unit, 0.0f, 1);
+    ranged (ids::fmOctave, "FmOctave", octave, -1.0f, 1);
+    ranged (ids::fmDestination, "FmDestination", oscillatorTarget, 0.0f, 0);
+    ranged (ids::fmAmount, "FmAmount", fmAmount, 0.0f, 1);
+    ranged (ids::ampAttack, "AmpAttack", time16s, 4.0f, 0);
+    ranged (ids::ampDecay, "AmpDecay", time16s, 100.0f, 0);
+    ranged (ids::ampSustain, "AmpSustain", unit, 0.85f, 0);
+    ranged (ids::ampRelease, "AmpRelease", time16s, 500.0f, 0);
+    ranged (ids::envelopeAttack, "EnvelopeAttack", time16s, 4.0f, 0);
+    ranged (ids::envelopeDecay, "EnvelopeDecay", time16s, 100.0f, 0);
+    ranged (ids::envelopeSustain, "EnvelopeSustain", unit, 0.85f, 0);
+    ranged (ids::envelopeRelease, "EnvelopeRelease", time16s, 500.0f, 0);
+    ranged (ids::envelopeDestination1, "EnvelopeDestination1", envelopeChoice, cutoffDestination, 0);
+    ranged (ids::envelopeAmount1, "EnvelopeAmount1", amount, 0.0f, 0);
+    ranged (ids::envelopeDestination2, "EnvelopeDestination2", envelopeChoice, 0.0f, 0);
+    ranged (ids::envelopeAmount2, "EnvelopeAmount2", amount, 0.0f, 0);
+    ranged (ids::filterState, "FilterState", onOff, 1.0f, 0);
+    ranged (ids::preFilterDrive, "PreFilterDrive", drive, 0.0f, 1);
+    ranged (ids::filterType, "FilterType", filterType, 0.0f, 0);
+    ranged (ids::filterCutoff, "FilterCutoff", cutoff, 6000.0f, 1);
+    ranged (ids::filterResonance, "FilterResonance", resonance, -6.0f, 1);
+    ranged (ids::filterKeyboard, "FilterKeyboard", keyboard, 0.0f, 0);
+    ranged (ids::doubleFilter, "DoubleFilter", onOff, 0.0f, 0);
+    inlineInteger (ids::lfoSyncMode, "LfoSyncMode", 0.0f, 2.0f, 0.0f);
+    syncRate (ids::lfoSyncRate, "LfoSyncRate", lfoRates, { 1, 2 }, 1);
+    ranged (ids::lfoFreeRate, "LfoFreeRate", lfoFreeRate, 1.0f, 1);
+    inlineInteger (ids::lfoWaveform, "LfoWaveform", 0.0f, 5.0f, 0.0f);
+    ranged (ids::lfoSyncOffset, "LfoSyncOffset", percent, 0.0f, 0);
+    parametersById.at (ids::lfoMeter) = std::make_unique<ParameterUI> (ids::lfoMeter, "LfoMeter");
+    ranged (ids::lfoDestination1, "LfoDestination1", lfoChoice, 0.0f, 0);
+    ranged (ids::lfoAmount1, "LfoAmount1", amount, 0.0f, 1);
+    ranged (ids::lfoDestination2, "LfoDestination2", lfoChoice, 0.0f, 0);
+    ranged (ids::lfoAmount2, "LfoAmount2", amount, 0.0f, 1);
 }
 
 std::vector<int64_t> OrlanParameterList::getRandomizeExcludedIds() const
 {
-    return { 2, 58, 59, 12, 14, 11, 13, 16, 18, 15, 17, 20, 22, 19, 21 };
+    return { ids::pitchBendRange,  ids::velocityEnvelopeLevel, ids::velocityAmpLevel,     ids::modWheelAmount1,
+             ids::modWheelAmount2, ids::modWheelDestination1,  ids::modWheelDestination2, ids::pressureAmount1,
+             ids::pressureAmount2, ids::pressureDestination1,  ids::pressureDestination2, ids::slideAmount1,
+             ids::slideAmount2,    ids::slideDestination1,     ids::slideDestination2 };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ModulationDestinationList.h"
+#include "engine/OrlanParameterIds.h"
 #include "engine/ParameterList.h"
 #include "engine/ParameterRange.h"
 #include "engine/ParameterTypes.h"
@@ -19,8 +20,8 @@ class OrlanParameterList : public ParameterList
 {
 public:
     static constexpr int numIds = 77;
-    static constexpr int peakId = 1;
-    static constexpr int lfoMeterId = 72;
+    static constexpr int peakId = OrlanParameterIds::peak;
+    static constexpr int lfoMeterId = OrlanParameterIds::lfoMeter;
 
     OrlanParameterList();
 
@@ -30,7 +31,15 @@ public:
     std::vector<int64_t> getRandomizeExcludedIds() const override;
 };
 
-/** The process-wide destination list of that index (0 LFO, 1 envelope, 2 controllers), created on
+/** The index of each kind of modulation source's destination list. */
+namespace DestinationLists
+{
+inline constexpr int lfo = 0;
+inline constexpr int envelope = 1;
+inline constexpr int controller = 2;
+} // namespace DestinationLists
+
+/** The process-wide destination list of that index (DestinationLists), created on
     first use with thread-safe initialisation and never changed afterwards. The entries hold no
     target: each kernel and each voice keeps its own binding.
 */

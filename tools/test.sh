@@ -12,16 +12,18 @@ echo "== format check"
 bash tools/check-format.sh
 
 echo "== release build and tests"
-bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build/release --output-on-failure --parallel "$(nproc)" --label-exclude xvfb
+# Every option named: the install script configures the same folder without tests and benchmarks.
+bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_PLUGIN=ON -DVANTREL_BUILD_TESTS=ON \
+    -DVANTREL_BUILD_BENCH=ON
+ctest --test-dir build/release --output-on-failure --no-tests=error --parallel "$(nproc)" --label-exclude xvfb
 echo "== editor window tests on a virtual X server"
 xvfb-run -a ctest --test-dir build/release --output-on-failure --label-regex xvfb
 
 echo "== engine tests with sanitizers"
 bash tools/build.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON \
-    -DVANTREL_BUILD_PLUGIN=OFF -DVANTREL_BUILD_BENCH=OFF
+    -DVANTREL_BUILD_PLUGIN=OFF -DVANTREL_BUILD_TESTS=ON -DVANTREL_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/sanitize --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir build/sanitize --output-on-failure --no-tests=error --parallel "$(nproc)"
 
 echo "== fuzz harnesses, ${VANTREL_FUZZ_SECONDS:-30} s each"
 bash tools/run-fuzzers.sh build/fuzz

@@ -24,12 +24,9 @@ constexpr float noteTolerance = 1.0e-3f;
 constexpr float valueTolerance = 1.0e-5f;
 constexpr uint64_t blockLength = 64;
 
-enum ListIndex
-{
-    lfoList = 0,
-    envelopeList = 1,
-    controllerList = 2
-};
+constexpr int lfoList = DestinationLists::lfo;
+constexpr int envelopeList = DestinationLists::envelope;
+constexpr int controllerList = DestinationLists::controller;
 
 /** A voice's view of modulation: its own bound copies of the three destination lists, a pitch
     buffer, and a buffer list whose ramp outputs the test sets, refreshed per block as the kernel does.

@@ -35,6 +35,9 @@ public:
     /** The processor's state as a host would save it. */
     juce::MemoryBlock saveState();
 
+    /** The plug-in behind the host's view, for its preset manager. */
+    PluginProcessor& getPlugin() noexcept { return *plugin; }
+
     bool setParameter (const std::string& parameterId, float value) override;
     void prepare (double sampleRate, int32_t numChannels, uint64_t maxBlockSize, double bpm, bool playing) override;
     void processBlock (float* const* channels, uint64_t numSamples,
