@@ -4,6 +4,10 @@
 #include "engine/ParameterUI.h"
 #include "ui/framework/FilterParameters.h"
 #include "ui/framework/UIContainer.h"
+#include "ui/widgets/LEDContainer.h"
+#include "ui/widgets/PhaserViewContainer.h"
+#include "ui/widgets/SimpleButtonContainer.h"
+#include "ui/widgets/StepSequencerContainer.h"
 
 Parameter* asParameter (ParameterBase* parameter) { return dynamic_cast<Parameter*> (parameter); }
 
@@ -47,8 +51,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return nullptr;
         case 6: // BitFlagsGroupContainer (parameter, title, options)
             return nullptr;
-        case 7: // SimpleButtonContainer (parameter, title)
-            return nullptr;
+        case 7:
+            return new SimpleButtonContainer (asParameter (parameter), title);
         case 8: // XYControlContainer<XYControlView> (parameter, linked.at (0), title)
             return nullptr;
         case 9: // StilloXYControlContainer (parameter, linked.at (0), title), view's third = linked.at (1)
@@ -63,22 +67,22 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return nullptr;
         case 14: // PeakMeterContainer assembled with a PeakMeterView
             return nullptr;
-        case 15: // LEDContainer assembled with an LEDView
-            return nullptr;
+        case 15:
+            return new LEDContainer (asParameterUI (parameter), title);
         case 16: // DropdownListContainer (parameter uncast, title, options, values)
             return nullptr;
         case 17: // MultiOscilloscopeContainer assembled with a MultiCurvesComponent
             return nullptr;
         case 18: // GranulizerViewContainer (parameter as ParameterUI, title)
             return nullptr;
-        case 19: // StepSequencerContainer (parameter, linked, title)
-            return nullptr;
+        case 19:
+            return new StepSequencerContainer (asParameter (parameter), asParameters (linked), title);
         case 20: // CurveSequencerContainer (parameter, linked, title)
             return nullptr;
         case 21: // WaveshaperViewContainer assembled with a WaveshaperWindow
             return nullptr;
-        case 22: // PhaserViewContainer (parameter, linked.at (0), title)
-            return nullptr;
+        case 22:
+            return new PhaserViewContainer (asParameter (parameter), asParameter (linked.at (0)), title);
         case 23: // MutableContainer (parameter + linked, title)
             return nullptr;
         case 24: // ADSRContainer (parameter, linked, title)

@@ -32,6 +32,11 @@ TestParameterList::TestParameterList()
     addParameter (make (attack, "Attack", 1.0f, 5000.0f, DisplayKind::milliseconds, 10.0f));
     addParameter (make (phase, "Phase", 0.0f, 360.0f, DisplayKind::degrees, 0.0f));
     addParameter (make (depth, "Depth", 0.0f, 1.0f, DisplayKind::plain, 0.5f));
+    addParameter (make (highCutoff, "HighCutoff", 20.0f, 20000.0f, DisplayKind::frequency, 100.0f));
+    addParameter (make (highResonance, "HighRes", 0.0f, 20.0f, DisplayKind::decibels, 0.0f));
+    addParameter (make (highEnable, "HighEnable", 0.0f, 1.0f, DisplayKind::onOff, 0.0f, { ParameterFlags::immediate }));
+    addParameter (make (gain, "Gain", -24.0f, 24.0f, DisplayKind::decibels, 0.0f));
+    addParameter (make (flags, "Flags", 0.0f, 7.0f, DisplayKind::integer, 0.0f, { ParameterFlags::immediate }));
 }
 
 TestProcessor::TestProcessor()

@@ -14,18 +14,23 @@ class TestParameterList : public ParameterList
 public:
     enum Id
     {
-        volume,     // decibels -60 ... 6
-        cutoff,     // frequency 20 ... 20000 Hz
-        resonance,  // decibels 0 ... 20, "FilterRes"
-        ratePeriod, // rate 0.1 ... 20 Hz, shown as a period in ms
-        rateHertz,  // rate 0.1 ... 20 Hz, shown in Hz
-        mix,        // percent 0 ... 100
-        enable,     // on/off
-        shape,      // integer 0 ... 5
-        peak,       // display value
-        attack,     // milliseconds 1 ... 5000
-        phase,      // degrees 0 ... 360
-        depth,      // plain 0 ... 1, default 0.5
+        volume,        // decibels -60 ... 6
+        cutoff,        // frequency 20 ... 20000 Hz
+        resonance,     // decibels 0 ... 20, "FilterRes"
+        ratePeriod,    // rate 0.1 ... 20 Hz, shown as a period in ms
+        rateHertz,     // rate 0.1 ... 20 Hz, shown in Hz
+        mix,           // percent 0 ... 100
+        enable,        // on/off
+        shape,         // integer 0 ... 5
+        peak,          // display value
+        attack,        // milliseconds 1 ... 5000
+        phase,         // degrees 0 ... 360
+        depth,         // plain 0 ... 1, default 0.5
+        highCutoff,    // frequency 20 ... 20000 Hz, "HighCutoff"
+        highResonance, // decibels 0 ... 20, "HighRes"
+        highEnable,    // on/off
+        gain,          // decibels -24 ... 24
+        flags,         // integer 0 ... 7: three bits
         count
     };
 

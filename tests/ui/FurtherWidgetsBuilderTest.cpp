@@ -1,0 +1,92 @@
+#include "support/TestProcessor.h"
+#include "support/UiTestSupport.h"
+#include "ui/framework/ContainerBuilder.h"
+#include "ui/framework/UIContainer.h"
+
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+namespace
+{
+using uitest::TestParameterList;
+using Id = TestParameterList::Id;
+
+/** A minimal descriptor of one further widget: the type, its parameter, its linked parameters. */
+struct WidgetCase
+{
+    int type;
+    Id parameter;
+    std::vector<Id> linked;
+    const char* className;
+    size_t requiredLinked; // fewer linked parameters raise out-of-range
+};
+
+const WidgetCase widgetCases[] = {
+    { 7, TestParameterList::enable, {}, "SimpleButtonContainer", 0 },
+    { 15, TestParameterList::peak, {}, "LEDContainer", 0 },
+    { 19, TestParameterList::mix, { TestParameterList::depth, TestParameterList::gain }, "StepSequencerContainer", 0 },
+    { 22, TestParameterList::mix, { TestParameterList::cutoff }, "PhaserViewContainer", 1 },
+};
+
+struct FurtherWidgetsBuilder : testing::TestWithParam<WidgetCase>
+{
+    std::vector<ParameterBase*> linkedOf (const std::vector<Id>& ids, size_t count)
+    {
+        std::vector<ParameterBase*> result;
+
+        for (size_t i = 0; i < count && i < ids.size(); ++i)
+            result.push_back (processor.get (ids[i]));
+
+        return result;
+    }
+
+    uitest::ScopedMetrics metrics { 360.0f, 360.0f };
+    uitest::TestProcessor processor;
+    ContainerBuilder builder;
+};
+
+TEST_P (FurtherWidgetsBuilder, BuildsAttachesRefreshesAndPaints)
+{
+    const auto& c = GetParam();
+    std::unique_ptr<UIContainer> container (
+        builder.build (processor.get (c.parameter), "Widget", c.type, linkedOf (c.linked, c.linked.size()), {}, {}));
+    ASSERT_NE (container, nullptr);
+    EXPECT_NE (std::string (typeid (*container).name()).find (c.className), std::string::npos)
+        << typeid (*container).name();
+
+    container->attach (processor.state);
+    container->setBounds (0, 0, 240, 160);
+
+    for (int i = 0; i < 3; ++i)
+        container->refreshFromParameter();
+
+    const auto image = uitest::render (*container);
+    EXPECT_EQ (image.getWidth(), 240);
+    EXPECT_EQ (image.getHeight(), 160);
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, FurtherWidgetsBuilder, testing::ValuesIn (widgetCases),
+                          [] (const testing::TestParamInfo<WidgetCase>& param)
+                          { return "Type" + std::to_string (param.param.type); });
+
+TEST (FurtherWidgetsBuilderLinks, MissingLinkedParameterRaisesOutOfRange)
+{
+    uitest::TestProcessor processor;
+    ContainerBuilder builder;
+
+    for (const auto& c : widgetCases)
+    {
+        if (c.requiredLinked == 0)
+            continue;
+
+        SCOPED_TRACE (c.type);
+        std::vector<ParameterBase*> tooFew;
+
+        for (size_t i = 0; i + 1 < c.requiredLinked; ++i)
+            tooFew.push_back (processor.get (c.linked[i]));
+
+        EXPECT_THROW (builder.build (processor.get (c.parameter), "Widget", c.type, tooFew, {}, {}), std::out_of_range);
+    }
+}
+} // namespace

@@ -1,0 +1,134 @@
+#include "ui/widgets/StepSequencerStep.h"
+
+#include "engine/ParameterBase.h"
+#include "ui/framework/UIMetrics.h"
+
+#include <cmath>
+
+StepSequencerStep::StepSequencerStep (ParameterBase* stepParameter, std::string titleText)
+    : UIContainer (stepParameter, std::move (titleText))
+{
+}
+
+StepSequencerStep::~StepSequencerStep()
+{
+    gesture.reset();
+
+    if (valueTreeState != nullptr && parameter != nullptr)
+        valueTreeState->removeParameterListener (juce::String (parameter->name), this);
+}
+
+void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
+{
+    valueTreeState = &state;
+
+    if (parameter == nullptr)
+        return;
+
+    const juce::String id (parameter->name);
+    state.addParameterListener (id, this);
+    audioParameter = state.getParameter (id);
+}
+
+void StepSequencerStep::parameterChanged (const juce::String&, float)
+{
+    needsRepaint.store (true, std::memory_order_release);
+}
+
+float StepSequencerStep::pulseLevelAt (int tick, float length)
+{
+    if (! (length > 0.0f))
+        return 0.0f;
+
+    return juce::jlimit (0.0f, 0.8f, (length - static_cast<float> (tick)) * 0.8f / length);
+}
+
+void StepSequencerStep::refreshFromParameter()
+{
+    if (needsRepaint.exchange (false, std::memory_order_acq_rel))
+        repaint();
+
+    if (! pulseActive)
+        return;
+
+    pulseLevel = pulseLevelAt (pulseTick, pulseLength);
+
+    if (pulseLength - static_cast<float> (pulseTick) < 0.0f)
+    {
+        pulseLevel = 0.0f;
+        pulseActive = false;
+        pulseTick = 0;
+    }
+    else
+    {
+        ++pulseTick;
+    }
+
+    repaint();
+}
+
+float StepSequencerStep::getNormalisedValue() const
+{
+    if (audioParameter == nullptr)
+        return 0.0f;
+
+    return juce::jlimit (0.0f, 1.0f, audioParameter->getValue());
+}
+
+void StepSequencerStep::paint (juce::Graphics& g)
+{
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const auto n = getNormalisedValue();
+
+    g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x66)));
+    g.fillRect (0.0f, (1.0f - n) * height, width, n * height);
+
+    g.setColour (colour);
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, width, height), getScaledLineThickness());
+
+    if (pulseLevel > 0.0f)
+    {
+        g.setColour (juce::Colour (0xffffffff).withAlpha (pulseLevel));
+        g.fillRect (0.0f, 0.0f, width, height);
+    }
+}
+
+void StepSequencerStep::resized() {}
+
+void StepSequencerStep::mouseDown (const juce::MouseEvent& e)
+{
+    UIContainer::mouseDown (e);
+
+    if (e.mods.isRightButtonDown() || audioParameter == nullptr || valueTreeState == nullptr)
+        return;
+
+    gesture = std::make_unique<HostParameterGesture> (*valueTreeState, *audioParameter);
+    dragged = false;
+    wasAboveStart =
+        audioParameter->convertFrom0to1 (audioParameter->getValue()) > audioParameter->getNormalisableRange().start;
+}
+
+void StepSequencerStep::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() || gesture == nullptr || getHeight() <= 0)
+        return;
+
+    const auto height = static_cast<float> (getHeight());
+    const auto moved = std::round (static_cast<float> (e.getDistanceFromDragStartY())) / height;
+
+    if (std::abs (moved) <= 0.005f)
+        return;
+
+    dragged = true;
+    const auto position = juce::jlimit (0.0f, 1.0f, 1.0f - static_cast<float> (e.y) / height);
+    gesture->set (audioParameter->convertFrom0to1 (position));
+}
+
+void StepSequencerStep::mouseUp (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown() && gesture != nullptr && ! dragged)
+        gesture->set (audioParameter->convertFrom0to1 (wasAboveStart ? 0.0f : 1.0f));
+
+    gesture.reset();
+}

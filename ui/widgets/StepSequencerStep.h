@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/UIContainer.h"
+
+#include <atomic>
+#include <memory>
+
+/** One step of a step sequencer: a bar filled from the bottom up to its parameter's normalised
+    value. A drag sets the value from the mouse height; a click without a drag sends a raised step to
+    its range start and a step at its start to its range end; a right click opens the control editor
+    for the step's parameter (through the delegate its sequencer passes on).
+
+    An owner may flash the step: `pulseActive` draws a white overlay that fades over `pulseLength`
+    ticks of the editor's timer. The value-tree callback only marks the step for a repaint, which
+    the next `refreshFromParameter` makes on the message thread.
+*/
+class StepSequencerStep : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    StepSequencerStep (ParameterBase* stepParameter, std::string titleText);
+    ~StepSequencerStep() override;
+
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void refreshFromParameter() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** The overlay's alpha for a tick of the pulse: (length − tick) × 0.8 / length, limited to 0 ... 0.8. */
+    static float pulseLevelAt (int tick, float length);
+
+    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::RangedAudioParameter* audioParameter = nullptr;
+    juce::Colour colour { 0xff00b8f8 };
+    bool dragged = false;
+    bool wasAboveStart = true;
+    bool pulseActive = false;
+    int pulseTick = 0;
+    float pulseLevel = 0.0f;
+    float pulseLength = 10.0f;
+
+private:
+    /** The value's normalised position 0 ... 1; 0 without a host parameter. */
+    float getNormalisedValue() const;
+
+    std::atomic<bool> needsRepaint { false };
+    std::unique_ptr<HostParameterGesture> gesture;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
+};
