@@ -24,15 +24,9 @@ using vantrel::render::scenarioSampleRate;
 // plays the performance from its start on the instrument as the last one left it.
 constexpr double scenarioSeconds = 2.0;
 
-const juce::ScopedJuceInitialiser_GUI& juceRunning()
-{
-    static const juce::ScopedJuceInitialiser_GUI initialiser;
-    return initialiser;
-}
-
 void playScenario (benchmark::State& state, const vantrel::render::PlayingScenario& scenario, bool wholePlugin)
 {
-    juceRunning();
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<vantrel::render::Renderer> renderer;
     if (wholePlugin)
         renderer = std::make_unique<vantrel::render::ProcessorRenderer>();
@@ -79,7 +73,7 @@ const bool registered = (registerScenarios(), true);
 */
 void BM_EveryFactoryPreset (benchmark::State& state)
 {
-    juceRunning();
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     vantrel::render::ProcessorRenderer renderer;
     auto& manager = *renderer.getPlugin().presetManager;
     std::vector<Preset*> presets;

@@ -57,12 +57,7 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     if (positionWarp)
         memberParams.shape = { 0.0f, warpBuffer.data, true };
 
-    // Members that take the leader's waveform need no table rows.
-    size_t readers = 0;
-    for (size_t v = lowest; v <= highest; ++v)
-        readers += leaderOutput (v, memberParams, numSamples) != nullptr ? 0 : tableReaders (v, v);
-
-    shareRowStarts (memberParams, readers, numSamples);
+    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
 
     for (size_t v = lowest; v <= highest; ++v)
     {

@@ -37,7 +37,7 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         const bool silent = memberGain != nullptr && memberGain[0] == params.silentGainDb &&
                             vec::holdsOneValue (memberGain, numSamples);
         memberDrawn[k] = ! silent;
-        readers += silent || leaderOutput (k, memberParams, numSamples) != nullptr ? 0 : tableReaders (k, k);
+        readers += silent ? 0 : tableReaders (k, k);
     }
 
     shareRowStarts (memberParams, readers, numSamples);

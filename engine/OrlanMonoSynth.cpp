@@ -95,9 +95,6 @@ OrlanMonoSynth::OrlanMonoSynth()
     lfo.beatsPerBar = 4;
     lfo.smoothingEnabled = true;
     lfo.squareAmount = false;
-
-    // Oscillator 2 plays oscillator 1's phase and waveforms whenever it is fed the same.
-    osc2.follow (osc1);
 }
 
 OrlanMonoSynth::~OrlanMonoSynth() = default;
@@ -357,7 +354,6 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     // get the same frequencies, so they take a copy of oscillator 1's.
     const auto sameNotes = [n] (const float* a, const float* b) { return std::memcmp (a, b, n * sizeof (float)) == 0; };
     const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
-    osc2SharesOsc1Frequencies = osc2SharesOsc1;
     const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 
     for (uint64_t i = 0; i < lanes; ++i)
@@ -452,40 +448,30 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const GainParameters osc2Level { perSample (osc2GainDb) };
     const bool osc2IsSilent = osc2GainDb[0] == silentOscillatorGainDb && vec::holdsOneValue (osc2GainDb, n);
 
-    // Oscillator 2 follows oscillator 1 when it may be fed the same: the same frequencies and the
-    // same FM phase offsets (or none) on every lane.
-    osc1.keepsLastCall = osc2SharesOsc1Frequencies && ! osc2IsSilent && (fmIsOff || fmTarget == 0);
-
-    // Each oscillator 2 lane runs right after oscillator 1's, so that it can take what that lane
-    // drew; its output waits and is mixed after oscillator 1's lanes, in the order of the lanes.
+    // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes.
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
-    const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
-    for (uint64_t i = 0; i < std::max (osc1Lanes, osc2Lanes); ++i)
+    for (uint64_t i = 0; i < osc1Lanes; ++i)
     {
-        if (i < osc1Lanes)
-        {
-            osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data);
-            osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
-            multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
-        }
-
-        if (i < osc2Lanes)
-        {
-            osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data);
-
-            if (osc2IsSilent)
-            {
-                osc2.advance (n, channels * i + laneOffset, osc2Parameters);
-                continue;
-            }
-
-            osc2.process (osc2Out[i].data, n, channels * i + laneOffset, osc2Parameters);
-            osc2Gain.process (osc2Out[i].data, n, osc2Level);
-        }
+        osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data);
+        osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
+        multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
     }
 
-    for (uint64_t i = 0; i < osc2Lanes && ! osc2IsSilent; ++i)
-        multiplyAddScalar (osc2Out[i].data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
+    const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
+    for (uint64_t i = 0; i < osc2Lanes; ++i)
+    {
+        osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data);
+
+        if (osc2IsSilent)
+        {
+            osc2.advance (n, channels * i + laneOffset, osc2Parameters);
+            continue;
+        }
+
+        osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
+        osc2Gain.process (osc2Out.data, n, osc2Level);
+        multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
+    }
 
     vec::multiply (mix.data, ampEnvelopeOut.data, out, n);
 

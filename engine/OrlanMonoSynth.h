@@ -113,8 +113,7 @@ public:
     std::array<float*, 4> osc1Gains {};
 
     ScratchBuffer osc1Out;
-    /** Oscillator 2's output per unison lane, mixed after oscillator 1's lanes. */
-    std::array<ScratchBuffer, maxUnisonLanes> osc2Out;
+    ScratchBuffer osc2Out;
     ScratchBuffer mix;
     ScratchBuffer unisonDetune;
     ScratchBuffer fmPitch;
@@ -129,8 +128,6 @@ public:
     bool activeState = false;
     /** Whether this block's FM amount is +0 throughout, so that the FM lanes hold zeros. */
     bool fmIsOff = false;
-    /** Whether this block's oscillator 2 lanes took oscillator 1's frequencies. */
-    bool osc2SharesOsc1Frequencies = false;
     bool destinationsBound = false;
 
     /** 0 for the LFO slots, 1 for the envelope slots, 2 for the controller slots. */
