@@ -37,12 +37,19 @@ void BiquadFilter::createSections()
 
     for (size_t i = 0; i < count; ++i)
         sections.push_back (std::make_unique<BiquadSection>());
+
+    History silence;
+    silence.design = design;
+    histories.assign (count, silence);
 }
 
 void BiquadFilter::reset()
 {
     for (auto& section : sections)
         section->reset();
+
+    for (auto& history : histories)
+        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design };
 }
 
 void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channel,
@@ -61,54 +68,77 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
     for (uint64_t start = 0; start < numSamples; start += subBlockLength)
     {
         const uint64_t length = std::min (subBlockLength, numSamples - start);
+        float* const block = samples + start;
 
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start));
 
-        if (lookAhead)
+        if (lookAhead && ! lookAheadCurrent)
         {
-            if (! lookAheadCurrent)
-            {
-                lookAheadWeights.calculate (coefficients);
-                lookAheadCurrent = true;
-            }
-
-            for (int32_t stage = 0; stage < activeStages; ++stage)
-            {
-                auto& section = *sections[channel + static_cast<uint64_t> (stage) * laneStride];
-                section.processLookAhead (samples + start, length, coefficients, lookAheadWeights);
-                section.endBlock();
-            }
-            continue;
+            lookAheadWeights.calculate (coefficients);
+            lookAheadCurrent = true;
         }
 
-        if (shortChain)
+        uint64_t stage = 0;
+        if (activeStages == 2 && ! lookAhead && ! shortChain && length > 2)
         {
-            for (int32_t stage = 0; stage < activeStages; ++stage)
-            {
-                auto& section = *sections[channel + static_cast<uint64_t> (stage) * laneStride];
-                section.processShortChain (samples + start, length, coefficients);
-                section.endBlock();
-            }
-            continue;
+            // Both sections side by side, but for the last two samples: those run one section after
+            // the other, so that what passes between the two is there to remember.
+            const auto first = channel;
+            const auto second = channel + laneStride;
+            followDesign (first);
+            followDesign (second);
+            const uint64_t tail = 2;
+            BiquadSection::processCascade (*sections[first], *sections[second], block, length - tail, coefficients);
+            for (const auto index : { first, second })
+                runSection (index, block + length - tail, tail,
+                            [this] (BiquadSection& section, float* x, uint64_t n)
+                            { section.process (x, n, coefficients); });
+            stage = 2;
         }
 
-        if (activeStages == 2)
+        for (; stage < static_cast<uint64_t> (activeStages); ++stage)
         {
-            auto& first = *sections[channel];
-            auto& second = *sections[channel + laneStride];
-            BiquadSection::processCascade (first, second, samples + start, length, coefficients);
-            first.endBlock();
-            second.endBlock();
-            continue;
-        }
-
-        for (int32_t stage = 0; stage < activeStages; ++stage)
-        {
-            auto& section = *sections[channel + static_cast<uint64_t> (stage) * laneStride];
-            section.process (samples + start, length, coefficients);
-            section.endBlock();
+            const auto index = channel + stage * laneStride;
+            if (lookAhead)
+                runSection (index, block, length,
+                            [this] (BiquadSection& section, float* x, uint64_t n)
+                            { section.processLookAhead (x, n, coefficients, lookAheadWeights); });
+            else if (shortChain)
+                runSection (index, block, length,
+                            [this] (BiquadSection& section, float* x, uint64_t n)
+                            { section.processShortChain (x, n, coefficients); });
+            else
+                runSection (index, block, length,
+                            [this] (BiquadSection& section, float* x, uint64_t n)
+                            { section.process (x, n, coefficients); });
         }
     }
+}
+
+template <typename Run>
+void BiquadFilter::runSection (uint64_t index, float* block, uint64_t n, Run&& run) noexcept
+{
+    followDesign (index);
+    auto& history = histories[index];
+    History::remember (history.x1, history.x2, block, n);
+    auto& section = *sections[index];
+    run (section, block, n);
+    section.endBlock();
+    History::remember (history.y1, history.y2, block, n);
+}
+
+void BiquadFilter::followDesign (uint64_t index) noexcept
+{
+    auto& history = histories[index];
+    if (history.design == design)
+        return;
+
+    history.design = design;
+    auto& section = *sections[index];
+    const auto& c = coefficients;
+    section.z2 = static_cast<double> (c.b2) * history.x1 - static_cast<double> (c.a2) * history.y1;
+    section.z1 = static_cast<double> (c.b1) * history.x1 - static_cast<double> (c.a1) * history.y1 +
+                 static_cast<double> (c.b2) * history.x2 - static_cast<double> (c.a2) * history.y2;
 }
 
 void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept
@@ -121,7 +151,13 @@ void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterPara
     const auto laneStride = static_cast<uint64_t> (numChannels);
     double x = input;
     for (int32_t stage = 0; stage < activeStages; ++stage)
-        x = sections[channel + static_cast<uint64_t> (stage) * laneStride]->settle (x, coefficients);
+    {
+        const auto index = channel + static_cast<uint64_t> (stage) * laneStride;
+        const auto in = static_cast<float> (x);
+        x = sections[index]->settle (x, coefficients);
+        const auto out = static_cast<float> (x);
+        histories[index] = { in, in, out, out, design };
+    }
 }
 
 bool BiquadFilter::hasSections (uint64_t channel) const noexcept
@@ -142,6 +178,10 @@ void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain
 {
     if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType)
     {
+        // The first design after `prepare` meets sections it has just created.
+        if (! dirty)
+            ++design;
+
         coefficients.calculate (cutoff, resonance, gain, type);
         lastCutoff = cutoff;
         lastResonance = resonance;

@@ -75,7 +75,36 @@ public:
     std::vector<std::unique_ptr<BiquadSection>> sections;
 
 private:
+    /** What a section last took in and put out, and which design its delay line was built for.
+        A transposed section's delay line holds its past mixed with its coefficients: carried over
+        to other coefficients it no longer matches the signal, and the mismatch rings like an
+        impulse (most where the poles sit near the unit circle, close to Nyquist or at a high
+        resonance). When the design changes, the delay line is rebuilt from the last two inputs
+        and outputs instead, as the direct form would carry them over.
+    */
+    struct History
+    {
+        float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+        uint64_t design = 0;
+
+        static void remember (float& last, float& beforeLast, const float* samples, uint64_t n) noexcept
+        {
+            beforeLast = n >= 2 ? samples[n - 2] : last;
+            last = samples[n - 1];
+        }
+    };
+
     void createSections();
     bool hasSections (uint64_t channel) const noexcept;
     void updateCoefficients (float cutoff, float resonance, float gain) noexcept;
+
+    /** Rebuilds the delay line of section `index` for the current design if it was built for another. */
+    void followDesign (uint64_t index) noexcept;
+
+    /** Filters a sub-block through section `index`, remembering its last inputs and outputs. */
+    template <typename Run>
+    void runSection (uint64_t index, float* samples, uint64_t n, Run&& run) noexcept;
+
+    std::vector<History> histories;
+    uint64_t design = 0;
 };

@@ -342,17 +342,63 @@ TEST (BiquadFilterTest, ConstantControlsDoNotDependOnCallLengths)
     }
 }
 
-TEST (BiquadFilterTest, DelayLineCarriesOverACutoffChange)
+TEST (BiquadFilterTest, AHeldInputPassesCoefficientChangesWithoutARipple)
 {
-    BiquadFilter filter (BiquadCoefficients::lowPass, 1);
-    std::vector<float> dc (4096, 1.0f);
-    filter.process (dc.data(), dc.size(), 0, constantControls (200.0f, butterworthResonanceDb));
-    ASSERT_NEAR (dc.back(), 1.0f, 1.0e-4f);
+    // A low-pass settled on a held input puts it out unchanged at any cutoff, so a cutoff that
+    // moves from sub-block to sub-block must leave it unchanged too. A delay line carried over as
+    // it stands rings at every step instead, most where the poles sit close to the unit circle:
+    // near Nyquist, and at a high resonance.
+    struct Case
+    {
+        const char* name;
+        int32_t stages;
+        bool shortChain;
+        float resonanceDb;
+    };
+    constexpr std::array<Case, 4> cases { {
+        { "one section", 1, false, butterworthResonanceDb },
+        { "two sections side by side", 2, false, 6.0f },
+        { "two sections, short chain", 2, true, 6.0f },
+        { "high resonance", 2, true, 18.0f },
+    } };
+    constexpr float held = 0.5f;
+    // Single-precision coefficients put the gain at 0 Hz a little off 1, more so at low cutoffs.
+    constexpr float tolerance = 1.0e-3f;
+    constexpr double rate = 44100.0;
+    const float topHz = static_cast<float> (rate * 0.5 * 0.97);
 
-    // A filter starting from an empty delay line would put out about b0 ≈ 0.07 here.
-    float next = 1.0f;
-    filter.process (&next, 1, 0, constantControls (5000.0f, butterworthResonanceDb));
-    EXPECT_NEAR (next, 1.0f, 0.1f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BiquadFilter filter (BiquadCoefficients::lowPass, c.stages);
+        filter.prepare (1, rate);
+        filter.shortChain = c.shortChain;
+        std::vector<float> samples (8192, held);
+        filter.process (samples.data(), samples.size(), 0, constantControls (200.0f, c.resonanceDb));
+        ASSERT_NEAR (samples.back(), held, tolerance);
+
+        // Up from 200 Hz to the top of the range in steps of a few semitones, then down again.
+        std::vector<float> cutoff (4096);
+        for (size_t i = 0; i < cutoff.size(); ++i)
+        {
+            const auto position = static_cast<float> (i < 2048 ? i : 4095 - i) / 2047.0f;
+            cutoff[i] = std::min (topHz, 200.0f * std::pow (2.0f, 7.0f * position));
+        }
+
+        BiquadFilterParameters swept = constantControls (0.0f, c.resonanceDb);
+        swept.cutoff.isModulated = true;
+        std::fill (samples.begin(), samples.end(), held);
+        for (size_t start = 0; start < cutoff.size(); start += 512)
+        {
+            swept.cutoff.samples = cutoff.data() + start;
+            filter.process (samples.data() + start, 512, 0, swept);
+        }
+
+        float worst = 0.0f;
+        for (size_t i = 0; i < cutoff.size(); ++i)
+            worst = std::max (worst, std::abs (samples[i] - held));
+        EXPECT_LT (worst, tolerance);
+    }
 }
 
 TEST (BiquadFilterTest, LanesKeepTheirOwnDelayLines)
@@ -653,6 +699,7 @@ TEST (BiquadFilterTest, LookAheadBlocksOfAHeldInputMatchASectionWithNoMemory)
         double z2 = filter.sections[0]->z2;
         std::vector<std::pair<double, double>> blockStarts;
         bool startRepeated = false;
+        std::array<float, 2> lastOutputs {};
 
         for (int block = 0; block < blocks; ++block)
         {
@@ -675,6 +722,20 @@ TEST (BiquadFilterTest, LookAheadBlocksOfAHeldInputMatchASectionWithNoMemory)
             std::vector<float> samples (length, input);
             filter.process (samples.data(), length, 0, params);
 
+            // A new cutoff rebuilds the delay line from the last inputs and outputs.
+            if (block == heldBlocks + 60)
+            {
+                BiquadCoefficients next;
+                next.sampleRate = 48000.0f;
+                next.calculate (120.0f, -3.0f, 0.0f, BiquadCoefficients::lowPass);
+                const double x = input;
+                const double y1 = lastOutputs[1];
+                const double y2 = lastOutputs[0];
+                z2 = static_cast<double> (next.b2) * x - static_cast<double> (next.a2) * y1;
+                z1 = static_cast<double> (next.b1) * x - static_cast<double> (next.a1) * y1 +
+                     static_cast<double> (next.b2) * x - static_cast<double> (next.a2) * y2;
+            }
+
             BiquadFilter fresh (BiquadCoefficients::lowPass, 1);
             fresh.prepare (1, 48000.0);
             fresh.blockSize = maxBlockSamples;
@@ -686,6 +747,7 @@ TEST (BiquadFilterTest, LookAheadBlocksOfAHeldInputMatchASectionWithNoMemory)
             z1 = fresh.sections[0]->z1;
             z2 = fresh.sections[0]->z2;
 
+            lastOutputs = { expected[length - 2], expected[length - 1] };
             ASSERT_TRUE (vantrel::test::sameSamples (samples, expected)) << "block " << block;
             ASSERT_EQ (filter.sections[0]->z1, z1) << "block " << block;
             ASSERT_EQ (filter.sections[0]->z2, z2) << "block " << block;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <set>
@@ -369,6 +370,56 @@ TEST (OrlanDSPKernelTest, SwitchingTheFilterBackOnStartsAtTheCutoffItHasNow)
     EXPECT_GT (lowAllAlong, 0.0f) << "the filtered note sounds";
     EXPECT_LT (lowAllAlong, 0.501f) << "below the unfiltered note";
     EXPECT_LE (peakAfterSwitchingOn (highCutoff), lowAllAlong * peakMargin);
+}
+
+TEST (OrlanDSPKernelTest, AFilterEnvelopeSweepSoundsAlikeAtEveryRate)
+{
+    // A saw under a resonant low-pass whose envelope opens it at once: the cutoff sweeps up through
+    // the audio band in 64-sample steps to the top of its range. Each step must pass the signal on
+    // as the filter would carry it, not ring above what the resonance allows, whatever the rate.
+    constexpr float resonanceDb = 6.0f;
+    constexpr std::array<double, 5> rates { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    const auto toDb = [] (float x) { return 20.0f * std::log10 (std::max (x, 1.0e-9f)); };
+
+    for (const float amount : { 60.0f, 100.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "envelope amount " << amount);
+        std::vector<float> peaks;
+
+        for (const double rate : rates)
+        {
+            SCOPED_TRACE (rate);
+            KernelTestHost host (rate);
+            host.set ("Volume", 0.0f);
+            host.set ("Osc1SquareGain", -90.0f);
+            host.set ("Osc1SawtoothGain", 0.0f);
+            host.set ("FilterCutoff", 2000.0f);
+            host.set ("FilterResonance", resonanceDb);
+            host.set ("EnvelopeAttack", 0.0f);
+            host.set ("EnvelopeAmount1", amount);
+            host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512); // the settings' ramps
+            const auto start = host.left.size();
+            host.render (512, { KernelTestHost::noteOn (60, 100, 0) });
+            host.renderBlocks (static_cast<uint64_t> (0.6 * rate), 512);
+
+            const auto at = [&] (double seconds)
+            { return host.left.begin() + static_cast<long> (start + seconds * rate); };
+            const auto peakOf = [] (auto from, auto to)
+            {
+                float peak = 0.0f;
+                for (auto i = from; i != to; ++i)
+                    peak = std::max (peak, std::abs (*i));
+                return peak;
+            };
+            const float sweep = peakOf (at (0.0), at (0.1));
+            const float settled = peakOf (at (0.3), at (0.6));
+            EXPECT_LE (toDb (sweep), toDb (settled) + resonanceDb);
+            peaks.push_back (toDb (sweep));
+        }
+
+        const auto [lowest, highest] = std::minmax_element (peaks.begin(), peaks.end());
+        EXPECT_LE (*highest - *lowest, 1.0f) << "peaks from " << *lowest << " to " << *highest << " dBFS";
+    }
 }
 
 /** A MIDI event at a sample position of the whole render. */
