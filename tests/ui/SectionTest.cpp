@@ -3,6 +3,7 @@
 #include "ui/framework/PageSelector.h"
 #include "ui/support/TestContainers.h"
 #include "ui/support/UiTestSupport.h"
+#include "ui/widgets/LEDContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -195,22 +196,36 @@ TEST (Section, HeaderSwitchAndLed)
     f.section.hasHeaderSwitch = true;
     EXPECT_EQ (f.section.getParameterIds(), (std::vector<int> { 5, 6, 1 }));
 
-    f.addAll();
+    uitest::PlainContainer headerSwitch ("Power"), cellContainer ("Cutoff");
+    LEDContainer led (nullptr, "Activity");
+    f.section.addContainer (5, &headerSwitch);
+    f.section.addContainer (6, &led);
+    f.section.addContainer (1, &cellContainer);
     f.section.applyColour();
     f.section.setBounds (0, 0, 206, 300);
-    EXPECT_EQ (f.section.headerSwitch, f.owned[5].get());
-    EXPECT_EQ (f.section.headerLed, f.owned[6].get());
+    EXPECT_EQ (f.section.headerSwitch, &headerSwitch);
+    EXPECT_EQ (f.section.headerLed, &led);
+    EXPECT_TRUE (led.view->pulseMode);
     EXPECT_EQ (f.section.containers.count (5), 0u);
+    EXPECT_EQ (f.section.containers.count (6), 0u);
+    EXPECT_EQ (led.accentColour, juce::Colour (0xff00b8f8));
 
-    for (auto id : { 5, 6 })
+    for (UIContainer* c : { static_cast<UIContainer*> (&headerSwitch), static_cast<UIContainer*> (&led) })
     {
-        EXPECT_FALSE (f.owned[id]->showTitle);
-        EXPECT_FALSE (f.owned[id]->titleLabel->isVisible());
-        EXPECT_FLOAT_EQ (f.owned[id]->getTitleHeight(), 0.0f);
+        EXPECT_FALSE (c->showTitle);
+        EXPECT_FALSE (c->titleLabel->isVisible());
+        EXPECT_FLOAT_EQ (c->getTitleHeight(), 0.0f);
     }
 
-    EXPECT_EQ (f.owned[5]->getBounds(), R (0, 3, 49, 49));
-    EXPECT_EQ (f.owned[6]->getBounds(), R (156, 3, 49, 49));
+    EXPECT_EQ (headerSwitch.getBounds(), R (0, 3, 49, 49));
+    EXPECT_EQ (led.getBounds(), R (156, 3, 49, 49));
+
+    // Only an LED container serves as the header LED.
+    SectionFixture other ({ column ({ cell (1) }, 1.0f) });
+    other.section.ledId = 6;
+    uitest::PlainContainer notALed ("x");
+    other.section.addContainer (6, &notALed);
+    EXPECT_EQ (other.section.headerLed, nullptr);
 }
 
 TEST (Section, ACellWithoutItsContainerThrows)

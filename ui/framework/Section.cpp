@@ -2,6 +2,7 @@
 
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/UIMetrics.h"
+#include "ui/widgets/LEDContainer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,10 +73,14 @@ void Section::addContainer (int id, UIContainer* container)
     }
     else if (id == ledId)
     {
-        headerLed = container;
+        // Only an LED lights up in the title strip; anything else given this id stays unplaced.
+        headerLed = dynamic_cast<LEDContainer*> (container);
 
-        if (container != nullptr)
-            removeTitle (*container);
+        if (headerLed != nullptr)
+        {
+            removeTitle (*headerLed);
+            headerLed->view->pulseMode = true;
+        }
     }
     else
     {

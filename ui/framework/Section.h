@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class LEDContainer;
 class UIContainer;
 
 /** A titled, coloured box of the editor that places containers in weighted columns of cells.
@@ -60,7 +61,7 @@ public:
     int ledId = -1;
     UIContainer* headerSwitch = nullptr;
     bool hasHeaderSwitch = false;
-    UIContainer* headerLed = nullptr;
+    LEDContainer* headerLed = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Section)
