@@ -1,0 +1,116 @@
+#include "ui/product/ConfirmDialog.h"
+
+namespace
+{
+const juce::Colour red { 0xffff6759 };
+const juce::Colour accent { 0xff00b8f8 };
+const juce::Colour grey { 0xff808080 };
+const juce::String deleteMessage { "Are you sure you want to delete this preset?" };
+const juce::String overwriteMessage { "Are your sure you want to overwrite this preset?" };
+
+void setDialogButtonColours (juce::TextButton& button, juce::Colour outline)
+{
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
+    button.setColour (juce::TextButton::textColourOnId, outline);
+}
+} // namespace
+
+ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate)
+    : delegate (dialogDelegate)
+    , messageLabel (std::make_unique<juce::Label>())
+    , confirmButton (std::make_unique<juce::TextButton>())
+    , cancelButton (std::make_unique<juce::TextButton>())
+{
+    addAndMakeVisible (*messageLabel);
+    messageLabel->setLookAndFeel (&buttonLookAndFeel);
+    messageLabel->setText (deleteMessage, juce::dontSendNotification);
+    cancelButton->setButtonText ("CANCEL");
+    confirmButton->setButtonText ("DELETE");
+    messageLabel->setJustificationType (juce::Justification::centred);
+
+    for (auto* button : { cancelButton.get(), confirmButton.get() })
+    {
+        addAndMakeVisible (*button);
+        button->setLookAndFeel (&buttonLookAndFeel);
+        setDialogButtonColours (*button, accent);
+    }
+
+    confirmButton->setColour (juce::TextButton::textColourOnId, red);
+    cancelButton->setColour (juce::TextButton::textColourOnId, grey);
+
+    cancelButton->onClick = [this] { setVisible (false); };
+    confirmButton->onClick = [this] { confirm(); };
+}
+
+ConfirmDialog::~ConfirmDialog()
+{
+    messageLabel->setLookAndFeel (nullptr);
+    confirmButton->setLookAndFeel (nullptr);
+    cancelButton->setLookAndFeel (nullptr);
+}
+
+void ConfirmDialog::setMode (int newMode)
+{
+    mode = newMode;
+    juce::String buttonText, message;
+    juce::Colour outline { 0x00000000 };
+
+    if (mode == deleteMode)
+    {
+        buttonText = "DELETE";
+        outline = red;
+        message = deleteMessage;
+    }
+    else if (mode == overwriteMode)
+    {
+        buttonText = "SAVE";
+        outline = accent;
+        message = overwriteMessage;
+    }
+
+    confirmButton->setButtonText (buttonText);
+    confirmButton->setColour (juce::TextButton::textColourOnId, outline);
+    messageLabel->setText (message, juce::dontSendNotification);
+}
+
+void ConfirmDialog::confirm()
+{
+    if (delegate == nullptr)
+        return;
+
+    delegate->confirmed (mode);
+    setVisible (false);
+}
+
+void ConfirmDialog::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    toFront (true);
+    confirmButton->toFront (true);
+}
+
+void ConfirmDialog::resized()
+{
+    const auto W = static_cast<float> (getWidth());
+    const auto H = static_cast<float> (getHeight());
+    boxBounds = { 0.3f * W, 0.4f * H, W - 0.6f * W, H - 0.8f * H };
+
+    const auto half = boxBounds.getHeight() * 0.5f;
+    const auto gap = half * 0.1f;
+    const auto g2 = gap * 0.5f;
+    const auto bx = boxBounds.getX();
+    const auto by = boxBounds.getY();
+    const auto bw = boxBounds.getWidth();
+
+    messageLabel->setBounds (static_cast<int> (bx), static_cast<int> (by), static_cast<int> (bw),
+                             static_cast<int> (half - g2));
+
+    const auto buttonY = static_cast<int> (half + by + gap);
+    const auto buttonW = static_cast<int> (bw * 0.5f - g2);
+    const auto buttonH = static_cast<int> (half - gap);
+    confirmButton->setBounds (static_cast<int> (bx), buttonY, buttonW, buttonH);
+    cancelButton->setBounds (static_cast<int> (bw * 0.5f + bx + g2), buttonY, buttonW, buttonH);
+}

@@ -1,0 +1,111 @@
+#include "ui/product/SaveAsDialog.h"
+
+#include "plugin/UserPresetFolders.h"
+#include "ui/framework/UIMetrics.h"
+
+SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
+    : categoriesSelector (std::make_unique<CategoriesSelector>())
+    , delegate (dialogDelegate)
+    , titleLabel (std::make_unique<juce::Label>())
+    , nameEditor (std::make_unique<juce::TextEditor> (juce::String(), 0))
+    , saveButton (std::make_unique<juce::TextButton>())
+    , cancelButton (std::make_unique<juce::TextButton>())
+    , font (getUIFont (1.0f))
+{
+    categoriesSelector->singleRow = true;
+
+    addAndMakeVisible (*titleLabel);
+    addAndMakeVisible (*nameEditor);
+    addAndMakeVisible (*categoriesSelector);
+
+    titleLabel->setLookAndFeel (&buttonLookAndFeel);
+    titleLabel->setText ("Save preset as...", juce::dontSendNotification);
+    cancelButton->setButtonText ("CANCEL");
+    saveButton->setButtonText ("SAVE");
+    titleLabel->setJustificationType (juce::Justification::centred);
+
+    for (auto* button : { cancelButton.get(), saveButton.get() })
+    {
+        addAndMakeVisible (*button);
+        button->setLookAndFeel (&buttonLookAndFeel);
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
+    }
+
+    saveButton->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff00b8f8));
+    cancelButton->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff808080));
+
+    nameEditor->setMultiLine (false);
+    nameEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff252525));
+    nameEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffffffff));
+    nameEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff00b8f8));
+    nameEditor->setTextToShowWhenEmpty ("ENTER PRESET NAME...", juce::Colour (0xff808080));
+    nameEditor->setSelectAllWhenFocused (true);
+
+    cancelButton->onClick = [this] { setVisible (false); };
+    saveButton->onClick = [this] { confirmSave(); };
+    nameEditor->onTextChange = [this] { saveButton->setEnabled (hasLegalName()); };
+    nameEditor->onReturnKey = [this] { confirmSave(); };
+
+    saveButton->setEnabled (hasLegalName());
+}
+
+SaveAsDialog::~SaveAsDialog()
+{
+    titleLabel->setLookAndFeel (nullptr);
+    saveButton->setLookAndFeel (nullptr);
+    cancelButton->setLookAndFeel (nullptr);
+}
+
+bool SaveAsDialog::hasLegalName() const { return UserPresetFiles::legalFileName (nameEditor->getText()).isNotEmpty(); }
+
+void SaveAsDialog::confirmSave()
+{
+    if (delegate == nullptr || ! hasLegalName())
+        return;
+
+    delegate->saveAsConfirmed (nameEditor->getText(), categoriesSelector->selectedCategories);
+    setVisible (false);
+}
+
+void SaveAsDialog::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    toFront (true);
+    nameEditor->toFront (true);
+}
+
+void SaveAsDialog::resized()
+{
+    const auto W = static_cast<float> (getWidth());
+    const auto H = static_cast<float> (getHeight());
+    boxBounds = { 0.25f * W, 0.3f * H, W - 0.5f * W, H - 0.6f * H };
+
+    const auto r = boxBounds.getHeight() * 0.25f;
+    const auto g = r * 0.1f;
+    const auto g2 = g * 0.5f;
+    const auto bx = boxBounds.getX();
+    const auto by = boxBounds.getY();
+    const auto bw = boxBounds.getWidth();
+    const auto rowHeight = static_cast<int> (r - g);
+
+    titleLabel->setBounds (static_cast<int> (bx), static_cast<int> (g2 + by), static_cast<int> (bw), rowHeight);
+    nameEditor->setBounds (static_cast<int> (bx), static_cast<int> (r + by + g2), static_cast<int> (bw), rowHeight);
+
+    categoriesSelector->layoutButtons (bw);
+    categoriesSelector->setBounds (static_cast<int> (bx), static_cast<int> (2.0f * r + by + 1.5f * g),
+                                   static_cast<int> (bw), static_cast<int> (r - 3.0f * g));
+
+    const auto buttonY = static_cast<int> (3.0f * r + by + g2);
+    const auto buttonW = static_cast<int> (bw * 0.5f - g2);
+    saveButton->setBounds (static_cast<int> (bx), buttonY, buttonW, rowHeight);
+    cancelButton->setBounds (static_cast<int> (bw * 0.5f + bx + g2), buttonY, buttonW, rowHeight);
+
+    // Also to the text already there, so that a resized window shows the name at the new size.
+    const auto nameFont = font.withHeight (juce::jlimit (0.1f, 10000.0f, 0.75f * r));
+
+    if (nameEditor->getFont() != nameFont)
+        nameEditor->applyFontToAllText (nameFont);
+}
