@@ -68,7 +68,7 @@ public:
     /** The four-sample weights for `coefficients`, calculated when a look-ahead run first needs
         them after a design.
     */
-    BiquadLookAhead lookAheadWeights;
+    BiquadFourSampleRecursion lookAheadWeights;
     bool lookAheadCurrent = false;
 
     /** Lane c, stage i at index c + i × numChannels. */

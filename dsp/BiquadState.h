@@ -1,37 +1,12 @@
 #pragma once
 
 #include "dsp/BiquadCoefficients.h"
+#include "dsp/BiquadFourSampleRecursion.h"
 #include "dsp/VectorOps.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-/** The recursion of one section over four samples, written out for a run of samples that share a
-    set of coefficients: each of the four outputs, and the delay line after them, as a weighted sum
-    of the delay line before them and the four inputs. Only the delay line carries from one group
-    of four to the next, so each group waits on one multiply and two adds instead of on four
-    samples' steps; the outputs are computed side by side. The weights are in double, from the
-    single-precision coefficients.
-*/
-struct BiquadLookAhead
-{
-    static constexpr uint64_t span = 4;
-    static constexpr int sources = 2 + static_cast<int> (span); // z1, z2, then the inputs
-
-    /** output[source][j]: weight of the source in output j. */
-    double output[sources][span] = {};
-
-    /** delayLine[source][k]: weight of the source in z1 (k = 0) and z2 (k = 1) after the group. */
-    double delayLine[sources][2] = {};
-
-    void calculate (const BiquadCoefficients& c) noexcept;
-
-    /** Filters the whole groups of four in samples from … to, moving z1 and z2 on; returns where
-        the groups end (the rest is fewer than four samples).
-    */
-    uint64_t run (float* samples, uint64_t from, uint64_t to, double& z1, double& z2) const noexcept;
-};
 
 /** The running state of one second-order section of a BiquadFilter. */
 class BiquadState
@@ -76,37 +51,17 @@ public:
     }
 
     /** Filters n samples in place with the given coefficients (a0 = 1). */
-    void process (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
-    {
-        runPlain (samples, processSteadyInput (samples, n, c), n, c);
-    }
+    void process (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept { runPlain (samples, 0, n, c); }
 
-    /** Filters n samples in place as `process` does, with the runs of samples that are not held
-        still taken four at a time (BiquadLookAhead, calculated from c). It rounds differently
-        from `process`, by a few units in the last place of double precision. A block of a held
-        input that starts where a kept one started is played from memory (HeldBlocks).
+    /** Filters n samples in place as `process` does, but four samples at a time (fourSamples,
+        calculated from c) after the steps `runHeldInputStart` takes. It rounds differently from
+        `process`, by a few units in the last place of double precision.
     */
     void processLookAhead (float* samples, uint64_t n, const BiquadCoefficients& c,
-                           const BiquadLookAhead& lookAhead) noexcept
+                           const BiquadFourSampleRecursion& fourSamples) noexcept
     {
-        if (! holdsSteadyInput (samples, n))
-        {
-            runPlain (samples, lookAhead.run (samples, 0, n, z1, z2), n, c);
-            return;
-        }
-
-        if (replayHeldBlock (samples, n, c))
-            return;
-
-        const float input = samples[0];
-        const double z1Before = z1;
-        const double z2Before = z2;
-        const uint64_t i = processHeldInput (samples, n, c);
-        if (i == n)
-            return;
-
-        runPlain (samples, lookAhead.run (samples, i, n, z1, z2), n, c);
-        rememberHeldBlock (input, z1Before, z2Before, samples, n, c);
+        const uint64_t i = runHeldInputStart (samples, n, c);
+        runPlain (samples, fourSamples.run (samples, i, n, z1, z2), n, c);
     }
 
     /** Filters n samples in place as `process` does, but with the recursion regrouped so that two
@@ -118,7 +73,7 @@ public:
     */
     void processShortChain (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
-        uint64_t i = processSteadyInput (samples, n, c);
+        uint64_t i = runHeldInputStart (samples, n, c);
         if (n - i < 4)
         {
             runPlain (samples, i, n, c);
@@ -204,13 +159,6 @@ public:
     static void processCascade (BiquadSection& first, BiquadSection& second, float* samples, uint64_t n,
                                 const BiquadCoefficients& c) noexcept
     {
-        if (vec::holdsOneValue (samples, n))
-        {
-            first.process (samples, n, c);
-            second.process (samples, n, c);
-            return;
-        }
-
         const double b0 = c.b0;
         const double b1 = c.b1;
         const double b2 = c.b2;
@@ -247,42 +195,6 @@ public:
 private:
     static constexpr uint64_t longestCycle = 64;
 
-    /** The held input and the coefficients that a kept run of the recursion is for. */
-    struct HeldInputKey
-    {
-        float x = 0.0f;
-        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-
-        bool matches (float input, const BiquadCoefficients& c) const noexcept
-        {
-            return sameBits (input, x) && sameBits (c.b0, b0) && sameBits (c.b1, b1) && sameBits (c.b2, b2) &&
-                   sameBits (c.a1, a1) && sameBits (c.a2, a2);
-        }
-
-        void set (float input, const BiquadCoefficients& c) noexcept
-        {
-            x = input;
-            b0 = c.b0;
-            b1 = c.b1;
-            b2 = c.b2;
-            a1 = c.a1;
-            a2 = c.a2;
-        }
-    };
-
-    /** The cycle a constant input last settled into: the delay line before each of its steps (one
-        more, which equals the first), the outputs, and the input and coefficients it is for.
-        period 0: none.
-    */
-    struct Cycle
-    {
-        double s1[longestCycle + 1] = {};
-        double s2[longestCycle + 1] = {};
-        float y[longestCycle] = {};
-        uint64_t period = 0;
-        HeldInputKey key;
-    };
-
     /** The plain recursion over samples from … to, with the delay line in registers. */
     void runPlain (float* samples, uint64_t from, uint64_t to, const BiquadCoefficients& c) noexcept
     {
@@ -309,94 +221,45 @@ private:
 
     /** With a constant input (a held control, or silence) the delay line of a settled section
         comes back to the same bits after a few samples: at once, or after a short cycle in its
-        last bits. Steps the section exactly as `process` does, for at most `longestCycle` samples,
-        until the delay line returns to where it started; from there on the outputs repeat with
-        that period, and the rest of the block is copied from them. The cycle is kept, so that a
-        later call with the same input and coefficients that finds the delay line on it plays it
-        on without stepping: the recursion would give the same bits again. Returns how many
-        samples are done, with the delay line where it is after them (all n when a cycle was
-        found).
+        last bits, and from there on the plain recursion repeats itself. For a held input (at
+        least two samples) this takes the plain recursion's steps, at most `longestCycle` of them,
+        until the delay line is back where it started, and then the plain recursion for the whole
+        block; a faster grouping takes over only from where no cycle was found. Returns how many
+        samples are done.
     */
-    uint64_t processSteadyInput (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
+    uint64_t runHeldInputStart (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
-        return holdsSteadyInput (samples, n) ? processHeldInput (samples, n, c) : 0;
-    }
+        if (n < 2 || ! vec::holdsOneValue (samples, n))
+            return 0;
 
-    static bool holdsSteadyInput (const float* samples, uint64_t n) noexcept
-    {
-        return n >= 2 && vec::holdsOneValue (samples, n);
-    }
+        const double x = samples[0];
+        const double start1 = z1;
+        const double start2 = z2;
+        double s1 = z1;
+        double s2 = z2;
+        const uint64_t steps = n < longestCycle ? n : longestCycle;
 
-    /** processSteadyInput for samples that hold one value (at least two of them). */
-    uint64_t processHeldInput (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
-    {
-        const float input = samples[0];
-        uint64_t phase = 0;
-        if (! findOnCycle (input, c, phase))
+        for (uint64_t i = 0; i < steps; ++i)
         {
-            cycle.period = 0;
-            cycle.s1[0] = z1;
-            cycle.s2[0] = z2;
-            const double x = input;
-            const uint64_t steps = n < longestCycle ? n : longestCycle;
+            const double y = c.b0 * x + s1;
+            const double next1 = c.b1 * x - c.a1 * y + s2;
+            s2 = c.b2 * x - c.a2 * y;
+            s1 = next1;
+            samples[i] = static_cast<float> (y);
 
-            for (uint64_t i = 0; i < steps && cycle.period == 0; ++i)
+            if (sameBits (s1, start1) && sameBits (s2, start2))
             {
-                const double y = c.b0 * x + cycle.s1[i];
-                cycle.s1[i + 1] = c.b1 * x - c.a1 * y + cycle.s2[i];
-                cycle.s2[i + 1] = c.b2 * x - c.a2 * y;
-                cycle.y[i] = static_cast<float> (y);
-
-                if (sameBits (cycle.s1[i + 1], cycle.s1[0]) && sameBits (cycle.s2[i + 1], cycle.s2[0]))
-                    cycle.period = i + 1;
+                z1 = s1;
+                z2 = s2;
+                runPlain (samples, i + 1, n, c);
+                return n;
             }
-
-            if (cycle.period == 0)
-            {
-                std::memcpy (samples, cycle.y, sizeof (float) * steps);
-                z1 = cycle.s1[steps];
-                z2 = cycle.s2[steps];
-                return steps;
-            }
-
-            cycle.key.set (input, c);
         }
 
-        // One period from the phase on, then doubling copies of whole periods.
-        const uint64_t period = cycle.period;
-        const uint64_t first = n < period ? n : period;
-        const uint64_t toEnd = first < period - phase ? first : period - phase;
-        std::memcpy (samples, cycle.y + phase, sizeof (float) * toEnd);
-        std::memcpy (samples + toEnd, cycle.y, sizeof (float) * (first - toEnd));
-
-        for (uint64_t done = period; done < n; done *= 2)
-            std::memcpy (samples + done, samples, sizeof (float) * (done < n - done ? done : n - done));
-
-        z1 = cycle.s1[(phase + n) % period];
-        z2 = cycle.s2[(phase + n) % period];
-        return n;
+        z1 = s1;
+        z2 = s2;
+        return steps;
     }
-
-    /** Whether the kept cycle is for this input and these coefficients and the delay line is on it;
-        sets phase to the step it is at.
-    */
-    bool findOnCycle (float input, const BiquadCoefficients& c, uint64_t& phase) const noexcept
-    {
-        if (cycle.period == 0 || ! cycle.key.matches (input, c))
-            return false;
-
-        for (uint64_t j = 0; j < cycle.period; ++j)
-        {
-            if (sameBits (z1, cycle.s1[j]) && sameBits (z2, cycle.s2[j]))
-            {
-                phase = j;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (a)) == 0; }
 
     static bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (a)) == 0; }
 
@@ -407,75 +270,4 @@ private:
         const double magnitude = std::fabs (z);
         return magnitude >= negligible && magnitude <= huge ? z : 0.0; // false for NaN too
     }
-
-    /** Blocks of a held input that the look-ahead path filtered without finding a cycle, each
-        put out one value throughout: the delay line before and after the block, and that value.
-        A held input keeps the delay line of a slow section (the 100 Hz smoothers) wandering in its
-        last bits from block to block, but along a short cycle of blocks; once each block of it is
-        kept, a block that starts from a kept delay line with the same input, coefficients and
-        length is played from memory, as the recursion would give the same bits again.
-    */
-    struct HeldBlock
-    {
-        double z1Before = 0.0, z2Before = 0.0, z1After = 0.0, z2After = 0.0;
-        float output = 0.0f;
-    };
-
-    static constexpr size_t heldBlockCount = 32;
-
-    struct HeldBlocks
-    {
-        HeldBlock blocks[heldBlockCount] = {};
-        size_t count = 0;
-        size_t next = 0;
-        uint64_t n = 0;
-        HeldInputKey key;
-    };
-
-    bool heldBlocksAreFor (float input, uint64_t n, const BiquadCoefficients& c) const noexcept
-    {
-        return heldBlocks.count > 0 && n == heldBlocks.n && heldBlocks.key.matches (input, c);
-    }
-
-    bool replayHeldBlock (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
-    {
-        if (! heldBlocksAreFor (samples[0], n, c))
-            return false;
-
-        for (size_t k = 0; k < heldBlocks.count; ++k)
-        {
-            const auto& block = heldBlocks.blocks[k];
-            if (sameBits (z1, block.z1Before) && sameBits (z2, block.z2Before))
-            {
-                vec::set (block.output, samples, n);
-                z1 = block.z1After;
-                z2 = block.z2After;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void rememberHeldBlock (float input, double z1Before, double z2Before, const float* samples, uint64_t n,
-                            const BiquadCoefficients& c) noexcept
-    {
-        if (! vec::holdsOneValue (samples, n))
-            return;
-
-        if (! heldBlocksAreFor (input, n, c))
-        {
-            heldBlocks.count = 0;
-            heldBlocks.next = 0;
-            heldBlocks.n = n;
-            heldBlocks.key.set (input, c);
-        }
-
-        auto& block = heldBlocks.blocks[heldBlocks.next];
-        block = { z1Before, z2Before, z1, z2, samples[0] };
-        heldBlocks.next = (heldBlocks.next + 1) % heldBlockCount;
-        heldBlocks.count = heldBlocks.count < heldBlockCount ? heldBlocks.count + 1 : heldBlockCount;
-    }
-
-    Cycle cycle;
-    HeldBlocks heldBlocks;
 };

@@ -450,9 +450,9 @@ TEST (BiquadFilterTest, ASettledLaneContinuesAConstantInputAtItsSteadyOutput)
 
 TEST (BiquadFilterTest, SteadyInputsAndTwoStagesFollowThePlainRecursionExactly)
 {
-    // The sections take shortcuts for a constant input (a settled delay line repeats itself, at
-    // once or in a short cycle of its last bits) and run two stages side by side. Output and delay
-    // lines must be the plain recursion's, bit for bit, whatever the input and call lengths.
+    // The sections run two stages side by side, and for a constant input a settled delay line
+    // repeats itself (at once or in a short cycle of its last bits). Output and delay lines must be
+    // the plain recursion's, bit for bit, whatever the input and call lengths.
     // Held values (some settle at once, 60 and 127.5 in a cycle), then noise, then silence.
     std::vector<float> input;
     for (const float held : { 60.0f, 127.5f, 114.24f, 70.1f, 0.0f })
@@ -498,12 +498,11 @@ TEST (BiquadFilterTest, SteadyInputsAndTwoStagesFollowThePlainRecursionExactly)
     }
 }
 
-TEST (BiquadFilterTest, AKeptCycleContinuesExactlyFromAnyPoint)
+TEST (BiquadFilterTest, ADelayLineOnACycleFollowsThePlainRecursion)
 {
     // A section with its poles at ±i and no input turns its delay line round in four steps,
-    // putting out z1, z2, −z1, −z2: a cycle whose outputs differ. Once kept, calls of any length
-    // take it up wherever the delay line stands on it; output and delay line must stay the plain
-    // recursion's.
+    // putting out z1, z2, −z1, −z2: a cycle whose outputs differ. Calls of any length, starting
+    // anywhere on it, must keep output and delay line the plain recursion's.
     BiquadCoefficients rotation;
     rotation.a1 = 0.0f;
     rotation.a2 = 1.0f;
@@ -662,98 +661,6 @@ TEST (BiquadFilterTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
                 << "after sample " << start;
             start += length;
         }
-    }
-}
-
-TEST (BiquadFilterTest, LookAheadBlocksOfAHeldInputMatchASectionWithNoMemory)
-{
-    // A held input keeps the delay line of a slow section wandering in its last bits along a
-    // short cycle of blocks, which the section keeps and then plays back. Every block must give
-    // the output and delay line that a section with no memory of earlier blocks gives from the same
-    // delay line, also after the input, the cutoff or the block length changes.
-    struct Case
-    {
-        const char* name;
-        float input;
-        uint64_t length;
-    };
-    constexpr std::array<Case, 4> cases { {
-        { "cutoff note, 256-sample blocks", 114.246979f, 256 },
-        { "97-sample blocks", 64.5f, 97 },
-        { "small value, 64-sample blocks", 0.37f, 64 },
-        { "negative value", -20.0f, 256 },
-    } };
-
-    constexpr int heldBlocks = 400; // then another input, then another cutoff, then another length
-    constexpr int blocks = heldBlocks + 3 * 60;
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        BiquadFilter filter (BiquadCoefficients::lowPass, 1);
-        filter.prepare (1, 48000.0);
-        filter.blockSize = maxBlockSamples;
-        filter.lookAhead = true;
-        filter.settle (0, c.input * 0.5f, constantControls (100.0f, -3.0f));
-        double z1 = filter.sections[0]->z1;
-        double z2 = filter.sections[0]->z2;
-        std::vector<std::pair<double, double>> blockStarts;
-        bool startRepeated = false;
-        std::array<float, 2> lastOutputs {};
-
-        for (int block = 0; block < blocks; ++block)
-        {
-            // Each change comes once the section may have kept blocks with everything else the same.
-            const int phase = block < heldBlocks ? 0 : 1 + (block - heldBlocks) / 60;
-            const float input = phase >= 1 ? c.input + 1.0f : c.input;
-            const auto params = constantControls (phase >= 2 ? 120.0f : 100.0f, -3.0f);
-            const uint64_t length = phase >= 3 ? c.length + 1 : c.length;
-
-            // The section's memory only speeds it up when the delay line comes back to where a
-            // block started; the test is only worth its name if it does.
-            if (block >= heldBlocks / 2 && block < heldBlocks)
-            {
-                const std::pair<double, double> start { z1, z2 };
-                startRepeated =
-                    startRepeated || std::find (blockStarts.begin(), blockStarts.end(), start) != blockStarts.end();
-                blockStarts.push_back (start);
-            }
-
-            std::vector<float> samples (length, input);
-            filter.process (samples.data(), length, 0, params);
-
-            // A new cutoff rebuilds the delay line from the last inputs and outputs.
-            if (block == heldBlocks + 60)
-            {
-                BiquadCoefficients next;
-                next.sampleRate = 48000.0f;
-                next.calculate (120.0f, -3.0f, 0.0f, BiquadCoefficients::lowPass);
-                const double x = input;
-                const double y1 = lastOutputs[1];
-                const double y2 = lastOutputs[0];
-                z2 = static_cast<double> (next.b2) * x - static_cast<double> (next.a2) * y1;
-                z1 = static_cast<double> (next.b1) * x - static_cast<double> (next.a1) * y1 +
-                     static_cast<double> (next.b2) * x - static_cast<double> (next.a2) * y2;
-            }
-
-            BiquadFilter fresh (BiquadCoefficients::lowPass, 1);
-            fresh.prepare (1, 48000.0);
-            fresh.blockSize = maxBlockSamples;
-            fresh.lookAhead = true;
-            fresh.sections[0]->z1 = z1;
-            fresh.sections[0]->z2 = z2;
-            std::vector<float> expected (length, input);
-            fresh.process (expected.data(), length, 0, params);
-            z1 = fresh.sections[0]->z1;
-            z2 = fresh.sections[0]->z2;
-
-            lastOutputs = { expected[length - 2], expected[length - 1] };
-            ASSERT_TRUE (vantrel::test::sameSamples (samples, expected)) << "block " << block;
-            ASSERT_EQ (filter.sections[0]->z1, z1) << "block " << block;
-            ASSERT_EQ (filter.sections[0]->z2, z2) << "block " << block;
-        }
-
-        EXPECT_TRUE (startRepeated);
     }
 }
 

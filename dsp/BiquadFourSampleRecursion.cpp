@@ -1,0 +1,133 @@
+#include "dsp/BiquadFourSampleRecursion.h"
+
+#include "dsp/VectorClones.h"
+
+#include <cstring>
+
+void BiquadFourSampleRecursion::calculate (const BiquadCoefficients& c) noexcept
+{
+    // Steps the recursion once per sample on weights instead of values: s1, s2 and y hold each
+    // source's weight in the delay line and in the output.
+    const double b0 = c.b0;
+    const double b1 = c.b1;
+    const double b2 = c.b2;
+    const double a1 = c.a1;
+    const double a2 = c.a2;
+    double s1[sources] = { 1.0 };
+    double s2[sources] = { 0.0, 1.0 };
+
+    for (uint64_t j = 0; j < span; ++j)
+    {
+        const int input = 2 + static_cast<int> (j);
+        for (int k = 0; k < sources; ++k)
+        {
+            const double x = k == input ? 1.0 : 0.0;
+            const double y = b0 * x + s1[k];
+            s1[k] = b1 * x - a1 * y + s2[k];
+            s2[k] = b2 * x - a2 * y;
+            output[k][j] = y;
+        }
+    }
+
+    for (int k = 0; k < sources; ++k)
+    {
+        delayLine[k][0] = s1[k];
+        delayLine[k][1] = s2[k];
+    }
+}
+
+namespace
+{
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+typedef double Doubles2 __attribute__ ((vector_size (16)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef int64_t Lanes4 __attribute__ ((vector_size (32)));
+
+// Through memory and a reference, not a return value: the vectors must not pass through a
+// function's signature, whose calling convention differs between the clones.
+template <typename Vector>
+void load (Vector& v, const void* from) noexcept
+{
+    std::memcpy (&v, from, sizeof (v));
+}
+
+VANTREL_VECTOR_CLONES
+uint64_t runFourSamples (const BiquadFourSampleRecursion& w, float* samples, uint64_t from, uint64_t to, double& z1,
+                         double& z2) noexcept
+{
+    Doubles4 weightOut[BiquadFourSampleRecursion::sources];
+    // The delay line's weights twice over, so that its update runs on the same broadcast values
+    // as the outputs' (the upper two lanes repeat the lower two); shuffles, not arithmetic, limit
+    // this loop.
+    Doubles4 weightOn[BiquadFourSampleRecursion::sources];
+    for (int k = 0; k < BiquadFourSampleRecursion::sources; ++k)
+    {
+        load (weightOut[k], w.output[k]);
+        const double* on = w.delayLine[k];
+        weightOn[k] = Doubles4 { on[0], on[1], on[0], on[1] };
+    }
+
+    const Doubles4 y1 = weightOut[0], y2 = weightOut[1];
+    const Doubles4 yx0 = weightOut[2], yx1 = weightOut[3], yx2 = weightOut[4], yx3 = weightOut[5];
+    const Doubles4 d1 = weightOn[0], d2 = weightOn[1];
+    const Doubles4 dx0 = weightOn[2], dx1 = weightOn[3], dx2 = weightOn[4], dx3 = weightOn[5];
+    // An output takes only the inputs up to its own: a later one that is not finite must not
+    // reach it through a zero weight, so the later inputs are masked off its lane.
+    const Lanes4 fromSecond = { 0, -1, -1, -1 };
+    const Lanes4 fromThird = { 0, 0, -1, -1 };
+    const Lanes4 fromFourth = { 0, 0, 0, -1 };
+
+    // The inputs go to double a chunk at a time, from where each is read into all lanes at once.
+    constexpr uint64_t chunk = 64;
+    double inputs[chunk];
+
+    // z1 and z2, and again in the upper lanes.
+    Doubles4 on = { z1, z2, z1, z2 };
+    uint64_t i = from;
+
+    while (to - i >= BiquadFourSampleRecursion::span)
+    {
+        const uint64_t available = (to - i) & ~(BiquadFourSampleRecursion::span - 1);
+        const uint64_t length = available < chunk ? available : chunk;
+        for (uint64_t k = 0; k < length; ++k)
+            inputs[k] = samples[i + k];
+
+        for (uint64_t k = 0; k < length; k += BiquadFourSampleRecursion::span)
+        {
+            const double x0 = inputs[k];
+            const double x1 = inputs[k + 1];
+            const double x2 = inputs[k + 2];
+            const double x3 = inputs[k + 3];
+            const Doubles4 all0 = { x0, x0, x0, x0 };
+            const Doubles4 all1 = { x1, x1, x1, x1 };
+            const Doubles4 all2 = { x2, x2, x2, x2 };
+            const Doubles4 all3 = { x3, x3, x3, x3 };
+            const auto second = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all1) & fromSecond);
+            const auto third = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all2) & fromThird);
+            const auto fourth = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all3) & fromFourth);
+            const Doubles4 inputsOut = (yx0 * all0 + yx1 * second) + (yx2 * third + yx3 * fourth);
+            const Doubles4 inputsOn = (dx0 * all0 + dx1 * all1) + (dx2 * all2 + dx3 * all3);
+
+            const Doubles4 s1 = { on[0], on[0], on[0], on[0] };
+            const Doubles4 s2 = { on[1], on[1], on[1], on[1] };
+            const Doubles4 out = (y1 * s1 + y2 * s2) + inputsOut;
+            on = (d1 * s1 + d2 * s2) + inputsOn;
+
+            const Floats4 rounded = __builtin_convertvector(out, Floats4);
+            std::memcpy (samples + i + k, &rounded, sizeof (rounded));
+        }
+
+        i += length;
+    }
+
+    z1 = on[0];
+    z2 = on[1];
+    return i;
+}
+} // namespace
+
+uint64_t BiquadFourSampleRecursion::run (float* samples, uint64_t from, uint64_t to, double& z1,
+                                         double& z2) const noexcept
+{
+    return runFourSamples (*this, samples, from, to, z1, z2);
+}
