@@ -2,8 +2,13 @@
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
+#include "ui/framework/FilterContainer.h"
 #include "ui/framework/FilterParameters.h"
+#include "ui/framework/OnOffContainer.h"
+#include "ui/framework/PeakMeterContainer.h"
+#include "ui/framework/RadioContainer.h"
 #include "ui/framework/UIContainer.h"
+#include "ui/framework/XYControlContainer.h"
 #include "ui/widgets/LEDContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
@@ -45,28 +50,28 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return nullptr;
         case 3: // WaveformKnobContainer (parameter, title, options[0] or "")
             return nullptr;
-        case 4: // OnOffContainer (parameter, title, options)
-            return nullptr;
+        case 4:
+            return new OnOffContainer (asParameter (parameter), title, options);
         case 5: // OnOffGroupContainer (parameter + linked, title, options)
             return nullptr;
         case 6: // BitFlagsGroupContainer (parameter, title, options)
             return nullptr;
         case 7:
             return new SimpleButtonContainer (asParameter (parameter), title);
-        case 8: // XYControlContainer<XYControlView> (parameter, linked.at (0), title)
-            return nullptr;
+        case 8:
+            return new XYControlContainer<XYControlView> (asParameter (parameter), asParameter (linked.at (0)), title);
         case 9: // StilloXYControlContainer (parameter, linked.at (0), title), view's third = linked.at (1)
             return nullptr;
         case 10: // XYMidiContainer (parameter, linked.at (0), linked[1], title), or without hold
             return nullptr;
-        case 11: // FilterContainer (parameter, linked.at (0), title)
-            return nullptr;
+        case 11:
+            return new FilterContainer (asParameter (parameter), asParameter (linked.at (0)), title);
         case 12: // DoubleFilterContainer: sortFilterParameters (parameter + linked)
             return nullptr;
-        case 13: // RadioContainer (parameter, title, options)
-            return nullptr;
-        case 14: // PeakMeterContainer assembled with a PeakMeterView
-            return nullptr;
+        case 13:
+            return new RadioContainer (asParameter (parameter), title, options);
+        case 14:
+            return new PeakMeterContainer (asParameterUI (parameter), title);
         case 15:
             return new LEDContainer (asParameterUI (parameter), title);
         case 16: // DropdownListContainer (parameter uncast, title, options, values)

@@ -3,9 +3,11 @@
 #include <cmath>
 
 HostParameterGesture::HostParameterGesture (juce::AudioProcessorValueTreeState& valueTreeState,
-                                            juce::RangedAudioParameter& hostParameter)
+                                            juce::RangedAudioParameter& hostParameter,
+                                            SharedTransaction* sharedTransaction)
     : state (valueTreeState)
     , parameter (hostParameter)
+    , shared (sharedTransaction)
 {
 }
 
@@ -31,8 +33,11 @@ bool HostParameterGesture::set (float plainValue)
     {
         began = true;
 
-        if (state.undoManager != nullptr)
+        if (state.undoManager != nullptr && (shared == nullptr || ! shared->opened))
             state.undoManager->beginNewTransaction();
+
+        if (shared != nullptr)
+            shared->opened = true;
 
         parameter.beginChangeGesture();
     }

@@ -18,7 +18,17 @@ class HostParameterGesture
 public:
     static constexpr float unchangedTolerance = 1.0e-6f;
 
-    HostParameterGesture (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter);
+    /** Gestures of several parameters that one user action changes together (an XY drag moves
+        two): they share one undo transaction, opened by whichever of them changes its value first.
+        It must outlive the gestures that name it.
+    */
+    struct SharedTransaction
+    {
+        bool opened = false;
+    };
+
+    HostParameterGesture (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter,
+                          SharedTransaction* sharedTransaction = nullptr);
     ~HostParameterGesture();
 
     /** Writes `plainValue` (in the parameter's own units), snapped to its legal values and clamped
@@ -32,6 +42,7 @@ public:
 private:
     juce::AudioProcessorValueTreeState& state;
     juce::RangedAudioParameter& parameter;
+    SharedTransaction* const shared;
     bool began = false;
 
     JUCE_DECLARE_NON_COPYABLE (HostParameterGesture)

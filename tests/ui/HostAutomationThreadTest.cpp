@@ -1,0 +1,106 @@
+#include "engine/OrlanParameterIds.h"
+#include "engine/ParameterUI.h"
+#include "ui/framework/FilterContainer.h"
+#include "ui/framework/OnOffContainer.h"
+#include "ui/framework/PeakMeterContainer.h"
+#include "ui/framework/RadioContainer.h"
+#include "ui/framework/XYControlContainer.h"
+#include "ui/support/InstrumentFixture.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <thread>
+
+namespace
+{
+/** Bytes waiting in the descriptors of JUCE's event loop: every message posted to the message
+    thread writes one into its queue's socket until the message thread reads it.
+*/
+int pendingMessageBytes()
+{
+    int total = 0;
+    for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+    {
+        int waiting = 0;
+        if (::ioctl (fd, FIONREAD, &waiting) == 0)
+            total += waiting;
+    }
+    return total;
+}
+
+/** Delivers whatever the message thread has been sent so far. */
+void deliverPendingMessages()
+{
+    for (const int fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+}
+
+/** Sets the parameters from a thread of its own, as host automation does from the audio thread. */
+void automateFromAnotherThread (juce::AudioProcessorValueTreeState& state, const std::vector<std::string>& ids)
+{
+    std::thread automation (
+        [&]
+        {
+            for (int step = 0; step < 200; ++step)
+                for (const auto& id : ids)
+                    if (auto* p = state.getParameter (juce::String (id)))
+                        p->setValueNotifyingHost (static_cast<float> ((step * 37) % 101) / 100.0f);
+        });
+    automation.join();
+}
+
+class HostAutomationThreadTest : public uitest::InstrumentFixture
+{
+};
+} // namespace
+
+TEST_F (HostAutomationThreadTest, ProbeSeesTheMessageJucesOwnAttachmentPosts)
+{
+    deliverPendingMessages();
+    ASSERT_EQ (pendingMessageBytes(), 0);
+
+    int calls = 0;
+    juce::ParameterAttachment attachment (host ("FilterKeyboard"), [&calls] (float) { ++calls; });
+    automateFromAnotherThread (state, { "FilterKeyboard" });
+    EXPECT_GT (pendingMessageBytes(), 0) << "the probe must see a posted message";
+
+    deliverPendingMessages();
+    EXPECT_GT (calls, 0);
+}
+
+TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnything)
+{
+    OnOffContainer onOff (parameter ("FilterState"), "", {});
+    RadioContainer radio (parameter ("FilterType"), "", { "lowpass", "hipass", "bandpass", "notch" });
+    XYControlContainer<XYControlView> pad (parameter ("FilterKeyboard"), parameter ("PreFilterDrive"), "");
+    FilterContainer filter (parameter ("FilterCutoff"), parameter ("FilterResonance"), "");
+    PeakMeterContainer meter (dynamic_cast<ParameterUI*> (entry (OrlanParameterIds::peak)), "");
+    std::vector<UIContainer*> containers { &onOff, &radio, &pad, &filter, &meter };
+
+    for (auto* c : containers)
+    {
+        c->setBounds (0, 0, 120, 80);
+        c->attach (state);
+        c->refreshFromParameter();
+    }
+
+    deliverPendingMessages();
+    ASSERT_EQ (pendingMessageBytes(), 0);
+
+    automateFromAnotherThread (
+        state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive", "FilterCutoff", "FilterResonance" });
+    EXPECT_EQ (pendingMessageBytes(), 0) << "a listener posted a message from the automation thread";
+
+    // The editor's timer then shows the last automated values.
+    for (auto* c : containers)
+        c->refreshFromParameter();
+
+    EXPECT_EQ (onOff.button.getToggleState(), plain ("FilterState") > 0.5f);
+    EXPECT_TRUE (radio.buttons[static_cast<size_t> (plain ("FilterType"))]->getToggleState());
+    EXPECT_NEAR (pad.view.x.load(), (plain ("FilterKeyboard") + 100.0f) / 200.0f, 1e-6f);
+    EXPECT_EQ (filter.view.readout.getText(),
+               FilterResponse::readoutText (plain ("FilterCutoff"), plain ("FilterResonance"), 12.0f));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/framework/ButtonLookAndFeel.h"
+#include "ui/framework/UIContainer.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Parameter;
+
+/** A choice parameter shown as a row or stack of toggle buttons of which one is lit.
+
+    A click on button i writes i (or i / (n − 1) with `normalisedValues`) as one change gesture and
+    one undo step, and lights nothing itself: the lit button follows the parameter through its
+    listener (any thread, atomics only) and the next `refreshFromParameter` (the editor's timer).
+    A value without a button keeps the previous button lit.
+*/
+class RadioContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** The options label the buttons; without options, the parameter's textFromIndex names one
+        button per integer of its range; with neither there are no buttons.
+    */
+    RadioContainer (Parameter* parameter, std::string title, std::vector<std::string> options);
+    ~RadioContainer() override;
+
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setAccentColour (juce::Colour colour) override;
+    void setInactive (bool shouldBeInactive) override;
+    void refreshFromParameter() override;
+    void resized() override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** The button index a parameter value stands for (it may lie outside the buttons). */
+    int indexForValue (float value) const;
+
+    /** The parameter value button `index` stands for. */
+    float valueForIndex (int index) const;
+
+    /** Button i stands for i / (n − 1) instead of i. */
+    bool normalisedValues = false;
+
+    std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
+
+    /** Public so that the owner can set its drawing flags (iconMode and the like). */
+    ButtonLookAndFeel buttonLookAndFeel;
+
+    juce::AudioProcessorValueTreeState* state = nullptr;
+    juce::RangedAudioParameter* hostParameter = nullptr;
+
+    /** Buttons side by side instead of stacked; the owner calls resized after changing it. */
+    bool horizontal = false;
+
+    /** Stacked buttons no wider than the height below the title. */
+    bool limitButtonWidth = false;
+
+    std::atomic<int> pendingIndex { 0 };
+    std::atomic<bool> pendingChange { false };
+
+private:
+    void addButton (const juce::String& label, int index);
+    void buttonClicked (int index);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioContainer)
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/Parameter.h"
+#include "ui/framework/EngineDisplayValues.h"
+#include "ui/framework/UIContainer.h"
+#include "ui/framework/XYControlView.h"
+
+#include <string>
+
+/** Binds two parameters, one per axis, to a two-dimensional view (`ViewType` derives from
+    `XYControlView`): dragging in the view writes both, and host changes of either move it.
+
+    The parameter listener may run on any thread; it only stores the position and a repaint flag
+    in the view's atomics, picked up by `refreshFromParameter` on the editor's timer. A right-click
+    opens the control editor with the X and the Y parameter.
+*/
+template <typename ViewType>
+class XYControlContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    XYControlContainer (Parameter* xParameter, Parameter* yParameter, std::string titleText)
+        : UIContainer (xParameter, std::move (titleText))
+    {
+        view.xParameter = xParameter;
+        view.yParameter = yParameter;
+        view.xAxis = axisOf (xParameter);
+        view.yAxis = axisOf (yParameter);
+        view.accentColour = accentColour;
+        addAndMakeVisible (view);
+        needsPolling = true;
+    }
+
+    ~XYControlContainer() override
+    {
+        if (attachedState != nullptr)
+        {
+            attachedState->removeParameterListener (juce::String (view.xAxis.parameterId), this);
+            attachedState->removeParameterListener (juce::String (view.yAxis.parameterId), this);
+        }
+    }
+
+    void attach (juce::AudioProcessorValueTreeState& state) override
+    {
+        const juce::String xId (view.xAxis.parameterId);
+        const juce::String yId (view.yAxis.parameterId);
+
+        view.xHostParameter = state.getParameter (xId);
+        view.yHostParameter = state.getParameter (yId);
+        view.syncFromParameters();
+
+        for (const auto& id : { xId, yId })
+        {
+            state.removeParameterListener (id, this);
+            state.addParameterListener (id, this);
+        }
+
+        attachedState = &state;
+        view.state = &state;
+        view.xDisplayPtr = findDisplayValues (state.processor, view.xParameter).values;
+        view.yDisplayPtr = findDisplayValues (state.processor, view.yParameter).values;
+        view.needsRepaint.store (true, std::memory_order_release);
+    }
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override
+    {
+        view.parameterChanged (parameterID, newValue);
+        view.needsRepaint.store (true, std::memory_order_release);
+    }
+
+    void setAccentColour (juce::Colour colour) override
+    {
+        accentColour = colour;
+        view.accentColour = colour;
+    }
+
+    void setInactive (bool shouldBeInactive) override
+    {
+        UIContainer::setInactive (shouldBeInactive);
+        view.inactive = shouldBeInactive;
+        view.needsRepaint.store (true, std::memory_order_release);
+    }
+
+    void refreshFromParameter() override { view.refresh(); }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isRightButtonDown() || delegate == nullptr)
+            return;
+
+        delegate->showControlEditor (
+            { ControlEditRecord (juce::String (parameterIdToDisplayName (view.xAxis.parameterId)), view.xParameter),
+              ControlEditRecord (juce::String (parameterIdToDisplayName (view.yAxis.parameterId)), view.yParameter) });
+    }
+
+    void resized() override
+    {
+        UIContainer::resized();
+        const float t = getTitleHeight();
+        const auto width = static_cast<float> (getWidth());
+        const auto height = static_cast<float> (getHeight());
+        view.setBounds (static_cast<int> (getLeftMargin()), static_cast<int> (t + getTopMargin()),
+                        static_cast<int> (width - (getLeftMargin() + getRightMargin())),
+                        static_cast<int> (height - (getTopMargin() + getBottomMargin()) - t));
+    }
+
+    ViewType view;
+
+private:
+    static XYAxisInfo axisOf (const Parameter* p)
+    {
+        return p != nullptr ? XYAxisInfo { p->minValue, p->maxValue, p->name } : XYAxisInfo {};
+    }
+
+    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlContainer)
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/UIView.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+class Parameter;
+
+/** One axis of a pad: the parameter's range and ID, copied at construction. */
+struct XYAxisInfo
+{
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    std::string parameterId;
+};
+
+/** A two-dimensional pad: a handle that follows the mouse and writes one parameter per axis, and
+    that springs back to its home position on release unless `held`.
+
+    A drag is one change gesture per axis from mouse down to mouse up and one undo step, the return
+    home included. Host changes of either parameter arrive through `parameterChanged`, on any thread:
+    it only stores the position and a repaint flag in atomics, and `refresh` (the editor's timer)
+    repaints.
+*/
+class XYControlView : public UIView
+{
+public:
+    XYControlView();
+    ~XYControlView() override;
+
+    /** Shows the handle at the parameter's value when the ID is one of the axes'. Any thread. */
+    void parameterChanged (const juce::String& parameterID, float value);
+
+    /** Repaints when something changed since the last refresh. Message thread. */
+    virtual void refresh();
+
+    /** Writes minValue + (maxValue − minValue) × v to the axis's host parameter. */
+    virtual void setParameterFromNormalised (float v, juce::RangedAudioParameter* hostParameter,
+                                             const XYAxisInfo& axis);
+
+    /** (value − minValue) / (maxValue − minValue). */
+    virtual float normalise (float value, const XYAxisInfo& axis) const;
+
+    /** The position from the host parameters' current values. */
+    void syncFromParameters();
+
+    /** Stores `held`; releasing it returns the pad to its home position and writes both axes. */
+    void setHeld (bool shouldBeHeld);
+
+    void paint (juce::Graphics& g) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The drag step: the position under the mouse, clamped to the pad, written to both axes. */
+    void dragTo (const juce::MouseEvent& e);
+
+    XYAxisInfo xAxis;
+    XYAxisInfo yAxis;
+    juce::RangedAudioParameter* xHostParameter = nullptr;
+    juce::RangedAudioParameter* yHostParameter = nullptr;
+    Parameter* xParameter = nullptr;
+    Parameter* yParameter = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
+
+    /** The engine's display values of the two parameters (relaxed loads), or null. */
+    const std::atomic<float>* xDisplayPtr = nullptr;
+    const std::atomic<float>* yDisplayPtr = nullptr;
+
+    std::atomic<bool> needsRepaint { false };
+    std::atomic<float> x { 0.0f };
+    std::atomic<float> y { 0.0f };
+    float homeX = 0.0f;
+    float homeY = 0.0f;
+    bool dragging = false;
+    bool showHandle = true;
+    bool handleOnlyWhileDragging = true;
+    bool valueShading = true;
+    bool held = false;
+    float lastXDisplay = 0.0f;
+    float lastYDisplay = 0.0f;
+    bool hovered = false;
+
+protected:
+    /** Writes both axes from the given position. */
+    void writePosition (float newX, float newY);
+
+    /** Writes one axis's host parameter: inside the drag's gesture for it while dragging, else as a
+        gesture of its own.
+    */
+    void writeValue (juce::RangedAudioParameter* hostParameter, float value);
+
+private:
+    void endGestures();
+
+    // While dragging: one host gesture per axis, ended on mouse up, both in one undo transaction.
+    HostParameterGesture::SharedTransaction dragTransaction;
+    std::optional<HostParameterGesture> xGesture;
+    std::optional<HostParameterGesture> yGesture;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlView)
+};
