@@ -54,13 +54,27 @@ void automateFromAnotherThread (juce::AudioProcessorValueTreeState& state, const
 
 class HostAutomationThreadTest : public uitest::InstrumentFixture
 {
+protected:
+    /** Quiets the message queue: JUCE's timer thread posts to it while any timer runs (the
+        processor's and the state's), so those are stopped, and what was posted is delivered.
+        Returns whether the queue then stays empty for a while on its own.
+    */
+    bool quietMessageQueue()
+    {
+        processor.stopTimer();
+        ((juce::Timer&) state).stopTimer(); // the state's timer is a private base
+        deliverPendingMessages();
+        juce::Thread::sleep (50);
+        deliverPendingMessages();
+        juce::Thread::sleep (50);
+        return pendingMessageBytes() == 0;
+    }
 };
 } // namespace
 
 TEST_F (HostAutomationThreadTest, ProbeSeesTheMessageJucesOwnAttachmentPosts)
 {
-    deliverPendingMessages();
-    ASSERT_EQ (pendingMessageBytes(), 0);
+    ASSERT_TRUE (quietMessageQueue());
 
     int calls = 0;
     juce::ParameterAttachment attachment (host ("FilterKeyboard"), [&calls] (float) { ++calls; });
@@ -87,8 +101,7 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
         c->refreshFromParameter();
     }
 
-    deliverPendingMessages();
-    ASSERT_EQ (pendingMessageBytes(), 0);
+    ASSERT_TRUE (quietMessageQueue());
 
     automateFromAnotherThread (
         state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive", "FilterCutoff", "FilterResonance" });
