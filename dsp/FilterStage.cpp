@@ -19,6 +19,8 @@ FilterStage::FilterStage()
 
 void FilterStage::restartSmoothing() noexcept { lanesToSettle = ~uint64_t { 0 }; }
 
+void FilterStage::settleOnNextInput() noexcept { filterLanesToSettle = ~uint64_t { 0 }; }
+
 void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel,
                            const FilterStageParameters& params) noexcept
 {
@@ -67,5 +69,12 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
     filtering.cutoff.isModulated = true;
     filtering.resonance.samples = params.resonance;
     filtering.resonance.isModulated = params.resonance != nullptr;
+
+    if ((filterLanesToSettle & laneBit) != 0)
+    {
+        mainFilter->settle (channel, samples[0], filtering);
+        filterLanesToSettle &= ~laneBit;
+    }
+
     mainFilter->process (samples, numSamples, channel, filtering);
 }

@@ -50,6 +50,14 @@ public:
     */
     void restartSmoothing() noexcept;
 
+    /** Makes the main filter of every lane start its next call from where that call's first input
+        would have left it had it long been held, instead of from what its delay lines hold (silence
+        after a reset, or a signal from before it was switched off, retyped or given another stage).
+        An empty filter switched in under a sounding note puts out silence first and then leaps to
+        the signal.
+    */
+    void settleOnNextInput() noexcept;
+
     bool enabled = true;
     std::unique_ptr<QuorinDSP::ADSR> envelope;
 
@@ -71,4 +79,7 @@ public:
 private:
     /** One bit per lane (the first 64) whose smoother starts from its next cutoff. */
     uint64_t lanesToSettle = ~uint64_t { 0 };
+
+    /** One bit per lane (the first 64) whose main filter starts from its next input. */
+    uint64_t filterLanesToSettle = 0;
 };

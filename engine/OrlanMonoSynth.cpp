@@ -143,6 +143,8 @@ void OrlanMonoSynth::bindDestinations()
 
 void OrlanMonoSynth::resetBlocks()
 {
+    mixEase.stop();
+    outputEase.stop();
     osc1.reset();
     osc2.reset();
     fmOscillator.reset();
@@ -473,24 +475,56 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
     }
 
+    const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
+    mixEase.process (mix.data, n, switchMoved, easeLength);
     vec::multiply (mix.data, ampEnvelopeOut.data, out, n);
 
-    if (! filterStage.enabled)
-        return;
-
-    driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
-    vec::tanh (out, out, n);
-
-    float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
-    if (cutoff == nullptr)
+    if (filterStage.enabled)
     {
-        // The stage writes its combined cutoff back; never into the shared zero buffer.
-        vec::zero (cutoffFallback.data, n);
-        cutoff = cutoffFallback.data;
+        driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
+        vec::tanh (out, out, n);
+
+        float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
+        if (cutoff == nullptr)
+        {
+            // The stage writes its combined cutoff back; never into the shared zero buffer.
+            vec::zero (cutoffFallback.data, n);
+            cutoff = cutoffFallback.data;
+        }
+
+        FilterStageParameters filterParameters;
+        filterParameters.cutoffNotes = cutoff;
+        filterParameters.resonance = parameterBuffer (ids::filterResonance);
+        filterStage.process (out, n, laneOffset, filterParameters);
     }
 
-    FilterStageParameters filterParameters;
-    filterParameters.cutoffNotes = cutoff;
-    filterParameters.resonance = parameterBuffer (ids::filterResonance);
-    filterStage.process (out, n, laneOffset, filterParameters);
+    outputEase.process (out, n, switchMoved, easeLength);
+    switchMoved = false;
+}
+
+void OrlanMonoSynth::SwitchEase::process (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept
+{
+    if (n == 0)
+        return;
+
+    if (start && sounded)
+    {
+        offset = last - samples[0];
+        length = std::max<uint64_t> (fadeLength, 1);
+        left = length;
+    }
+
+    const auto whole = static_cast<float> (length);
+    for (uint64_t i = 0; i < n && left > 0; ++i, --left)
+        samples[i] += offset * (static_cast<float> (left) / whole);
+
+    sounded = true;
+    last = samples[n - 1];
+}
+
+void OrlanMonoSynth::SwitchEase::stop() noexcept
+{
+    sounded = false;
+    last = 0.0f;
+    left = 0;
 }

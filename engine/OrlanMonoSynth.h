@@ -69,6 +69,15 @@ public:
     /** Links the voice's own destination lists to its buffers. */
     void bindDestinations();
 
+    /** A switch moved (the filter, its type or stages, the unison count, a choice or destination,
+        or a preset load) while the voice may be sounding: the next block starts where the last one
+        ended, and the step the switch made fades out over switchEaseSeconds, so that it does not
+        click. Notes and envelopes are not eased: an attack or release of 0 ms stays as sharp.
+    */
+    void easeSwitch() noexcept { switchMoved = true; }
+
+    static constexpr double switchEaseSeconds = 0.01;
+
     /** The kernel's parameter table, for binding destinations by name. */
     ParameterList* parameterList = nullptr;
 
@@ -149,6 +158,29 @@ private:
     ScratchBuffer osc2Notes;
     ScratchBuffer fmFrequency;
     ScratchBuffer cutoffFallback;
+
+    /** Fades out the step a switch made in a signal of the voice: the signal's first sample after
+        the switch is moved to where its last one before ended, and the difference fades out.
+    */
+    struct SwitchEase
+    {
+        /** Applies the fade to a block; starts a new one first when `start` is set. */
+        void process (float* samples, uint64_t n, bool start, uint64_t length) noexcept;
+        void stop() noexcept;
+
+        bool sounded = false;
+        float last = 0.0f;
+        float offset = 0.0f;
+        uint64_t left = 0;
+        uint64_t length = 1;
+    };
+
+    bool switchMoved = false;
+    /** The oscillators' mix (a unison or oscillator switch, before the filter spreads its step over
+        several samples) and the voice's output (a filter switch).
+    */
+    SwitchEase mixEase;
+    SwitchEase outputEase;
 
     /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
     std::vector<float*> osc1PhaseOffsets;

@@ -140,10 +140,10 @@ void OrlanPolySynth::setParameter (int id, float value)
                 voice.ampVelocityLevel = value;
                 break;
             case filterState:
-                if (setting != 0)
+                if (setting != 0 && ! voice.filterStage.enabled)
                 {
-                    voice.filterStage.mainFilter->reset();
                     voice.filterStage.restartSmoothing();
+                    voice.filterStage.settleOnNextInput();
                 }
                 voice.filterStage.enabled = setting != 0;
                 break;
@@ -162,14 +162,18 @@ void OrlanPolySynth::setParameter (int id, float value)
             default:
                 return;
         }
+
+        voice.easeSwitch();
     }
 }
 
 void OrlanPolySynth::setFilterType (OrlanMonoSynth& voice, int type)
 {
     auto& filter = *voice.filterStage.mainFilter;
-    filter.type = type >= 1 && type < numFilterTypes ? type : 0;
-    filter.reset();
+    const int newType = type >= 1 && type < numFilterTypes ? type : 0;
+    if (newType != filter.type)
+        voice.filterStage.settleOnNextInput();
+    filter.type = newType;
 }
 
 void OrlanPolySynth::setFilterStages (OrlanMonoSynth& voice, int stages)
@@ -183,5 +187,7 @@ void OrlanPolySynth::setFilterStages (OrlanMonoSynth& voice, int stages)
         for (size_t lane = 0; lane < lanes && stage * lanes + lane < filter.sections.size(); ++lane)
             filter.sections[stage * lanes + lane]->reset();
 
+    if (stages > filter.activeStages)
+        voice.filterStage.settleOnNextInput();
     filter.activeStages = stages;
 }

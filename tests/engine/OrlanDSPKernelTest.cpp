@@ -422,6 +422,108 @@ TEST (OrlanDSPKernelTest, AFilterEnvelopeSweepSoundsAlikeAtEveryRate)
     }
 }
 
+/** The largest step from one sample to the next in samples from … to of a render. */
+float largestStep (const std::vector<float>& samples, size_t from, size_t to)
+{
+    float step = 0.0f;
+    for (auto i = std::max<size_t> (from, 1); i < to; ++i)
+        step = std::max (step, std::abs (samples[i] - samples[i - 1]));
+    return step;
+}
+
+struct SwitchCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> before;
+    std::vector<std::pair<const char*, float>> after;
+};
+
+class SwitchWhilePlayingTest : public ::testing::TestWithParam<SwitchCase>
+{
+};
+
+TEST_P (SwitchWhilePlayingTest, MovesTheOutputByNoMoreThanASmallStep)
+{
+    // A triangle, whose steady step from sample to sample is about 2 % of its peak, held while a
+    // switch moves. The output may change its sound, but not jump: no step above a tenth of the peak.
+    constexpr double rate = 48000.0;
+    constexpr uint64_t settle = 14400; // 300 ms
+    constexpr uint64_t after = 4800;
+    constexpr float largestShareOfPeak = 0.1f;
+
+    KernelTestHost host (rate);
+    host.set ("Volume", 0.0f);
+    host.set ("Osc1SquareGain", -90.0f);
+    host.set ("Osc1TriangleGain", 0.0f);
+    host.set ("AmpAttack", 0.0f);
+    for (const auto& [id, value] : GetParam().before)
+        host.set (id, value);
+
+    host.render (512, { KernelTestHost::noteOn (48, 100, 0) });
+    host.renderBlocks (settle, 512);
+    const auto switched = host.left.size();
+    float peak = 0.0f;
+    for (auto i = switched - settle / 2; i < switched; ++i)
+        peak = std::max (peak, std::abs (host.left[i]));
+    const float steadyStep = largestStep (host.left, switched - settle / 2, switched);
+
+    for (const auto& [id, value] : GetParam().after)
+        host.set (id, value);
+    host.renderBlocks (after, 512);
+
+    const float step = largestStep (host.left, switched - 1, switched + after);
+    ASSERT_GT (peak, 0.05f);
+    EXPECT_LE (step, largestShareOfPeak * peak)
+        << "a step of " << step / peak << " of the peak; the steady step is " << steadyStep / peak;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Switches, SwitchWhilePlayingTest,
+    ::testing::Values (
+        SwitchCase { "FilterOn", { { "FilterState", 0.0f } }, { { "FilterState", 1.0f } } },
+        SwitchCase { "FilterOff", {}, { { "FilterState", 0.0f } } },
+        SwitchCase { "LowCutoffFilterOn",
+                     { { "FilterState", 0.0f }, { "FilterCutoff", 300.0f }, { "FilterResonance", 6.0f } },
+                     { { "FilterState", 1.0f } } },
+        SwitchCase { "UnisonOneToSeven", {}, { { "UnisonVoiceCount", 7.0f } } },
+        SwitchCase { "UnisonSevenToOne", { { "UnisonVoiceCount", 7.0f } }, { { "UnisonVoiceCount", 1.0f } } },
+        SwitchCase { "LowPassToHighPass", { { "FilterCutoff", 2000.0f } }, { { "FilterType", 1.0f } } },
+        SwitchCase {
+            "HighPassToBandPass", { { "FilterType", 1.0f }, { "FilterCutoff", 150.0f } }, { { "FilterType", 2.0f } } },
+        SwitchCase { "SecondFilterStage", { { "FilterCutoff", 1000.0f } }, { { "DoubleFilter", 1.0f } } },
+        SwitchCase { "CutoffJump",
+                     { { "FilterCutoff", 9998.0f }, { "FilterResonance", 6.0f } },
+                     { { "FilterCutoff", 326.0f } } },
+        SwitchCase { "PresetLikeChange",
+                     { { "FilterState", 0.0f } },
+                     { { "FilterState", 1.0f },
+                       { "FilterCutoff", 800.0f },
+                       { "FilterResonance", 9.0f },
+                       { "UnisonVoiceCount", 3.0f },
+                       { "Osc1SawtoothGain", -6.0f } } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt)
+{
+    // Only a sounding voice eases a switch: a note with a 0 ms attack that starts in the block a
+    // switch moved in starts exactly as it does under settings made long before.
+    const auto render = [] (bool switchWithTheNote)
+    {
+        KernelTestHost host;
+        host.set ("AmpAttack", 0.0f);
+        host.set ("FilterType", switchWithTheNote ? 0.0f : 1.0f);
+        host.renderBlocks (4800, 512);
+        if (switchWithTheNote)
+            host.set ("FilterType", 1.0f);
+        host.render (512, { KernelTestHost::noteOn (60, 100, 0) });
+        return std::vector<float> (host.left.end() - 512, host.left.end());
+    };
+
+    const auto eased = render (true);
+    EXPECT_GT (std::abs (eased[0]) + std::abs (eased[1]), 0.0f);
+    EXPECT_TRUE (vantrel::test::sameSamples (eased, render (false)));
+}
+
 /** A MIDI event at a sample position of the whole render. */
 struct TimedEvent
 {
