@@ -1,5 +1,6 @@
 #include "engine/OrlanParameterIds.h"
 #include "engine/ParameterUI.h"
+#include "support/AllocationCounter.h"
 #include "ui/framework/FilterContainer.h"
 #include "ui/framework/OnOffContainer.h"
 #include "ui/framework/PeakMeterContainer.h"
@@ -38,18 +39,27 @@ void deliverPendingMessages()
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
 }
 
-/** Sets the parameters from a thread of its own, as host automation does from the audio thread. */
-void automateFromAnotherThread (juce::AudioProcessorValueTreeState& state, const std::vector<std::string>& ids)
+/** Sets the parameters from a thread of its own, as host automation does from the audio thread;
+    returns how often that thread allocated while the listeners ran.
+*/
+size_t automateFromAnotherThread (juce::AudioProcessorValueTreeState& state, const std::vector<std::string>& ids)
 {
+    std::vector<juce::RangedAudioParameter*> parameters;
+    for (const auto& id : ids)
+        parameters.push_back (state.getParameter (juce::String (id)));
+
+    size_t allocations = 0;
     std::thread automation (
         [&]
         {
+            const vantrel::test::AllocationCounter counter;
             for (int step = 0; step < 200; ++step)
-                for (const auto& id : ids)
-                    if (auto* p = state.getParameter (juce::String (id)))
-                        p->setValueNotifyingHost (static_cast<float> ((step * 37) % 101) / 100.0f);
+                for (auto* p : parameters)
+                    p->setValueNotifyingHost (static_cast<float> ((step * 37) % 101) / 100.0f);
+            allocations = counter.count();
         });
     automation.join();
+    return allocations;
 }
 
 class HostAutomationThreadTest : public uitest::InstrumentFixture
@@ -103,9 +113,10 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
 
     ASSERT_TRUE (quietMessageQueue());
 
-    automateFromAnotherThread (
+    const auto allocations = automateFromAnotherThread (
         state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive", "FilterCutoff", "FilterResonance" });
     EXPECT_EQ (pendingMessageBytes(), 0) << "a listener posted a message from the automation thread";
+    EXPECT_EQ (allocations, 0u) << "a listener allocated on the automation thread";
 
     // The editor's timer then shows the last automated values.
     for (auto* c : containers)

@@ -19,9 +19,10 @@ XYControlView::~XYControlView() { endGestures(); }
 
 void XYControlView::parameterChanged (const juce::String& parameterID, float value)
 {
-    if (parameterID == juce::String (xAxis.parameterId))
+    // Compared without making strings: this may run on the audio thread.
+    if (parameterID == xAxis.parameterId.c_str())
         x.store (normalise (value, xAxis), std::memory_order_relaxed);
-    else if (parameterID == juce::String (yAxis.parameterId))
+    else if (parameterID == yAxis.parameterId.c_str())
         y.store (normalise (value, yAxis), std::memory_order_relaxed);
 }
 
