@@ -17,7 +17,7 @@ bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_PLU
     -DVANTREL_BUILD_BENCH=ON
 ctest --test-dir build/release --output-on-failure --no-tests=error --parallel "$(nproc)" --label-exclude xvfb
 echo "== editor window tests on a virtual X server"
-xvfb-run -a ctest --test-dir build/release --output-on-failure --label-regex xvfb
+xvfb-run -a ctest --test-dir build/release --output-on-failure --no-tests=error --label-regex xvfb
 
 echo "== engine tests with sanitizers"
 bash tools/build.sh build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON \
