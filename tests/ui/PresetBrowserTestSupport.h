@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,17 @@ inline void click (juce::Button& button)
 
     if (button.onClick)
         button.onClick();
+}
+
+/** What typing does to a text editor, without the message loop that delivers its change
+    message: the text changes, then the change action runs.
+*/
+inline void type (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setText (text, false);
+
+    if (editor.onTextChange)
+        editor.onTextChange();
 }
 
 /** The image drawn over the editor's dark background, for looking at PNGs of white drawings. */
@@ -153,8 +165,12 @@ private:
 */
 struct HeaderWorld
 {
-    HeaderWorld()
+    /** `prepareHome` runs before the processor lists the presets (to put files in place). */
+    explicit HeaderWorld (const std::function<void (const TemporaryHome&)>& prepareHome = {})
     {
+        if (prepareHome)
+            prepareHome (home);
+
         processor = std::make_unique<OrlanProcessor>();
         manager = processor->presetManager.get();
         manager->updateOnMessageThread();

@@ -73,6 +73,8 @@ void SaveAsDialog::visibilityChanged()
     if (! isVisible())
         return;
 
+    // The name may have been set with a change message still on its way.
+    saveButton->setEnabled (hasLegalName());
     toFront (true);
     nameEditor->toFront (true);
 }

@@ -1,0 +1,254 @@
+// The preset browser driven by clicks against the product's processor on a temporary home folder:
+// saving, finding, marking, reloading, overwriting and deleting user presets, and typed names
+// that are not plain.
+#include "PresetBrowserTestSupport.h"
+#include "ui/product/BrowserListBoxItem.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using PresetBrowserTestSupport::click;
+using PresetBrowserTestSupport::HeaderWorld;
+using PresetBrowserTestSupport::type;
+
+namespace
+{
+/** Every file below the folder (relative path), for showing where writes went. */
+juce::StringArray filesBelow (const juce::File& folder)
+{
+    juce::StringArray files;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        files.add (file.getRelativePathFrom (folder));
+
+    files.sort (false);
+    return files;
+}
+
+/** The "Volume" value a preset file holds (NaN when it holds none). */
+float volumeIn (const juce::File& file)
+{
+    const auto xml = juce::parseXML (file);
+
+    if (xml != nullptr)
+        if (auto* dict = xml->getChildByName ("dict"))
+            for (auto* key : dict->getChildWithTagNameIterator ("key"))
+                if (key->getAllSubText() == "Volume" && key->getNextElement() != nullptr)
+                    return key->getNextElement()->getAllSubText().getFloatValue();
+
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+class PresetBrowserEndToEndTest : public ::testing::Test
+{
+protected:
+    PresetBrowser& browser() { return *world.browser; }
+
+    /** SAVE AS... with a typed name and categories, as the user does it. */
+    void saveAs (const juce::String& typed, std::vector<juce::String> categories = {})
+    {
+        click (*browser().saveAsButton);
+        ASSERT_TRUE (browser().saveAsDialog->isVisible());
+        type (*browser().saveAsDialog->nameEditor, typed);
+        browser().saveAsDialog->categoriesSelector->setSelectedCategories (std::move (categories));
+        click (*browser().saveAsDialog->saveButton);
+    }
+
+    void confirm()
+    {
+        ASSERT_TRUE (browser().confirmDialog->isVisible());
+        click (*browser().confirmDialog->confirmButton);
+    }
+
+    void setVolume (float decibels)
+    {
+        auto* parameter = world.processor->valueTreeState.getParameter ("Volume");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (decibels));
+    }
+
+    juce::File presetFile (const juce::String& fileName) const
+    {
+        return world.home.getPresetFolder().getChildFile (fileName + ".orprs");
+    }
+
+    BrowserListBoxItem* rowOf (Preset* preset)
+    {
+        const auto row = browser().presetModel->indexOf (preset);
+        rows.emplace_back (browser().presetModel->refreshComponentForRow (row, false, nullptr));
+        return static_cast<BrowserListBoxItem*> (rows.back().get());
+    }
+
+    HeaderWorld world;
+    std::vector<std::unique_ptr<juce::Component>> rows;
+};
+} // namespace
+
+TEST_F (PresetBrowserEndToEndTest, SaveFindMarkReloadOverwriteAndDelete)
+{
+    auto& manager = *world.manager;
+    auto& header = *world.header;
+    browser().setVisible (true);
+
+    // Save from the browser.
+    setVolume (-20.0f);
+    saveAs ("  Night Lead ", { "lead" });
+    const auto file = presetFile ("Night Lead");
+    ASSERT_TRUE (file.existsAsFile());
+    auto* saved = manager.currentPreset;
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->name, "NIGHT LEAD");
+    EXPECT_EQ (saved->kind, PresetKind::userPreset);
+    EXPECT_EQ (saved->categories, std::vector<juce::String> { "lead" });
+    EXPECT_EQ (browser().presetListBox->getLastRowSelected(), browser().presetModel->indexOf (saved));
+    EXPECT_TRUE (browser().saveButton->isEnabled());
+    header.updateFromTimer();
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "NIGHT LEAD");
+
+    // Find it by search and by category.
+    type (*browser().searchField, "night l");
+    EXPECT_TRUE (world.listedNames().contains ("NIGHT LEAD"));
+    type (*browser().searchField, "");
+    click (*browser().categoriesSelector->buttons[5]); // LEAD
+    EXPECT_TRUE (world.listedNames().contains ("NIGHT LEAD"));
+    click (*browser().categoriesSelector->buttons[1]); // BASS as well: either category
+    EXPECT_TRUE (world.listedNames().contains ("NIGHT LEAD"));
+    click (*browser().categoriesSelector->buttons[5]);
+    EXPECT_FALSE (world.listedNames().contains ("NIGHT LEAD"));
+    click (*browser().categoriesSelector->buttons[1]);
+
+    // Mark it, and see the mark in a new instance.
+    click (*rowOf (manager.currentPreset)->button);
+    EXPECT_TRUE (manager.currentPreset->favourite);
+    {
+        OrlanProcessor second;
+        second.presetManager->updateOnMessageThread();
+        Preset* reloaded = nullptr;
+
+        for (auto* preset : second.presetManager->getPresets())
+            if (preset->name == "NIGHT LEAD")
+                reloaded = preset;
+
+        ASSERT_NE (reloaded, nullptr);
+        EXPECT_TRUE (reloaded->favourite);
+    }
+
+    // Overwrite it: its own file takes the new value.
+    setVolume (-7.0f);
+    EXPECT_TRUE (manager.presetModified);
+    click (*browser().saveButton);
+    confirm();
+    EXPECT_NEAR (volumeIn (file), -7.0f, 0.01f);
+    EXPECT_FALSE (manager.presetModified);
+    EXPECT_EQ (filesBelow (world.home.getPresetFolder()), juce::StringArray { "Night Lead.orprs" });
+
+    // Delete it: no file, no current preset, nothing left to save or delete under its name.
+    click (*browser().deleteButton);
+    confirm();
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (manager.currentPreset, nullptr);
+    EXPECT_FALSE (browser().saveButton->isEnabled());
+    EXPECT_FALSE (browser().deleteButton->isEnabled());
+    EXPECT_FALSE (header.presetNameButton->getButtonText().contains ("NIGHT LEAD"));
+    header.updateFromTimer();
+    EXPECT_FALSE (header.presetNameButton->getButtonText().contains ("NIGHT LEAD"));
+
+    // An overwrite request without a current user preset asks for a name instead of writing.
+    world.delegate->log.clear();
+    header.overwritePreset();
+    EXPECT_TRUE (browser().saveAsDialog->isVisible());
+    EXPECT_TRUE (world.delegate->log.isEmpty());
+    EXPECT_TRUE (filesBelow (world.home.getPresetFolder()).isEmpty());
+}
+
+TEST_F (PresetBrowserEndToEndTest, TypedNamesAndNamesOnDisk)
+{
+    auto& manager = *world.manager;
+    const auto presetFolder = world.home.getPresetFolder();
+    const auto outsideBefore = filesBelow (world.home.getFolder());
+    browser().setVisible (true);
+
+    // Spaces around a name are trimmed.
+    saveAs ("  Spaced  ");
+    EXPECT_TRUE (presetFile ("Spaced").existsAsFile());
+
+    // Mixed case keeps its case on disk; the same name in another case asks, then replaces that
+    // same file.
+    saveAs ("MiXeD Case");
+    ASSERT_TRUE (presetFile ("MiXeD Case").existsAsFile());
+    world.delegate->log.clear();
+    saveAs ("mixed case");
+    EXPECT_TRUE (world.delegate->log.isEmpty());
+    confirm();
+    EXPECT_EQ (filesBelow (presetFolder), (juce::StringArray { "MiXeD Case.orprs", "Spaced.orprs" }));
+
+    // Names that are not one file name cannot be saved at all.
+    for (const auto* typed : { "a/b", "..", ".", "../../Escape", "  " })
+    {
+        SCOPED_TRACE (typed);
+        click (*browser().saveAsButton);
+        type (*browser().saveAsDialog->nameEditor, typed);
+        EXPECT_FALSE (browser().saveAsDialog->saveButton->isEnabled());
+        browser().saveAsDialog->nameEditor->onReturnKey();
+        EXPECT_TRUE (browser().saveAsDialog->isVisible());
+        click (*browser().saveAsDialog->cancelButton);
+    }
+
+    EXPECT_EQ (filesBelow (presetFolder), (juce::StringArray { "MiXeD Case.orprs", "Spaced.orprs" }));
+
+    // A factory preset's name: a user preset of that name, and it is the one selected and current.
+    saveAs ("Electricity");
+    auto* current = manager.currentPreset;
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->name, "ELECTRICITY");
+    EXPECT_EQ (current->kind, PresetKind::userPreset);
+    EXPECT_EQ (manager.selectedPreset, current);
+    EXPECT_EQ (browser().presetListBox->getLastRowSelected(), browser().presetModel->indexOf (current));
+    EXPECT_TRUE (browser().deleteButton->isEnabled());
+
+    // Everything written lies in the preset folder (and the settings file).
+    juce::StringArray outsideAfter;
+
+    for (const auto& path : filesBelow (world.home.getFolder()))
+        if (! world.home.getFolder().getChildFile (path).isAChildOf (presetFolder))
+            outsideAfter.add (path);
+
+    for (const auto& path : outsideAfter)
+        EXPECT_TRUE (outsideBefore.contains (path)) << path;
+}
+
+TEST (PresetBrowserEndToEndFileTest, AUserFileWhoseNameHasAnotherCaseIsOverwrittenAndDeletedInPlace)
+{
+    HeaderWorld world (
+        [] (const TemporaryHome& home)
+        {
+            ASSERT_TRUE (home.getPresetFolder().createDirectory());
+            ASSERT_TRUE (home.getPresetFolder()
+                             .getChildFile ("deep Bass.orprs")
+                             .replaceWithText ("<?xml version=\"1.0\"?><plist><dict><key>Categories</key><array>"
+                                               "<string>bass</string></array></dict></plist>"));
+        });
+    auto& browser = *world.browser;
+    const auto file = world.home.getPresetFolder().getChildFile ("deep Bass.orprs");
+
+    // Chosen in the list as the user does: the USER folder, then its row.
+    browser.folderListBox->selectRow (browser.folderModel->indexOf (world.manager->getUserDirectory()));
+    ASSERT_EQ (world.listedNames(), juce::StringArray { "DEEP BASS" });
+    browser.presetListBox->selectRow (0);
+    ASSERT_EQ (world.manager->currentPreset, world.preset ("DEEP BASS"));
+    ASSERT_TRUE (browser.saveButton->isEnabled());
+
+    auto* parameter = world.processor->valueTreeState.getParameter ("Volume");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (-11.0f));
+    click (*browser.saveButton);
+    click (*browser.confirmDialog->confirmButton);
+    EXPECT_NEAR (volumeIn (file), -11.0f, 0.01f);
+    EXPECT_TRUE (file.loadFileAsString().contains ("<string>bass</string>"));
+    EXPECT_EQ (filesBelow (world.home.getPresetFolder()), juce::StringArray { "deep Bass.orprs" });
+
+    click (*browser.deleteButton);
+    click (*browser.confirmDialog->confirmButton);
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (filesBelow (world.home.getPresetFolder()).isEmpty());
+    EXPECT_EQ (world.preset ("DEEP BASS"), nullptr);
+}
