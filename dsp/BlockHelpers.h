@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/NoteFrequency.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -33,33 +35,6 @@ void interpolatedLookup (const float* positions, const float* table, uint64_t ta
     the smallest normal float) become +amplitude. A value equal to the threshold keeps its value.
 */
 void squareFromThreshold (const float* src, float threshold, float amplitude, float* dst, uint64_t n) noexcept;
-
-/** Note number to Hz: 8.175799 Hz at note 0, 12 notes per octave (note 69 is 440 Hz).
-    Notes at or below −1500 give 0; notes above 1499 give the value of 1499, which stays finite.
-*/
-inline float noteToFrequency (float note) noexcept
-{
-    constexpr float lowestNote = -1500.0f;
-    constexpr float highestNote = 1499.0f;
-
-    if (note <= lowestNote)
-        return 0.0f;
-
-    if (note > highestNote)
-        note = highestNote;
-
-    // 0.057762265 = ln 2 / 12; evaluated in single precision
-    return 8.175799f * std::exp (0.057762265f * note);
-}
-
-/** Hz to note number, the inverse of noteToFrequency; anything not above 0 Hz gives −1500. */
-inline float frequencyToNote (float hz) noexcept
-{
-    if (hz > 0.0f)
-        return 17.31234f * std::log (0.1223122f * hz); // 12 / ln 2 and 1 / 8.175799
-
-    return -1500.0f;
-}
 
 /** Adds step to value one float addition at a time, at most count times, and stops after the
     first addition that leaves value at or above limit (never, for a NaN limit); returns the

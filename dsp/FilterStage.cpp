@@ -61,7 +61,7 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
     {
         float note = cutoff[i] > lowestNote ? cutoff[i] : lowestNote; // a NaN cutoff becomes the lowest
         note = note < highestNote ? note : highestNote;
-        cutoff[i] = 8.175799f * std::exp (0.057762265f * note);
+        cutoff[i] = noteToFrequency (note);
     }
 
     BiquadFilterParameters filtering;

@@ -1,5 +1,6 @@
 #include "engine/ModulationSlot.h"
 
+#include "dsp/NoteFrequency.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
@@ -93,7 +94,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
     const auto count = static_cast<uint32_t> (n);
 
     if (destination.noteDomain)
-        ValueCurves::notesToHz (buffer, count);
+        notesToHz (buffer, buffer, count);
 
     float depth = depthScale * destination.depth;
     if (destination.valueToNorm != nullptr)
@@ -114,7 +115,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
         destination.normToValue (destination.minValue, destination.maxValue, buffer, count);
 
     if (destination.noteDomain)
-        ValueCurves::hzToNotes (buffer, count);
+        hzToNotes (buffer, buffer, count);
 
     if (destination.discrete)
     {

@@ -47,22 +47,19 @@ ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples,
 
 ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
 
-constexpr float noteZeroHz = 8.17579937f;
-
-/** dst = 8.17579937 × e^(0.0577622652 × notes), in place allowed. */
-void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
+/** A lane's notes to Hz. A note that holds over the block converts once, as a single note does
+    (noteToFrequency); a NaN never takes that shortcut.
+*/
+void laneNotesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
-    // A note that holds over the block needs one exponential: the same value for every sample.
-    // The bitwise scan vectorises; it sends a mix of −0 and +0 to the per-sample path, which gives
-    // the same 8.17579937 for both, and a NaN never takes the shortcut.
     const float first = n > 0 ? notes[0] : 0.0f;
     if (! std::isnan (first) && vec::holdsOneValue (notes, n))
     {
-        vec::set (std::exp (first * 0.0577622652f) * noteZeroHz, dst, n);
+        vec::set (noteToFrequency (first), dst, n);
         return;
     }
 
-    scaledExp (notes, 0.0577622652f, noteZeroHz, dst, n);
+    notesToHz (notes, dst, n);
 }
 
 /** The unison gain: −3 dB for one lane, 1.5 dB less for each further lane (−12 dB for seven). */
@@ -367,7 +364,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         if (osc1HasLane)
         {
             vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
-            notesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
+            laneNotesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
         }
 
         if (i == 0 || target != 1)
@@ -379,7 +376,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             else
             {
                 vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
-                notesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+                laneNotesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
             }
         }
 
@@ -391,7 +388,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         else
         {
             vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
-            notesToHz (fmFrequency.data, fmFrequency.data, n);
+            laneNotesToHz (fmFrequency.data, fmFrequency.data, n);
         }
         fmParameters.frequency = perSample (fmFrequency.data);
         float* fm = fmLanes[i].data;

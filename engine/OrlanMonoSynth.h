@@ -24,7 +24,7 @@ class ParameterList;
     modulation slots.
 
     Per block, after `processNoteEvents`: `applyModulation` (n), `prepareVoice` (n), then `render`.
-    Pitch is in note numbers until each lane converts it to Hz (8.17579937 × e^(0.0577622652 × note)).
+    Pitch is in note numbers until each lane converts it to Hz (notesToHz).
     Unison lane i ≥ 1 is detuned by ±0.5 × "UnisonDetune" / ceil(i / 2) semitones, alternating
     up and down; all lanes of a stacked oscillator are scaled by 10^((−3 − 1.5 (count − 1)) / 20).
 

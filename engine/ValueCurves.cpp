@@ -31,30 +31,6 @@ void scaleToNorm (float minValue, float maxValue, float* values, uint32_t count)
 
 } // namespace
 
-void notesToHz (float* values, uint32_t count) noexcept
-{
-    constexpr float perNote = 0.057762265f; // ln 2 / 12
-    constexpr float noteZeroHz = 8.175799f;
-
-    // Each value converts on its own, and a block of one value takes the same path as that value
-    // alone, so a held note (the usual modulated cutoff) needs one conversion.
-    if (count > 1 && vec::holdsOneValue (values, count))
-    {
-        scaledExp (values, perNote, noteZeroHz, values, 1);
-        vec::set (values[0], values + 1, count - 1);
-        return;
-    }
-
-    scaledExp (values, perNote, noteZeroHz, values, count);
-}
-
-void hzToNotes (float* values, uint32_t count) noexcept
-{
-    vec::multiplyConstant (values, 0.1223122f, values, count); // 1 / 8.175799
-    vec::log (values, values, count);
-    vec::multiplyConstant (values, 17.31234f, values, count); // 12 / ln 2
-}
-
 void noteNormToValue (float minValue, float maxValue, float* values, uint32_t count)
 {
     // frequencyToNote gives −1500 for a bound at or below 0 Hz.
@@ -63,7 +39,7 @@ void noteNormToValue (float minValue, float maxValue, float* values, uint32_t co
 
     clamp (values, count, 0.0f, 1.0f);
     scaleFromNorm (minNote, maxNote, values, count);
-    notesToHz (values, count);
+    ::notesToHz (values, values, count);
 }
 
 void noteValueToNorm (float minValue, float maxValue, float* values, uint32_t count)
@@ -72,7 +48,7 @@ void noteValueToNorm (float minValue, float maxValue, float* values, uint32_t co
     const float maxNote = frequencyToNote (maxValue);
 
     clamp (values, count, minValue, maxValue);
-    hzToNotes (values, count);
+    ::hzToNotes (values, values, count);
     vec::thresholdBelow (values, -1500.0f, values, count); // 0 Hz, as for the bounds
     vec::subtractConstant (values, minNote, values, count);
     vec::divideConstant (values, maxNote - minNote, values, count);

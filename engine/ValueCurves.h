@@ -28,10 +28,4 @@ void squareValueToNorm (float minValue, float maxValue, float* values, uint32_t 
 void squareRootNormToValue (float minValue, float maxValue, float* values, uint32_t count);
 void squareRootValueToNorm (float minValue, float maxValue, float* values, uint32_t count);
 
-/** The note domain's conversions in place, unclamped: note numbers to Hz, and Hz to note numbers
-    (0 Hz gives −∞).
-*/
-void notesToHz (float* values, uint32_t count) noexcept;
-void hzToNotes (float* values, uint32_t count) noexcept;
-
 } // namespace ValueCurves

@@ -1,4 +1,5 @@
 #include "engine/ValueCurves.h"
+#include "dsp/NoteFrequency.h"
 #include "engine/ParameterTypes.h"
 
 #include <array>
@@ -124,15 +125,15 @@ TEST (ValueCurvesTest, NotesToHzOfAHeldValueIsEachValueConvertedAlone)
     {
         SCOPED_TRACE (note);
         float alone = note;
-        ValueCurves::notesToHz (&alone, 1);
+        notesToHz (&alone, &alone, 1);
 
         std::vector<float> block (256, note);
-        ValueCurves::notesToHz (block.data(), static_cast<uint32_t> (block.size()));
+        notesToHz (block.data(), block.data(), block.size());
         for (const float hz : block)
             ASSERT_EQ (std::memcmp (&hz, &alone, sizeof hz), 0) << hz << " against " << alone;
     }
     float a4 = 69.0f;
-    ValueCurves::notesToHz (&a4, 1);
+    notesToHz (&a4, &a4, 1);
     EXPECT_NEAR (a4, 440.0f, 440.0f * relativeTolerance);
 }
 
