@@ -1,5 +1,6 @@
 #include "ui/framework/PluginDesign.h"
 #include "ui/framework/Page.h"
+#include "ui/product/PluginHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,43 @@ public:
     Page first { {}, "first" };
     Page second { {}, "second" };
     int pageCalls = 0;
+};
+
+/** Records the order in which `init` asks for the header's parts. */
+class HeaderPartsDesign : public MinimalDesign
+{
+public:
+    bool hasPresetPacks() override
+    {
+        calls.add ("packs");
+        return true;
+    }
+
+    std::vector<juce::String> getPresetCategories() override
+    {
+        calls.add ("categories");
+        return { "Bass", "Lead" };
+    }
+
+    juce::Image getAboutLogoImage() override
+    {
+        calls.add ("about logo");
+        return {};
+    }
+
+    juce::Image getHeaderLogoImage() override
+    {
+        calls.add ("header logo");
+        return {};
+    }
+
+    juce::XmlElement* getLogoSvg() override
+    {
+        calls.add ("logo");
+        return nullptr;
+    }
+
+    juce::StringArray calls;
 };
 } // namespace
 
@@ -55,15 +93,21 @@ TEST (PluginDesign, BaseBehaviour)
         EXPECT_EQ (design.getColourForName (name), juce::Colour (argb)) << name;
 }
 
-TEST (PluginDesign, InitTakesPagesAndDescriptorsAgainEachTime)
+TEST (PluginDesign, InitTakesPagesDescriptorsAndANewHeaderEachTime)
 {
-    MinimalDesign design;
+    HeaderPartsDesign design;
+    EXPECT_EQ (design.header, nullptr);
     design.init ("vantrel");
+    EXPECT_EQ (design.calls.joinIntoString (", "), "packs, categories, about logo, header logo, logo");
+    ASSERT_NE (design.header, nullptr);
+    juce::Component::SafePointer<PluginHeader> firstHeader (design.header);
     ASSERT_EQ (design.pages.size(), 1u);
     EXPECT_EQ (design.pages[0], &design.first);
     ASSERT_EQ (design.controlDescriptors.count (1), 1u);
 
     design.init ("vantrel");
+    EXPECT_EQ (firstHeader, nullptr); // deleted
+    EXPECT_NE (design.header, nullptr);
     EXPECT_EQ (design.pageCalls, 2);
     EXPECT_EQ (design.controlDescriptors.count (1), 0u); // the previous descriptors are gone
     const auto& descriptor = design.controlDescriptors.at (2);

@@ -1,7 +1,9 @@
 #include "ui/framework/Section.h"
+#include "ui/framework/OnOffContainer.h"
 #include "ui/framework/Page.h"
 #include "ui/framework/PageSelector.h"
 #include "ui/support/TestContainers.h"
+#include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
 #include "ui/widgets/LEDContainer.h"
 
@@ -196,7 +198,10 @@ TEST (Section, HeaderSwitchAndLed)
     f.section.hasHeaderSwitch = true;
     EXPECT_EQ (f.section.getParameterIds(), (std::vector<int> { 5, 6, 1 }));
 
-    uitest::PlainContainer headerSwitch ("Power"), cellContainer ("Cutoff");
+    uitest::TestProcessor processor;
+    OnOffContainer headerSwitch (processor.getEngineParameter (uitest::TestParameterList::enable), "Power",
+                                 { "A", "B" });
+    uitest::PlainContainer cellContainer ("Cutoff");
     LEDContainer led (nullptr, "Activity");
     f.section.addContainer (5, &headerSwitch);
     f.section.addContainer (6, &led);
@@ -206,6 +211,10 @@ TEST (Section, HeaderSwitchAndLed)
     EXPECT_EQ (f.section.headerSwitch, &headerSwitch);
     EXPECT_EQ (f.section.headerLed, &led);
     EXPECT_TRUE (led.view->pulseMode);
+    EXPECT_TRUE (headerSwitch.buttonLookAndFeel.powerIcon);
+    EXPECT_TRUE (headerSwitch.buttonLookAndFeel.iconMode);
+    EXPECT_TRUE (headerSwitch.buttonLookAndFeel.onText.isEmpty());
+    EXPECT_TRUE (headerSwitch.buttonLookAndFeel.offText.isEmpty());
     EXPECT_EQ (f.section.containers.count (5), 0u);
     EXPECT_EQ (f.section.containers.count (6), 0u);
     EXPECT_EQ (led.accentColour, juce::Colour (0xff00b8f8));
@@ -220,12 +229,16 @@ TEST (Section, HeaderSwitchAndLed)
     EXPECT_EQ (headerSwitch.getBounds(), R (0, 3, 49, 49));
     EXPECT_EQ (led.getBounds(), R (156, 3, 49, 49));
 
-    // Only an LED container serves as the header LED.
+    // Only an LED container serves as the header LED, only an on/off container as its switch.
     SectionFixture other ({ column ({ cell (1) }, 1.0f) });
     other.section.ledId = 6;
-    uitest::PlainContainer notALed ("x");
+    other.section.headerSwitchId = 5;
+    other.section.hasHeaderSwitch = true;
+    uitest::PlainContainer notALed ("x"), notASwitch ("y");
     other.section.addContainer (6, &notALed);
+    other.section.addContainer (5, &notASwitch);
     EXPECT_EQ (other.section.headerLed, nullptr);
+    EXPECT_EQ (other.section.headerSwitch, nullptr);
 }
 
 TEST (Section, ACellWithoutItsContainerThrows)

@@ -1,13 +1,28 @@
 #include "ui/framework/PluginDesign.h"
 
+#include "ui/product/PluginHeader.h"
+
+#include <memory>
+#include <utility>
+
 PluginDesign::PluginDesign() = default;
 
-PluginDesign::~PluginDesign() = default;
+PluginDesign::~PluginDesign() { delete header; }
 
-void PluginDesign::init (std::string)
+void PluginDesign::init (std::string productId)
 {
     pages = getPages();
     controlDescriptors = getControlDescriptors();
+
+    const auto presetPacks = hasPresetPacks();
+    auto categories = getPresetCategories();
+    auto aboutLogo = getAboutLogoImage();
+    auto headerLogo = getHeaderLogoImage();
+    auto* logoSvg = getLogoSvg();
+    auto newHeader = std::make_unique<PluginHeader> (logoSvg, headerLogo, aboutLogo, std::move (categories),
+                                                     presetPacks, std::move (productId));
+    delete header;
+    header = newHeader.release();
 }
 
 std::vector<RuleGroup*> PluginDesign::getRuleGroups() { return {}; }

@@ -1,5 +1,6 @@
 #include "ui/framework/Section.h"
 
+#include "ui/framework/OnOffContainer.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/UIMetrics.h"
 #include "ui/widgets/LEDContainer.h"
@@ -66,10 +67,19 @@ void Section::addContainer (int id, UIContainer* container)
 
     if (id == headerSwitchId && hasHeaderSwitch)
     {
-        headerSwitch = container;
+        // Only an on/off switch serves as the power switch; anything else given this id stays unplaced.
+        headerSwitch = dynamic_cast<OnOffContainer*> (container);
 
-        if (container != nullptr)
-            removeTitle (*container);
+        if (headerSwitch != nullptr)
+        {
+            removeTitle (*headerSwitch);
+            auto& look = headerSwitch->buttonLookAndFeel;
+            look.powerIcon = true;
+            look.iconMode = true;
+            look.onText = {};
+            look.offText = {};
+            headerSwitch->repaint();
+        }
     }
     else if (id == ledId)
     {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class LEDContainer;
+class OnOffContainer;
 class UIContainer;
 
 /** A titled, coloured box of the editor that places containers in weighted columns of cells.
@@ -59,7 +60,7 @@ public:
     bool drawBackground = true;
     int headerSwitchId = -1;
     int ledId = -1;
-    UIContainer* headerSwitch = nullptr;
+    OnOffContainer* headerSwitch = nullptr;
     bool hasHeaderSwitch = false;
     LEDContainer* headerLed = nullptr;
 
