@@ -1,0 +1,309 @@
+#include "ui/framework/KnobContainer.h"
+#include "ui/framework/SliderContainer.h"
+#include "ui/framework/WaveformKnobContainer.h"
+
+#include "engine/OrlanParameterIds.h"
+#include "engine/Parameter.h"
+#include "engine/ParameterUI.h"
+#include "plugin/ProcessorTestSupport.h"
+#include "support/TemporaryHome.h"
+#include "ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <thread>
+
+namespace Ids = OrlanParameterIds;
+
+namespace
+{
+const juce::Colour accent { 0xff00b8f8 };
+
+/** Counts the repaints a component asks for, its children's included: JUCE hands every repaint
+    of a visible component to its cached image first.
+*/
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintCounter (juce::Component& c) : component (c) { component.setCachedComponentImage (this); }
+
+    /** The count since the last call. */
+    int take() { return std::exchange (count, 0); }
+
+    void remove() { component.setCachedComponentImage (nullptr); } // deletes this
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count, true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+    void releaseResources() override {}
+
+private:
+    juce::Component& component;
+    int count = 0;
+};
+
+/** The instrument's parameters in a processor whose kernel holds display cells; the metrics of a
+    360-pixel editor (font 20, so a title strip of 24; margin 2.2).
+*/
+class SliderContainerTest : public ::testing::Test
+{
+protected:
+    Parameter* parameterFor (int id)
+    {
+        return dynamic_cast<Parameter*> (processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
+    }
+
+    ParameterUI* displayFor (int id)
+    {
+        return dynamic_cast<ParameterUI*> (processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
+    }
+
+    std::atomic<float>& displayCell (int id) { return processor.kernel->feedbackValues.at (static_cast<size_t> (id))[0]; }
+    std::atomic<std::uint8_t>& liveFlag (int id) { return *processor.kernel->liveFlags.at (static_cast<size_t> (id)); }
+
+    void setHostValue (int id, float plainValue)
+    {
+        setPlainValue (processor.valueTreeState, juce::String (parameterFor (id)->name), plainValue);
+    }
+
+    TemporaryHome home;
+    RecordingInstrument processor;
+    uitest::ScopedMetrics metrics { 360.0f, 360.0f };
+};
+
+juce::Image renderOnBackground (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff1d1d1d));
+    g.drawImageAt (uitest::render (component), 0, 0);
+    return image;
+}
+} // namespace
+
+TEST_F (SliderContainerTest, FadersSitInsideTheMarginsAndKnobsFillTheAreaBelowTheTitle)
+{
+    struct Case
+    {
+        const char* what;
+        bool knob;
+        bool title;
+        bool margins;
+        juce::Rectangle<int> bounds;
+        juce::Rectangle<int> expected;
+    };
+
+    const std::array<Case, 5> cases { {
+        { "fader", false, true, true, { 0, 0, 60, 200 }, { 2, 28, 55, 167 } },
+        { "fader without margins", false, true, false, { 0, 0, 60, 200 }, { 0, 24, 60, 176 } },
+        { "fader without title", false, false, true, { 0, 0, 60, 200 }, { 2, 4, 55, 191 } },
+        { "knob", true, true, true, { 0, 0, 100, 124 }, { 0, 24, 100, 100 } },
+        { "knob without title", true, false, true, { 0, 0, 100, 100 }, { 0, 0, 100, 100 } },
+    } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::unique_ptr<SliderContainer> container;
+        if (c.knob)
+            container = std::make_unique<KnobContainer> (parameterFor (Ids::volume), "volume", std::vector<std::string> {});
+        else
+            container = std::make_unique<SliderContainer> (parameterFor (Ids::volume), "volume", std::vector<std::string> {});
+
+        container->showTitle = c.title;
+        container->leftMargin = container->rightMargin = container->topMargin = container->bottomMargin = c.margins;
+        container->setBounds (c.bounds);
+        EXPECT_EQ (container->slider.getBounds(), c.expected);
+    }
+}
+
+TEST_F (SliderContainerTest, ConstructionSetsUpTheSliderAndItsLook)
+{
+    SliderContainer fader (parameterFor (Ids::volume), "Volume", { "a", "b" });
+    EXPECT_EQ (fader.title, "VOLUME");
+    EXPECT_EQ (fader.slider.getSliderStyle(), juce::Slider::LinearVertical);
+    EXPECT_EQ (fader.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (&fader.slider.getLookAndFeel(), &fader.sliderLookAndFeel);
+    EXPECT_EQ (fader.sliderLookAndFeel.valueLabels, (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ (fader.sliderLookAndFeel.parameter, parameterFor (Ids::volume));
+    EXPECT_FALSE (fader.needsPolling); // until attached
+
+    fader.setParameter (displayFor (Ids::peak));
+    EXPECT_EQ (fader.sliderLookAndFeel.parameter, nullptr);
+
+    WaveformKnobContainer waveform (parameterFor (Ids::osc2Waveform), "wave", "waveform|sin|tri|saw|sqr|duty");
+    EXPECT_EQ (waveform.slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_TRUE (waveform.sliderLookAndFeel.valueLabels.empty());
+    EXPECT_TRUE (waveform.sliderLookAndFeel.hasCentreStyle);
+    EXPECT_EQ (waveform.sliderLookAndFeel.centreStyle, "waveform|sin|tri|saw|sqr|duty");
+}
+
+TEST_F (SliderContainerTest, RefreshShowsTheModulatedValueAndRepaintsOnlyOnChange)
+{
+    KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});
+    knob.setBounds (0, 0, 100, 124);
+    knob.setVisible (true);
+    knob.attach (processor.valueTreeState);
+    ASSERT_TRUE (knob.needsPolling);
+    ASSERT_NE (knob.displayValuePtr, nullptr);
+
+    auto* counter = new RepaintCounter (knob);
+    knob.refreshFromParameter();
+    counter->take();
+
+    struct Step
+    {
+        const char* what;
+        float display;
+        std::uint8_t live;
+        int repaints;
+    };
+
+    const std::array<Step, 5> steps { {
+        { "a new modulated value", 0.3f, 1, 1 },
+        { "the same value again", 0.3f, 1, 0 },
+        { "the live flag alone", 0.3f, 0, 0 }, // read with the next value, not on its own
+        { "a value the engine could not compute", std::nanf (""), 1, 0 },
+        { "another value", 0.6f, 0, 1 },
+    } };
+
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.what);
+        displayCell (Ids::vibratoAmount).store (s.display);
+        liveFlag (Ids::vibratoAmount).store (s.live);
+        knob.refreshFromParameter();
+        EXPECT_EQ (counter->take(), s.repaints);
+    }
+
+    EXPECT_FALSE (knob.sliderLookAndFeel.modulationActive);
+    EXPECT_FLOAT_EQ (knob.sliderLookAndFeel.modulationValue, 0.6f);
+
+    // A host change moves the knob at the next refresh, once.
+    setHostValue (Ids::vibratoAmount, 40.0f);
+    knob.refreshFromParameter();
+    EXPECT_GE (counter->take(), 1);
+    EXPECT_NEAR (knob.slider.getValue(), 40.0, 0.01);
+    knob.refreshFromParameter();
+    EXPECT_EQ (counter->take(), 0);
+
+    counter->remove();
+}
+
+TEST_F (SliderContainerTest, HostAutomationOnAnotherThreadReachesTheKnobOnlyThroughTheRefresh)
+{
+    KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});
+    knob.attach (processor.valueTreeState);
+    const auto before = knob.slider.getValue();
+
+    std::thread automation ([this] {
+        for (int i = 0; i <= 50; ++i)
+            setHostValue (Ids::vibratoAmount, static_cast<float> (i));
+    });
+    automation.join();
+
+    EXPECT_DOUBLE_EQ (knob.slider.getValue(), before);
+    knob.refreshFromParameter();
+    EXPECT_NEAR (knob.slider.getValue(), 50.0, 0.01);
+}
+
+TEST_F (SliderContainerTest, PulseDotRisesWithAPulseThenFadesTickByTick)
+{
+    KnobContainer knob (parameterFor (Ids::lfoFreeRate), "rate", {});
+    knob.linkedDisplay = displayFor (Ids::lfoMeter);
+    knob.setBounds (0, 0, 100, 124);
+    knob.setVisible (true);
+    knob.attach (processor.valueTreeState);
+    ASSERT_NE (knob.linkedValuePtr, nullptr);
+
+    auto* counter = new RepaintCounter (knob);
+    knob.refreshFromParameter();
+    EXPECT_EQ (counter->take(), 0); // idle: nothing to repaint
+
+    // The pulse is taken once: the engine's cell is cleared.
+    displayCell (Ids::lfoMeter).store (1.0f);
+    knob.refreshFromParameter();
+    EXPECT_FLOAT_EQ (knob.pulseLevel, 1.0f);
+    EXPECT_FLOAT_EQ (displayCell (Ids::lfoMeter).load(), 0.0f);
+    EXPECT_EQ (counter->take(), 1);
+
+    const std::array<float, 7> fading { 0.96f, 0.890f, 0.775f, 0.608f, 0.395f, 0.160f, 0.0f };
+    for (size_t tick = 0; tick < fading.size(); ++tick)
+    {
+        SCOPED_TRACE (tick);
+        knob.refreshFromParameter();
+        EXPECT_NEAR (knob.pulseLevel, fading[tick], 0.001f);
+        EXPECT_EQ (counter->take(), 1);
+    }
+
+    // Out: no more repaints until the next pulse.
+    for (int tick = 0; tick < 5; ++tick)
+        knob.refreshFromParameter();
+    EXPECT_EQ (counter->take(), 0);
+
+    displayCell (Ids::lfoMeter).store (0.5f);
+    knob.refreshFromParameter();
+    EXPECT_FLOAT_EQ (knob.pulseLevel, 0.5f);
+    EXPECT_FLOAT_EQ (displayCell (Ids::lfoMeter).load(), 0.0f);
+    counter->remove();
+}
+
+TEST_F (SliderContainerTest, PulseDotIsDimWhenIdleAndBrightWhenLit)
+{
+    KnobContainer knob (parameterFor (Ids::lfoFreeRate), "rate", {});
+    knob.linkedDisplay = displayFor (Ids::lfoMeter);
+    knob.setBounds (0, 0, 100, 124);
+    knob.attach (processor.valueTreeState);
+
+    // Slider (0, 24, 100, 100): centre (50, 74), r = 50 − 4.4, dot 0.24 r wide at the top right.
+    const auto dot = knob.getPulseDotBounds();
+    EXPECT_NEAR (dot.getX(), 50.0f + 45.6f - 0.24f * 45.6f, 0.001f);
+    EXPECT_NEAR (dot.getY(), 74.0f - 45.6f, 0.001f);
+    const auto centre = dot.getCentre().toInt();
+
+    auto image = uitest::render (knob);
+    EXPECT_TRUE (uitest::pixelNear (image, centre.x, centre.y, accent.withAlpha (static_cast<juce::uint8> (0x66))));
+
+    displayCell (Ids::lfoMeter).store (1.0f);
+    knob.refreshFromParameter();
+    image = renderOnBackground (knob);
+    uitest::writePngIfAsked (image, "knob-container-pulse-lit");
+    EXPECT_TRUE (uitest::pixelIs (image, centre.x, centre.y, accent));
+}
+
+TEST_F (SliderContainerTest, RenderedContainers)
+{
+    // For people to look at; the pixel checks live in the look-and-feel's tests.
+    SliderContainer fader (parameterFor (Ids::volume), "volume", {});
+    KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});
+    WaveformKnobContainer waveform (parameterFor (Ids::osc2Waveform), "wave", "waveform|sin|tri|saw|sqr|duty");
+
+    for (auto* container : std::array<SliderContainer*, 3> { &fader, &knob, &waveform })
+    {
+        container->setBounds (0, 0, container == &fader ? 60 : 100, container == &fader ? 200 : 124);
+        container->attach (processor.valueTreeState);
+    }
+
+    setHostValue (Ids::volume, -12.0f);
+    setHostValue (Ids::vibratoAmount, 30.0f);
+    setHostValue (Ids::osc2Waveform, 0.5f);
+
+    for (const auto modulated : { false, true })
+        for (const auto inactive : { false, true })
+            for (auto* container : std::array<SliderContainer*, 3> { &fader, &knob, &waveform })
+            {
+                const auto id = container->parameter->id;
+                displayCell (id).store (modulated ? 0.8f : 0.0f);
+                liveFlag (id).store (modulated ? 1 : 0);
+                container->setInactive (inactive);
+                container->refreshFromParameter();
+
+                const auto name = juce::String (container == &fader ? "fader" : container == &knob ? "knob" : "waveform")
+                                  + (inactive ? "-inactive" : "-active") + (modulated ? "-modulated" : "");
+                uitest::writePngIfAsked (renderOnBackground (*container), ("slider-container-" + name).toStdString());
+            }
+
+    SUCCEED();
+}

@@ -1,0 +1,240 @@
+#include "ui/framework/CustomSlider.h"
+#include "ui/framework/SliderParameterBinding.h"
+
+#include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own step of the message loop (juce_events, Linux); no public header declares it.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using Id = uitest::TestParameterList;
+
+namespace
+{
+enum class Button
+{
+    left,
+    right,
+    altLeft
+};
+
+juce::ModifierKeys modsFor (Button button)
+{
+    switch (button)
+    {
+        case Button::left:
+            return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        case Button::right:
+            return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+        case Button::altLeft:
+            return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    }
+    return {};
+}
+
+juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                             Button button, int clicks = 1, bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             modsFor (button),
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             downPosition,
+             now,
+             clicks,
+             dragged };
+}
+
+/** Press at `from`, drag to `to` and release, with one button. */
+void drag (juce::Slider& slider, Button button, juce::Point<float> from, juce::Point<float> to)
+{
+    slider.mouseDown (mouseEvent (slider, from, from, button));
+    slider.mouseDrag (mouseEvent (slider, to, from, button, 1, true));
+    slider.mouseUp (mouseEvent (slider, to, from, button, 1, true));
+}
+
+void doubleClick (juce::Slider& slider, Button button, juce::Point<float> at)
+{
+    slider.mouseDown (mouseEvent (slider, at, at, button));
+    slider.mouseUp (mouseEvent (slider, at, at, button));
+    slider.mouseDown (mouseEvent (slider, at, at, button, 2));
+    slider.mouseDoubleClick (mouseEvent (slider, at, at, button, 2));
+    slider.mouseUp (mouseEvent (slider, at, at, button, 2));
+}
+
+/** Runs every message waiting on the message thread's queue. */
+void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+/** A knob (a click does not move it; dragging up turns it up) bound to "Mix", 0 ... 100, default 50. */
+class SliderParameterBindingTest : public ::testing::Test
+{
+protected:
+    SliderParameterBindingTest()
+    {
+        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        slider.setBounds (0, 0, 100, 100);
+    }
+
+    float mix() { return processor.getPlainValue (Id::mix); }
+
+    void setHostValue (float plainValue)
+    {
+        auto* p = processor.getHostParameter (Id::mix);
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    uitest::TestProcessor processor;
+    CustomSlider slider;
+    SliderParameterBinding binding { processor.state, "Mix", slider };
+};
+} // namespace
+
+TEST_F (SliderParameterBindingTest, TakesTheParameterRangeValueAndDefault)
+{
+    EXPECT_TRUE (binding.isBound());
+    EXPECT_DOUBLE_EQ (slider.getMinimum(), 0.0);
+    EXPECT_DOUBLE_EQ (slider.getMaximum(), 100.0);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 50.0);
+    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), 50.0);
+}
+
+TEST_F (SliderParameterBindingTest, EachUserGestureIsOneHostGestureAndOneUndoStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Slider&)> act;
+        float expectedMix; // negative: more than before
+        int undoSteps;     // also the host gestures: a press that changes nothing sends nothing
+    };
+
+    const std::array<Case, 6> cases { {
+        { "left drag", [] (juce::Slider& s) { drag (s, Button::left, { 50, 50 }, { 50, 20 }); }, -1.0f, 1 },
+        { "left click", [] (juce::Slider& s) { drag (s, Button::left, { 50, 50 }, { 50, 50 }); }, 60.0f, 0 },
+        { "double-click", [] (juce::Slider& s) { doubleClick (s, Button::left, { 50, 50 }); }, 50.0f, 1 },
+        { "alt-click",
+          [] (juce::Slider& s)
+          {
+              s.mouseDown (mouseEvent (s, { 50, 50 }, { 50, 50 }, Button::altLeft));
+              s.mouseUp (mouseEvent (s, { 50, 50 }, { 50, 50 }, Button::altLeft));
+          },
+          50.0f, 1 },
+        { "right drag after a left drag", [] (juce::Slider& s) { drag (s, Button::right, { 50, 90 }, { 50, 5 }); },
+          60.0f, 0 },
+        { "right double-click", [] (juce::Slider& s) { doubleClick (s, Button::right, { 50, 50 }); }, 60.0f, 0 },
+    } };
+
+    uitest::HostGestureCounter counter (*processor.getHostParameter (Id::mix));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Every case starts from 60 with a left drag behind it, as a user would have left it.
+        drag (slider, Button::left, { 50, 50 }, { 50, 40 });
+        setHostValue (60.0f);
+        processor.state.copyState(); // the state's own timer would copy the host's value into its tree
+        binding.refresh();
+        ASSERT_FLOAT_EQ (mix(), 60.0f);
+        const auto undoSteps = processor.getUndoStepCount();
+        counter.gestureStarts = counter.gestureEnds = 0;
+
+        c.act (slider);
+
+        if (c.expectedMix < 0.0f)
+            EXPECT_GT (mix(), 60.0f);
+        else
+            EXPECT_FLOAT_EQ (mix(), c.expectedMix);
+
+        EXPECT_FLOAT_EQ (static_cast<float> (slider.getValue()), mix());
+        EXPECT_EQ (counter.gestureStarts, c.undoSteps);
+        EXPECT_EQ (counter.gestureEnds, c.undoSteps);
+        EXPECT_EQ (processor.getUndoStepCount() - undoSteps, c.undoSteps);
+    }
+}
+
+TEST_F (SliderParameterBindingTest, TwoQuickGesturesStayTwoUndoSteps)
+{
+    drag (slider, Button::left, { 50, 50 }, { 50, 20 });
+    const auto afterDrag = mix();
+    ASSERT_GT (afterDrag, 50.0f);
+    doubleClick (slider, Button::left, { 50, 50 });
+    ASSERT_FLOAT_EQ (mix(), 50.0f);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (mix(), afterDrag);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (mix(), 50.0f);
+}
+
+TEST_F (SliderParameterBindingTest, HostChangesFromAnotherThreadWaitForTheRefreshAndPostNothing)
+{
+    dispatchPendingMessages();
+
+    std::thread automation ([this] {
+        for (int i = 1; i <= 100; ++i)
+            setHostValue (static_cast<float> (i) * 0.25f);
+    });
+    automation.join();
+
+    // Whatever the queue holds now, none of it moves the slider: nothing was posted for it.
+    dispatchPendingMessages();
+    EXPECT_DOUBLE_EQ (slider.getValue(), 50.0);
+
+    EXPECT_TRUE (binding.refresh());
+    EXPECT_DOUBLE_EQ (slider.getValue(), 25.0);
+    EXPECT_FALSE (binding.refresh()); // unchanged: nothing to do
+}
+
+TEST_F (SliderParameterBindingTest, AHostValueArrivingDuringADragIsShownAfterIt)
+{
+    slider.mouseDown (mouseEvent (slider, { 50, 50 }, { 50, 50 }, Button::left));
+    slider.mouseDrag (mouseEvent (slider, { 50, 30 }, { 50, 50 }, Button::left, 1, true));
+    const auto dragged = slider.getValue();
+    ASSERT_GT (dragged, 50.0);
+
+    setHostValue (90.0f);
+    EXPECT_FALSE (binding.refresh());
+    EXPECT_DOUBLE_EQ (slider.getValue(), dragged);
+
+    slider.mouseUp (mouseEvent (slider, { 50, 30 }, { 50, 50 }, Button::left, 1, true));
+    EXPECT_TRUE (binding.refresh());
+    EXPECT_DOUBLE_EQ (slider.getValue(), 90.0);
+}
+
+TEST (SliderParameterBindingStandaloneTest, AnUnknownParameterLeavesTheSliderUnbound)
+{
+    uitest::TestProcessor processor;
+    CustomSlider slider;
+    slider.setRange (0.0, 1.0);
+    slider.setValue (0.5);
+    SliderParameterBinding binding (processor.state, "Missing", slider);
+
+    EXPECT_FALSE (binding.isBound());
+    EXPECT_FALSE (binding.refresh());
+    slider.setValue (0.7); // nothing to write to
+    EXPECT_EQ (processor.getUndoStepCount(), 0);
+}

@@ -1,0 +1,130 @@
+#include "ui/framework/SliderContainer.h"
+
+#include "engine/Parameter.h"
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+
+SliderContainer::SliderContainer (Parameter* shownParameter, std::string titleText, std::vector<std::string> options)
+    : UIContainer (shownParameter, std::move (titleText))
+{
+    slider.setSliderStyle (juce::Slider::LinearVertical);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 78, 30);
+
+    sliderLookAndFeel.accentColour = accentColour;
+    slider.setLookAndFeel (&sliderLookAndFeel);
+    addAndMakeVisible (slider);
+
+    sliderLookAndFeel.valueLabels = std::move (options);
+    sliderLookAndFeel.parameter = shownParameter;
+}
+
+SliderContainer::~SliderContainer()
+{
+    slider.setLookAndFeel (nullptr);
+    binding.reset();
+}
+
+void SliderContainer::setParameter (ParameterBase* newParameter)
+{
+    UIContainer::setParameter (newParameter);
+    sliderLookAndFeel.parameter = dynamic_cast<Parameter*> (newParameter);
+}
+
+void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    if (parameter == nullptr)
+        return;
+
+    binding = std::make_unique<SliderParameterBinding> (state, juce::String (parameter->name), slider);
+    processor = &state.processor;
+    displayValuePtr = findDisplayValue (parameter->id);
+    liveFlagPtr = findLiveFlag (parameter->id);
+
+    // Host values reach the slider only through the refresh, with or without a display value.
+    needsPolling = true;
+}
+
+void SliderContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    sliderLookAndFeel.accentColour = colour;
+    repaint();
+}
+
+void SliderContainer::setInactive (bool shouldBeInactive)
+{
+    UIContainer::setInactive (shouldBeInactive);
+    sliderLookAndFeel.inactive = shouldBeInactive;
+    // The modulation path is built only while active.
+    sliderLookAndFeel.clearPaths();
+    repaint();
+}
+
+void SliderContainer::refreshFromParameter()
+{
+    if (processor == nullptr)
+        return;
+
+    if (binding != nullptr)
+        binding->refresh();
+
+    if (! feedbackEnabled || parameter == nullptr)
+        return;
+
+    displayValuePtr = findDisplayValue (parameter->id);
+    liveFlagPtr = findLiveFlag (parameter->id);
+
+    if (displayValuePtr == nullptr || liveFlagPtr == nullptr)
+        return;
+
+    // A value the engine could not compute is not drawn (and would otherwise repaint every tick).
+    const auto value = displayValuePtr->load (std::memory_order_relaxed);
+    if (! std::isfinite (value) || value == lastDisplayValue)
+        return;
+
+    lastDisplayValue = value;
+    sliderLookAndFeel.modulationActive = liveFlagPtr->load (std::memory_order_relaxed) != 0;
+    sliderLookAndFeel.modulationValue = value;
+    sliderLookAndFeel.clearPaths();
+    repaint();
+}
+
+void SliderContainer::resized()
+{
+    UIContainer::resized();
+
+    const auto knob = slider.getSliderStyle() == juce::Slider::RotaryHorizontalVerticalDrag;
+    const auto left = knob ? 0.0f : getLeftMargin();
+    const auto right = knob ? 0.0f : getRightMargin();
+    const auto top = knob ? 0.0f : getTopMargin();
+    const auto bottom = knob ? 0.0f : getBottomMargin();
+    const auto t = showTitle ? titleHeight : 0.0f;
+
+    const auto w = static_cast<int> (static_cast<float> (getWidth()) - (left + right));
+    const auto h = static_cast<int> (static_cast<float> (static_cast<int> (static_cast<float> (getHeight()) - (top + bottom)))
+                                     - t);
+    const auto y = static_cast<int> (t + top);
+    const auto x = (getWidth() - w) / 2;
+    slider.setBounds (x, y, w, h);
+}
+
+std::atomic<float>* SliderContainer::findDisplayValue (int id) const
+{
+    auto* pluginProcessor = dynamic_cast<PluginProcessor*> (processor);
+    if (pluginProcessor == nullptr || pluginProcessor->kernel == nullptr || id < 0)
+        return nullptr;
+
+    const auto& cells = pluginProcessor->kernel->feedbackValues;
+    return static_cast<size_t> (id) < cells.size() ? cells[static_cast<size_t> (id)].get() : nullptr;
+}
+
+std::atomic<std::uint8_t>* SliderContainer::findLiveFlag (int id) const
+{
+    auto* pluginProcessor = dynamic_cast<PluginProcessor*> (processor);
+    if (pluginProcessor == nullptr || pluginProcessor->kernel == nullptr || id < 0)
+        return nullptr;
+
+    const auto& liveFlags = pluginProcessor->kernel->liveFlags;
+    return static_cast<size_t> (id) < liveFlags.size() ? liveFlags[static_cast<size_t> (id)].get() : nullptr;
+}
