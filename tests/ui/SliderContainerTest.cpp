@@ -192,6 +192,22 @@ TEST_F (SliderContainerTest, RefreshShowsTheModulatedValueAndRepaintsOnlyOnChang
     counter->remove();
 }
 
+TEST_F (SliderContainerTest, PlainDisplayValuesAreDrawnAsProportionsOfTheSlider)
+{
+    // The cutoff publishes Hz; the look-and-feel draws proportions of the slider's length.
+    KnobContainer cutoff (parameterFor (Ids::filterCutoff), "cutoff", {});
+    cutoff.attach (processor.valueTreeState);
+    displayCell (Ids::filterCutoff).store (6000.0f);
+    liveFlag (Ids::filterCutoff).store (1);
+    cutoff.refreshFromParameter();
+
+    EXPECT_TRUE (cutoff.sliderLookAndFeel.modulationActive);
+    EXPECT_NEAR (cutoff.sliderLookAndFeel.modulationValue,
+                 static_cast<float> (cutoff.slider.valueToProportionOfLength (6000.0)), 1.0e-4f);
+    EXPECT_GT (cutoff.sliderLookAndFeel.modulationValue, 0.0f);
+    EXPECT_LT (cutoff.sliderLookAndFeel.modulationValue, 1.0f);
+}
+
 TEST_F (SliderContainerTest, HostAutomationOnAnotherThreadReachesTheKnobOnlyThroughTheRefresh)
 {
     KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});

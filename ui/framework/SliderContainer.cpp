@@ -37,6 +37,7 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     binding = std::make_unique<SliderParameterBinding> (state, juce::String (parameter->name), slider);
+    hostParameter = state.getParameter (juce::String (parameter->name));
     processor = &state.processor;
     displayValuePtr = findDisplayValue (parameter->id);
     liveFlagPtr = findLiveFlag (parameter->id);
@@ -85,9 +86,20 @@ void SliderContainer::refreshFromParameter()
 
     lastDisplayValue = value;
     sliderLookAndFeel.modulationActive = liveFlagPtr->load (std::memory_order_relaxed) != 0;
-    sliderLookAndFeel.modulationValue = value;
+    sliderLookAndFeel.modulationValue = toSliderProportion (value);
     sliderLookAndFeel.clearPaths();
     repaint();
+}
+
+float SliderContainer::toSliderProportion (float displayValue) const
+{
+    // Most parameters publish their modulated value normalised, as the slider's proportion; those
+    // that publish plain values are mapped through the host parameter's range like the slider.
+    const auto* shown = dynamic_cast<const Parameter*> (parameter);
+    if (shown == nullptr || ! shown->hasFlag (ParameterFlags::feedbackPlain) || hostParameter == nullptr)
+        return displayValue;
+
+    return hostParameter->convertTo0to1 (displayValue);
 }
 
 void SliderContainer::resized()

@@ -54,11 +54,15 @@ public:
     CustomSlider slider;
 
     juce::AudioProcessor* processor = nullptr;
+    juce::RangedAudioParameter* hostParameter = nullptr;
     std::atomic<float>* displayValuePtr = nullptr;
     std::atomic<std::uint8_t>* liveFlagPtr = nullptr;
     float lastDisplayValue = 0.0f;
 
 protected:
+    /** The modulated value as a proportion of the slider's length. */
+    float toSliderProportion (float displayValue) const;
+
     /** The engine's display cell for a parameter id, or null (no engine, no display value). */
     std::atomic<float>* findDisplayValue (int id) const;
     std::atomic<std::uint8_t>* findLiveFlag (int id) const;
