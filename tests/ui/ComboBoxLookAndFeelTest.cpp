@@ -75,8 +75,8 @@ TEST (ComboBoxLookAndFeel, ItemStripsKeepBrightenOrHalveTheirColour)
         const auto plain = drawItem (lookAndFeel, c.ticked, c.highlighted, nullptr);
         EXPECT_TRUE (uitest::pixelNear (plain, 1, 1, juce::Colour (c.expected)));
         const auto coloured = drawItem (lookAndFeel, c.ticked, c.highlighted, &own);
-        EXPECT_TRUE (uitest::pixelNear (coloured, 1, 1, ComboBoxLookAndFeel::getItemColour (own, c.ticked,
-                                                                                              c.highlighted)));
+        EXPECT_TRUE (
+            uitest::pixelNear (coloured, 1, 1, ComboBoxLookAndFeel::getItemColour (own, c.ticked, c.highlighted)));
     }
 }
 

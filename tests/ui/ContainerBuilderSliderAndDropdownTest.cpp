@@ -4,6 +4,7 @@
 #include "ui/framework/SliderContainer.h"
 #include "ui/framework/WaveformKnobContainer.h"
 
+#include "engine/ParameterUI.h"
 #include "ui/support/TestProcessor.h"
 
 #include <gtest/gtest.h>

@@ -42,7 +42,7 @@ protected:
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    void click (juce::Button& button, bool rightButton)
+    void click (juce::Component& button, bool rightButton)
     {
         const auto centre = button.getLocalBounds().getCentre().toFloat();
         button.mouseDown (uitest::makePress (button, centre, rightButton));
@@ -51,7 +51,9 @@ protected:
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
-    DropdownListContainer dropdown { processor.get (Id::shape), "shape", { "Sine", "Triangle", "SawUp", "Square" }, {} };
+    DropdownListContainer dropdown {
+        processor.get (Id::shape), "shape", { "Sine", "Triangle", "SawUp", "Square" }, {}
+    };
 };
 } // namespace
 
@@ -158,10 +160,12 @@ TEST_F (DropdownListContainerTest, HostChangesOnAnotherThreadWaitForTheRefresh)
     setHostValue (0.0f);
     dropdown.refreshFromParameter();
 
-    std::thread automation ([this] {
-        for (int i = 0; i < 100; ++i)
-            setHostValue (static_cast<float> (i % 4));
-    });
+    std::thread automation (
+        [this]
+        {
+            for (int i = 0; i < 100; ++i)
+                setHostValue (static_cast<float> (i % 4));
+        });
     automation.join();
 
     EXPECT_EQ (dropdown.label.getText(), "Sine");
@@ -199,14 +203,20 @@ TEST_F (DropdownListContainerTest, InactiveShowsTextAndArrowsAtReducedAlpha)
     EXPECT_EQ (dropdown.previousButton.colour, dim);
     EXPECT_EQ (dropdown.nextButton.colour, dim);
 
-    const auto image = uitest::render (dropdown);
-    uitest::writePngIfAsked (image, "dropdown-inactive");
+    // The arrow lies over its shadow: drawn opaque it hides it, drawn dim it lets it through.
     const auto arrow = dropdown.nextButton.getBounds().getCentre();
-    EXPECT_TRUE (uitest::pixelNear (image, arrow.x, arrow.y, dim));
+    auto image = uitest::render (dropdown);
+    uitest::writePngIfAsked (image, "dropdown-inactive");
+    const auto dimPixel = image.getPixelAt (arrow.x, arrow.y);
+    EXPECT_GT (dimPixel.getAlpha(), 0x66);
+    EXPECT_LT (dimPixel.getAlpha(), 0xff);
+    EXPECT_LT (dimPixel.getRed(), section.getRed());
 
     dropdown.setInactive (false);
     EXPECT_EQ (dropdown.label.findColour (juce::Label::textColourId), section);
-    uitest::writePngIfAsked (uitest::render (dropdown), "dropdown-active");
+    image = uitest::render (dropdown);
+    uitest::writePngIfAsked (image, "dropdown-active");
+    EXPECT_TRUE (uitest::pixelIs (image, arrow.x, arrow.y, section));
 }
 
 TEST_F (DropdownListContainerTest, ItemColoursSurviveAccentChanges)
@@ -237,4 +247,63 @@ TEST (DropdownListContainerDisplay, ADisplayValueIsNotListenedToAndShowsItsFirst
     dropdown.attach (processor.state);
     dropdown.refreshFromParameter();
     EXPECT_EQ (dropdown.label.getText(), "First");
+}
+
+TEST (DropdownListContainerRendering, RenderedDropdownsAndPopup)
+{
+    // For people to look at, at the size of a 1080-pixel editor: the dropdown active, inactive and
+    // without arrows, then its popup with a selected, a hovered, a plain and a coloured item.
+    uitest::ScopedMetrics large { 1080.0f, 1080.0f };
+    uitest::TestProcessor processor;
+    DropdownListContainer dropdown (processor.get (Id::shape), "lfo shape", { "Sine", "Triangle", "SawUp", "Square" },
+                                    {});
+    dropdown.setBounds (0, 0, 600, 150);
+    dropdown.attach (processor.state);
+    dropdown.refreshFromParameter();
+
+    juce::Image sheet (juce::Image::ARGB, 600, 3 * 160 + 4 * 66 + 10, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff1d1d1d));
+
+    g.drawImageAt (uitest::render (dropdown), 0, 0);
+    dropdown.setInactive (true);
+    g.drawImageAt (uitest::render (dropdown), 0, 160);
+    dropdown.setInactive (false);
+    dropdown.arrowsShown = false;
+    dropdown.previousButton.setVisible (false);
+    dropdown.nextButton.setVisible (false);
+    dropdown.resized();
+    g.drawImageAt (uitest::render (dropdown), 0, 320);
+
+    const auto top = 3 * 160 + 10;
+    auto& lookAndFeel = dropdown.comboLookAndFeel;
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (0, top);
+        lookAndFeel.drawPopupMenuBackground (g, 600, 4 * 66);
+    }
+
+    const juce::Colour own { 0xffe06020 };
+    struct Item
+    {
+        const char* text;
+        bool ticked;
+        bool highlighted;
+        const juce::Colour* colour;
+    };
+    const Item items[] = { { "Sine (selected)", true, false, nullptr },
+                           { "Triangle (hovered)", false, true, nullptr },
+                           { "Saw Up", false, false, nullptr },
+                           { "Coloured", false, false, &own } };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (0, top + i * 66);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 600, 60 }, false, true, items[i].highlighted, items[i].ticked, false,
+                                       items[i].text, {}, nullptr, items[i].colour);
+    }
+
+    uitest::writePngIfAsked (sheet, "dropdowns");
+    SUCCEED();
 }

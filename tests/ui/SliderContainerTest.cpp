@@ -1,5 +1,5 @@
-#include "ui/framework/KnobContainer.h"
 #include "ui/framework/SliderContainer.h"
+#include "ui/framework/KnobContainer.h"
 #include "ui/framework/WaveformKnobContainer.h"
 
 #include "engine/OrlanParameterIds.h"
@@ -27,7 +27,11 @@ const juce::Colour accent { 0xff00b8f8 };
 class RepaintCounter : public juce::CachedComponentImage
 {
 public:
-    explicit RepaintCounter (juce::Component& c) : component (c) { component.setCachedComponentImage (this); }
+    explicit RepaintCounter (juce::Component& c)
+        : component (c)
+    {
+        component.setCachedComponentImage (this);
+    }
 
     /** The count since the last call. */
     int take() { return std::exchange (count, 0); }
@@ -52,15 +56,20 @@ class SliderContainerTest : public ::testing::Test
 protected:
     Parameter* parameterFor (int id)
     {
-        return dynamic_cast<Parameter*> (processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
+        return dynamic_cast<Parameter*> (
+            processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
     }
 
     ParameterUI* displayFor (int id)
     {
-        return dynamic_cast<ParameterUI*> (processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
+        return dynamic_cast<ParameterUI*> (
+            processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
     }
 
-    std::atomic<float>& displayCell (int id) { return processor.kernel->feedbackValues.at (static_cast<size_t> (id))[0]; }
+    std::atomic<float>& displayCell (int id)
+    {
+        return processor.kernel->feedbackValues.at (static_cast<size_t> (id))[0];
+    }
     std::atomic<std::uint8_t>& liveFlag (int id) { return *processor.kernel->liveFlags.at (static_cast<size_t> (id)); }
 
     void setHostValue (int id, float plainValue)
@@ -108,9 +117,11 @@ TEST_F (SliderContainerTest, FadersSitInsideTheMarginsAndKnobsFillTheAreaBelowTh
         SCOPED_TRACE (c.what);
         std::unique_ptr<SliderContainer> container;
         if (c.knob)
-            container = std::make_unique<KnobContainer> (parameterFor (Ids::volume), "volume", std::vector<std::string> {});
+            container =
+                std::make_unique<KnobContainer> (parameterFor (Ids::volume), "volume", std::vector<std::string> {});
         else
-            container = std::make_unique<SliderContainer> (parameterFor (Ids::volume), "volume", std::vector<std::string> {});
+            container =
+                std::make_unique<SliderContainer> (parameterFor (Ids::volume), "volume", std::vector<std::string> {});
 
         container->showTitle = c.title;
         container->leftMargin = container->rightMargin = container->topMargin = container->bottomMargin = c.margins;
@@ -214,10 +225,12 @@ TEST_F (SliderContainerTest, HostAutomationOnAnotherThreadReachesTheKnobOnlyThro
     knob.attach (processor.valueTreeState);
     const auto before = knob.slider.getValue();
 
-    std::thread automation ([this] {
-        for (int i = 0; i <= 50; ++i)
-            setHostValue (Ids::vibratoAmount, static_cast<float> (i));
-    });
+    std::thread automation (
+        [this]
+        {
+            for (int i = 0; i <= 50; ++i)
+                setHostValue (Ids::vibratoAmount, static_cast<float> (i));
+        });
     automation.join();
 
     EXPECT_DOUBLE_EQ (knob.slider.getValue(), before);
@@ -235,6 +248,8 @@ TEST_F (SliderContainerTest, PulseDotRisesWithAPulseThenFadesTickByTick)
     ASSERT_NE (knob.linkedValuePtr, nullptr);
 
     auto* counter = new RepaintCounter (knob);
+    knob.refreshFromParameter(); // the knob's own display value
+    counter->take();
     knob.refreshFromParameter();
     EXPECT_EQ (counter->take(), 0); // idle: nothing to repaint
 
@@ -291,14 +306,18 @@ TEST_F (SliderContainerTest, PulseDotIsDimWhenIdleAndBrightWhenLit)
 
 TEST_F (SliderContainerTest, RenderedContainers)
 {
-    // For people to look at; the pixel checks live in the look-and-feel's tests.
+    // For people to look at, at the size of a 1080-pixel editor: one sheet with a row per state
+    // (active, inactive, active and modulated, inactive and modulated). The pixel checks live in
+    // the look-and-feel's tests.
+    uitest::ScopedMetrics large { 1080.0f, 1080.0f };
     SliderContainer fader (parameterFor (Ids::volume), "volume", {});
     KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});
     WaveformKnobContainer waveform (parameterFor (Ids::osc2Waveform), "wave", "waveform|sin|tri|saw|sqr|duty");
+    const std::array<SliderContainer*, 3> containers { &fader, &knob, &waveform };
 
-    for (auto* container : std::array<SliderContainer*, 3> { &fader, &knob, &waveform })
+    for (auto* container : containers)
     {
-        container->setBounds (0, 0, container == &fader ? 60 : 100, container == &fader ? 200 : 124);
+        container->setBounds (0, 0, container == &fader ? 180 : 300, container == &fader ? 480 : 372);
         container->attach (processor.valueTreeState);
     }
 
@@ -306,20 +325,29 @@ TEST_F (SliderContainerTest, RenderedContainers)
     setHostValue (Ids::vibratoAmount, 30.0f);
     setHostValue (Ids::osc2Waveform, 0.5f);
 
+    juce::Image sheet (juce::Image::ARGB, 3 * 320, 4 * 500, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff404040));
+    int row = 0;
+
     for (const auto modulated : { false, true })
         for (const auto inactive : { false, true })
-            for (auto* container : std::array<SliderContainer*, 3> { &fader, &knob, &waveform })
+        {
+            int column = 0;
+
+            for (auto* container : containers)
             {
                 const auto id = container->parameter->id;
                 displayCell (id).store (modulated ? 0.8f : 0.0f);
                 liveFlag (id).store (modulated ? 1 : 0);
                 container->setInactive (inactive);
                 container->refreshFromParameter();
-
-                const auto name = juce::String (container == &fader ? "fader" : container == &knob ? "knob" : "waveform")
-                                  + (inactive ? "-inactive" : "-active") + (modulated ? "-modulated" : "");
-                uitest::writePngIfAsked (renderOnBackground (*container), ("slider-container-" + name).toStdString());
+                g.drawImageAt (renderOnBackground (*container), column++ * 320, row * 500);
             }
 
+            ++row;
+        }
+
+    uitest::writePngIfAsked (sheet, "slider-containers");
     SUCCEED();
 }

@@ -55,10 +55,7 @@ float angularDistance (float a, float b)
     return std::min (d, 2.0f * pi - d);
 }
 
-Parameter makeIntegerParameter()
-{
-    return Parameter (0, "Octave", -2.0f, 2.0f, 0.0f, {}, 1.0f);
-}
+Parameter makeIntegerParameter() { return Parameter (0, "Octave", -2.0f, 2.0f, 0.0f, {}, 1.0f); }
 } // namespace
 
 TEST (SliderGeometryTest, ValueTextPicksFixedTextLabelsOrParameterText)
@@ -84,10 +81,10 @@ TEST (SliderGeometryTest, ValueTextPicksFixedTextLabelsOrParameterText)
         { 1.0, "FIXED", &labels, &integer, "FIXED" },
         { 1.0, "", &none, &integer, "1" },
         { 1.0, "", &none, nullptr, "" },
-        { 3.0, "", &labels, &integer, "3" },       // beyond the labels: the parameter's own text
-        { -1.5, "", &labels, &integer, "-2" },     // a negative index is beyond them too
-        { 3.0, "", &labels, nullptr, "" },         // and without a parameter nothing is shown
-        { 5.0, "", &labels, &labelled, "" },       // nor when the parameter cannot name it either
+        { 3.0, "", &labels, &integer, "3" },   // beyond the labels: the parameter's own text
+        { -1.5, "", &labels, &integer, "-2" }, // a negative index is beyond them too
+        { 3.0, "", &labels, nullptr, "" },     // and without a parameter nothing is shown
+        { 5.0, "", &labels, &labelled, "" },   // nor when the parameter cannot name it either
         { 1.0, "", &none, &labelled, "mid" },
     } };
 
@@ -358,7 +355,8 @@ TEST (SliderGeometryTest, WaveformMorphDrawsTheNarrowedSquareAtPointNine)
     }
 
     // Half way between tri and saw at the start of the range: the mean of the two shapes.
-    const auto mixed = pathVertices (SliderGeometry::waveformMorph (100, 100, 0.5f, SliderGeometry::parseWaveformStyle ("waveform")));
+    const auto mixed =
+        pathVertices (SliderGeometry::waveformMorph (100, 100, 0.5f, SliderGeometry::parseWaveformStyle ("waveform")));
     // Phase 0.25: tri is at its top (34), saw half way up (42).
     EXPECT_NEAR (mixed[10].y, 0.5f * 34.0f + 0.5f * 42.0f, 1.0e-4f);
 }

@@ -1,6 +1,6 @@
+#include "ui/framework/SliderLookAndFeel.h"
 #include "ui/framework/CustomSlider.h"
 #include "ui/framework/SliderGeometry.h"
-#include "ui/framework/SliderLookAndFeel.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +23,17 @@ protected:
     SliderLookAndFeelTest() { slider.setLookAndFeel (&lookAndFeel); }
     ~SliderLookAndFeelTest() override { slider.setLookAndFeel (nullptr); }
 
-    void makeFader (double value)
+    void make (juce::Slider::SliderStyle style, int width, int height, double value)
     {
-        slider.setSliderStyle (juce::Slider::LinearVertical);
+        slider.setSliderStyle (style);
         slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         slider.setRange (0.0, 1.0);
-        slider.setBounds (0, 0, 40, 200);
+        slider.setBounds (0, 0, width, height);
         slider.setValue (value, juce::dontSendNotification);
     }
 
-    void makeKnob (double value)
-    {
-        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider.setRange (0.0, 1.0);
-        slider.setBounds (0, 0, 200, 200);
-        slider.setValue (value, juce::dontSendNotification);
-    }
+    void makeFader (double value) { make (juce::Slider::LinearVertical, 40, 200, value); }
+    void makeKnob (double value) { make (juce::Slider::RotaryHorizontalVerticalDrag, 200, 200, value); }
 
     void modulate (float value)
     {
@@ -107,8 +101,8 @@ TEST_F (SliderLookAndFeelTest, KnobRingOpensAtThePointerAndShowsTheModulationArc
     makeKnob (0.5);
     auto image = uitest::render (slider);
     uitest::writePngIfAsked (image, "slider-knob-active");
-    EXPECT_TRUE (uitest::pixelIs (image, 99, 195, accent));   // the ring at six o'clock
-    EXPECT_TRUE (uitest::pixelIs (image, 99, 4, clear));      // the gap at the pointer
+    EXPECT_TRUE (uitest::pixelIs (image, 99, 195, accent)); // the ring at six o'clock
+    EXPECT_TRUE (uitest::pixelIs (image, 99, 4, clear));    // the gap at the pointer
     const auto left = onKnob (270.0f, 95.6f);
     EXPECT_TRUE (uitest::pixelIs (image, left.x, left.y, accent, 40)); // at nine o'clock, edge-smoothed
 
@@ -162,6 +156,7 @@ TEST_F (SliderLookAndFeelTest, PathsAreRebuiltOnlyWhenValueBoundsOrModulationCha
 TEST_F (SliderLookAndFeelTest, CentreStylesReplaceTheValueText)
 {
     makeKnob (0.5);
+    lookAndFeel.fixedText = "TEXT";
     const juce::Rectangle<int> textBox { 50, 90, 100, 20 };
     EXPECT_FALSE (isClear (uitest::render (slider), textBox)); // the value text
 

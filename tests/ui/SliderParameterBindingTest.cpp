@@ -1,5 +1,5 @@
-#include "ui/framework/CustomSlider.h"
 #include "ui/framework/SliderParameterBinding.h"
+#include "ui/framework/CustomSlider.h"
 
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
@@ -132,9 +132,21 @@ TEST_F (SliderParameterBindingTest, EachUserGestureIsOneHostGestureAndOneUndoSte
     };
 
     const std::array<Case, 6> cases { {
-        { "left drag", [] (juce::Slider& s) { drag (s, Button::left, { 50, 50 }, { 50, 20 }); }, -1.0f, 1 },
-        { "left click", [] (juce::Slider& s) { drag (s, Button::left, { 50, 50 }, { 50, 50 }); }, 60.0f, 0 },
-        { "double-click", [] (juce::Slider& s) { doubleClick (s, Button::left, { 50, 50 }); }, 50.0f, 1 },
+        { "left drag",
+          [] (juce::Slider& s) {
+              drag (s, Button::left, { 50, 50 }, { 50, 20 });
+          },
+          -1.0f, 1 },
+        { "left click",
+          [] (juce::Slider& s) {
+              drag (s, Button::left, { 50, 50 }, { 50, 50 });
+          },
+          60.0f, 0 },
+        { "double-click",
+          [] (juce::Slider& s) {
+              doubleClick (s, Button::left, { 50, 50 });
+          },
+          50.0f, 1 },
         { "alt-click",
           [] (juce::Slider& s)
           {
@@ -142,9 +154,16 @@ TEST_F (SliderParameterBindingTest, EachUserGestureIsOneHostGestureAndOneUndoSte
               s.mouseUp (mouseEvent (s, { 50, 50 }, { 50, 50 }, Button::altLeft));
           },
           50.0f, 1 },
-        { "right drag after a left drag", [] (juce::Slider& s) { drag (s, Button::right, { 50, 90 }, { 50, 5 }); },
+        { "right drag after a left drag",
+          [] (juce::Slider& s) {
+              drag (s, Button::right, { 50, 90 }, { 50, 5 });
+          },
           60.0f, 0 },
-        { "right double-click", [] (juce::Slider& s) { doubleClick (s, Button::right, { 50, 50 }); }, 60.0f, 0 },
+        { "right double-click",
+          [] (juce::Slider& s) {
+              doubleClick (s, Button::right, { 50, 50 });
+          },
+          60.0f, 0 },
     } };
 
     uitest::HostGestureCounter counter (*processor.getHostParameter (Id::mix));
@@ -194,10 +213,12 @@ TEST_F (SliderParameterBindingTest, HostChangesFromAnotherThreadWaitForTheRefres
 {
     dispatchPendingMessages();
 
-    std::thread automation ([this] {
-        for (int i = 1; i <= 100; ++i)
-            setHostValue (static_cast<float> (i) * 0.25f);
-    });
+    std::thread automation (
+        [this]
+        {
+            for (int i = 1; i <= 100; ++i)
+                setHostValue (static_cast<float> (i) * 0.25f);
+        });
     automation.join();
 
     // Whatever the queue holds now, none of it moves the slider: nothing was posted for it.

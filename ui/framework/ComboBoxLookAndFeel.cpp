@@ -32,17 +32,14 @@ juce::Colour ComboBoxLookAndFeel::getItemColour (juce::Colour base, bool isTicke
             return isHighlighted ? static_cast<juce::uint8> (255.0f - (255.0f - static_cast<float> (c)) * 0.8333333f)
                                  : static_cast<juce::uint8> (static_cast<float> (c) * 0.5f);
         };
-        colour = juce::Colour (adjust (base.getRed()), adjust (base.getGreen()), adjust (base.getBlue()),
-                               base.getAlpha());
+        colour =
+            juce::Colour (adjust (base.getRed()), adjust (base.getGreen()), adjust (base.getBlue()), base.getAlpha());
     }
 
     return colour.withAlpha (itemAlpha);
 }
 
-int ComboBoxLookAndFeel::getMaximumColumns (int numberOfItems)
-{
-    return numberOfItems / itemsPerColumn + 1;
-}
+int ComboBoxLookAndFeel::getMaximumColumns (int numberOfItems) { return numberOfItems / itemsPerColumn + 1; }
 
 void ComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
@@ -67,8 +64,9 @@ void ComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
 
     if (icon != nullptr)
     {
-        icon->drawWithin (g, juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (area.getWidth()),
-                                                     static_cast<float> (area.getHeight())),
+        icon->drawWithin (g,
+                          juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (area.getWidth()),
+                                                  static_cast<float> (area.getHeight())),
                           juce::RectanglePlacement::centred, 1.0f);
         return;
     }

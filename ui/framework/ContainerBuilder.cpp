@@ -2,17 +2,24 @@
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
+#include "ui/framework/DropdownListContainer.h"
 #include "ui/framework/FilterContainer.h"
 #include "ui/framework/FilterParameters.h"
+#include "ui/framework/KnobContainer.h"
 #include "ui/framework/OnOffContainer.h"
 #include "ui/framework/PeakMeterContainer.h"
 #include "ui/framework/RadioContainer.h"
+#include "ui/framework/SliderContainer.h"
 #include "ui/framework/UIContainer.h"
+#include "ui/framework/WaveformKnobContainer.h"
 #include "ui/framework/XYControlContainer.h"
 #include "ui/widgets/LEDContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
 #include "ui/widgets/StepSequencerContainer.h"
+
+#include <cstring>
+#include <memory>
 
 Parameter* asParameter (ParameterBase* parameter) { return dynamic_cast<Parameter*> (parameter); }
 
@@ -29,6 +36,26 @@ std::vector<Parameter*> asParameters (const std::vector<ParameterBase*>& paramet
     return result;
 }
 
+namespace
+{
+/** A descriptor's values as item colours: each float holds an ARGB colour's bits. */
+std::vector<juce::Colour> valuesAsColours (const std::vector<float>& values)
+{
+    std::vector<juce::Colour> colours;
+    colours.reserve (values.size());
+
+    for (const auto value : values)
+    {
+        juce::uint32 argb = 0;
+        static_assert (sizeof (argb) == sizeof (value));
+        std::memcpy (&argb, &value, sizeof (argb));
+        colours.emplace_back (argb);
+    }
+
+    return colours;
+}
+} // namespace
+
 ContainerBuilder::ContainerBuilder() = default;
 
 ContainerBuilder::~ContainerBuilder() = default;
@@ -42,14 +69,21 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
 
     switch (type)
     {
-        case 0: // SliderContainer (parameter, title, options)
-            return nullptr;
+        case 0:
+            return new SliderContainer (asParameter (parameter), std::move (title), std::move (options));
         case 1: // DoubleSliderContainer (parameter, linked.at (0), title, values)
             return nullptr;
-        case 2: // KnobContainer (parameter, title, options), linkedDisplay = linked[0] as ParameterUI
-            return nullptr;
-        case 3: // WaveformKnobContainer (parameter, title, options[0] or "")
-            return nullptr;
+        case 2:
+        {
+            auto knob =
+                std::make_unique<KnobContainer> (asParameter (parameter), std::move (title), std::move (options));
+            if (! linked.empty())
+                knob->linkedDisplay = asParameterUI (linked[0]);
+            return knob.release();
+        }
+        case 3:
+            return new WaveformKnobContainer (asParameter (parameter), std::move (title),
+                                              options.empty() ? std::string() : options[0]);
         case 4:
             return new OnOffContainer (asParameter (parameter), title, options);
         case 5: // OnOffGroupContainer (parameter + linked, title, options)
@@ -74,8 +108,9 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return new PeakMeterContainer (asParameterUI (parameter), title);
         case 15:
             return new LEDContainer (asParameterUI (parameter), title);
-        case 16: // DropdownListContainer (parameter uncast, title, options, values)
-            return nullptr;
+        case 16:
+            return new DropdownListContainer (parameter, std::move (title), std::move (options),
+                                              valuesAsColours (values));
         case 17: // MultiOscilloscopeContainer assembled with a MultiCurvesComponent
             return nullptr;
         case 18: // GranulizerViewContainer (parameter as ParameterUI, title)

@@ -76,8 +76,8 @@ void DropdownListContainer::fillComboBox (const std::vector<juce::Colour>& colou
     {
         juce::PopupMenu::Item item (items[i]);
         item.itemID = i + 1;
-        item.colour = colouredItems && static_cast<size_t> (i) < colours.size() ? colours[static_cast<size_t> (i)]
-                                                                               : accentColour;
+        item.colour =
+            colouredItems && static_cast<size_t> (i) < colours.size() ? colours[static_cast<size_t> (i)] : accentColour;
         menu->addItem (std::move (item));
     }
 }
@@ -202,7 +202,10 @@ void DropdownListContainer::resized()
     const auto arrow = arrowsShown ? std::min ({ 18.0f * k, 0.8f * h0, 0.25f * width }) : 0.0f;
 
     const auto truncated = [] (float x, float y, float w, float h)
-    { return juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), static_cast<int> (h)); };
+    {
+        return juce::Rectangle<int> (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w),
+                                     static_cast<int> (h));
+    };
 
     previousButton.setBounds (truncated (gap, t, arrow, h0));
     nextButton.setBounds (truncated (width - arrow, t, arrow, h0));

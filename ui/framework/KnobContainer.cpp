@@ -58,8 +58,8 @@ juce::Rectangle<float> KnobContainer::getPulseDotBounds() const
     const auto bounds = slider.getBounds();
     const auto centreX = bounds.getX() + bounds.getWidth() / 2;
     const auto centreY = bounds.getY() + bounds.getHeight() / 2;
-    const auto radius = static_cast<float> (std::min (bounds.getWidth() / 2, bounds.getHeight() / 2))
-                        - getScaledDoubleMargin();
+    const auto radius =
+        static_cast<float> (std::min (bounds.getWidth() / 2, bounds.getHeight() / 2)) - getScaledDoubleMargin();
     const auto diameter = 0.24f * radius;
     return { static_cast<float> (centreX) + radius - diameter, static_cast<float> (centreY) - radius, diameter,
              diameter };

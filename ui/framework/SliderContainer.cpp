@@ -114,8 +114,8 @@ void SliderContainer::resized()
     const auto t = showTitle ? titleHeight : 0.0f;
 
     const auto w = static_cast<int> (static_cast<float> (getWidth()) - (left + right));
-    const auto h = static_cast<int> (static_cast<float> (static_cast<int> (static_cast<float> (getHeight()) - (top + bottom)))
-                                     - t);
+    const auto h = static_cast<int> (
+        static_cast<float> (static_cast<int> (static_cast<float> (getHeight()) - (top + bottom))) - t);
     const auto y = static_cast<int> (t + top);
     const auto x = (getWidth() - w) / 2;
     slider.setBounds (x, y, w, h);

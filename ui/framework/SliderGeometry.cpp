@@ -110,8 +110,8 @@ juce::Rectangle<int> linearTextBox (int x, int y, int width, int height, float s
         return { boxX, y, static_cast<int> (2.0f * fontHeight), height };
     }
 
-    const auto boxY = unclampedFontHeight <= sliderPos ? static_cast<int> (sliderPos - fontHeight)
-                                                       : static_cast<int> (sliderPos);
+    const auto boxY =
+        unclampedFontHeight <= sliderPos ? static_cast<int> (sliderPos - fontHeight) : static_cast<int> (sliderPos);
     return { 0, boxY, width, static_cast<int> (fontHeight) };
 }
 
@@ -223,10 +223,7 @@ juce::Path warmthStyle (int x, int y, int width, int height, float v)
     return path;
 }
 
-bool isWaveformStyle (const std::string& styleName)
-{
-    return styleName.rfind ("waveform", 0) == 0;
-}
+bool isWaveformStyle (const std::string& styleName) { return styleName.rfind ("waveform", 0) == 0; }
 
 WaveformStyle parseWaveformStyle (const std::string& styleName)
 {
@@ -271,8 +268,8 @@ MorphMix morphMix (const WaveformStyle& style, float v)
     if (style.withDuty)
     {
         const auto morphShare = count / (count + 1.0f);
-        mix.pulseThreshold = 0.5f - (std::max (std::min (v, 1.0f), morphShare) - morphShare) / (1.0f - morphShare)
-                                        * 0.7f * 0.5f;
+        mix.pulseThreshold =
+            0.5f - (std::max (std::min (v, 1.0f), morphShare) - morphShare) / (1.0f - morphShare) * 0.7f * 0.5f;
         position = std::max (std::min (v / morphShare, 1.0f), 0.0f);
     }
 

@@ -107,8 +107,8 @@ void SliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     font.setHeight (std::clamp (std::min (unclampedHeight, 0.45f * w), minimumFontHeight, maximumFontHeight));
     g.setFont (font);
 
-    const auto box = SliderGeometry::linearTextBox (x, y, width, height, sliderPos, horizontal, font.getHeight(),
-                                                    unclampedHeight);
+    const auto box =
+        SliderGeometry::linearTextBox (x, y, width, height, sliderPos, horizontal, font.getHeight(), unclampedHeight);
     g.drawFittedText (getValueText (slider), box, juce::Justification::centred, 2, 0.0f);
 }
 
@@ -118,8 +118,8 @@ void SliderLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 {
     updatePathCache (slider, x, y, width, height);
 
-    const auto frame = SliderGeometry::knobFrame (x, y, width, height, sliderPosProportional, rotaryStartAngle,
-                                                  rotaryEndAngle);
+    const auto frame =
+        SliderGeometry::knobFrame (x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
     const auto doubleMargin = getScaledDoubleMargin();
     const auto showsModulation = ! inactive && modulationActive;
 

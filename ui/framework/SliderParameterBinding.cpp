@@ -108,7 +108,4 @@ void SliderParameterBinding::sliderDragStarted (juce::Slider*)
     gesture = std::make_unique<HostParameterGesture> (state, *parameter);
 }
 
-void SliderParameterBinding::sliderDragEnded (juce::Slider*)
-{
-    gesture.reset();
-}
+void SliderParameterBinding::sliderDragEnded (juce::Slider*) { gesture.reset(); }

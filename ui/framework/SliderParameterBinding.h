@@ -21,8 +21,7 @@
 
     Threads: `parameterChanged` may run on any thread; everything else on the message thread.
 */
-class SliderParameterBinding : private juce::AudioProcessorValueTreeState::Listener,
-                               private juce::Slider::Listener
+class SliderParameterBinding : private juce::AudioProcessorValueTreeState::Listener, private juce::Slider::Listener
 {
 public:
     /** When the state has no parameter of that ID the slider stays unbound and nothing is written. */

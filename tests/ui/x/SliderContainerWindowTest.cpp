@@ -45,7 +45,7 @@ TEST (SliderContainerWindow, TheRightButtonNeverMovesAKnobAndOpensTheControlEdit
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
     CountingDelegate delegate;
-    KnobContainer knob (processor.getParameter (Id::mix), "mix", {});
+    KnobContainer knob (processor.getEngineParameter (Id::mix), "mix", {});
     knob.delegate = &delegate;
     knob.setBounds (0, 0, 200, 224);
     knob.attach (processor.state);
