@@ -55,6 +55,9 @@ PluginProcessor::PluginProcessor (const BusesProperties& buses, std::unique_ptr<
     }
 
     idsInStateOrder.sort (false);
+
+    // Until the timer sees an editor, no display values are computed.
+    kernel->editorOpen.store (false, std::memory_order_relaxed);
     presetManager->initialise (this, kernel.get(), valueTreeState.copyState());
 
     // Started last: hosts on Linux construct the plug-in on a thread of their own while JUCE's
@@ -406,6 +409,9 @@ void PluginProcessor::timerCallback()
     }
 
     pendingParameterChanges.clear();
+
+    // The engine computes its display values only while an editor can show them.
+    kernel->editorOpen.store (getActiveEditor() != nullptr, std::memory_order_relaxed);
 
     // The first sort of the preset list and the favourites' file happen here, never on the audio
     // thread.
