@@ -92,6 +92,15 @@ void ConfirmDialog::visibilityChanged()
     confirmButton->toFront (true);
 }
 
+bool ConfirmDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    setVisible (false);
+    return true;
+}
+
 void ConfirmDialog::resized()
 {
     const auto W = static_cast<float> (getWidth());

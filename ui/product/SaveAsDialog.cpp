@@ -46,6 +46,7 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     saveButton->onClick = [this] { confirmSave(); };
     nameEditor->onTextChange = [this] { saveButton->setEnabled (hasLegalName()); };
     nameEditor->onReturnKey = [this] { confirmSave(); };
+    nameEditor->onEscapeKey = [this] { setVisible (false); };
 
     saveButton->setEnabled (hasLegalName());
 }
@@ -77,6 +78,15 @@ void SaveAsDialog::visibilityChanged()
     saveButton->setEnabled (hasLegalName());
     toFront (true);
     nameEditor->toFront (true);
+}
+
+bool SaveAsDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    setVisible (false);
+    return true;
 }
 
 void SaveAsDialog::resized()

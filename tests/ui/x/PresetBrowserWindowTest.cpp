@@ -1,0 +1,122 @@
+// The browser in a real window: clicks reach rows, icons and stars as JUCE dispatches them, and the
+// keyboard focus follows the dialogs.
+#include "ui/PresetBrowserTestSupport.h"
+#include "ui/product/BrowserListBoxItem.h"
+#include "ui/support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using PresetBrowserTestSupport::HeaderWorld;
+
+namespace
+{
+juce::Point<float> centreOf (PresetBrowser& browser, juce::Component& child)
+{
+    return browser.getLocalArea (child.getParentComponent(), child.getBounds()).getCentre().toFloat();
+}
+
+/** Presses a key as the window's peer delivers it: to the focused component, then its parents. */
+void press (juce::Component& window, const juce::KeyPress& key)
+{
+    ASSERT_NE (window.getPeer(), nullptr);
+    window.getPeer()->handleKeyPress (key);
+}
+} // namespace
+
+TEST (PresetBrowserWindow, RowsIconsAndStarsTakeTheirClicks)
+{
+    HeaderWorld world;
+    auto& browser = *world.browser;
+    browser.setBounds (0, 0, 900, 500);
+    ASSERT_TRUE (uitest::showAsWindow (browser));
+    ASSERT_TRUE (world.manager->savePreset ("Window Star", {}));
+    // Another preset is the selected one, so that refreshed lists do not select the new row.
+    ASSERT_TRUE (world.manager->loadPreset (world.preset ("DEFAULT")));
+    world.delegate->refreshPresetLists();
+
+    // A click on the USER folder's picture selects the folder.
+    const auto userRow = browser.folderModel->indexOf (world.manager->getUserDirectory());
+    const auto rowArea =
+        browser.getLocalArea (browser.folderListBox.get(), browser.folderListBox->getRowPosition (userRow, true));
+    uitest::clickInWindow (
+        browser,
+        { static_cast<float> (rowArea.getX() + rowArea.getHeight() / 2), static_cast<float> (rowArea.getCentreY()) },
+        false);
+    EXPECT_EQ (browser.folderListBox->getLastRowSelected(), userRow);
+    ASSERT_EQ (world.listedNames(), juce::StringArray { "WINDOW STAR" });
+
+    // A click on the star marks the preset and leaves the row selection alone; on the name, it
+    // selects the row.
+    EXPECT_EQ (browser.presetListBox->getNumSelectedRows(), 0);
+    auto* row = dynamic_cast<BrowserListBoxItem*> (browser.presetListBox->getComponentForRowNumber (0));
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return row->button->getWidth() > 0; }, 2000));
+    uitest::clickInWindow (browser, centreOf (browser, *row->button), false);
+    EXPECT_TRUE (world.preset ("WINDOW STAR")->favourite);
+    EXPECT_EQ (browser.presetListBox->getNumSelectedRows(), 0);
+    EXPECT_TRUE (world.delegate->log.contains ("favouritesChanged"));
+
+    const auto nameArea = browser.getLocalArea (row, row->getLocalBounds());
+    uitest::clickInWindow (
+        browser, { static_cast<float> (nameArea.getCentreX()), static_cast<float> (nameArea.getCentreY()) }, false);
+    EXPECT_EQ (browser.presetListBox->getLastRowSelected(), 0);
+    EXPECT_EQ (world.manager->currentPreset, world.preset ("WINDOW STAR"));
+    browser.removeFromDesktop();
+}
+
+TEST (PresetBrowserWindow, KeyboardFocusFollowsTheDialogs)
+{
+    HeaderWorld world;
+    auto& browser = *world.browser;
+    browser.setBounds (0, 0, 900, 500);
+    ASSERT_TRUE (uitest::showAsWindow (browser));
+    ASSERT_TRUE (uitest::runMessageLoopUntil (
+        [&]
+        {
+            // A window gets the focus once the X server has mapped it.
+            browser.presetListBox->grabKeyboardFocus();
+            return browser.presetListBox->hasKeyboardFocus (true);
+        },
+        2000));
+
+    // SAVE AS...: the name field takes the focus; typing and Return save.
+    uitest::clickInWindow (browser, centreOf (browser, *browser.saveAsButton), false);
+    auto& name = *browser.saveAsDialog->nameEditor;
+    ASSERT_TRUE (browser.saveAsDialog->isVisible());
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return name.hasKeyboardFocus (false); }, 2000));
+    name.setText ({}, false);
+
+    for (const auto c : juce::String ("Keyed"))
+        press (browser, juce::KeyPress (static_cast<int> (c), 0, c));
+
+    press (browser, juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! browser.saveAsDialog->isVisible(); }, 2000));
+    const auto file = world.home.getPresetFolder().getChildFile ("Keyed.orprs");
+    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_EQ (world.manager->currentPreset, world.preset ("KEYED"));
+
+    // DELETE: the confirm button takes the focus; Escape cancels, Return confirms.
+    uitest::clickInWindow (browser, centreOf (browser, *browser.deleteButton), false);
+    ASSERT_TRUE (browser.confirmDialog->isVisible());
+    EXPECT_TRUE (uitest::runMessageLoopUntil (
+        [&] { return browser.confirmDialog->confirmButton->hasKeyboardFocus (false); }, 2000));
+    press (browser, juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (browser.confirmDialog->isVisible());
+    EXPECT_TRUE (file.existsAsFile());
+
+    uitest::clickInWindow (browser, centreOf (browser, *browser.deleteButton), false);
+    EXPECT_TRUE (uitest::runMessageLoopUntil (
+        [&] { return browser.confirmDialog->confirmButton->hasKeyboardFocus (false); }, 2000));
+    press (browser, juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! file.exists(); }, 2000));
+    EXPECT_FALSE (browser.confirmDialog->isVisible());
+    EXPECT_TRUE (browser.presetListBox->hasKeyboardFocus (true));
+    EXPECT_FALSE (browser.deleteButton->isEnabled());
+
+    // Escape in the name field cancels the save-as dialog.
+    uitest::clickInWindow (browser, centreOf (browser, *browser.saveAsButton), false);
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return name.hasKeyboardFocus (false); }, 2000));
+    press (browser, juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! browser.saveAsDialog->isVisible(); }, 2000));
+    browser.removeFromDesktop();
+}
