@@ -1,6 +1,7 @@
 #include "ui/framework/DropdownListContainer.h"
 
 #include "engine/Parameter.h"
+#include "ui/support/RepaintCounter.h"
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
 
@@ -171,6 +172,27 @@ TEST_F (DropdownListContainerTest, HostChangesOnAnotherThreadWaitForTheRefresh)
     EXPECT_EQ (dropdown.label.getText(), "Sine");
     dropdown.refreshFromParameter();
     EXPECT_EQ (dropdown.label.getText(), "Square");
+}
+
+TEST_F (DropdownListContainerTest, AnUnchangedParameterRepaintsNothing)
+{
+    auto& counter = uitest::RepaintCounter::install (dropdown);
+    dropdown.refreshFromParameter();
+    EXPECT_EQ (counter.count, 0);
+
+    setHostValue (3.0f);
+    dropdown.refreshFromParameter();
+    EXPECT_GT (counter.count, 0);
+
+    counter.count = 0;
+    for (int tick = 0; tick < 10; ++tick)
+        dropdown.refreshFromParameter();
+    EXPECT_EQ (counter.count, 0);
+
+    // The same value written again by the host shows nothing new either.
+    setHostValue (3.0f);
+    dropdown.refreshFromParameter();
+    EXPECT_EQ (counter.count, 0);
 }
 
 TEST_F (DropdownListContainerTest, LayoutLeavesRoomForTheArrowsUnlessHidden)

@@ -5,8 +5,8 @@
 #include "engine/OrlanParameterIds.h"
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
-#include "plugin/ProcessorTestSupport.h"
-#include "support/TemporaryHome.h"
+#include "ui/support/InstrumentFixture.h"
+#include "ui/support/RepaintCounter.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace Ids = OrlanParameterIds;
 
@@ -21,66 +22,27 @@ namespace
 {
 const juce::Colour accent { 0xff00b8f8 };
 
-/** Counts the repaints a component asks for, its children's included: JUCE hands every repaint
-    of a visible component to its cached image first.
-*/
-class RepaintCounter : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintCounter (juce::Component& c)
-        : component (c)
-    {
-        component.setCachedComponentImage (this);
-    }
-
-    /** The count since the last call. */
-    int take() { return std::exchange (count, 0); }
-
-    void remove() { component.setCachedComponentImage (nullptr); } // deletes this
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
-    void releaseResources() override {}
-
-private:
-    juce::Component& component;
-    int count = 0;
-};
-
 /** The instrument's parameters in a processor whose kernel holds display cells; the metrics of a
     360-pixel editor (font 20, so a title strip of 24; margin 2.2).
 */
-class SliderContainerTest : public ::testing::Test
+class SliderContainerTest : public uitest::InstrumentFixture
 {
 protected:
-    Parameter* parameterFor (int id)
-    {
-        return dynamic_cast<Parameter*> (
-            processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
-    }
-
-    ParameterUI* displayFor (int id)
-    {
-        return dynamic_cast<ParameterUI*> (
-            processor.getParameterList().parametersById.at (static_cast<size_t> (id)).get());
-    }
-
-    std::atomic<float>& displayCell (int id)
-    {
-        return processor.kernel->feedbackValues.at (static_cast<size_t> (id))[0];
-    }
+    Parameter* parameterFor (int id) { return dynamic_cast<Parameter*> (entry (id)); }
+    ParameterUI* displayFor (int id) { return dynamic_cast<ParameterUI*> (entry (id)); }
+    std::atomic<float>& displayCell (int id) { return display (id); }
     std::atomic<std::uint8_t>& liveFlag (int id) { return *processor.kernel->liveFlags.at (static_cast<size_t> (id)); }
 
     void setHostValue (int id, float plainValue)
     {
-        setPlainValue (processor.valueTreeState, juce::String (parameterFor (id)->name), plainValue);
+        setPlainValue (state, juce::String (parameterFor (id)->name), plainValue);
     }
 
-    TemporaryHome home;
-    RecordingInstrument processor;
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
 };
+
+/** The repaints counted since the last call. */
+int takeRepaints (uitest::RepaintCounter& counter) { return std::exchange (counter.count, 0); }
 
 juce::Image renderOnBackground (juce::Component& component)
 {
@@ -155,14 +117,13 @@ TEST_F (SliderContainerTest, RefreshShowsTheModulatedValueAndRepaintsOnlyOnChang
 {
     KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});
     knob.setBounds (0, 0, 100, 124);
-    knob.setVisible (true);
-    knob.attach (processor.valueTreeState);
+    knob.attach (state);
     ASSERT_TRUE (knob.needsPolling);
     ASSERT_NE (knob.displayValuePtr, nullptr);
 
-    auto* counter = new RepaintCounter (knob);
+    auto& counter = uitest::RepaintCounter::install (knob);
     knob.refreshFromParameter();
-    counter->take();
+    takeRepaints (counter);
 
     struct Step
     {
@@ -186,7 +147,7 @@ TEST_F (SliderContainerTest, RefreshShowsTheModulatedValueAndRepaintsOnlyOnChang
         displayCell (Ids::vibratoAmount).store (s.display);
         liveFlag (Ids::vibratoAmount).store (s.live);
         knob.refreshFromParameter();
-        EXPECT_EQ (counter->take(), s.repaints);
+        EXPECT_EQ (takeRepaints (counter), s.repaints);
     }
 
     EXPECT_FALSE (knob.sliderLookAndFeel.modulationActive);
@@ -195,19 +156,17 @@ TEST_F (SliderContainerTest, RefreshShowsTheModulatedValueAndRepaintsOnlyOnChang
     // A host change moves the knob at the next refresh, once.
     setHostValue (Ids::vibratoAmount, 40.0f);
     knob.refreshFromParameter();
-    EXPECT_GE (counter->take(), 1);
+    EXPECT_GE (takeRepaints (counter), 1);
     EXPECT_NEAR (knob.slider.getValue(), 40.0, 0.01);
     knob.refreshFromParameter();
-    EXPECT_EQ (counter->take(), 0);
-
-    counter->remove();
+    EXPECT_EQ (takeRepaints (counter), 0);
 }
 
 TEST_F (SliderContainerTest, PlainDisplayValuesAreDrawnAsProportionsOfTheSlider)
 {
     // The cutoff publishes Hz; the look-and-feel draws proportions of the slider's length.
     KnobContainer cutoff (parameterFor (Ids::filterCutoff), "cutoff", {});
-    cutoff.attach (processor.valueTreeState);
+    cutoff.attach (state);
     displayCell (Ids::filterCutoff).store (6000.0f);
     liveFlag (Ids::filterCutoff).store (1);
     cutoff.refreshFromParameter();
@@ -222,7 +181,7 @@ TEST_F (SliderContainerTest, PlainDisplayValuesAreDrawnAsProportionsOfTheSlider)
 TEST_F (SliderContainerTest, HostAutomationOnAnotherThreadReachesTheKnobOnlyThroughTheRefresh)
 {
     KnobContainer knob (parameterFor (Ids::vibratoAmount), "vibrato", {});
-    knob.attach (processor.valueTreeState);
+    knob.attach (state);
     const auto before = knob.slider.getValue();
 
     std::thread automation (
@@ -243,22 +202,21 @@ TEST_F (SliderContainerTest, PulseDotRisesWithAPulseThenFadesTickByTick)
     KnobContainer knob (parameterFor (Ids::lfoFreeRate), "rate", {});
     knob.linkedDisplay = displayFor (Ids::lfoMeter);
     knob.setBounds (0, 0, 100, 124);
-    knob.setVisible (true);
-    knob.attach (processor.valueTreeState);
+    knob.attach (state);
     ASSERT_NE (knob.linkedValuePtr, nullptr);
 
-    auto* counter = new RepaintCounter (knob);
+    auto& counter = uitest::RepaintCounter::install (knob);
     knob.refreshFromParameter(); // the knob's own display value
-    counter->take();
+    takeRepaints (counter);
     knob.refreshFromParameter();
-    EXPECT_EQ (counter->take(), 0); // idle: nothing to repaint
+    EXPECT_EQ (takeRepaints (counter), 0); // idle: nothing to repaint
 
     // The pulse is taken once: the engine's cell is cleared.
     displayCell (Ids::lfoMeter).store (1.0f);
     knob.refreshFromParameter();
     EXPECT_FLOAT_EQ (knob.pulseLevel, 1.0f);
     EXPECT_FLOAT_EQ (displayCell (Ids::lfoMeter).load(), 0.0f);
-    EXPECT_EQ (counter->take(), 1);
+    EXPECT_EQ (takeRepaints (counter), 1);
 
     const std::array<float, 7> fading { 0.96f, 0.890f, 0.775f, 0.608f, 0.395f, 0.160f, 0.0f };
     for (size_t tick = 0; tick < fading.size(); ++tick)
@@ -266,19 +224,18 @@ TEST_F (SliderContainerTest, PulseDotRisesWithAPulseThenFadesTickByTick)
         SCOPED_TRACE (tick);
         knob.refreshFromParameter();
         EXPECT_NEAR (knob.pulseLevel, fading[tick], 0.001f);
-        EXPECT_EQ (counter->take(), 1);
+        EXPECT_EQ (takeRepaints (counter), 1);
     }
 
     // Out: no more repaints until the next pulse.
     for (int tick = 0; tick < 5; ++tick)
         knob.refreshFromParameter();
-    EXPECT_EQ (counter->take(), 0);
+    EXPECT_EQ (takeRepaints (counter), 0);
 
     displayCell (Ids::lfoMeter).store (0.5f);
     knob.refreshFromParameter();
     EXPECT_FLOAT_EQ (knob.pulseLevel, 0.5f);
     EXPECT_FLOAT_EQ (displayCell (Ids::lfoMeter).load(), 0.0f);
-    counter->remove();
 }
 
 TEST_F (SliderContainerTest, PulseDotIsDimWhenIdleAndBrightWhenLit)
@@ -286,7 +243,7 @@ TEST_F (SliderContainerTest, PulseDotIsDimWhenIdleAndBrightWhenLit)
     KnobContainer knob (parameterFor (Ids::lfoFreeRate), "rate", {});
     knob.linkedDisplay = displayFor (Ids::lfoMeter);
     knob.setBounds (0, 0, 100, 124);
-    knob.attach (processor.valueTreeState);
+    knob.attach (state);
 
     // Slider (0, 24, 100, 100): centre (50, 74), r = 50 − 4.4, dot 0.24 r wide at the top right.
     const auto dot = knob.getPulseDotBounds();
@@ -318,7 +275,7 @@ TEST_F (SliderContainerTest, RenderedContainers)
     for (auto* container : containers)
     {
         container->setBounds (0, 0, container == &fader ? 180 : 300, container == &fader ? 480 : 372);
-        container->attach (processor.valueTreeState);
+        container->attach (state);
     }
 
     setHostValue (Ids::volume, -12.0f);
