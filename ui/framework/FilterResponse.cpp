@@ -1,6 +1,7 @@
 #include "ui/framework/FilterResponse.h"
 
 #include "dsp/BiquadCoefficients.h"
+#include "dsp/NoteFrequency.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,14 +96,8 @@ juce::Path buildPath (float width, float height, float cutoff, float resonance, 
 
 float cutoffFromNormalised (float v, float minValue, float maxValue)
 {
-    const auto note = [] (double f) { return f <= 0.0 ? -1500.0 : 17.31234 * std::log (0.1223122 * f); };
-    const double low = note (static_cast<double> (minValue));
-    const double n = low + (note (static_cast<double> (maxValue)) - low) * static_cast<double> (v);
-
-    if (n <= -1500.0)
-        return 0.0f;
-
-    return static_cast<float> (8.175799 * std::exp (0.057762265 * std::min (n, 1499.0)));
+    const float low = frequencyToNote (minValue);
+    return noteToFrequency (low + (frequencyToNote (maxValue) - low) * v);
 }
 
 juce::String readoutText (float cutoff, float resonance, float minFrequency)

@@ -1,5 +1,6 @@
 #include "ui/framework/FilterView.h"
 
+#include "dsp/NoteFrequency.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -28,14 +29,6 @@ FilterResponse::Settings FilterView::getSettings() const
     settings.octaves = octaves;
     settings.decibelRange = decibelRange;
     return settings;
-}
-
-float FilterView::frequencyOfNote (float note)
-{
-    if (! (note > -1500.0f))
-        return 0.0f;
-
-    return static_cast<float> (8.175799 * std::exp (0.057762265 * std::min (static_cast<double> (note), 1499.0)));
 }
 
 float FilterView::currentValue (const juce::RangedAudioParameter* hostParameter, float fallback)
@@ -68,7 +61,7 @@ void FilterView::rebuildCurves()
 {
     updateReadout();
     responsePath = buildResponsePath (currentValue (xHostParameter, minFrequency), currentValue (yHostParameter, 0.0f));
-    modulatedPath = showsModulation() ? buildResponsePath (frequencyOfNote (lastXDisplay), lastYDisplay) : juce::Path();
+    modulatedPath = showsModulation() ? buildResponsePath (noteToFrequency (lastXDisplay), lastYDisplay) : juce::Path();
 }
 
 void FilterView::refresh()

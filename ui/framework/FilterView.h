@@ -33,9 +33,6 @@ public:
     /** The curve settings from the members below. */
     FilterResponse::Settings getSettings() const;
 
-    /** The frequency of a note number as the engine publishes the modulated cutoff. */
-    static float frequencyOfNote (float note);
-
     int32_t filterType = 0;
     int32_t stageCount = 1;
     float minFrequency = 12.0f;
