@@ -1,6 +1,7 @@
 #include "engine/OrlanParameterIds.h"
 #include "engine/ParameterUI.h"
 #include "support/AllocationCounter.h"
+#include "ui/framework/ADSRContainer.h"
 #include "ui/framework/FilterContainer.h"
 #include "ui/framework/OnOffContainer.h"
 #include "ui/framework/PeakMeterContainer.h"
@@ -102,7 +103,9 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
     XYControlContainer<XYControlView> pad (parameter ("FilterKeyboard"), parameter ("PreFilterDrive"), "");
     FilterContainer filter (parameter ("FilterCutoff"), parameter ("FilterResonance"), "");
     PeakMeterContainer meter (dynamic_cast<ParameterUI*> (entry (OrlanParameterIds::peak)), "");
-    std::vector<UIContainer*> containers { &onOff, &radio, &pad, &filter, &meter };
+    ADSRContainer envelope (parameter ("AmpAttack"),
+                            { parameter ("AmpDecay"), parameter ("AmpSustain"), parameter ("AmpRelease") }, "");
+    std::vector<UIContainer*> containers { &onOff, &radio, &pad, &filter, &meter, &envelope };
 
     for (auto* c : containers)
     {
@@ -113,8 +116,9 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
 
     ASSERT_TRUE (quietMessageQueue());
 
-    const auto allocations = automateFromAnotherThread (
-        state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive", "FilterCutoff", "FilterResonance" });
+    const auto allocations =
+        automateFromAnotherThread (state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive",
+                                            "FilterCutoff", "FilterResonance", "AmpSustain" });
     EXPECT_EQ (pendingMessageBytes(), 0) << "a listener posted a message from the automation thread";
     EXPECT_EQ (allocations, 0u) << "a listener allocated on the automation thread";
 
@@ -125,6 +129,7 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
     EXPECT_EQ (onOff.button.getToggleState(), plain ("FilterState") > 0.5f);
     EXPECT_TRUE (radio.buttons[static_cast<size_t> (plain ("FilterType"))]->getToggleState());
     EXPECT_NEAR (pad.view.x.load(), (plain ("FilterKeyboard") + 100.0f) / 200.0f, 1e-6f);
+    EXPECT_FLOAT_EQ (envelope.shape.sustain, plain ("AmpSustain"));
     EXPECT_EQ (filter.view.readout.getText(),
                FilterResponse::readoutText (plain ("FilterCutoff"), plain ("FilterResonance"), 12.0f));
 }

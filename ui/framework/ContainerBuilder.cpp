@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
+#include "ui/framework/ADSRContainer.h"
 #include "ui/framework/DropdownListContainer.h"
 #include "ui/framework/FilterContainer.h"
 #include "ui/framework/FilterParameters.h"
@@ -125,8 +126,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return new PhaserViewContainer (asParameter (parameter), asParameter (linked.at (0)), title);
         case 23: // MutableContainer (parameter + linked, title)
             return nullptr;
-        case 24: // ADSRContainer (parameter, linked, title)
-            return nullptr;
+        case 24:
+            return new ADSRContainer (asParameter (parameter), asParameters (linked), title);
         case 25: // GlimraViewContainer (parameter as ParameterUI, title)
             return nullptr;
         case 26: // WavetableViewContainer (parameter, linked.at (0), title)
