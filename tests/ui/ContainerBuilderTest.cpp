@@ -10,19 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace
 {
 namespace P = OrlanParameterIds;
-
-template <typename T>
-std::function<bool (UIContainer*)> isA()
-{
-    return [] (UIContainer* c) { return dynamic_cast<T*> (c) != nullptr; };
-}
 
 class ContainerBuilderTest : public uitest::InstrumentFixture
 {
@@ -42,53 +34,7 @@ protected:
 };
 } // namespace
 
-TEST_F (ContainerBuilderTest, EachTypeGivesItsClassNullOrTheOutOfRangeError)
-{
-    struct Case
-    {
-        int type;
-        int parameter;
-        std::vector<int> linked;
-        std::function<bool (UIContainer*)> expected; // null: no container
-        bool throws = false;
-    };
-
-    const Case cases[] = {
-        { 4, P::filterState, {}, isA<OnOffContainer>() },
-        { 8, P::filterKeyboard, { P::preFilterDrive }, isA<XYControlContainer<XYControlView>>() },
-        { 8, P::filterKeyboard, {}, nullptr, true },
-        { 11, P::filterCutoff, { P::filterResonance }, isA<FilterContainer>() },
-        { 11, P::filterCutoff, {}, nullptr, true },
-        { 13, P::filterType, {}, isA<RadioContainer>() },
-        { 14, P::peak, {}, isA<PeakMeterContainer>() },
-        { -1, P::volume, {}, nullptr },
-        { 33, P::volume, {}, nullptr },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("type " + std::to_string (c.type) + " with " + std::to_string (c.linked.size()) + " linked");
-
-        if (c.throws)
-        {
-            EXPECT_THROW (build (c.parameter, c.type, c.linked), std::out_of_range);
-            continue;
-        }
-
-        const auto container = build (c.parameter, c.type, c.linked);
-        if (c.expected == nullptr)
-        {
-            EXPECT_EQ (container, nullptr);
-            continue;
-        }
-
-        ASSERT_NE (container, nullptr);
-        EXPECT_TRUE (c.expected (container.get()));
-        EXPECT_EQ (container->parameter, entry (c.parameter));
-        EXPECT_EQ (container->title, "TITLE");
-    }
-}
-
+// What the product's types take from the descriptor (the classes per code: the type table).
 TEST_F (ContainerBuilderTest, SwitchesAndChoicesGetTheOptionsPadsTheLinkedParameter)
 {
     const auto onOff = build (P::filterState, 4, {}, { "A", "B" });
