@@ -3,6 +3,7 @@
 #include "ui/framework/HostParameterGesture.h"
 #include "ui/support/EditorBackground.h"
 #include "ui/support/InstrumentFixture.h"
+#include "ui/support/MouseEvents.h"
 #include "ui/support/RepaintCounter.h"
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
@@ -11,12 +12,7 @@
 
 namespace
 {
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, &component, &component, now, position, now, 1, false);
-}
+using uitest::mouseAt;
 
 const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
 const juce::Colour accent { 0xff00b8f8 };

@@ -1,6 +1,7 @@
 #include "ui/framework/XYControlContainer.h"
 #include "ui/support/EditorBackground.h"
 #include "ui/support/InstrumentFixture.h"
+#include "ui/support/MouseEvents.h"
 #include "ui/support/RepaintCounter.h"
 #include "ui/support/TestContainers.h"
 #include "ui/support/UiTestSupport.h"
@@ -9,15 +10,9 @@
 
 namespace
 {
-using Pad = XYControlContainer<XYControlView>;
+using uitest::mouseAt;
 
-/** A mouse event on `component` at `position` with these buttons held. */
-juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, &component, &component, now, position, now, 1, false);
-}
+using Pad = XYControlContainer<XYControlView>;
 
 const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
 const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
