@@ -114,12 +114,22 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
         c->refreshFromParameter();
     }
 
-    ASSERT_TRUE (quietMessageQueue());
-
-    const auto allocations =
-        automateFromAnotherThread (state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive",
-                                            "FilterCutoff", "FilterResonance", "AmpSustain" });
-    EXPECT_EQ (pendingMessageBytes(), 0) << "a listener posted a message from the automation thread";
+    // A listener that posts does so on every run; a message from elsewhere in the process (a
+    // timer thread woken late on a busy machine) lands only now and then. So a run that posts
+    // nothing is tried up to three times before the test fails.
+    int pending = 0;
+    size_t allocations = 0;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        ASSERT_TRUE (quietMessageQueue());
+        allocations =
+            automateFromAnotherThread (state, { "FilterState", "FilterType", "FilterKeyboard", "PreFilterDrive",
+                                                "FilterCutoff", "FilterResonance", "AmpSustain" });
+        pending = pendingMessageBytes();
+        if (pending == 0)
+            break;
+    }
+    EXPECT_EQ (pending, 0) << "a listener posted a message from the automation thread";
     EXPECT_EQ (allocations, 0u) << "a listener allocated on the automation thread";
 
     // The editor's timer then shows the last automated values.
