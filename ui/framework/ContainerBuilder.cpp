@@ -14,9 +14,11 @@
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/WaveformKnobContainer.h"
 #include "ui/framework/XYControlContainer.h"
+#include "ui/widgets/GlimraViewContainer.h"
 #include "ui/widgets/LEDContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
+#include "ui/widgets/SimpleCurveContainer.h"
 #include "ui/widgets/StepSequencerContainer.h"
 
 #include <cstring>
@@ -128,14 +130,16 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return nullptr;
         case 24:
             return new ADSRContainer (asParameter (parameter), asParameters (linked), title);
-        case 25: // GlimraViewContainer (parameter as ParameterUI, title)
-            return nullptr;
+        case 25:
+            return new GlimraViewContainer (asParameterUI (parameter), title);
         case 26: // WavetableViewContainer (parameter, linked.at (0), title)
             return nullptr;
         case 27: // TableWaveshaperViewContainer (parameter, linked.at (0), linked.at (1), title)
             return nullptr;
-        case 28: // SimpleCurveContainer (parameter, title, display, choice)
-            return nullptr;
+        case 28:
+            return new SimpleCurveContainer (asParameter (parameter), title,
+                                             linked.empty() ? nullptr : asParameterUI (linked[0]),
+                                             linked.size() < 2 ? nullptr : asParameter (linked[1]));
         case 29: // CompressorViewContainer assembled with a CompressorWindow
             return nullptr;
         case 30: // MultibandCompressorContainer (parameter as ParameterUI, linked, title)

@@ -1,0 +1,162 @@
+#include "ui/widgets/SimpleCurveContainer.h"
+
+#include "engine/Parameter.h"
+#include "engine/ParameterUI.h"
+#include "ui/framework/ParameterListening.h"
+#include "ui/widgets/FeedbackValues.h"
+
+#include <cmath>
+
+SimpleCurveContainer::SimpleCurveContainer (Parameter* curveParameter, std::string titleText, ParameterUI* display,
+                                            Parameter* choice)
+    : UIContainer (curveParameter, titleText)
+    , curveView (std::make_unique<SimpleCurveView>())
+    , displayParameter (display)
+    , choiceParameter (choice)
+{
+    // Without a host parameter the view still paints the curve parameter's default.
+    if (curveParameter != nullptr)
+        curveView->defaultCurveValue = curveParameter->defaultValue;
+
+    addAndMakeVisible (*curveView);
+    needsPolling = true;
+
+    if (choice != nullptr)
+    {
+        choiceSelector = std::make_unique<RadioContainer> (choice, titleText, std::vector<std::string> {});
+        choiceSelector->buttonLookAndFeel.maxCharacters = 3;
+        choiceSelector->showTitle = false;
+        choiceSelector->titleHeight = 0.0f;
+        choiceSelector->titleLabel->setVisible (false);
+        choiceSelector->resized();
+        addAndMakeVisible (*choiceSelector);
+    }
+}
+
+SimpleCurveContainer::~SimpleCurveContainer()
+{
+    stopListeningToParameter (attachedState, parameter, *this);
+    stopListeningToParameter (attachedState, choiceParameter, *this);
+}
+
+void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    attachedState = &state;
+    curveView->state = &state;
+    curveView->curveHostParameter = listenToParameter (state, parameter, *this);
+
+    if (auto* host = curveView->curveHostParameter)
+        curveView->defaultCurveValue = host->convertFrom0to1 (host->getDefaultValue());
+
+    curveView->curveValue = findFeedbackValues (state, parameter);
+
+    if (displayParameter != nullptr)
+        curveView->markerValues = findFeedbackValues (
+            state, displayParameter, static_cast<int> (std::min (curveView->markerCount, SimpleCurveView::maxMarkers)));
+
+    if (choiceSelector != nullptr)
+    {
+        choiceSelector->attach (state);
+        // The listener is told the current plain value at once, as every later change.
+        listenToParameter (state, choiceParameter, *this);
+    }
+
+    curveView->needsRepaint = true;
+}
+
+void SimpleCurveContainer::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameter != nullptr && parameterID == juce::StringRef (parameter->name.c_str()))
+    {
+        curveView->needsRepaint = true;
+        return;
+    }
+
+    if (choiceParameter != nullptr && ! polarityFixed && parameterID == juce::StringRef (choiceParameter->name.c_str()))
+    {
+        curveView->bipolar = std::round (newValue) != 0.0f;
+        curveView->needsRepaint = true;
+    }
+}
+
+void SimpleCurveContainer::refreshFromParameter()
+{
+    auto& view = *curveView;
+
+    if (view.markerValues != nullptr)
+    {
+        const auto count = std::min (view.markerCount, SimpleCurveView::maxMarkers);
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            const auto value = view.markerValues[i].load (std::memory_order_relaxed);
+
+            if (value != view.markers[i])
+            {
+                view.markers[i] = value;
+                view.needsRepaint = true;
+            }
+        }
+    }
+
+    if (view.curveValue != nullptr)
+    {
+        const auto value = view.curveValue->load (std::memory_order_relaxed);
+
+        if (value != view.lastCurveValue)
+        {
+            view.lastCurveValue = value;
+            const auto normalised = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+            view.modulatedValue = view.curveHostParameter != nullptr
+                                      ? view.curveHostParameter->convertFrom0to1 (normalised)
+                                      : view.defaultCurveValue;
+            view.needsRepaint = true;
+        }
+    }
+
+    if (view.needsRepaint.exchange (false))
+        view.repaint();
+
+    if (choiceSelector != nullptr)
+        choiceSelector->refreshFromParameter();
+}
+
+void SimpleCurveContainer::resized()
+{
+    UIContainer::resized();
+    const auto ml = getLeftMargin();
+    const auto mr = getRightMargin();
+    const auto mt = getTopMargin();
+    const auto mb = getBottomMargin();
+    const auto th = getTitleHeight();
+    const auto w = static_cast<float> (getWidth()) - ml - mr;
+    const auto v = static_cast<float> (getHeight()) - th - mt - mb;
+    curveView->setBounds (static_cast<int> (ml), static_cast<int> (mt + th), static_cast<int> (w),
+                          static_cast<int> (v));
+
+    if (choiceSelector != nullptr)
+    {
+        const auto height = static_cast<float> (choiceSelector->buttons.size()) * v * 0.25f;
+        choiceSelector->setBounds (static_cast<int> (w + ml - 0.2f * w), static_cast<int> (mt + th + v - height),
+                                   static_cast<int> (0.2f * w), static_cast<int> (height));
+    }
+}
+
+void SimpleCurveContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    curveView->accentColour = colour;
+
+    if (choiceSelector != nullptr)
+        choiceSelector->setAccentColour (colour);
+}
+
+void SimpleCurveContainer::setInactive (bool shouldBeInactive)
+{
+    UIContainer::setInactive (shouldBeInactive);
+    curveView->inactive = shouldBeInactive;
+    curveView->needsRepaint = true;
+
+    if (choiceSelector != nullptr)
+        choiceSelector->setInactive (shouldBeInactive);
+}
