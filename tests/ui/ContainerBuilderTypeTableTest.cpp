@@ -51,7 +51,7 @@ const TypeRow rows[] = {
     { 6, Id::flags, {}, 0, nullptr, "BitFlagsGroupContainer" },
     { 7, Id::enable, {}, 0, nullptr, "SimpleButtonContainer" },
     { 8, Id::mix, { Id::depth }, 1, exactly<XYControlContainer<XYControlView>>, nullptr },
-    { 9, Id::mix, { Id::depth, Id::gain }, 2, nullptr, "StilloXYControlView" },
+    { 9, Id::mix, { Id::depth, Id::gain }, 2, nullptr, "StilloXYControlContainer" },
     { 10, Id::mix, { Id::depth, Id::enable }, 1, nullptr, "XYMidi" },
     { 11, Id::cutoff, { Id::resonance }, 1, exactly<FilterContainer>, nullptr },
     { 12, Id::cutoff, { Id::resonance, Id::highCutoff }, 0, nullptr, "DoubleFilterContainer" },

@@ -23,6 +23,19 @@ struct WidgetCase
 };
 
 const WidgetCase widgetCases[] = {
+    { 1, TestParameterList::cutoff, { TestParameterList::highCutoff }, "DoubleSliderContainer", 1 },
+    { 5, TestParameterList::enable, { TestParameterList::highEnable }, "OnOffGroupContainer", 0 },
+    { 6, TestParameterList::flags, {}, "BitFlagsGroupContainer", 0 },
+    { 9, TestParameterList::mix, { TestParameterList::gain, TestParameterList::depth }, "StilloXYControlContainer", 2 },
+    { 10, TestParameterList::mix, { TestParameterList::gain, TestParameterList::enable }, "XYMidiContainer", 1 },
+    { 10, TestParameterList::mix, { TestParameterList::gain }, "XYMidiContainer", 1 },
+    { 12,
+      TestParameterList::cutoff,
+      { TestParameterList::resonance, TestParameterList::enable, TestParameterList::highCutoff,
+        TestParameterList::highResonance, TestParameterList::highEnable, TestParameterList::gain },
+      "DoubleFilterContainer",
+      0 },
+    { 12, TestParameterList::cutoff, {}, "DoubleFilterContainer", 0 },
     { 7, TestParameterList::enable, {}, "SimpleButtonContainer", 0 },
     { 15, TestParameterList::peak, {}, "LEDContainer", 0 },
     { 19, TestParameterList::mix, { TestParameterList::depth, TestParameterList::gain }, "StepSequencerContainer", 0 },
@@ -68,7 +81,10 @@ TEST_P (FurtherWidgetsBuilder, BuildsAttachesRefreshesAndPaints)
 
 INSTANTIATE_TEST_SUITE_P (Types, FurtherWidgetsBuilder, testing::ValuesIn (widgetCases),
                           [] (const testing::TestParamInfo<WidgetCase>& param)
-                          { return "Type" + std::to_string (param.param.type); });
+                          {
+                              return "Type" + std::to_string (param.param.type) + "With" +
+                                     std::to_string (param.param.linked.size()) + "Linked";
+                          });
 
 TEST (FurtherWidgetsBuilderLinks, MissingLinkedParameterRaisesOutOfRange)
 {

@@ -1,9 +1,15 @@
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
+#include "ui/widgets/BitFlagsGroupContainer.h"
+#include "ui/widgets/DoubleFilterContainer.h"
+#include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/LEDContainer.h"
+#include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
 #include "ui/widgets/StepSequencerContainer.h"
+#include "ui/widgets/StilloXYControlContainer.h"
+#include "ui/widgets/XYMidiContainer.h"
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
@@ -68,15 +74,10 @@ private:
 
 struct FurtherWidgetsGallery : testing::Test
 {
-    void set (TestParameterList::Id id, float plain)
-    {
-        auto* host = processor.getHostParameter (id);
-        host->setValueNotifyingHost (host->convertTo0to1 (plain));
-    }
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
-    Gallery gallery { 1200, 900 };
+    Gallery gallery { 1400, 1100 };
 };
 
 TEST_F (FurtherWidgetsGallery, WritesTheGallery)
@@ -112,9 +113,9 @@ TEST_F (FurtherWidgetsGallery, WritesTheGallery)
     auto* mix = processor.getEngineParameter (TestParameterList::mix);
     auto* level = processor.getEngineParameter (TestParameterList::depth);
     auto* gain = processor.getEngineParameter (TestParameterList::gain);
-    set (TestParameterList::mix, 75.0f);
-    set (TestParameterList::depth, 0.2f);
-    set (TestParameterList::gain, 6.0f);
+    processor.setPlainValue (TestParameterList::mix, 75.0f);
+    processor.setPlainValue (TestParameterList::depth, 0.2f);
+    processor.setPlainValue (TestParameterList::gain, 6.0f);
     std::vector<Parameter*> steps;
 
     for (int i = 0; i < 19; ++i)
@@ -140,6 +141,98 @@ TEST_F (FurtherWidgetsGallery, WritesTheGallery)
     notched.stageCount = 4;
     notched.setBounds (0, 0, 320, 160);
     gallery.add (notched, "phaser view, four stages");
+
+    // Button groups.
+    gallery.newRow();
+    processor.setPlainValue (TestParameterList::enable, 1.0f);
+    processor.setPlainValue (TestParameterList::highEnable, 0.0f);
+    OnOffGroupContainer group ({ processor.getEngineParameter (TestParameterList::enable),
+                                 processor.getEngineParameter (TestParameterList::highEnable),
+                                 processor.getEngineParameter (TestParameterList::enable) },
+                               "Switches", { "LOW", "HIGH" });
+    group.attach (processor.state);
+    group.refreshFromParameter();
+    group.setBounds (0, 0, 180, 130);
+    gallery.add (group, "on/off group, three cells");
+
+    processor.setPlainValue (TestParameterList::flags, 5.0f);
+    BitFlagsGroupContainer flags (processor.getEngineParameter (TestParameterList::flags), "Flags", { "1", "2", "4" });
+    flags.columns = 3;
+    flags.attach (processor.state);
+    flags.refreshFromParameter();
+    flags.setBounds (0, 0, 240, 80);
+    flags.setAccentColour (orange);
+    gallery.add (flags, "bit flags 5, three columns");
+
+    // Double sliders.
+    processor.setPlainValue (TestParameterList::cutoff, 200.0f);
+    processor.setPlainValue (TestParameterList::highCutoff, 2000.0f);
+    DoubleSliderContainer band (processor.getEngineParameter (TestParameterList::cutoff),
+                                processor.getEngineParameter (TestParameterList::highCutoff), "Band", {});
+    band.attach (processor.state);
+    band.refreshFromParameter();
+    band.setBounds (0, 0, 360, 70);
+    gallery.add (band, "double slider 200 - 2000 Hz");
+    DoubleSliderContainer inactiveBand (processor.getEngineParameter (TestParameterList::cutoff),
+                                        processor.getEngineParameter (TestParameterList::highCutoff), "Band", {});
+    inactiveBand.attach (processor.state);
+    inactiveBand.setInactive (true);
+    inactiveBand.refreshFromParameter();
+    inactiveBand.setBounds (0, 0, 360, 70);
+    gallery.add (inactiveBand, "inactive");
+
+    // Double filters.
+    gallery.newRow();
+    processor.setPlainValue (TestParameterList::cutoff, 4000.0f);
+    processor.setPlainValue (TestParameterList::resonance, 9.0f);
+    processor.setPlainValue (TestParameterList::highCutoff, 150.0f);
+    processor.setPlainValue (TestParameterList::highResonance, 3.0f);
+    processor.setPlainValue (TestParameterList::highEnable, 1.0f);
+    const FilterParameters lowPass { processor.getEngineParameter (TestParameterList::cutoff),
+                                     processor.getEngineParameter (TestParameterList::resonance), nullptr,
+                                     processor.getEngineParameter (TestParameterList::enable) };
+    const FilterParameters highPass { processor.getEngineParameter (TestParameterList::highCutoff),
+                                      processor.getEngineParameter (TestParameterList::highResonance), nullptr,
+                                      processor.getEngineParameter (TestParameterList::highEnable) };
+    DoubleFilterContainer filters (lowPass, highPass, "Filters");
+    filters.attach (processor.state);
+    filters.setBounds (0, 0, 420, 220);
+    filters.refreshFromParameter();
+    filters.refreshFromParameter();
+    gallery.add (filters, "double filter, both on");
+    DoubleFilterContainer greyFilters (lowPass, highPass, "Filters");
+    greyFilters.attach (processor.state);
+    greyFilters.setAccentColour (green);
+    greyFilters.setInactive (true);
+    greyFilters.setBounds (0, 0, 420, 220);
+    greyFilters.refreshFromParameter();
+    gallery.add (greyFilters, "inactive, green");
+
+    // XY pads.
+    gallery.newRow();
+    processor.setPlainValue (TestParameterList::depth, 0.0f);
+    StilloXYControlContainer stillo (mix, gain, "Stillo");
+    stillo.setEngageParameter (level);
+    stillo.attach (processor.state);
+    stillo.setBounds (0, 0, 300, 200);
+    stillo.refreshFromParameter();
+    gallery.add (stillo, "Stillo pad, idle");
+    StilloXYControlContainer engaged (mix, gain, "Stillo");
+    engaged.setEngageParameter (level);
+    engaged.attach (processor.state);
+    engaged.setBounds (0, 0, 300, 200);
+    engaged.view.mouseDown (uitest::makePress (engaged.view, { 200.0f, 40.0f }, false));
+    engaged.refreshFromParameter();
+    gallery.add (engaged, "Stillo pad, pressed");
+    engaged.view.progress = 0.6f;
+    gallery.add (engaged, "pressed, progress 0.6");
+
+    processor.setPlainValue (TestParameterList::enable, 1.0f);
+    XYMidiContainer midiPad (mix, gain, processor.getEngineParameter (TestParameterList::enable), "XY MIDI");
+    midiPad.attach (processor.state);
+    midiPad.setBounds (0, 0, 300, 200);
+    midiPad.refreshFromParameter();
+    gallery.add (midiPad, "XY MIDI with hold");
 
     uitest::writePngIfAsked (gallery.image, "FurtherWidgetsGallery");
 }

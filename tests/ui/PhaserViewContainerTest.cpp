@@ -33,12 +33,6 @@ struct PhaserFixture : testing::Test
         phaser.setBounds (0, 0, 500, 200);
     }
 
-    void setCutoff (float hz)
-    {
-        auto* host = processor.getHostParameter (TestParameterList::cutoff);
-        host->setValueNotifyingHost (host->convertTo0to1 (hz));
-    }
-
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
     PhaserViewContainer phaser { processor.getEngineParameter (TestParameterList::mix),
@@ -80,7 +74,7 @@ TEST_F (PhaserFixture, HorizontalDragMovesTheFrequency127SemitonesPerWidth)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.dx);
-        setCutoff (c.startHz);
+        processor.setPlainValue (TestParameterList::cutoff, c.startHz);
         const auto expected =
             juce::jlimit (20.0f, 20000.0f, noteToFrequency (frequencyToNote (c.startHz) + c.semitones));
         uitest::leftDrag (phaser, { 100.0f, 100.0f }, { { 100.0f + c.dx, 100.0f + c.dy } });
@@ -92,7 +86,7 @@ TEST_F (PhaserFixture, RightButtonNeitherDragsNorOpensTheControlEditor)
 {
     uitest::RecordingDelegate delegate;
     phaser.delegate = &delegate;
-    setCutoff (1000.0f);
+    processor.setPlainValue (TestParameterList::cutoff, 1000.0f);
     uitest::rightPress (phaser, { 100.0f, 100.0f });
     phaser.mouseDrag (uitest::makeMouseEvent (phaser, { 400.0f, 100.0f }, { 100.0f, 100.0f },
                                               juce::ModifierKeys::rightButtonModifier));

@@ -25,12 +25,6 @@ struct StepSequencerFixture : testing::Test
 
     float mixValue() { return processor.getPlainValue (TestParameterList::mix); }
 
-    void setMix (float plain)
-    {
-        auto* host = processor.getHostParameter (TestParameterList::mix);
-        host->setValueNotifyingHost (host->convertTo0to1 (plain));
-    }
-
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
     uitest::RecordingDelegate delegate;
@@ -73,7 +67,7 @@ TEST_F (StepSequencerFixture, LaysOutSixteenStepsAndHidesTheRest)
 TEST_F (StepSequencerFixture, BarFillsUpToTheNormalisedValue)
 {
     auto sequencer = makeSequencer (4);
-    setMix (50.0f);
+    processor.setPlainValue (TestParameterList::mix, 50.0f);
     auto& step = *sequencer->steps[0];
     step.setBounds (0, 0, 20, 100);
     const auto image = uitest::render (step);
@@ -89,13 +83,13 @@ TEST_F (StepSequencerFixture, ClickWithoutDragTogglesBetweenTheRangeEnds)
     auto& step = *sequencer->steps[1];
     step.setBounds (0, 0, 20, 100);
 
-    setMix (0.0f);
+    processor.setPlainValue (TestParameterList::mix, 0.0f);
     uitest::leftClick (step, { 10.0f, 50.0f });
     EXPECT_EQ (mixValue(), 100.0f);
     uitest::leftClick (step, { 10.0f, 50.0f });
     EXPECT_EQ (mixValue(), 0.0f);
     EXPECT_EQ (processor.getUndoStepCount(), 2); // one step per click
-    setMix (30.0f);
+    processor.setPlainValue (TestParameterList::mix, 30.0f);
     uitest::leftClick (step, { 10.0f, 50.0f });
     EXPECT_EQ (mixValue(), 0.0f);
 }
@@ -123,7 +117,7 @@ TEST_F (StepSequencerFixture, DragSetsTheValueFromTheMouseHeightPastAThreshold)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.toY);
-        setMix (20.0f);
+        processor.setPlainValue (TestParameterList::mix, 20.0f);
         const auto left = juce::ModifierKeys::leftButtonModifier;
         const juce::Point<float> from { 10.0f, c.fromY };
         const juce::Point<float> to { 10.0f, c.toY };
@@ -142,7 +136,7 @@ TEST_F (StepSequencerFixture, RightClickOpensTheStepsOwnParameterAndChangesNothi
     sequencer.delegate = &delegate;
     sequencer.attach (processor.state);
     sequencer.setBounds (0, 0, 340, 230);
-    setMix (20.0f);
+    processor.setPlainValue (TestParameterList::mix, 20.0f);
 
     uitest::rightPress (*sequencer.steps[1], { 5.0f, 5.0f });
 

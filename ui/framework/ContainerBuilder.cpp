@@ -14,12 +14,18 @@
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/WaveformKnobContainer.h"
 #include "ui/framework/XYControlContainer.h"
+#include "ui/widgets/BitFlagsGroupContainer.h"
+#include "ui/widgets/DoubleFilterContainer.h"
+#include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/GlimraViewContainer.h"
 #include "ui/widgets/LEDContainer.h"
+#include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
 #include "ui/widgets/SimpleCurveContainer.h"
 #include "ui/widgets/StepSequencerContainer.h"
+#include "ui/widgets/StilloXYControlContainer.h"
+#include "ui/widgets/XYMidiContainer.h"
 
 #include <cstring>
 #include <memory>
@@ -57,6 +63,14 @@ std::vector<juce::Colour> valuesAsColours (const std::vector<float>& values)
 
     return colours;
 }
+
+/** The descriptor's parameter followed by its linked ones. */
+std::vector<ParameterBase*> withLinked (ParameterBase* parameter, const std::vector<ParameterBase*>& linked)
+{
+    std::vector<ParameterBase*> all { parameter };
+    all.insert (all.end(), linked.begin(), linked.end());
+    return all;
+}
 } // namespace
 
 ContainerBuilder::ContainerBuilder() = default;
@@ -74,8 +88,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
     {
         case 0:
             return new SliderContainer (asParameter (parameter), std::move (title), std::move (options));
-        case 1: // DoubleSliderContainer (parameter, linked.at (0), title, values)
-            return nullptr;
+        case 1:
+            return new DoubleSliderContainer (asParameter (parameter), asParameter (linked.at (0)), title, values);
         case 2:
         {
             auto knob =
@@ -89,22 +103,32 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
                                               options.empty() ? std::string() : options[0]);
         case 4:
             return new OnOffContainer (asParameter (parameter), title, options);
-        case 5: // OnOffGroupContainer (parameter + linked, title, options)
-            return nullptr;
-        case 6: // BitFlagsGroupContainer (parameter, title, options)
-            return nullptr;
+        case 5:
+            return new OnOffGroupContainer (asParameters (withLinked (parameter, linked)), title, options);
+        case 6:
+            return new BitFlagsGroupContainer (asParameter (parameter), title, options);
         case 7:
             return new SimpleButtonContainer (asParameter (parameter), title);
         case 8:
             return new XYControlContainer<XYControlView> (asParameter (parameter), asParameter (linked.at (0)), title);
-        case 9: // StilloXYControlContainer (parameter, linked.at (0), title), view's third = linked.at (1)
-            return nullptr;
-        case 10: // XYMidiContainer (parameter, linked.at (0), linked[1], title), or without hold
-            return nullptr;
+        case 9:
+        {
+            auto* y = asParameter (linked.at (0));
+            auto* engage = asParameter (linked.at (1));
+            auto pad = std::make_unique<StilloXYControlContainer> (asParameter (parameter), y, title);
+            pad->setEngageParameter (engage);
+            return pad.release();
+        }
+        case 10: // with one linked parameter the pad has no hold switch
+            return new XYMidiContainer (asParameter (parameter), asParameter (linked.at (0)),
+                                        linked.size() >= 2 ? asParameter (linked[1]) : nullptr, title);
         case 11:
             return new FilterContainer (asParameter (parameter), asParameter (linked.at (0)), title);
-        case 12: // DoubleFilterContainer: sortFilterParameters (parameter + linked)
-            return nullptr;
+        case 12:
+        {
+            const auto filters = sortFilterParameters (asParameters (withLinked (parameter, linked)));
+            return new DoubleFilterContainer (filters.first, filters.second, title);
+        }
         case 13:
             return new RadioContainer (asParameter (parameter), title, options);
         case 14:

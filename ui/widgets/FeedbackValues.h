@@ -6,9 +6,9 @@
 
 class ParameterBase;
 
-/** The engine's display values of a parameter, reached through the state's processor and its
-    kernel: null when the processor is no `PluginProcessor`, the parameter is null or lies beyond
-    the kernel's table, or the kernel keeps fewer than `minimumCount` values for it.
+/** The engine's display values of a parameter (`findDisplayValues`) when it keeps at least
+    `minimumCount` of them for it; null otherwise, so a view that reads that many never reads past
+    them.
 */
 std::atomic<float>* findFeedbackValues (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter,
                                         int minimumCount = 1);

@@ -1,6 +1,7 @@
 #include "ui/widgets/LEDContainer.h"
 
 #include "engine/ParameterUI.h"
+#include "ui/widgets/AreaBelowTitle.h"
 #include "ui/widgets/FeedbackValues.h"
 
 LEDContainer::LEDContainer (ParameterUI* displayParameter, std::string titleText)
@@ -15,7 +16,8 @@ LEDContainer::~LEDContainer() = default;
 
 void LEDContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    view->source = findFeedbackValues (state, parameter);
+    // The lamps read `count` values: fewer published ones leave the lamp unlit.
+    view->source = findFeedbackValues (state, parameter, view->count);
 }
 
 void LEDContainer::setAccentColour (juce::Colour colour)
@@ -33,11 +35,5 @@ void LEDContainer::refreshFromParameter()
 void LEDContainer::resized()
 {
     UIContainer::resized();
-    const auto left = getLeftMargin();
-    const auto right = getRightMargin();
-    const auto top = getTopMargin();
-    const auto bottom = getBottomMargin();
-    view->setBounds (static_cast<int> (left), static_cast<int> (top + titleHeight),
-                     static_cast<int> (static_cast<float> (getWidth()) - left - right),
-                     static_cast<int> (static_cast<float> (getHeight()) - titleHeight - top - bottom));
+    view->setBounds (getAreaBelowTitle (*this));
 }

@@ -62,6 +62,12 @@ juce::RangedAudioParameter* TestProcessor::getHostParameter (TestParameterList::
     return state.getParameter (juce::String (get (id)->name));
 }
 
+void TestProcessor::setPlainValue (TestParameterList::Id id, float plainValue)
+{
+    auto* host = getHostParameter (id);
+    host->setValueNotifyingHost (host->convertTo0to1 (plainValue));
+}
+
 float TestProcessor::getPlainValue (TestParameterList::Id id)
 {
     auto* p = getHostParameter (id);

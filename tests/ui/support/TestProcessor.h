@@ -71,6 +71,9 @@ public:
     /** Its host parameter (null for the display value). */
     juce::RangedAudioParameter* getHostParameter (TestParameterList::Id id);
 
+    /** Sets it to a plain value as the host does (notifying the listeners), without an undo step. */
+    void setPlainValue (TestParameterList::Id id, float plainValue);
+
     /** The plain value the state holds for it. */
     float getPlainValue (TestParameterList::Id id);
 

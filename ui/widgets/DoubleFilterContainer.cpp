@@ -1,0 +1,95 @@
+#include "ui/widgets/DoubleFilterContainer.h"
+
+#include "engine/Parameter.h"
+#include "ui/framework/OnOffContainer.h"
+#include "ui/widgets/AreaBelowTitle.h"
+
+namespace
+{
+std::array<Parameter*, DoubleFilterView::slotCount> slotsOf (const FilterParameters& a, const FilterParameters& b)
+{
+    return { a.cutoff, a.resonance, a.gain, a.enable, b.cutoff, b.resonance, b.gain, b.enable };
+}
+} // namespace
+
+DoubleFilterContainer::DoubleFilterContainer (FilterParameters filterA, FilterParameters filterB, std::string titleText)
+    : UIContainer (filterA.cutoff, std::move (titleText))
+    , view (std::make_unique<DoubleFilterView> (slotsOf (filterA, filterB)))
+{
+    addAndMakeVisible (*view);
+    needsPolling = true;
+    view->setColours (accentColour);
+}
+
+DoubleFilterContainer::~DoubleFilterContainer()
+{
+    if (view->state == nullptr)
+        return;
+
+    for (auto& axis : view->bounds)
+        if (axis != nullptr)
+            view->state->removeParameterListener (juce::String (axis->parameterId), this);
+}
+
+void DoubleFilterContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    for (auto& axis : view->bounds)
+        if (axis != nullptr)
+            state.addParameterListener (juce::String (axis->parameterId), this);
+
+    view->attach (state);
+}
+
+void DoubleFilterContainer::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    view->parameterChanged (parameterID, newValue);
+}
+
+void DoubleFilterContainer::refreshFromParameter()
+{
+    view->refresh();
+
+    for (auto* enableSwitch : { view->enableSwitchA.get(), view->enableSwitchB.get() })
+        if (enableSwitch != nullptr)
+            enableSwitch->refreshFromParameter();
+}
+
+void DoubleFilterContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    view->setColours (colour);
+    view->dirty = true;
+}
+
+void DoubleFilterContainer::setInactive (bool shouldBeInactive)
+{
+    UIContainer::setInactive (shouldBeInactive);
+    view->inactive = shouldBeInactive;
+
+    for (auto* enableSwitch : { view->enableSwitchA.get(), view->enableSwitchB.get() })
+        if (enableSwitch != nullptr)
+            enableSwitch->setInactive (shouldBeInactive);
+
+    view->dirty = true;
+}
+
+void DoubleFilterContainer::resized()
+{
+    UIContainer::resized();
+    view->setBounds (getAreaBelowTitle (*this));
+}
+
+void DoubleFilterContainer::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown() || delegate == nullptr)
+        return;
+
+    std::vector<ControlEditRecord> records;
+
+    for (auto* cutoff : { view->sources[DoubleFilterView::cutoffB], view->sources[DoubleFilterView::cutoffA] })
+        if (cutoff != nullptr)
+            records.emplace_back (juce::String (parameterIdToDisplayName (cutoff->name)), cutoff);
+
+    if (! records.empty())
+        delegate->showControlEditor (records);
+}

@@ -1,0 +1,607 @@
+#include "ui/widgets/DoubleFilterView.h"
+
+#include "dsp/BlockHelpers.h"
+#include "engine/Parameter.h"
+#include "ui/framework/EngineDisplayValues.h"
+#include "ui/framework/OnOffContainer.h"
+#include "ui/framework/UIMetrics.h"
+
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+juce::Colour scaledChannels (juce::Colour c, float towardsWhite)
+{
+    auto channel = [towardsWhite] (juce::uint8 v)
+    {
+        const auto value = static_cast<float> (v);
+        const auto shaded = towardsWhite ? 255.0f - (255.0f - value) * 0.8333333f : value * 0.8333333f;
+        return static_cast<juce::uint8> (shaded);
+    };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
+/** The value in fixed notation with that many decimals, whatever the locale. */
+juce::String fixedText (float value, int decimals)
+{
+    std::ostringstream text;
+    text.imbue (std::locale::classic());
+    text << std::fixed << std::setprecision (decimals) << value;
+    return juce::String (text.str());
+}
+
+bool isCutoffSlot (int slot) { return slot == DoubleFilterView::cutoffA || slot == DoubleFilterView::cutoffB; }
+} // namespace
+
+DoubleFilterView::DoubleFilterView (std::array<Parameter*, slotCount> slotParameters)
+    : sources (slotParameters)
+    , readoutA (std::make_unique<juce::Label>())
+    , readoutB (std::make_unique<juce::Label>())
+{
+    addAndMakeVisible (*readoutA);
+    addAndMakeVisible (*readoutB);
+
+    if (sources[enableA] != nullptr)
+        enableSwitchA =
+            std::make_unique<OnOffContainer> (sources[enableA], std::string(), std::vector<std::string> { "LP", "LP" });
+
+    if (sources[enableB] != nullptr)
+        enableSwitchB =
+            std::make_unique<OnOffContainer> (sources[enableB], std::string(), std::vector<std::string> { "HP", "HP" });
+
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (auto* source = sources[static_cast<size_t> (slot)])
+            bounds[static_cast<size_t> (slot)] =
+                std::make_unique<XYAxisInfo> (XYAxisInfo { source->minValue, source->maxValue, source->name });
+
+    readoutA->setJustificationType (juce::Justification::centredRight);
+    readoutB->setJustificationType (juce::Justification::centredLeft);
+    readoutA->setInterceptsMouseClicks (false, false);
+    readoutB->setInterceptsMouseClicks (false, false);
+
+    for (auto* enableSwitch : { enableSwitchA.get(), enableSwitchB.get() })
+    {
+        if (enableSwitch == nullptr)
+            continue;
+
+        addAndMakeVisible (*enableSwitch);
+        enableSwitch->leftMargin = false;
+        enableSwitch->rightMargin = false;
+        enableSwitch->topMargin = false;
+        enableSwitch->bottomMargin = false;
+        enableSwitch->showTitle = false;
+        enableSwitch->titleHeight = 0.0f;
+        enableSwitch->titleLabel->setVisible (false);
+        enableSwitch->resized();
+    }
+
+    setColours (accentColour);
+}
+
+DoubleFilterView::~DoubleFilterView() = default;
+
+//==============================================================================
+float DoubleFilterView::limitCutoff (float hz)
+{
+    return std::isfinite (hz) ? juce::jlimit (12.0f, maximumCutoff, hz) : 12.0f;
+}
+
+float DoubleFilterView::limitLevel (float decibels)
+{
+    return std::isfinite (decibels) ? juce::jlimit (-levelLimit, levelLimit, decibels) : 0.0f;
+}
+
+float DoubleFilterView::frequencyToX (float hz, float width) { return std::log2 (hz / 12.0f) * width / 11.0f; }
+
+float DoubleFilterView::xToFrequency (float x, float width) { return 12.0f * std::exp2 (11.0f * x / width); }
+
+float DoubleFilterView::levelToY (float decibels, float height) { return height - (decibels + 24.0f) * height / 48.0f; }
+
+juce::String DoubleFilterView::readoutText (float cutoff, float resonance)
+{
+    return fixedText (cutoff, 0) + " Hz\n" + fixedText (resonance, 1) + " dB";
+}
+
+float DoubleFilterView::normalise (float value, const XYAxisInfo& axis)
+{
+    const auto span = axis.maxValue - axis.minValue;
+    return span != 0.0f ? (value - axis.minValue) / span : 0.0f;
+}
+
+double DoubleFilterView::sectionMagnitude (const BiquadCoefficients& c, double x)
+{
+    const double omega = pi * x;
+    const double sin1 = std::sin (omega);
+    const double sin2 = std::sin (2.0 * omega);
+    const double b0 = c.b0;
+    const double b1 = c.b1;
+    const double b2 = c.b2;
+    const double a1 = c.a1;
+    const double a2 = c.a2;
+
+    // The real parts b0 cos 2ω + b1 cos ω + b2 and cos 2ω + a1 cos ω + a2, written with
+    // cos 2ω = 1 − 2 sin² ω and cos ω = 1 − 2 sin² (ω / 2): near 0 Hz a resonant low-pass's sums
+    // nearly cancel, and the coefficient sums (exact in double) keep the digits the cosines lose.
+    const double sinSquared = sin1 * sin1;
+    const double sinHalf = std::sin (0.5 * omega);
+    const double sinHalfSquared = sinHalf * sinHalf;
+    const double numeratorRe = (b0 + b1 + b2) - 2.0 * b0 * sinSquared - 2.0 * b1 * sinHalfSquared;
+    const double numeratorIm = b0 * sin2 + b1 * sin1;
+    const double denominatorRe = (1.0 + a1 + a2) - 2.0 * sinSquared - 2.0 * a1 * sinHalfSquared;
+    const double denominatorIm = sin2 + a1 * sin1;
+
+    return std::sqrt (numeratorRe * numeratorRe + numeratorIm * numeratorIm) /
+           std::sqrt (denominatorRe * denominatorRe + denominatorIm * denominatorIm);
+}
+
+BiquadCoefficients DoubleFilterView::designFilter (const FilterSettings& filter)
+{
+    BiquadCoefficients coefficients;
+    coefficients.sampleRate = displaySampleRate;
+    coefficients.calculate (limitCutoff (filter.cutoff), limitLevel (filter.resonance), limitLevel (filter.gain),
+                            filter.type);
+    return coefficients;
+}
+
+double DoubleFilterView::combinedLevel (const FilterSettings& a, const FilterSettings& b, double hz)
+{
+    const double x = hz / (static_cast<double> (displaySampleRate) * 0.5);
+    double magnitude = 1.0;
+
+    if (a.enabled)
+        magnitude *= sectionMagnitude (designFilter (a), x);
+
+    if (b.enabled)
+        magnitude *= sectionMagnitude (designFilter (b), x);
+
+    return 20.0 * std::log10 (magnitude);
+}
+
+juce::Path DoubleFilterView::buildResponsePath (float width, float height, const FilterSettings& a,
+                                                const FilterSettings& b)
+{
+    juce::Path path;
+
+    if (! (width > 0.0f && height > 0.0f))
+        return path;
+
+    const auto coefficientsA = designFilter (a);
+    const auto coefficientsB = designFilter (b);
+    const double nyquist = static_cast<double> (displaySampleRate) * 0.5;
+    const auto columns = static_cast<int> (width);
+
+    path.startNewSubPath (0.0f, height);
+
+    for (int column = 0; column < columns; ++column)
+    {
+        const auto hz = limitCutoff (12.0f * std::exp2 (static_cast<float> (column) / (width / 11.0f)));
+        double magnitude = 1.0;
+
+        if (a.enabled)
+            magnitude *= sectionMagnitude (coefficientsA, hz / nyquist);
+
+        if (b.enabled)
+            magnitude *= sectionMagnitude (coefficientsB, hz / nyquist);
+
+        // An exact zero of the response has no level: it is drawn at the bottom
+        // limit.
+        const double level = magnitude > 0.0 ? 20.0 * std::log10 (magnitude) : -levelLimit;
+        const auto limited = static_cast<float> (juce::jlimit (-24.0, 24.0, std::isfinite (level) ? level : -24.0));
+        path.lineTo (static_cast<float> (column), levelToY (limited, height));
+    }
+
+    path.lineTo (width, height);
+    path.closeSubPath();
+    return path;
+}
+
+//==============================================================================
+void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+{
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (auto* axis = bounds[static_cast<size_t> (slot)].get())
+            hostParameters[static_cast<size_t> (slot)] = valueTreeState.getParameter (juce::String (axis->parameterId));
+
+    for (auto* enableSwitch : { enableSwitchA.get(), enableSwitchB.get() })
+        if (enableSwitch != nullptr)
+            enableSwitch->attach (valueTreeState);
+
+    state = &valueTreeState;
+
+    auto isOn = [this] (int slot)
+    {
+        auto* host = hostParameters[static_cast<size_t> (slot)];
+        return host != nullptr && host->convertFrom0to1 (host->getValue()) >= 0.5f;
+    };
+
+    enabledA = isOn (enableA);
+    enabledB = isOn (enableB);
+
+    const std::array<int, 6> displaySlots { cutoffA, resonanceA, gainA, cutoffB, resonanceB, gainB };
+
+    for (size_t i = 0; i < displaySlots.size(); ++i)
+    {
+        displaySources[i] =
+            findDisplayValues (valueTreeState.processor, sources[static_cast<size_t> (displaySlots[i])]).values;
+
+        if (displaySources[i] != nullptr)
+            lastDisplay[i] = displaySources[i]->load (std::memory_order_relaxed);
+    }
+
+    updateHandles();
+    dirty = true;
+}
+
+void DoubleFilterView::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    auto matches = [&] (int slot)
+    {
+        auto* axis = bounds[static_cast<size_t> (slot)].get();
+        return axis != nullptr && parameterID == juce::String (axis->parameterId);
+    };
+
+    if (matches (enableA))
+        enabledA = newValue != 0.0f;
+    else if (matches (enableB))
+        enabledB = newValue != 0.0f;
+
+    dirty = true;
+}
+
+void DoubleFilterView::refresh()
+{
+    for (size_t i = 0; i < displaySources.size(); ++i)
+    {
+        if (displaySources[i] == nullptr)
+            continue;
+
+        const auto value = displaySources[i]->load (std::memory_order_relaxed);
+
+        if (value != lastDisplay[i])
+        {
+            lastDisplay[i] = value;
+            dirty = true;
+        }
+    }
+
+    if (dirty.exchange (false))
+    {
+        updateHandles();
+        rebuildPaths();
+        repaint();
+    }
+}
+
+void DoubleFilterView::setColours (juce::Colour accent)
+{
+    accentColour = accent;
+    lightColour = scaledChannels (accent, true);
+    darkColour = scaledChannels (accent, false);
+
+    if (enableSwitchB != nullptr)
+        enableSwitchB->setAccentColour (darkColour);
+
+    if (enableSwitchA != nullptr)
+        enableSwitchA->setAccentColour (lightColour);
+}
+
+//==============================================================================
+float DoubleFilterView::hostValue (int slot, float fallback) const
+{
+    auto* host = hostParameters[static_cast<size_t> (slot)];
+    return host != nullptr ? host->convertFrom0to1 (host->getValue()) : fallback;
+}
+
+bool DoubleFilterView::isEnabledA() const { return enabledA.load() && hostParameters[cutoffA] != nullptr; }
+
+bool DoubleFilterView::isEnabledB() const { return enabledB.load() && hostParameters[cutoffB] != nullptr; }
+
+DoubleFilterView::FilterSettings DoubleFilterView::hostSettings (bool filterA) const
+{
+    const auto base = filterA ? 0 : 4;
+    FilterSettings settings;
+    settings.cutoff = limitCutoff (hostValue (base + cutoffA, minFrequency));
+    settings.resonance = limitLevel (hostValue (base + resonanceA, 0.0f));
+    settings.gain = limitLevel (hostValue (base + gainA, 0.0f));
+    settings.type = filterA ? typeA : typeB;
+    settings.enabled = filterA ? isEnabledA() : isEnabledB();
+    return settings;
+}
+
+void DoubleFilterView::updateHandles()
+{
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+
+    auto handleFor = [&] (bool filterA)
+    {
+        const auto settings = hostSettings (filterA);
+        return juce::Point<int> (static_cast<int> (frequencyToX (settings.cutoff, width)),
+                                 static_cast<int> (levelToY (settings.resonance, height)));
+    };
+
+    handleA = handleFor (true);
+    handleB = handleFor (false);
+}
+
+void DoubleFilterView::writeReadouts (const FilterSettings& a, const FilterSettings& b)
+{
+    readoutA->setText (readoutText (a.cutoff, a.resonance), juce::dontSendNotification);
+    readoutB->setText (readoutText (b.cutoff, b.resonance), juce::dontSendNotification);
+
+    const juce::Colour white (0xffffffff);
+    const juce::Colour grey (0xff808080);
+    readoutA->setColour (juce::Label::textColourId, isEnabledA() && ! inactive ? white : grey);
+    readoutB->setColour (juce::Label::textColourId, isEnabledB() && ! inactive ? white : grey);
+}
+
+void DoubleFilterView::rebuildPaths()
+{
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const auto a = hostSettings (true);
+    const auto b = hostSettings (false);
+    writeReadouts (a, b);
+
+    const auto size = 6.0f * getScaledLineThickness();
+    auto sizeA = size;
+    auto sizeB = size;
+
+    if (hovering)
+    {
+        const auto larger = 1.15f * size;
+
+        if (a.enabled && b.enabled)
+            (nearA ? sizeA : sizeB) = larger;
+        else
+            sizeA = sizeB = larger;
+    }
+
+    handlePathA.clear();
+    handlePathB.clear();
+
+    if (a.enabled)
+        handlePathA.addEllipse (frequencyToX (a.cutoff, width) - sizeA / 2.0f,
+                                levelToY (a.resonance, height) - sizeA / 2.0f, sizeA, sizeA);
+
+    if (b.enabled)
+        handlePathB.addEllipse (frequencyToX (b.cutoff, width) - sizeB / 2.0f,
+                                levelToY (b.resonance, height) - sizeB / 2.0f, sizeB, sizeB);
+
+    responsePath = buildResponsePath (width, height, a, b);
+    displayPath.clear();
+
+    if (! inactive && displaySources[0] != nullptr)
+    {
+        // A value the engine does not publish keeps the parameter's own.
+        auto shown = [this] (size_t index, float fallback)
+        {
+            const auto value = lastDisplay[index];
+            return displaySources[index] != nullptr && std::isfinite (value) ? value : fallback;
+        };
+
+        auto displayA = a;
+        displayA.cutoff = limitCutoff (noteToFrequency (shown (0, frequencyToNote (a.cutoff))));
+        displayA.resonance = limitLevel (shown (1, a.resonance));
+        displayA.gain = limitLevel (shown (2, a.gain));
+        auto displayB = b;
+        displayB.cutoff = limitCutoff (noteToFrequency (shown (3, frequencyToNote (b.cutoff))));
+        displayB.resonance = limitLevel (shown (4, b.resonance));
+        displayB.gain = limitLevel (shown (5, b.gain));
+
+        // The readouts show what the engine plays whenever it publishes it.
+        writeReadouts (displayA, displayB);
+        displayPath = buildResponsePath (width, height, displayA, displayB);
+    }
+}
+
+//==============================================================================
+void DoubleFilterView::paint (juce::Graphics& g)
+{
+    const auto width = static_cast<float> (getWidth());
+    const auto height = static_cast<float> (getHeight());
+    const auto thickness = getScaledLineThickness();
+    const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const auto showDisplay = ! inactive && displaySources[0] != nullptr && ! displayPath.isEmpty();
+    const auto strokeColour = juce::Colour (0xffffffff).withAlpha (static_cast<juce::uint8> (inactive ? 0x66 : 0xff));
+
+    if (showDisplay)
+    {
+        const juce::Colour half (static_cast<juce::uint8> (accentColour.getRed() / 2),
+                                 static_cast<juce::uint8> (accentColour.getGreen() / 2),
+                                 static_cast<juce::uint8> (accentColour.getBlue() / 2),
+                                 static_cast<juce::uint8> (0x66));
+        g.setColour (half);
+        g.fillPath (displayPath);
+    }
+
+    const auto bright = ! inactive && (isEnabledA() || isEnabledB());
+    const auto top = bright ? accentColour : accentColour.withAlpha (static_cast<juce::uint8> (0x66));
+    const auto bottom = accentColour.withAlpha (static_cast<juce::uint8> (bright ? 0x66 : 0x1a));
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, height / 2.0f, bottom, 0.0f, height, false));
+    g.fillPath (responsePath);
+
+    if (showDisplay)
+    {
+        g.setColour (juce::Colour (0x80ffffff));
+        g.strokePath (displayPath, stroke);
+    }
+
+    g.setColour (strokeColour);
+    g.strokePath (responsePath, stroke);
+
+    g.setColour (lightColour);
+    g.fillPath (handlePathA);
+    g.setColour (darkColour);
+    g.fillPath (handlePathB);
+    g.setColour (strokeColour);
+    g.strokePath (handlePathA, stroke);
+    g.strokePath (handlePathB, stroke);
+
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, width, height), 0.5f * thickness);
+}
+
+void DoubleFilterView::resized()
+{
+    const auto fontHeight = getScaledFont().getHeight();
+    const auto m2 = getScaledDoubleMargin();
+    const auto lw = 2.5f * fontHeight;
+    const auto width = static_cast<float> (getWidth());
+
+    auto place = [] (juce::Component& component, float x, float y, float w, float h)
+    { component.setBounds (static_cast<int> (x), static_cast<int> (y), static_cast<int> (w), static_cast<int> (h)); };
+
+    if (enableSwitchB != nullptr)
+    {
+        place (*enableSwitchB, m2, m2, lw, fontHeight);
+        place (*readoutB, m2, m2 + fontHeight, 2.0f * lw, 2.0f * fontHeight);
+    }
+    else
+    {
+        place (*readoutB, m2, m2, lw, fontHeight);
+    }
+
+    if (enableSwitchA != nullptr)
+    {
+        place (*enableSwitchA, width - lw - m2, m2, lw, fontHeight);
+        place (*readoutA, width - 2.0f * lw - m2, m2 + fontHeight, 2.0f * lw, 2.0f * fontHeight);
+    }
+    else if (enableSwitchB != nullptr)
+    {
+        place (*readoutA, width - 2.0f * lw - m2, m2 + fontHeight, 2.0f * lw, 2.0f * fontHeight);
+    }
+    else
+    {
+        place (*readoutA, width - lw - m2, m2, lw, fontHeight);
+    }
+
+    const auto font = getUIFont (0.8f * fontHeight);
+
+    for (auto* readout : { readoutA.get(), readoutB.get() })
+        if (readout->getFont() != font)
+            readout->setFont (font);
+
+    updateHandles();
+    rebuildPaths();
+}
+
+//==============================================================================
+void DoubleFilterView::setParameterFromNormalised (float position, int slot)
+{
+    auto* host = hostParameters[static_cast<size_t> (slot)];
+    auto* axis = bounds[static_cast<size_t> (slot)].get();
+
+    if (host == nullptr || axis == nullptr || state == nullptr)
+        return;
+
+    float value = axis->minValue + (axis->maxValue - axis->minValue) * position;
+
+    if (isCutoffSlot (slot))
+    {
+        const auto low = frequencyToNote (axis->minValue);
+        value = noteToFrequency (low + (frequencyToNote (axis->maxValue) - low) * position);
+    }
+
+    auto& gesture = gestures[static_cast<size_t> (slot)];
+
+    if (gesture == nullptr)
+        gesture = std::make_unique<HostParameterGesture> (*state, *host, &dragTransaction);
+
+    gesture->set (value);
+}
+
+void DoubleFilterView::moveChosenFilter (juce::Point<int> mouse)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto px = juce::jlimit (0.0f, 1.0f, static_cast<float> (mouse.x) / static_cast<float> (getWidth()));
+    const auto py = juce::jlimit (0.0f, 1.0f, 1.0f - static_cast<float> (mouse.y) / static_cast<float> (getHeight()));
+    const auto base = draggingA ? 0 : 4;
+    setParameterFromNormalised (px, base + cutoffA);
+    setParameterFromNormalised (py, base + resonanceA);
+    (draggingA ? handleA : handleB) = mouse;
+    repaint();
+}
+
+void DoubleFilterView::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() || e.eventComponent != this)
+        return;
+
+    const auto onA = isEnabledA();
+    const auto onB = isEnabledB();
+
+    if (! onA && ! onB)
+    {
+        dragging = false;
+        return;
+    }
+
+    const auto mouse = e.getPosition();
+    dragging = true;
+
+    for (auto& gesture : gestures)
+        gesture.reset();
+
+    dragTransaction = {};
+
+    if (onA && onB)
+        draggingA = mouse.getDistanceSquaredFrom (handleB) > mouse.getDistanceSquaredFrom (handleA);
+    else
+        draggingA = onA;
+
+    moveChosenFilter (mouse);
+}
+
+void DoubleFilterView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() || ! dragging)
+        return;
+
+    moveChosenFilter (e.getPosition());
+}
+
+void DoubleFilterView::mouseUp (const juce::MouseEvent&)
+{
+    dragging = false;
+
+    for (auto& gesture : gestures)
+        gesture.reset();
+}
+
+void DoubleFilterView::mouseEnter (const juce::MouseEvent& e)
+{
+    hovering = true;
+    mousePosition = e.getPosition();
+    dirty = true;
+}
+
+void DoubleFilterView::mouseExit (const juce::MouseEvent&)
+{
+    hovering = false;
+    dirty = true;
+}
+
+void DoubleFilterView::mouseMove (const juce::MouseEvent& e)
+{
+    mousePosition = e.getPosition();
+    const auto toA = mousePosition.getDistanceSquaredFrom (handleA);
+    const auto toB = mousePosition.getDistanceSquaredFrom (handleB);
+
+    if (! nearA && toB > toA)
+    {
+        nearA = true;
+        dirty = true;
+    }
+    else if (nearA && toA >= toB)
+    {
+        nearA = false;
+        dirty = true;
+    }
+}

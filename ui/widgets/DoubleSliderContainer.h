@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/framework/UIContainer.h"
+#include "ui/widgets/DoubleSliderView.h"
+
+#include <memory>
+#include <vector>
+
+class Parameter;
+
+/** A band selector for two frequency parameters (low and high edge) drawn by a
+   `DoubleSliderView`. The descriptor's values, when there are three, are the
+   zone colours: each float holds a 4-byte ARGB colour bit for bit. The
+   parameter listener only stores positions; the editor's timer repaints.
+*/
+class DoubleSliderContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    DoubleSliderContainer (Parameter* low, Parameter* high, std::string titleText, std::vector<float> values);
+    ~DoubleSliderContainer() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void resized() override;
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setInactive (bool shouldBeInactive) override;
+    void refreshFromParameter() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** The colour whose ARGB bits a float holds, read bit for bit. */
+    static juce::uint32 colourBits (float value);
+
+    std::unique_ptr<DoubleSliderView> view;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleSliderContainer)
+};

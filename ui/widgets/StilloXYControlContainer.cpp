@@ -1,0 +1,35 @@
+#include "ui/widgets/StilloXYControlContainer.h"
+
+StilloXYControlContainer::StilloXYControlContainer (Parameter* xParameter, Parameter* yParameter, std::string titleText)
+    : XYControlContainer<StilloXYControlView> (xParameter, yParameter, std::move (titleText))
+{
+}
+
+StilloXYControlContainer::~StilloXYControlContainer()
+{
+    if (engageState != nullptr && view.engageBounds != nullptr)
+        engageState->removeParameterListener (juce::String (view.engageBounds->parameterId), this);
+}
+
+void StilloXYControlContainer::setEngageParameter (Parameter* engage)
+{
+    view.engageSource = engage;
+    view.engageBounds =
+        engage != nullptr
+            ? std::make_unique<XYAxisInfo> (XYAxisInfo { engage->minValue, engage->maxValue, engage->name })
+            : nullptr;
+}
+
+void StilloXYControlContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    XYControlContainer<StilloXYControlView>::attach (state);
+
+    if (view.engageBounds == nullptr)
+        return;
+
+    const juce::String id (view.engageBounds->parameterId);
+    view.engageParameter = state.getParameter (id);
+    state.removeParameterListener (id, this);
+    state.addParameterListener (id, this);
+    engageState = &state;
+}

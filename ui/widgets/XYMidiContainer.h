@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/framework/OnOffContainer.h"
+#include "ui/framework/XYControlContainer.h"
+#include "ui/widgets/XYMidiView.h"
+
+#include <atomic>
+#include <memory>
+
+/** An XY pad for performance control with a "HOLD" switch over its bottom-right
+   corner. While hold is on the pad stays where it is left; while it is off
+   every release returns it to the middle of both ranges and writes both
+   parameters, and switching hold from on to off does so at once. Without a hold
+   parameter there is no switch and the pad always stays where it is left.
+
+    The hold listener may run on any thread: it only records the state, and the
+   pad returns home on the message thread, at the next `refreshFromParameter`.
+   Attaching only takes the state over, so opening the editor writes nothing.
+*/
+class XYMidiContainer : public XYControlContainer<XYMidiView>
+{
+public:
+    XYMidiContainer (Parameter* xParameter, Parameter* yParameter, Parameter* holdParameter, std::string titleText);
+    ~XYMidiContainer() override;
+
+    void resized() override;
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setAccentColour (juce::Colour colour) override;
+    void setInactive (bool shouldBeInactive) override;
+    void refreshFromParameter() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Whether a hold value counts as on: its plain value rounded is not 0. */
+    static bool isHoldOn (float plainValue);
+
+    std::unique_ptr<OnOffContainer> holdSwitch;
+
+private:
+    std::string holdId;
+    juce::AudioProcessorValueTreeState* holdState = nullptr;
+    std::atomic<bool> pendingHold { true };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYMidiContainer)
+};
