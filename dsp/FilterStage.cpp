@@ -17,6 +17,13 @@ FilterStage::FilterStage()
     smoother->lookAhead = true;
 }
 
+uint64_t FilterStage::cutoffStepSamples (double rate) noexcept
+{
+    constexpr uint64_t samplesAt48kHz = 16;
+    const auto multiple = std::isfinite (rate) ? std::lround (rate / 48000.0) : 1L;
+    return samplesAt48kHz * static_cast<uint64_t> (std::clamp (multiple, 1L, 16L));
+}
+
 void FilterStage::restartSmoothing() noexcept { lanesToSettle = ~uint64_t { 0 }; }
 
 void FilterStage::settleOnNextInput() noexcept { filterLanesToSettle = ~uint64_t { 0 }; }
@@ -52,6 +59,12 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
     // unit circle, and above note 22 (29 Hz).
     constexpr float lowestNote = 22.0f;
     const float highestNote = frequencyToNote (static_cast<float> (sampleRate * 0.5 * 0.97));
+
+    // The main filter follows its cutoff in steps of the same length at every rate, a third of a
+    // millisecond or so: steps of a fixed count of samples would sweep a resonant filter faster at
+    // one rate than at another and land on the waveform elsewhere, and 64 samples at 44.1 kHz
+    // leave steps long enough for their seams to be heard.
+    mainFilter->blockSize = cutoffStepSamples (sampleRate);
 
     // The main filter reads its cutoff only at the first sample of each sub-block, so only those
     // samples are limited and converted to Hz.

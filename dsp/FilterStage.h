@@ -22,7 +22,7 @@ struct FilterStageParameters
 
 /** The voice's filter as a whole: cutoff (note domain) plus a per-sample offset, smoothed by a
     100 Hz low-pass, limited to note 22 ... 0.97 × Nyquist, converted to Hz and fed to a one- or
-    two-section main filter that follows it every 64 samples.
+    two-section main filter that follows it about every third of a millisecond.
 
     It has no `prepare` of its own: the owner stores `sampleRate` and `channelCount`, prepares both
     filters for that channel count (the smoother with a 4096-sample update interval) and the
@@ -57,6 +57,11 @@ public:
         the signal.
     */
     void settleOnNextInput() noexcept;
+
+    /** How often the main filter follows its cutoff at a sample rate: 16 samples at 44.1 and
+        48 kHz, 32 at 88.2 and 96 kHz, 64 at 176.4 and 192 kHz.
+    */
+    static uint64_t cutoffStepSamples (double rate) noexcept;
 
     bool enabled = true;
     std::unique_ptr<QuorinDSP::ADSR> envelope;

@@ -107,6 +107,8 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     fmOscillator.prepare (static_cast<int32_t> (maxUnisonLanes), newSampleRate);
     osc2Gain.prepare (channels, newSampleRate);
     driveGain.prepare (channels, newSampleRate);
+    mixDcBlocker.prepare (channels, newSampleRate);
+    saturationDcBlocker.prepare (channels, newSampleRate);
 
     filterStage.sampleRate = newSampleRate;
     filterStage.channelCount = channels;
@@ -147,6 +149,8 @@ void OrlanMonoSynth::resetBlocks()
     fmOscillator.reset();
     osc2Gain.reset();
     driveGain.reset();
+    mixDcBlocker.reset();
+    saturationDcBlocker.reset();
     ampEnvelope.reset();
     modEnvelope.reset();
     filterStage.envelope->reset();
@@ -472,6 +476,11 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
     }
 
+    BiquadFilterParameters dcBlocking;
+    dcBlocking.cutoff.value = mixDcCutoffHz;
+    dcBlocking.resonance.value = dcBlockerResonanceDb;
+    mixDcBlocker.process (mix.data, n, laneOffset, dcBlocking);
+
     const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
     mixEase.process (mix.data, n, switchMoved, easeLength);
     vec::multiply (mix.data, ampEnvelopeOut.data, out, n);
@@ -480,6 +489,8 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     {
         driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
         vec::tanh (out, out, n);
+        dcBlocking.cutoff.value = saturationDcCutoffHz;
+        saturationDcBlocker.process (out, n, laneOffset, dcBlocking);
 
         float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
         if (cutoff == nullptr)

@@ -118,6 +118,22 @@ public:
     QuorinDSP::ADSR modEnvelope;
     Gain driveGain;
 
+    /** Takes the oscillators' direct current off their mix before the amplitude envelope, as a
+        coupling capacitor would: a pulse away from half width, or FM whose modulator shares the
+        carrier's period, has a mean that would eat headroom and thump as the envelope opens and
+        closes. A Butterworth high-pass far below the lowest note, so the waveforms keep their shape.
+    */
+    BiquadFilter mixDcBlocker { BiquadCoefficients::highPass, 1 };
+    static constexpr float mixDcCutoffHz = 5.0f;
+
+    /** The same after the filter's saturation, whose curve turns an uneven waveform driven hard
+        into one with a mean of its own. It follows the amplitude envelope, so it is quicker: what it
+        holds when a note ends dies away soon after.
+    */
+    BiquadFilter saturationDcBlocker { BiquadCoefficients::highPass, 1 };
+    static constexpr float saturationDcCutoffHz = 10.0f;
+    static constexpr float dcBlockerResonanceDb = -3.0103f;
+
     /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
     std::array<float*, 4> osc1Gains {};
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Prints the factory preset audit that the plug-in tests write (one .tsv per pack): every preset's
-peak, RMS and spectral centroid, then the spread per category.
+"""Prints the factory preset audit that the plug-in tests write (one .tsv per pack and sample rate):
+every preset's peak, RMS, spectral centroid and DC at each rate, then the spread per category.
 
 Usage: factory_audit_report.py AUDIT_FOLDER [--summary-only]
 """
@@ -25,15 +25,17 @@ def main():
         with open(os.path.join(folder, name), encoding="utf-8") as table:
             next(table)
             for line in table:
-                pack, preset, categories, peak, rms, centroid = line.rstrip("\n").split("\t")
-                rows.append((pack, preset, categories.split(), float(peak), float(rms), float(centroid)))
+                pack, preset, categories, rate, peak, rms, centroid, dc = line.rstrip("\n").split("\t")
+                rows.append((pack, preset, categories.split(), float(peak), float(rms), float(centroid), int(rate),
+                             float(dc)))
     if "--summary-only" not in sys.argv:
-        print("%-16s %-22s %-28s %9s %9s %11s" % ("pack", "preset", "categories", "peak dB", "RMS dB", "centroid"))
-        for pack, preset, categories, peak, rms, centroid in rows:
-            print("%-16s %-22s %-28s %9.1f %9.1f %9.0f Hz" % (pack, preset, " ".join(categories), peak, rms,
-                                                                 centroid))
+        print("%-16s %-22s %-28s %7s %9s %9s %11s %8s" % ("pack", "preset", "categories", "rate", "peak dB", "RMS dB",
+                                                          "centroid", "DC dB"))
+        for pack, preset, categories, peak, rms, centroid, rate, dc in rows:
+            print("%-16s %-22s %-28s %7d %9.1f %9.1f %9.0f Hz %8.1f" % (pack, preset, " ".join(categories), rate, peak,
+                                                                           rms, centroid, dc))
         print()
-    print("%d presets. Spread per category (min / median / max):" % len(rows))
+    print("%d presets and rates. Spread per category (min / median / max):" % len(rows))
     print("%-13s %5s  %-22s %-22s %-24s" % ("category", "count", "peak dBFS", "RMS dBFS", "centroid Hz"))
     for category in sorted({c for row in rows for c in row[2]}):
         members = [row for row in rows if category in row[2]]

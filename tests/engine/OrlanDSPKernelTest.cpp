@@ -524,6 +524,45 @@ TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt
     EXPECT_TRUE (vantrel::test::sameSamples (eased, render (false)));
 }
 
+TEST (OrlanDSPKernelTest, AHeldNarrowPulseCarriesNoDirectCurrent)
+{
+    // A pulse away from half width has a mean of its own (a width of 0.1 about a quarter of full
+    // scale), and the filter's saturation driven hard makes one of an uneven waveform. Neither may
+    // reach the output of a held note: no more than -40 dB of its peak.
+    struct Case
+    {
+        const char* name;
+        float width;
+        float driveDb;
+    };
+    for (const auto& c : { Case { "width 0.1, filter off", 0.1f, -1.0f }, Case { "width 0.25", 0.25f, 0.0f },
+                           Case { "width 0.1 driven hard", 0.1f, 24.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        KernelTestHost host;
+        host.set ("Volume", 0.0f);
+        host.set ("Osc1SquareGain", 0.0f);
+        host.set ("Osc1PulseWidth", c.width);
+        host.set ("FilterState", c.driveDb < 0.0f ? 0.0f : 1.0f);
+        host.set ("PreFilterDrive", std::max (c.driveDb, 0.0f));
+        host.renderBlocks (4800, 512);
+        const auto start = host.left.size();
+        host.render (512, { KernelTestHost::noteOn (48, 100, 0) });
+        host.renderBlocks (48000, 512);
+
+        double sum = 0.0;
+        float peak = 0.0f;
+        for (auto i = start + 14400; i < host.left.size(); ++i)
+        {
+            sum += host.left[i];
+            peak = std::max (peak, std::abs (host.left[i]));
+        }
+        const double mean = sum / static_cast<double> (host.left.size() - start - 14400);
+        ASSERT_GT (peak, 0.1f);
+        EXPECT_LE (std::abs (mean), 0.01 * peak);
+    }
+}
+
 /** A MIDI event at a sample position of the whole render. */
 struct TimedEvent
 {

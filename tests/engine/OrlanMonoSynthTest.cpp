@@ -1,4 +1,5 @@
 #include "engine/OrlanMonoSynth.h"
+#include "dsp/BiquadFilter.h"
 #include "dsp/Oscillator.h"
 #include "dsp/OscillatorBank.h"
 #include "support/AllocationCounter.h"
@@ -264,6 +265,14 @@ TEST (OrlanMonoSynthTest, OneLaneIsTheOscillatorAtMinus3Db)
     parameters.memberGains = h.voice.osc1Gains.data();
     std::vector<float> lane (out.size());
     reference.process (lane.data(), lane.size(), 0, parameters);
+
+    // The mix loses its direct current, as the voice's does.
+    BiquadFilter dcBlocker (BiquadCoefficients::highPass, 1);
+    dcBlocker.prepare (1, sampleRate);
+    BiquadFilterParameters blocking;
+    blocking.cutoff.value = OrlanMonoSynth::mixDcCutoffHz;
+    blocking.resonance.value = OrlanMonoSynth::dcBlockerResonanceDb;
+    dcBlocker.process (lane.data(), lane.size(), 0, blocking);
 
     constexpr float leakTolerance = 1.0e-4f; // oscillator 2 at -90 dB
     const auto g = static_cast<float> (std::pow (10.0, -3.0 / 20.0));

@@ -1,35 +1,42 @@
 #include "plugin/OrlanProcessor.h"
 #include "support/TemporaryHome.h"
+#include "tools/render/Phrases.h"
 
 #include <VantrelBinaryData.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <fstream>
 #include <iomanip>
+#include <tuple>
 
 /** Loads every factory preset into the plug-in through its preset manager and renders it as a host
-    would, and checks what a musician hears first: every preset is audible, never goes above 0 dBFS
-    after its own volume, never produces NaN or Inf, falls silent after its release, and no two
-    presets sound the same. Each pack's test writes one line per preset (peak, RMS, spectral
-    centroid) to factory-audit/<pack>.tsv in the build folder; `cmake --build <dir> --target
+    would, and checks what a musician hears first: every preset is audible, peaks no higher than
+    -1 dBFS after its own volume however it is played, carries no more DC than -40 dBFS on a held
+    note, never produces NaN or Inf, falls silent after its release, and no two presets sound the
+    same. Each pack's test writes one line per preset and rate (peak, RMS, spectral centroid, DC)
+    to factory-audit/<pack>@<rate>.tsv in the build folder; `cmake --build <dir> --target
     factory-audit-report` prints them with the spread per category.
 
-    Scenarios, at 44.1 kHz and 120 BPM (the tempo without a host): a held C3 for one second; a short
-    legato phrase with varied velocities; and, for arpeggiated presets, a held C major chord. Each
-    preset settles for 100 ms after loading, so the parameter ramps of the load are over before the
-    first note.
+    Scenarios, at 44.1 and 96 kHz and 120 BPM (the tempo without a host): a held C3 for one second,
+    plain and with the mod wheel, the channel pressure or the slide at full; a short legato phrase
+    with varied velocities; the renderer's melody, which ends under a pitch bend and a mod-wheel
+    swell; and, for arpeggiated presets, a held C major chord. Each preset settles for 100 ms after
+    loading, so the parameter ramps of the load are over before the first note.
 */
 namespace
 {
-constexpr double sampleRate = 44100.0;
+constexpr std::array<double, 2> sampleRates { 44100.0, 96000.0 };
 constexpr int blockSize = 512;
 constexpr double bpm = 120.0;
 constexpr float audibleRmsDb = -50.0f;
-constexpr float fullScale = 1.0f;
+constexpr float ceiling = 0.891f;       // -1 dBFS
+constexpr float largestDc = 0.01f;      // -40 dBFS
+constexpr double dcFromSeconds = 0.3;   // the held note's mean, once its attack is over
 constexpr float silenceLevel = 1.0e-6f; // -120 dBFS
 constexpr double settleSeconds = 0.1;
 constexpr double releaseMarginSeconds = 0.15;
@@ -39,13 +46,7 @@ constexpr double fingerprintSeconds = 0.5;
 // energy (-40 dB).
 constexpr double sameAudioDistance = 1.0e-4;
 
-struct Note
-{
-    int key;
-    int velocity;
-    double onSeconds;
-    double offSeconds;
-};
+using vantrel::render::TimedEvent;
 
 float toDb (double level) { return level > 0.0 ? (float) (20.0 * std::log10 (level)) : -200.0f; }
 
@@ -77,7 +78,11 @@ std::vector<juce::String> packNames()
 class Plugin
 {
 public:
-    Plugin() { processor.prepareToPlay (sampleRate, blockSize); }
+    explicit Plugin (double rate)
+        : sampleRate (rate)
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
 
     std::vector<Preset*> presetsOf (const juce::String& pack) const
     {
@@ -122,7 +127,7 @@ public:
         return arpeggio + valueOf ("AmpRelease") * 0.001 + releaseMarginSeconds;
     }
 
-    std::vector<float> render (const std::vector<Note>& notes, double seconds)
+    std::vector<float> render (const std::vector<TimedEvent>& events, double seconds)
     {
         const auto total = (int) std::lround (seconds * sampleRate);
         std::vector<float> out ((std::size_t) total, 0.0f);
@@ -135,18 +140,12 @@ public:
             block.setSize (2, n, false, false, true);
             midi.clear();
 
-            for (const auto& note : notes)
+            for (const auto& event : events)
             {
-                for (const auto& [when, message] :
-                     { std::pair { note.onSeconds,
-                                   juce::MidiMessage::noteOn (1, note.key, (juce::uint8) note.velocity) },
-                       std::pair { note.offSeconds, juce::MidiMessage::noteOff (1, note.key) } })
-                {
-                    const auto position = (int) std::lround (when * sampleRate) - start;
+                const auto position = (int) std::lround (event.seconds * sampleRate) - start;
 
-                    if (position >= 0 && position < n)
-                        midi.addEvent (message, position);
-                }
+                if (position >= 0 && position < n)
+                    midi.addEvent (event.message, position);
             }
 
             processor.processBlock (block, midi);
@@ -155,6 +154,8 @@ public:
 
         return out;
     }
+
+    const double sampleRate;
 
 private:
     TemporaryHome home;
@@ -214,7 +215,7 @@ void fft (std::vector<std::complex<double>>& a)
 }
 
 /** Magnitude-weighted mean frequency over Hann-windowed frames of the span. */
-double spectralCentroid (const std::vector<float>& x, std::size_t from, std::size_t to)
+double spectralCentroid (const std::vector<float>& x, std::size_t from, std::size_t to, double sampleRate)
 {
     constexpr std::size_t frame = 2048;
     std::vector<double> magnitude (frame / 2, 0.0);
@@ -246,39 +247,96 @@ double spectralCentroid (const std::vector<float>& x, std::size_t from, std::siz
 struct Scenario
 {
     const char* name;
-    std::vector<Note> notes;
+    std::vector<TimedEvent> events;
 };
+
+/** A note held for `seconds`, with controller messages before it and their resets after it. */
+std::vector<TimedEvent> heldNote (int key, double seconds, const std::vector<juce::MidiMessage>& before = {},
+                                  const std::vector<juce::MidiMessage>& after = {})
+{
+    std::vector<TimedEvent> events;
+    for (const auto& message : before)
+        events.push_back ({ 0.0, message });
+    events.push_back ({ 0.0, juce::MidiMessage::noteOn (1, key, (juce::uint8) 100) });
+    events.push_back ({ seconds, juce::MidiMessage::noteOff (1, key) });
+    for (const auto& message : after)
+        events.push_back ({ seconds, message });
+    return events;
+}
+
+std::vector<TimedEvent> notes (const std::vector<std::tuple<int, int, double, double>>& played)
+{
+    std::vector<TimedEvent> events;
+    for (const auto& [key, velocity, on, off] : played)
+    {
+        events.push_back ({ on, juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity) });
+        events.push_back ({ off, juce::MidiMessage::noteOff (1, key) });
+    }
+    return events;
+}
+
+const char* const heldNoteName = "held note";
+const char* const heldChordName = "held chord";
 
 std::vector<Scenario> scenariosFor (const Preset& preset)
 {
-    std::vector<Scenario> scenarios { { "held note", { { 48, 100, 0.0, 1.0 } } },
-                                      { "phrase",
-                                        { { 55, 90, 0.0, 0.22 },
-                                          { 58, 110, 0.2, 0.42 },
-                                          { 62, 70, 0.4, 0.55 },
-                                          { 65, 127, 0.6, 0.82 },
-                                          { 60, 100, 0.8, 1.0 } } } };
+    using juce::MidiMessage;
+    std::vector<Scenario> scenarios {
+        { heldNoteName, heldNote (48, 1.0) },
+        { "full mod wheel", heldNote (48, 1.0, { MidiMessage::controllerEvent (1, 1, 127) },
+                                      { MidiMessage::controllerEvent (1, 1, 0) }) },
+        { "full pressure", heldNote (48, 1.0, { MidiMessage::channelPressureChange (1, 127) },
+                                     { MidiMessage::channelPressureChange (1, 0) }) },
+        { "full slide", heldNote (48, 1.0, { MidiMessage::controllerEvent (1, 74, 127) },
+                                  { MidiMessage::controllerEvent (1, 74, 0) }) },
+        { "phrase", notes ({ { 55, 90, 0.0, 0.22 },
+                             { 58, 110, 0.2, 0.42 },
+                             { 62, 70, 0.4, 0.55 },
+                             { 65, 127, 0.6, 0.82 },
+                             { 60, 100, 0.8, 1.0 } }) },
+        { "melody", vantrel::render::makePhrase ("melody") },
+    };
 
     if (has (preset, "arpeggiator"))
-        scenarios.push_back ({ "held chord", { { 48, 100, 0.0, 1.5 }, { 52, 100, 0.0, 1.5 }, { 55, 100, 0.0, 1.5 } } });
+        scenarios.push_back (
+            { heldChordName, notes ({ { 48, 100, 0.0, 1.5 }, { 52, 100, 0.0, 1.5 }, { 55, 100, 0.0, 1.5 } }) });
 
     return scenarios;
 }
 
-class FactoryPresetsAuditTest : public ::testing::TestWithParam<juce::String>
+double lastNoteOff (const std::vector<TimedEvent>& events)
+{
+    double last = 0.0;
+    for (const auto& event : events)
+        if (event.message.isNoteOff())
+            last = std::max (last, event.seconds);
+    return last;
+}
+
+struct AuditCase
+{
+    juce::String pack;
+    double sampleRate;
+};
+
+class FactoryPresetsAuditTest : public ::testing::TestWithParam<AuditCase>
 {
 };
 
-TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanAndEndsInSilence)
+TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanWithinFullScaleAndEndsInSilence)
 {
-    Plugin plugin;
-    const auto presets = plugin.presetsOf (GetParam());
+    const auto& [pack, sampleRate] = GetParam();
+    Plugin plugin (sampleRate);
+    const auto presets = plugin.presetsOf (pack);
     ASSERT_FALSE (presets.empty());
 
     const auto reportFolder = juce::File (VANTREL_FACTORY_AUDIT_DIR);
     reportFolder.createDirectory();
-    std::ofstream report (reportFolder.getChildFile (GetParam() + ".tsv").getFullPathName().toStdString());
-    report << "pack\tpreset\tcategories\tpeak dBFS\tRMS dBFS\tcentroid Hz\n" << std::fixed << std::setprecision (1);
+    std::ofstream report (reportFolder.getChildFile (pack + "@" + juce::String ((int) sampleRate) + ".tsv")
+                              .getFullPathName()
+                              .toStdString());
+    report << "pack\tpreset\tcategories\trate Hz\tpeak dBFS\tRMS dBFS\tcentroid Hz\tDC dBFS\n"
+           << std::fixed << std::setprecision (1);
 
     for (auto* preset : presets)
     {
@@ -287,17 +345,14 @@ TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanAndEndsInSilence)
         double peak = 0.0;
         double loudness = 0.0;
         double centroid = 0.0;
+        double dc = 0.0;
 
         for (const auto& scenario : scenariosFor (*preset))
         {
             SCOPED_TRACE (scenario.name);
-            double lastRelease = 0.0;
-
-            for (const auto& note : scenario.notes)
-                lastRelease = std::max (lastRelease, note.offSeconds);
-
+            const double lastRelease = lastNoteOff (scenario.events);
             const auto silentFrom = lastRelease + plugin.releaseSeconds();
-            const auto audio = plugin.render (scenario.notes, silentFrom + silenceCheckSeconds);
+            const auto audio = plugin.render (scenario.events, silentFrom + silenceCheckSeconds);
             const auto played = (std::size_t) (lastRelease * sampleRate);
 
             ASSERT_TRUE (std::all_of (audio.begin(), audio.end(), [] (float x) { return std::isfinite (x); }));
@@ -306,7 +361,7 @@ TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanAndEndsInSilence)
             for (auto x : audio)
                 scenarioPeak = std::max (scenarioPeak, std::abs (x));
 
-            EXPECT_LE (scenarioPeak, fullScale);
+            EXPECT_LE (scenarioPeak, ceiling) << toDb (scenarioPeak) << " dBFS";
             peak = std::max (peak, (double) scenarioPeak);
 
             float tail = 0.0f;
@@ -316,11 +371,21 @@ TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanAndEndsInSilence)
 
             EXPECT_LE (tail, silenceLevel) << "still sounding " << plugin.releaseSeconds() << " s after the release";
 
+            if (scenario.name == heldNoteName)
+            {
+                double sum = 0.0;
+                const auto from = (std::size_t) (dcFromSeconds * sampleRate);
+                for (auto i = from; i < played; ++i)
+                    sum += audio[i];
+                dc = std::abs (sum / (double) (played - from));
+                EXPECT_LE (dc, largestDc) << toDb (dc) << " dBFS of DC";
+            }
+
             // The arpeggio's chord, otherwise the held note, is what the preset is judged by.
-            if (scenario.name == std::string (has (*preset, "arpeggiator") ? "held chord" : "held note"))
+            if (scenario.name == std::string (has (*preset, "arpeggiator") ? heldChordName : heldNoteName))
             {
                 loudness = rms (audio, 0, played);
-                centroid = spectralCentroid (audio, 0, played);
+                centroid = spectralCentroid (audio, 0, played, sampleRate);
             }
         }
 
@@ -330,19 +395,30 @@ TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanAndEndsInSilence)
         for (const auto& category : preset->categories)
             categories.add (category);
 
-        report << GetParam() << '\t' << preset->name << '\t' << categories.joinIntoString (" ") << '\t' << toDb (peak)
-               << '\t' << toDb (loudness) << '\t' << centroid << '\n';
+        report << pack << '\t' << preset->name << '\t' << categories.joinIntoString (" ") << '\t' << (int) sampleRate
+               << '\t' << toDb (peak) << '\t' << toDb (loudness) << '\t' << centroid << '\t' << toDb (dc) << '\n';
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest, ::testing::ValuesIn (packNames()),
-                          [] (const auto& packParameter) {
-                              return packParameter.param.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
+std::vector<AuditCase> auditCases()
+{
+    std::vector<AuditCase> cases;
+    for (const auto rate : sampleRates)
+        for (const auto& pack : packNames())
+            cases.push_back ({ pack, rate });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest, ::testing::ValuesIn (auditCases()),
+                          [] (const auto& info)
+                          {
+                              return info.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
+                                     "_" + std::to_string ((int) info.param.sampleRate);
                           });
 
 TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
 {
-    Plugin plugin;
+    Plugin plugin (sampleRates.front());
     const auto presets = plugin.allPresets();
     ASSERT_EQ (presets.size(), 389u);
     std::vector<std::vector<float>> renders;
@@ -351,7 +427,7 @@ TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
     for (auto* preset : presets)
     {
         plugin.load (preset);
-        renders.push_back (plugin.render ({ { 48, 100, 0.0, fingerprintSeconds } }, fingerprintSeconds));
+        renders.push_back (plugin.render (heldNote (48, fingerprintSeconds), fingerprintSeconds));
         plugin.render ({}, plugin.releaseSeconds()); // let it fall silent before the next preset
         double energy = 0.0;
 

@@ -41,12 +41,24 @@ def A(name, categories, kind, mode, **settings):
     return Entry(name, categories, arp(kind, mode, **settings))
 
 
+# The most a full press or slide may raise "Volume" (5 % of its range, a few dB): more swells a
+# balanced sound past full scale, where the volume's own ceiling cuts the swell short anyway.
+VOLUME_SWELL = 5.0
+
+
 def mpe(pressure, slide, bend=2):
     """Routes channel pressure and slide (two destinations each) and sets the bend range for
     per-note pitch bend."""
+    def limited(routing):
+        routing = list(routing)
+        for i in range(0, len(routing), 2):
+            if routing[i] == "Volume":
+                routing[i + 1] = max(-VOLUME_SWELL, min(VOLUME_SWELL, routing[i + 1]))
+        return routing
+
     def apply(patch):
-        patch.pressure(*pressure)
-        patch.slide(*slide)
+        patch.pressure(*limited(pressure))
+        patch.slide(*limited(slide))
         patch.set(PitchBendRange=bend)
     return apply
 
