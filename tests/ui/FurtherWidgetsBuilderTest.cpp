@@ -36,6 +36,8 @@ const WidgetCase widgetCases[] = {
       "DoubleFilterContainer",
       0 },
     { 12, TestParameterList::cutoff, {}, "DoubleFilterContainer", 0 },
+    { 23, TestParameterList::mix, { TestParameterList::gain, TestParameterList::depth }, "MutableContainer", 0 },
+    { 23, TestParameterList::mix, {}, "MutableContainer", 0 },
     { 7, TestParameterList::enable, {}, "SimpleButtonContainer", 0 },
     { 15, TestParameterList::peak, {}, "LEDContainer", 0 },
     { 19, TestParameterList::mix, { TestParameterList::depth, TestParameterList::gain }, "StepSequencerContainer", 0 },

@@ -4,6 +4,7 @@
 #include "ui/widgets/DoubleFilterContainer.h"
 #include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/LEDContainer.h"
+#include "ui/widgets/MutableContainer.h"
 #include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
@@ -13,6 +14,8 @@
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
+#include "ui/framework/KnobContainer.h"
+#include "ui/framework/SliderContainer.h"
 
 #include <functional>
 
@@ -77,7 +80,7 @@ struct FurtherWidgetsGallery : testing::Test
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
-    Gallery gallery { 1400, 1100 };
+    Gallery gallery { 1400, 1380 };
 };
 
 TEST_F (FurtherWidgetsGallery, WritesTheGallery)
@@ -233,6 +236,30 @@ TEST_F (FurtherWidgetsGallery, WritesTheGallery)
     midiPad.setBounds (0, 0, 300, 200);
     midiPad.refreshFromParameter();
     gallery.add (midiPad, "XY MIDI with hold");
+
+    gallery.newRow();
+
+    // A mutable container in an owner's mode: a slider over a knob, the knob greyed while the
+    // slider's parameter is 0.
+    MutableModeRange percent { 0.0f, 0.0f, 100.0f, "%", nullptr, nullptr, 1 };
+    MutableModeRange decibels { 0.0f, -24.0f, 24.0f, " dB", nullptr, nullptr, -1 };
+    MutableModeCell amount { "AMOUNT", &percent };
+    MutableModeCell boost { "BOOST", &decibels };
+    MutableContainer::ModeTable modes { { "Volume", { &amount, &boost } } };
+    MutableContainer mutableContainer ({ mix, gain, level }, "Mutable");
+    mutableContainer.attach (processor.state);
+    mutableContainer.modeTable = &modes;
+    mutableContainer.cells.push_back (
+        std::make_unique<MutableLayoutCell> (MutableLayoutCell { mutableContainer.slider1.get(), 1 }));
+    mutableContainer.cells.push_back (
+        std::make_unique<MutableLayoutCell> (MutableLayoutCell { mutableContainer.knob2.get(), 2 }));
+    mutableContainer.slider1->setVisible (true);
+    mutableContainer.knob2->setVisible (true);
+    mutableContainer.setBounds (0, 0, 160, 240);
+    processor.setPlainValue (TestParameterList::mix, 0.0f);
+    processor.setPlainValue (TestParameterList::gain, 12.0f);
+    mutableContainer.refreshFromParameter();
+    gallery.add (mutableContainer, "mutable: slider 0 %, knob greyed");
 
     uitest::writePngIfAsked (gallery.image, "FurtherWidgetsGallery");
 }

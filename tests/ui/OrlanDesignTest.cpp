@@ -28,8 +28,8 @@ std::string describe (const SectionCell& cell)
 {
     std::string text = std::to_string (cell.parameterId);
     if (cell.heightWeight != 1.0f || cell.topGap != 0.0f || cell.widthFactor != 1.0f)
-        text += "[" + juce::String (cell.heightWeight).toStdString() + "," + juce::String (cell.topGap).toStdString()
-                + "," + juce::String (cell.widthFactor).toStdString() + "]";
+        text += "[" + juce::String (cell.heightWeight).toStdString() + "," + juce::String (cell.topGap).toStdString() +
+                "," + juce::String (cell.widthFactor).toStdString() + "]";
     for (int alternate : cell.alternateIds)
         text += "/" + std::to_string (alternate);
     return text;
@@ -86,7 +86,8 @@ TEST_F (OrlanDesignFixture, LogoIsAnSvgWithTheBlueAndWhiteMarkOnATransparentSqua
     EXPECT_EQ (logo->getStringAttribute ("viewBox"), "0 0 400 400");
     EXPECT_EQ (logo->getStringAttribute ("version"), "1.1");
 
-    auto* style = logo->getChildByName ("defs") != nullptr ? logo->getChildByName ("defs")->getChildByName ("style") : nullptr;
+    auto* style =
+        logo->getChildByName ("defs") != nullptr ? logo->getChildByName ("defs")->getChildByName ("style") : nullptr;
     ASSERT_NE (style, nullptr);
     const auto css = style->getAllSubText().removeCharacters (" \n\t");
     for (auto* rule : { ".a{fill:#1c1c1c;}", ".b{isolation:isolate;}", ".c{fill:#00b8f8;}", ".d{fill:#fff;}" })
@@ -116,7 +117,12 @@ TEST_F (OrlanDesignFixture, LogoIsAnSvgWithTheBlueAndWhiteMarkOnATransparentSqua
 TEST_F (OrlanDesignFixture, PagesPlaceTheSectionsSideBySideWithTheirWeights)
 {
     const std::vector<PageRow> expected {
-        { "GENERAL", { { "OUTPUT", 1.0f }, { "VOICE", 2.0f }, { "UNISON", 1.0f }, { "MODULATION", 3.5f }, { "ARPEGGIATOR", 3.0f } } },
+        { "GENERAL",
+          { { "OUTPUT", 1.0f },
+            { "VOICE", 2.0f },
+            { "UNISON", 1.0f },
+            { "MODULATION", 3.5f },
+            { "ARPEGGIATOR", 3.0f } } },
         { "OSCILLATORS", { { "OSC 1", 5.5f }, { "OSC 2", 2.5f }, { "FM", 2.5f }, { "ADSR", 5.0f } } },
         { "FILTER / MOD", { { "FILTER", 4.0f }, { "LFO", 3.3f }, { "ENVELOPE", 4.0f } } },
     };
@@ -159,11 +165,12 @@ TEST_F (OrlanDesignFixture, SectionsHoldTheirCellsInColumns)
         { "LFO", 0xff54bd61, { "1: 72[3,0,1]", "4: 70[2,0,1] 71", "4: 67 73 75", "4: 69/68 74 76" } },
     };
 
-    const std::vector<Section*> sections { design.outputSection.get(), design.voiceSection.get(), design.unisonSection.get(),
-                                           design.modulationSection.get(), design.arpeggiatorSection.get(),
-                                           design.osc1Section.get(), design.osc2Section.get(), design.fmSection.get(),
-                                           design.adsrSection.get(), design.filterSection.get(),
-                                           design.envelopeSection.get(), design.lfoSection.get() };
+    const std::vector<Section*> sections { design.outputSection.get(),      design.voiceSection.get(),
+                                           design.unisonSection.get(),      design.modulationSection.get(),
+                                           design.arpeggiatorSection.get(), design.osc1Section.get(),
+                                           design.osc2Section.get(),        design.fmSection.get(),
+                                           design.adsrSection.get(),        design.filterSection.get(),
+                                           design.envelopeSection.get(),    design.lfoSection.get() };
     ASSERT_EQ (sections.size(), expected.size());
     for (size_t s = 0; s < sections.size(); ++s)
     {
@@ -212,7 +219,8 @@ TEST_F (OrlanDesignFixture, RuleGroupsGreyTheirTargetsUnlessTheConditionHolds)
 
     const auto groups = design.getRuleGroups();
     EXPECT_EQ (groups, design.getRuleGroups());
-    EXPECT_EQ (groups, (std::vector<RuleGroup*> { design.unisonRule, design.arpeggiatorRule, design.filterRule, design.lfoOffsetRule }));
+    EXPECT_EQ (groups, (std::vector<RuleGroup*> { design.unisonRule, design.arpeggiatorRule, design.filterRule,
+                                                  design.lfoOffsetRule }));
     ASSERT_EQ (groups.size(), expected.size());
     for (size_t g = 0; g < groups.size(); ++g)
     {

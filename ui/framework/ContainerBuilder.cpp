@@ -19,6 +19,7 @@
 #include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/GlimraViewContainer.h"
 #include "ui/widgets/LEDContainer.h"
+#include "ui/widgets/MutableContainer.h"
 #include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
@@ -150,8 +151,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return nullptr;
         case 22:
             return new PhaserViewContainer (asParameter (parameter), asParameter (linked.at (0)), title);
-        case 23: // MutableContainer (parameter + linked, title)
-            return nullptr;
+        case 23:
+            return new MutableContainer (asParameters (withLinked (parameter, linked)), title);
         case 24:
             return new ADSRContainer (asParameter (parameter), asParameters (linked), title);
         case 25:
