@@ -46,12 +46,13 @@ RuleGroup* rule (int parameterId, std::vector<int> values, std::vector<int> targ
 ControlDescriptor control (std::string label, int type, std::vector<std::string> options = {},
                            std::vector<bool> connectors = { false, false }, std::vector<int> linked = {})
 {
-    return ControlDescriptor (std::move (label), type, std::move (linked), std::move (options), std::move (connectors), {});
+    return ControlDescriptor (std::move (label), type, std::move (linked), std::move (options), std::move (connectors),
+                              {});
 }
 
 // Builder type codes.
-constexpr int slider = 0, knob = 2, waveformKnob = 3, onOff = 4, filterPad = 11, radio = 13, meter = 14,
-              menu = 16, envelope = 24;
+constexpr int slider = 0, knob = 2, waveformKnob = 3, onOff = 4, filterPad = 11, radio = 13, meter = 14, menu = 16,
+              envelope = 24;
 
 const std::vector<bool> right { false, true };
 const std::vector<bool> left { true, false };
@@ -69,22 +70,25 @@ OrlanDesign::OrlanDesign()
 
     outputSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (1, 2.0f), cell (0) }) },
                                                "OUTPUT", juce::Colour (0xff54bd61));
-    voiceSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (3), cell (6), cell (2) }), column ({ cell (5), cell (7), cell (4) }) },
-        "VOICE", juce::Colour (0xffffa600));
-    unisonSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (8), cell (9), cell (10) }) },
-                                               "UNISON", juce::Colour (0xffff6759));
-    modulationSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (11), cell (19), cell (15) }), column ({ cell (12), cell (20), cell (16) }),
-                                     column ({ cell (13), cell (21), cell (17) }), column ({ cell (14), cell (22), cell (18) }) },
-        "MODULATION", juce::Colour (0xffffcc00));
+    voiceSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (3), cell (6), cell (2) }),
+                                                                           column ({ cell (5), cell (7), cell (4) }) },
+                                              "VOICE", juce::Colour (0xffffa600));
+    unisonSection = std::make_unique<Section> (
+        std::vector<SectionColumn> { column ({ cell (8), cell (9), cell (10) }) }, "UNISON", juce::Colour (0xffff6759));
+    modulationSection =
+        std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (11), cell (19), cell (15) }),
+                                                                column ({ cell (12), cell (20), cell (16) }),
+                                                                column ({ cell (13), cell (21), cell (17) }),
+                                                                column ({ cell (14), cell (22), cell (18) }) },
+                                   "MODULATION", juce::Colour (0xffffcc00));
     arpeggiatorSection = std::make_unique<Section> (
         std::vector<SectionColumn> { column ({ cell (23), cell (24), cell (26, 1.0f, 0.0f, 1.0f, { 25 }) }),
                                      column ({ cell (27, 3.0f) }), column ({ cell (29), cell (28), cell (30) }) },
         "ARPEGGIATOR", juce::Colour (0xff00b8f8));
     osc1Section = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (31, 3.0f) }), column ({ cell (32, 3.0f) }), column ({ cell (33, 3.0f) }),
-                                     column ({ cell (34, 3.0f) }), column ({ cell (37), cell (35), cell (36) }, 1.5f) },
+        std::vector<SectionColumn> { column ({ cell (31, 3.0f) }), column ({ cell (32, 3.0f) }),
+                                     column ({ cell (33, 3.0f) }), column ({ cell (34, 3.0f) }),
+                                     column ({ cell (37), cell (35), cell (36) }, 1.5f) },
         "OSC 1", juce::Colour (0xff00b8f8));
     osc2Section = std::make_unique<Section> (
         std::vector<SectionColumn> { column ({ cell (38), cell (39), cell (40) }, 1.5f), column ({ cell (41, 3.0f) }) },
@@ -100,8 +104,9 @@ OrlanDesign::OrlanDesign()
                                      column ({ cell (66, 0.5f, 2.5f) }) },
         "FILTER", juce::Colour (0xff00b8f8));
     envelopeSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (50, 2.0f, 0.0f, 4.0f), cell (54) }), column ({ cell (55, 1.0f, 2.0f) }),
-                                     column ({ cell (56, 1.0f, 2.0f) }), column ({ cell (57, 1.0f, 2.0f) }) },
+        std::vector<SectionColumn> { column ({ cell (50, 2.0f, 0.0f, 4.0f), cell (54) }),
+                                     column ({ cell (55, 1.0f, 2.0f) }), column ({ cell (56, 1.0f, 2.0f) }),
+                                     column ({ cell (57, 1.0f, 2.0f) }) },
         "ENVELOPE", juce::Colour (0xffffa600));
     lfoSection = std::make_unique<Section> (
         std::vector<SectionColumn> { column ({ cell (72, 3.0f) }), column ({ cell (70, 2.0f), cell (71) }, 4.0f),
@@ -109,17 +114,19 @@ OrlanDesign::OrlanDesign()
                                      column ({ cell (69, 1.0f, 0.0f, 1.0f, { 68 }), cell (74), cell (76) }, 4.0f) },
         "LFO", juce::Colour (0xff54bd61));
 
-    generalPage = std::make_unique<Page> (
-        std::vector<PageEntry> { entry (*outputSection, 1.0f), entry (*voiceSection, 2.0f), entry (*unisonSection, 1.0f),
-                                 entry (*modulationSection, 3.5f), entry (*arpeggiatorSection, 3.0f) },
-        "GENERAL");
-    oscillatorsPage = std::make_unique<Page> (
-        std::vector<PageEntry> { entry (*osc1Section, 5.5f), entry (*osc2Section, 2.5f), entry (*fmSection, 2.5f),
-                                 entry (*adsrSection, 5.0f) },
-        "OSCILLATORS");
-    filterModPage = std::make_unique<Page> (
-        std::vector<PageEntry> { entry (*filterSection, 4.0f), entry (*lfoSection, 3.3f), entry (*envelopeSection, 4.0f) },
-        "FILTER / MOD");
+    generalPage =
+        std::make_unique<Page> (std::vector<PageEntry> { entry (*outputSection, 1.0f), entry (*voiceSection, 2.0f),
+                                                         entry (*unisonSection, 1.0f), entry (*modulationSection, 3.5f),
+                                                         entry (*arpeggiatorSection, 3.0f) },
+                                "GENERAL");
+    oscillatorsPage =
+        std::make_unique<Page> (std::vector<PageEntry> { entry (*osc1Section, 5.5f), entry (*osc2Section, 2.5f),
+                                                         entry (*fmSection, 2.5f), entry (*adsrSection, 5.0f) },
+                                "OSCILLATORS");
+    filterModPage =
+        std::make_unique<Page> (std::vector<PageEntry> { entry (*filterSection, 4.0f), entry (*lfoSection, 3.3f),
+                                                         entry (*envelopeSection, 4.0f) },
+                                "FILTER / MOD");
 
     unisonRule = rule (8, { 2, 3, 4, 5, 6, 7 }, { 9, 10 });
     arpeggiatorRule = rule (23, {}, { 27, 24, 26, 25, 28, 30, 29 });
@@ -157,15 +164,9 @@ std::vector<RuleGroup*> OrlanDesign::getRuleGroups()
     return { unisonRule, arpeggiatorRule, filterRule, lfoOffsetRule };
 }
 
-std::vector<ParameterSwitch*> OrlanDesign::getSwitches()
-{
-    return { arpeggiatorRateSwitch, lfoRateSwitch };
-}
+std::vector<ParameterSwitch*> OrlanDesign::getSwitches() { return { arpeggiatorRateSwitch, lfoRateSwitch }; }
 
-std::vector<Page*> OrlanDesign::getPages()
-{
-    return { generalPage.get(), oscillatorsPage.get(), filterModPage.get() };
-}
+std::vector<Page*> OrlanDesign::getPages() { return { generalPage.get(), oscillatorsPage.get(), filterModPage.get() }; }
 
 std::map<int, ControlDescriptor> OrlanDesign::getControlDescriptors()
 {
@@ -243,17 +244,11 @@ std::map<int, ControlDescriptor> OrlanDesign::getControlDescriptors()
     };
 }
 
-juce::XmlElement* OrlanDesign::getLogoSvg()
-{
-    return logo.get();
-}
+juce::XmlElement* OrlanDesign::getLogoSvg() { return logo.get(); }
 
 std::vector<juce::String> OrlanDesign::getPresetCategories()
 {
     return { "Arpeggiator", "Bass", "Drum", "Experimental", "Fxs", "Lead", "Mpe" };
 }
 
-bool OrlanDesign::hasPresetPacks()
-{
-    return true;
-}
+bool OrlanDesign::hasPresetPacks() { return true; }
