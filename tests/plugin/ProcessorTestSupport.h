@@ -38,6 +38,7 @@ public:
         const auto hex = [] (uint8_t byte)
         { return juce::String::toHexString (byte).paddedLeft ('0', 2).toStdString(); };
         log.push_back (hex (bytes[0]) + "/" + hex (numBytes > 1 ? bytes[1] : 0));
+        messages.emplace_back (bytes, bytes + numBytes);
         timestamps.push_back (timestamp);
     }
 
@@ -63,6 +64,8 @@ public:
     }
 
     std::vector<std::string> log;
+    /** Every MIDI message's bytes, in arrival order. */
+    std::vector<std::vector<uint8_t>> messages;
     std::vector<int64_t> timestamps;
     int resets = 0;
 };

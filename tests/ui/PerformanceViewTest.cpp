@@ -1,5 +1,5 @@
 #include "ui/framework/PerformanceView.h"
-#include "support/UiTestSupport.h"
+#include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

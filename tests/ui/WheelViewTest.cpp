@@ -1,5 +1,5 @@
 #include "ui/framework/WheelView.h"
-#include "support/UiTestSupport.h"
+#include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

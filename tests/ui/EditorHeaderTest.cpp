@@ -1,0 +1,188 @@
+#include "plugin/ProcessorTestSupport.h"
+#include "plugin/SettingsFile.h"
+#include "support/TemporaryHome.h"
+#include "ui/framework/ControlEditorOverlay.h"
+#include "ui/framework/Editor.h"
+#include "ui/framework/UIMetrics.h"
+#include "ui/product/PluginHeader.h"
+#include "ui/support/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+/** An editor on an instrument whose preset manager works in a temporary home folder. */
+class EditorHeaderFixture : public uitest::EditorTest
+{
+protected:
+    EditorHeaderFixture()
+        : editor (makeEditor())
+    {
+    }
+
+    PresetManager& manager() { return *processor.presetManager; }
+
+    std::vector<juce::String> listedNames() const
+    {
+        std::vector<juce::String> names;
+
+        for (auto* preset : editor->header->presetList)
+            names.push_back (preset->name);
+
+        return names;
+    }
+
+    bool listed (const juce::String& name) const
+    {
+        const auto names = listedNames();
+        return std::find (names.begin(), names.end(), name) != names.end();
+    }
+
+    Preset* findPreset (const juce::String& name)
+    {
+        for (auto* preset : manager().getPresets())
+            if (preset->name == name)
+                return preset;
+
+        return nullptr;
+    }
+
+    std::unique_ptr<Editor> editor;
+};
+} // namespace
+
+TEST_F (EditorHeaderFixture, TheEditorIsTheHeadersDelegateAndShowsTheCurrentPreset)
+{
+    EXPECT_EQ (editor->header->delegate, editor.get());
+    EXPECT_EQ (editor->header->presetManager, &manager());
+    EXPECT_EQ (editor->presetManager, &manager());
+    EXPECT_EQ (editor->header->getParentComponent(), editor.get());
+    EXPECT_EQ (editor->header->presetList.size(), manager().getFilteredPresets().size());
+
+    // Overlays lie above the pages, hidden, in this order.
+    auto* browser = editor->header->presetBrowser;
+    auto* alert = editor->header->overlaysManager->alertOverlay.get();
+    auto* about = editor->header->overlaysManager->aboutOverlay.get();
+    EXPECT_LT (editor->getIndexOfChildComponent (editor->controlEditorOverlay.get()),
+               editor->getIndexOfChildComponent (browser));
+    EXPECT_LT (editor->getIndexOfChildComponent (browser), editor->getIndexOfChildComponent (alert));
+    EXPECT_LT (editor->getIndexOfChildComponent (alert), editor->getIndexOfChildComponent (about));
+
+    for (auto* overlay : { static_cast<juce::Component*> (browser), static_cast<juce::Component*> (alert),
+                           static_cast<juce::Component*> (about) })
+        EXPECT_FALSE (overlay->isVisible());
+}
+
+TEST_F (EditorHeaderFixture, SavingOverwritingAndDeletingAUserPresetKeepTheListsCurrent)
+{
+    editor->savePresetAs ("My Bass", { "bass" });
+
+    const auto file = home.getPresetFolder().getChildFile ("My Bass.orprs");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (listed ("MY BASS"));
+    ASSERT_NE (manager().selectedPreset, nullptr);
+    EXPECT_EQ (manager().selectedPreset->name, "MY BASS");
+    EXPECT_EQ (manager().currentPreset, manager().selectedPreset);
+
+    // Overwriting keeps the name and the categories, in the same file.
+    setPlainValue (processor.valueTreeState, "Glide", 250.0f);
+    editor->overwritePreset (manager().selectedPreset);
+    EXPECT_TRUE (file.loadFileAsString().contains ("bass"));
+    EXPECT_EQ (home.getPresetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_TRUE (listed ("MY BASS"));
+
+    // A name that cannot be a file name saves nothing and leaves the list alone.
+    const auto before = listedNames();
+    editor->savePresetAs ("../escape", {});
+    EXPECT_EQ (listedNames(), before);
+
+    editor->deletePreset (findPreset ("MY BASS"));
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (listed ("MY BASS"));
+
+    // Deleting what is not a user preset does nothing.
+    const auto count = editor->header->presetList.size();
+    editor->deletePreset (nullptr);
+    EXPECT_EQ (editor->header->presetList.size(), count);
+}
+
+TEST_F (EditorHeaderFixture, FolderCategoryAndSearchFiltersReachTheManagerAndTheList)
+{
+    editor->savePresetAs ("Deep Bass", { "bass" });
+    editor->savePresetAs ("Soft Pad", { "pad" });
+
+    editor->folderSelected (manager().getUserDirectory());
+    EXPECT_EQ (manager().folderFilter, manager().getUserDirectory());
+    EXPECT_EQ (listedNames(), (std::vector<juce::String> { "DEEP BASS", "SOFT PAD" }));
+
+    editor->searchTextChanged ("pad");
+    EXPECT_EQ (manager().searchText, "pad");
+    EXPECT_EQ (listedNames(), (std::vector<juce::String> { "SOFT PAD" }));
+
+    editor->searchTextChanged ("");
+    editor->categoryFilterChanged ({ "bass" });
+    EXPECT_EQ (manager().categoryFilter, (std::vector<juce::String> { "bass" }));
+    EXPECT_EQ (listedNames(), (std::vector<juce::String> { "DEEP BASS" }));
+
+    editor->categoryFilterChanged ({});
+    editor->folderSelected (nullptr);
+    EXPECT_EQ (manager().folderFilter, nullptr);
+    EXPECT_TRUE (listed ("DEEP BASS") && listed ("SOFT PAD"));
+}
+
+TEST_F (EditorHeaderFixture, FavouritesAreStoredAndReadBackWhenTheBrowserCloses)
+{
+    editor->savePresetAs ("Keeper", {});
+    auto* keeper = findPreset ("KEEPER");
+    ASSERT_NE (keeper, nullptr);
+
+    keeper->setFavourite (true);
+    editor->favouritesChanged();
+    EXPECT_TRUE (processor.settings->getValue (buildFavouritesKey()).contains ("KEEPER"));
+
+    // Marks set elsewhere (another instance writing the settings file) come back on closing.
+    keeper->setFavourite (false);
+    editor->presetBrowserHidden();
+    EXPECT_TRUE (findPreset ("KEEPER")->favourite);
+}
+
+TEST_F (EditorHeaderFixture, RandomizeUndoAndRedoActOnTheProcessor)
+{
+    auto& undo = processor.undoManager;
+    undo.clearUndoHistory();
+    editor->undoRequested(); // nothing to undo: nothing happens
+    editor->redoRequested();
+
+    const auto before = plainValues (processor.valueTreeState, processor);
+    editor->randomizeRequested();
+    const auto randomised = plainValues (processor.valueTreeState, processor);
+    EXPECT_NE (randomised, before);
+    EXPECT_TRUE (undo.canUndo());
+
+    editor->timerCallback();
+    EXPECT_TRUE (editor->header->undoButton->isEnabled());
+    EXPECT_FALSE (editor->header->redoButton->isEnabled());
+
+    editor->undoRequested();
+    EXPECT_EQ (plainValues (processor.valueTreeState, processor), before);
+    editor->timerCallback();
+    EXPECT_TRUE (editor->header->redoButton->isEnabled());
+
+    editor->redoRequested();
+    EXPECT_EQ (plainValues (processor.valueTreeState, processor), randomised);
+}
+
+TEST_F (EditorHeaderFixture, TheTimerRefreshesFlaggedListsAndCopiesTheHeaderTexts)
+{
+    processor.helpAddress = "https://quorin.example/help";
+    manager().presetListChanged = true;
+    editor->header->presetList.clear();
+
+    editor->timerCallback();
+    EXPECT_FALSE (manager().presetListChanged);
+    EXPECT_EQ (editor->header->presetList.size(), manager().getFilteredPresets().size());
+    EXPECT_EQ (editor->header->helpAddress, "https://quorin.example/help");
+    EXPECT_EQ (editor->header->latestVersion, "");
+}

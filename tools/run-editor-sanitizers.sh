@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the editor's lifetime and thread tests in two builds in which every target, JUCE included,
+# is instrumented: AddressSanitizer with UndefinedBehaviorSanitizer (editors built and destroyed
+# many times, a construction that throws), and ThreadSanitizer (editors opened and closed while
+# another thread plays). Usage: tools/run-editor-sanitizers.sh [build-folder-prefix]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+prefix="${1:-$root/build}"
+filter="EditorLifetime*:EditorThreads*"
+
+generator=()
+if command -v ninja > /dev/null; then
+    generator=(-G Ninja)
+fi
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+
+run() {
+    local dir="$1" flags="$2"
+    shift 2
+    cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_BENCH=OFF \
+        "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+        "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" > /dev/null
+    cmake --build "$dir" --target vantrel_ui_tests --parallel "$(nproc)"
+    env "$@" "$dir/tests/ui/vantrel_ui_tests" --gtest_filter="$filter"
+}
+
+echo "== editor tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+run "$prefix/sanitize-editor" "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+
+echo "== editor tests under ThreadSanitizer"
+run "$prefix/tsan-editor" "-fsanitize=thread -fno-omit-frame-pointer" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
