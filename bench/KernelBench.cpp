@@ -80,8 +80,8 @@ static void BM_KernelWorstCase (benchmark::State& state)
 }
 BENCHMARK (BM_KernelWorstCase);
 
-// The heap one kernel holds once constructed and prepared, with the parameter table and every
-// block's buffers.
+// The heap one kernel holds once constructed and prepared, with the parameter table; the blocks'
+// scratch buffers are zero pages outside the heap, which take room only where they are written.
 static void BM_KernelConstruction (benchmark::State& state)
 {
     double bytes = 0.0;

@@ -13,7 +13,7 @@ std::unique_ptr<PresetManager> createPresetManager()
 {
     return std::make_unique<PresetManager> ("orprs", VantrelBinaryData::FactoryPresets_zip,
                                             static_cast<size_t> (VantrelBinaryData::FactoryPresets_zipSize),
-                                            "Electricity", std::make_unique<PresetParser>());
+                                            "Electricity", std::make_unique<PresetParser>(), true);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "plugin/PresetManager.h"
 
+#include "plugin/FactoryPresetListing.h"
+
 #include "plugin/Platform.h"
 #include "plugin/UserPresetFolders.h"
 #include "plugin/XmlSafety.h"
@@ -13,11 +15,7 @@ namespace
 {
 const juce::String presetsSubFolder { "Presets" };
 
-juce::Image decodeImage (const void* data, size_t size)
-{
-    // By content: a "packImage.png" may hold any format the image library knows.
-    return juce::ImageFileFormat::loadFrom (data, size);
-}
+juce::Image decodeImage (const void* data, size_t size) { return juce::ImageFileFormat::loadFrom (data, size); }
 
 bool isUsableFolder (const juce::File& folder)
 {
@@ -49,12 +47,14 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::st
 } // namespace
 
 PresetManager::PresetManager (std::string extension, const void* archiveData, size_t archiveSize,
-                              std::string defaultName, std::unique_ptr<PresetParser> presetParser)
+                              std::string defaultName, std::unique_ptr<PresetParser> presetParser,
+                              bool permanentArchive)
     : parser (std::move (presetParser))
     , presetExtension (std::move (extension))
     , defaultPresetName (std::move (defaultName))
     , factoryArchive (archiveData)
     , factoryArchiveSize (archiveSize)
+    , archiveIsPermanent (permanentArchive)
 {
     directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::allFolder, juce::String()));
     directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::favouritesFolder, juce::String()));
@@ -115,109 +115,39 @@ void PresetManager::initialise (PresetManagerDelegate* presetDelegate, DSPKernel
 //==============================================================================
 void PresetManager::addZipPresets()
 {
-    PresetDirectory* packFolder = nullptr;
-    const auto extension = juce::String (presetExtension);
+    factoryListing = archiveIsPermanent
+                         ? FactoryPresetListing::shared (factoryArchive, factoryArchiveSize, presetExtension, *parser)
+                         : std::make_shared<const FactoryPresetListing> (factoryArchive, factoryArchiveSize,
+                                                                         presetExtension, *parser);
+    const auto& listing = *factoryListing;
+    std::vector<PresetDirectory*> packFolders;
 
-    for (int i = 0; i < archive->getNumEntries(); ++i)
+    for (size_t p = 0; p < listing.packs.size(); ++p)
     {
-        const auto path = archive->getEntry (i)->filename;
-
-        // A name that is not UTF-8 cannot be cut into folder and preset names safely.
-        if (! XmlSafety::isValidUtf8 (path))
-            continue;
-
-        if (path == "Presets/")
-            continue;
-
-        if (path.endsWithChar ('/'))
-        {
-            auto folderName = path.dropLastCharacters (1).toUpperCase();
-
-            if (folderName.containsChar ('/'))
-                folderName = folderName.fromFirstOccurrenceOf ("/", false, false);
-
-            // A folder entry without a name ("Presets//") cannot be listed; neither can its entries.
-            if (folderName.isEmpty())
-            {
-                packFolder = nullptr;
-                continue;
-            }
-
-            directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::packFolder, folderName));
-            packFolder = directories.back().get();
-            continue;
-        }
-
-        // An entry before any folder entry has no folder to go to.
-        if (packFolder == nullptr)
-            continue;
-
-        if (extension.isEmpty() || path.contains (extension))
-        {
-            const auto length = path.length() - extension.length() - 1;
-            auto base = length >= 1 ? path.substring (0, length) : juce::String();
-
-            for (int cut = 0; cut < 2; ++cut)
-                if (base.containsChar ('/'))
-                    base = base.fromFirstOccurrenceOf ("/", false, false);
-
-            // An entry named by its extension alone (".orprs") gives no preset name to list.
-            if (base.isNotEmpty())
-                addZipPreset (i, packFolder, base.toUpperCase());
-        }
-        else if (path.contains ("packInfo.plist"))
-        {
-            juce::XmlDocument document (readArchiveEntryText (i));
-            packFolder->packInfo = parser->readPackInfo (&document);
-        }
-        else if (path.contains ("packImage.png"))
-        {
-            packFolder->setImageSource ([this, i] { return readArchiveImage (i); });
-        }
-    }
-}
-
-void PresetManager::addZipPreset (int entryIndex, PresetDirectory* folder, const juce::String& presetName)
-{
-    juce::XmlDocument document (readArchiveEntryText (entryIndex));
-    auto preset = std::make_unique<Preset> (presetName, folder, std::vector<juce::String> { folder->name },
-                                            readPresetCategories (&document));
-    preset->kind = PresetKind::archivePreset;
-    preset->archiveEntryIndex = entryIndex;
-    presets.push_back (std::move (preset));
-}
-
-juce::MemoryBlock PresetManager::readArchiveEntry (int entryIndex) const
-{
-    juce::MemoryBlock data;
-    std::unique_ptr<juce::InputStream> stream (archive->createStreamForEntry (entryIndex));
-
-    if (stream == nullptr)
-        return data;
-
-    // In pieces, as far as the data goes: the stream's length is the size the archive declares,
-    // up to 4 GB for an entry of a few bytes, and JUCE's whole-stream readers reserve it up front.
-    {
-        juce::MemoryOutputStream out (data, false);
-        char buffer[16384];
-
-        for (int count = 0; (count = stream->read (buffer, (int) sizeof (buffer))) > 0;)
-            out.write (buffer, (size_t) count);
+        const auto& pack = listing.packs[p];
+        directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::packFolder, pack.name));
+        auto* folder = directories.back().get();
+        if (pack.hasInfo)
+            folder->packInfo = pack.info;
+        if (pack.imageEntry >= 0)
+            folder->setImageSource ([shared = factoryListing, p] { return shared->packImage (p); });
+        packFolders.push_back (folder);
     }
 
-    return data;
+    for (const auto& entry : listing.presets)
+    {
+        auto* folder = packFolders[entry.pack];
+        auto preset =
+            std::make_unique<Preset> (entry.name, folder, std::vector<juce::String> { folder->name }, entry.categories);
+        preset->kind = PresetKind::archivePreset;
+        preset->archiveEntryIndex = entry.archiveEntry;
+        presets.push_back (std::move (preset));
+    }
 }
 
 juce::String PresetManager::readArchiveEntryText (int entryIndex) const
 {
-    const auto data = readArchiveEntry (entryIndex);
-    return XmlSafety::parseableOrEmpty (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
-}
-
-juce::Image PresetManager::readArchiveImage (int entryIndex) const
-{
-    const auto data = readArchiveEntry (entryIndex);
-    return decodeImage (data.getData(), data.getSize());
+    return archive != nullptr ? ::readArchiveEntryText (*archive, entryIndex) : juce::String();
 }
 
 void PresetManager::addDefaultPreset()

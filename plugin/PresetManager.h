@@ -12,6 +12,7 @@
 #include <vector>
 
 class DSPKernel;
+class FactoryPresetListing;
 
 /** The centre of the preset system: the preset list (factory presets read from the embedded
     archive, DEFAULT, the user's presets), the browser's folders and filters, the current preset,
@@ -26,9 +27,12 @@ class DSPKernel;
 class PresetManager
 {
 public:
-    /** `archiveData` must outlive the manager; no copy of it is made. */
+    /** `archiveData` must outlive the manager; no copy of it is made. An archive that lives as long
+        as the program (`permanentArchive`, embedded data) is listed once per process, and the listing
+        and pack pictures are shared by every manager of it.
+    */
     PresetManager (std::string extension, const void* archiveData, size_t archiveSize, std::string defaultName,
-                   std::unique_ptr<PresetParser> presetParser);
+                   std::unique_ptr<PresetParser> presetParser, bool permanentArchive = false);
     /** Stops the category task and waits for it, then frees the presets before the folders. */
     virtual ~PresetManager();
 
@@ -121,10 +125,7 @@ private:
     };
 
     void addZipPresets();
-    void addZipPreset (int entryIndex, PresetDirectory* folder, const juce::String& presetName);
-    juce::MemoryBlock readArchiveEntry (int entryIndex) const;
     juce::String readArchiveEntryText (int entryIndex) const;
-    juce::Image readArchiveImage (int entryIndex) const;
     void addDefaultPreset();
     void rescanUserPresets();
     void addUserPreset (const juce::File& file, const juce::String& presetName);
@@ -150,6 +151,8 @@ private:
     std::string defaultPresetName;
     const void* factoryArchive = nullptr;
     size_t factoryArchiveSize = 0;
+    bool archiveIsPermanent = false;
+    std::shared_ptr<const FactoryPresetListing> factoryListing;
     std::unique_ptr<juce::MemoryInputStream> archiveStream;
     std::unique_ptr<juce::ZipFile> archive;
 

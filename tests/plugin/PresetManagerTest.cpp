@@ -194,6 +194,55 @@ protected:
 };
 
 //==============================================================================
+TEST_F (PresetManagerTest, ManagersOfAPermanentArchiveShareItsListingButNotTheirPresets)
+{
+    // An archive that lives as long as the program is listed once: a second manager lists the same
+    // folders, presets and categories and gets the very same decoded pack picture, while marks and
+    // current presets stay each manager's own.
+    static const juce::MemoryBlock permanent = makeFactoryArchive();
+    const auto makeManager = [this]
+    {
+        auto made = std::make_unique<PresetManager> ("orprs", permanent.getData(), permanent.getSize(), "",
+                                                     std::make_unique<PresetParser>(), true);
+        processor.manager = made.get();
+        made->initialise (&processor, nullptr, processor.copyState());
+        return made;
+    };
+    const auto folderOf = [] (PresetManager& m, const juce::String& name) -> PresetDirectory*
+    {
+        for (auto* directory : m.getDirectories())
+            if (directory->name == name)
+                return directory;
+        return nullptr;
+    };
+
+    auto first = makeManager();
+    auto second = makeManager();
+    start(); // the same archive's content, listed on its own
+
+    for (auto* shared : { first.get(), second.get() })
+    {
+        EXPECT_EQ (namesOf (shared->getDirectories()), namesOf (manager->getDirectories()));
+        EXPECT_EQ (namesOf (shared->getPresets()), namesOf (manager->getPresets()));
+        for (size_t i = 0; i < shared->getPresets().size(); ++i)
+            EXPECT_EQ (shared->getPresets()[i]->categories, manager->getPresets()[i]->categories);
+        EXPECT_EQ (folderOf (*shared, "WARM PADS")->packInfo.description, "Slow");
+    }
+
+    const auto& picture = folderOf (*first, "MAKER PACK")->getImage();
+    EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (16, 8));
+    EXPECT_TRUE (picture == folderOf (*second, "MAKER PACK")->getImage()) << "decoded once, shared";
+    EXPECT_TRUE (folderOf (*second, "AMBER KEYS")->getImage().isNull());
+
+    first->getPresets()[1]->setFavourite (true);
+    EXPECT_FALSE (second->getPresets()[1]->favourite);
+    EXPECT_TRUE (first->loadPreset (first->getPresets()[1]));
+    EXPECT_EQ (second->currentPreset, nullptr);
+
+    first.reset();
+    second.reset();
+}
+
 TEST_F (PresetManagerTest, ListsTheFactoryArchive)
 {
     start();
