@@ -127,8 +127,10 @@ void PresetManager::addZipPresets()
         const auto& pack = listing.packs[p];
         directories.push_back (std::make_unique<PresetDirectory> (PresetFolderType::packFolder, pack.name));
         auto* folder = directories.back().get();
+        // Copied by construction: JUCE 7.0.5's MemoryBlock copy-assignment (inside each URL) hands
+        // memcpy a null pointer when the block is empty.
         if (pack.hasInfo)
-            folder->packInfo = pack.info;
+            folder->packInfo = PresetPackInfo (pack.info);
         if (pack.imageEntry >= 0)
             folder->setImageSource ([shared = factoryListing, p] { return shared->packImage (p); });
         packFolders.push_back (folder);

@@ -48,7 +48,8 @@ for name in $harnesses; do
         > "$work/log" 2>&1 || status=$?
 
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
-    coverage=$(grep -E '^#[0-9]+' "$work/log" | tail -1 | sed -n 's/.*cov: \([0-9]*\).*/\1/p')
+    # A harness that fails on its first input prints no progress line: grep finds nothing then.
+    coverage=$(grep -E '^#[0-9]+' "$work/log" | tail -1 | sed -n 's/.*cov: \([0-9]*\).*/\1/p' || true)
     if [ "$status" -ne 0 ]; then
         echo "fuzz_$name: FAILED (exit $status) after ${runs:-?} runs; input kept in $work/artifacts"
         grep -E 'invariant broken|ERROR|SUMMARY' "$work/log" | head -5 || true

@@ -75,7 +75,7 @@ void PresetPackInfoView::setPack (PresetDirectory* folder)
 
     if (! info.webURL.isEmpty())
     {
-        webURL = info.webURL;
+        webURL = juce::URL (info.webURL); // copied by construction, as the preset manager does
         webLinkButton->setVisible (true);
     }
     else
