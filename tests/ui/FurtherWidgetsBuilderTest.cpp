@@ -42,6 +42,12 @@ const WidgetCase widgetCases[] = {
     { 15, TestParameterList::peak, {}, "LEDContainer", 0 },
     { 19, TestParameterList::mix, { TestParameterList::depth, TestParameterList::gain }, "StepSequencerContainer", 0 },
     { 22, TestParameterList::mix, { TestParameterList::cutoff }, "PhaserViewContainer", 1 },
+    { 26, TestParameterList::mix, { TestParameterList::gain }, "WavetableViewContainer", 1 },
+    { 27,
+      TestParameterList::mix,
+      { TestParameterList::gain, TestParameterList::enable },
+      "TableWaveshaperViewContainer",
+      2 },
 };
 
 struct FurtherWidgetsBuilder : testing::TestWithParam<WidgetCase>

@@ -26,6 +26,8 @@
 #include "ui/widgets/SimpleCurveContainer.h"
 #include "ui/widgets/StepSequencerContainer.h"
 #include "ui/widgets/StilloXYControlContainer.h"
+#include "ui/widgets/TableWaveshaperViewContainer.h"
+#include "ui/widgets/WavetableViewContainer.h"
 #include "ui/widgets/XYMidiContainer.h"
 
 #include <cstring>
@@ -157,10 +159,14 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return new ADSRContainer (asParameter (parameter), asParameters (linked), title);
         case 25:
             return new GlimraViewContainer (asParameterUI (parameter), title);
-        case 26: // WavetableViewContainer (parameter, linked.at (0), title)
-            return nullptr;
-        case 27: // TableWaveshaperViewContainer (parameter, linked.at (0), linked.at (1), title)
-            return nullptr;
+        case 26:
+            return new WavetableViewContainer (asParameter (parameter), asParameter (linked.at (0)), title);
+        case 27:
+        {
+            auto* second = asParameter (linked.at (0));
+            return new TableWaveshaperViewContainer (asParameter (parameter), second, asParameter (linked.at (1)),
+                                                     title);
+        }
         case 28:
             return new SimpleCurveContainer (asParameter (parameter), title,
                                              linked.empty() ? nullptr : asParameterUI (linked[0]),
