@@ -16,6 +16,34 @@ target_compile_options(vantrel_engine_warnings INTERFACE -Wall -Wextra -Wshadow 
 add_library(vantrel_engine_math INTERFACE)
 target_compile_options(vantrel_engine_math INTERFACE -fno-math-errno -fno-trapping-math)
 
+# The loops marked VANTREL_VECTOR_CLONES are compiled for AVX2 as well, chosen when the program loads;
+# OFF builds the baseline alone (CI checks that both render alike).
+option(VANTREL_VECTOR_CLONES "Compile the marked loops for AVX2 as well as for the baseline" ON)
+if(NOT VANTREL_VECTOR_CLONES)
+    target_compile_definitions(vantrel_engine_math INTERFACE VANTREL_NO_VECTOR_CLONES)
+endif()
+
+# Warnings as errors in the project's own targets (CI turns it on for the release build).
+option(VANTREL_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
+
+# Adds -Werror to every compiled target of the directory and those below it, except the ones that
+# compile JUCE's own sources (its module libraries and the plug-in format targets) and the embedded data.
+function(vantrel_apply_warnings_as_errors directory)
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY" OR target MATCHES "juce|^Vantrel|resources")
+            continue()
+        endif()
+        target_compile_options(${target} PRIVATE -Werror)
+    endforeach()
+
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        vantrel_apply_warnings_as_errors("${subdirectory}")
+    endforeach()
+endfunction()
+
 add_library(vantrel_sanitizers INTERFACE)
 if(VANTREL_SANITIZE)
     target_compile_options(vantrel_sanitizers INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

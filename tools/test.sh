@@ -13,8 +13,9 @@ bash tools/check-format.sh
 
 echo "== release build and tests"
 # Every option named: the install script configures the same folder without tests and benchmarks.
+# CI sets VANTREL_WARNINGS_AS_ERRORS=ON.
 bash tools/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_PLUGIN=ON -DVANTREL_BUILD_TESTS=ON \
-    -DVANTREL_BUILD_BENCH=ON
+    -DVANTREL_BUILD_BENCH=ON -DVANTREL_WARNINGS_AS_ERRORS="${VANTREL_WARNINGS_AS_ERRORS:-OFF}"
 ctest --test-dir build/release --output-on-failure --no-tests=error --parallel "$(nproc)" --label-exclude xvfb
 echo "== editor window tests on a virtual X server"
 xvfb-run -a ctest --test-dir build/release --output-on-failure --no-tests=error --label-regex xvfb

@@ -501,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P (
                        { "FilterResonance", 9.0f },
                        { "UnisonVoiceCount", 3.0f },
                        { "Osc1SawtoothGain", -6.0f } } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt)
 {

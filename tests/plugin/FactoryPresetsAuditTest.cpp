@@ -410,10 +410,10 @@ std::vector<AuditCase> auditCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest, ::testing::ValuesIn (auditCases()),
-                          [] (const auto& info)
+                          [] (const auto& testCase)
                           {
-                              return info.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
-                                     "_" + std::to_string ((int) info.param.sampleRate);
+                              return testCase.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
+                                     "_" + std::to_string ((int) testCase.param.sampleRate);
                           });
 
 TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
