@@ -40,6 +40,8 @@ const WidgetCase widgetCases[] = {
     { 23, TestParameterList::mix, {}, "MutableContainer", 0 },
     { 7, TestParameterList::enable, {}, "SimpleButtonContainer", 0 },
     { 15, TestParameterList::peak, {}, "LEDContainer", 0 },
+    { 17, TestParameterList::peak, {}, "MultiOscilloscopeContainer", 0 },
+    { 18, TestParameterList::peak, {}, "GranulizerViewContainer", 0 },
     { 19, TestParameterList::mix, { TestParameterList::depth, TestParameterList::gain }, "StepSequencerContainer", 0 },
     { 22, TestParameterList::mix, { TestParameterList::cutoff }, "PhaserViewContainer", 1 },
     { 26, TestParameterList::mix, { TestParameterList::gain }, "WavetableViewContainer", 1 },

@@ -18,7 +18,9 @@
 #include "ui/widgets/DoubleFilterContainer.h"
 #include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/GlimraViewContainer.h"
+#include "ui/widgets/GranulizerViewContainer.h"
 #include "ui/widgets/LEDContainer.h"
+#include "ui/widgets/MultiOscilloscopeContainer.h"
 #include "ui/widgets/MutableContainer.h"
 #include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
@@ -141,10 +143,10 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
         case 16:
             return new DropdownListContainer (parameter, std::move (title), std::move (options),
                                               valuesAsColours (values));
-        case 17: // MultiOscilloscopeContainer assembled with a MultiCurvesComponent
-            return nullptr;
-        case 18: // GranulizerViewContainer (parameter as ParameterUI, title)
-            return nullptr;
+        case 17:
+            return new MultiOscilloscopeContainer (asParameterUI (parameter), title);
+        case 18:
+            return new GranulizerViewContainer (asParameterUI (parameter), title);
         case 19:
             return new StepSequencerContainer (asParameter (parameter), asParameters (linked), title);
         case 20: // CurveSequencerContainer (parameter, linked, title)
