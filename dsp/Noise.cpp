@@ -2,6 +2,8 @@
 
 #include "dsp/VectorClones.h"
 
+#include <algorithm>
+
 namespace QuorinDSP
 {
 namespace
@@ -48,7 +50,55 @@ float drawn (uint32_t state) noexcept
 }
 } // namespace
 
-VANTREL_VECTOR_CLONES void Noise::process (float* samples, uint64_t numSamples) noexcept
+uint64_t Noise::holdSamplesAt (double sampleRate) noexcept
+{
+    constexpr double baseRate = 44100.0;
+    const double ratio = sampleRate / baseRate;
+    return ratio >= 2.0 && ratio < 1024.0 ? static_cast<uint64_t> (ratio + 1.0e-9) : 1;
+}
+
+void Noise::prepare (int32_t newNumChannels, double newSampleRate)
+{
+    ProcessBlock::prepare (newNumChannels, newSampleRate);
+    holdSamples = holdSamplesAt (newSampleRate);
+    heldRemaining = 0;
+}
+
+void Noise::process (float* samples, uint64_t numSamples) noexcept
+{
+    if (holdSamples == 1)
+    {
+        draw (samples, numSamples);
+        return;
+    }
+
+    uint64_t i = 0;
+    for (; i < numSamples && heldRemaining > 0; ++i, --heldRemaining)
+        samples[i] = heldValue;
+
+    if (i == numSamples)
+        return;
+
+    // Draw the values into the front of the rest, then spread them from the back so that no value is
+    // overwritten before it is read.
+    float* rest = samples + i;
+    const uint64_t restSamples = numSamples - i;
+    const uint64_t values = (restSamples + holdSamples - 1) / holdSamples;
+    draw (rest, values);
+    heldValue = rest[values - 1];
+
+    for (uint64_t v = values; v-- > 0;)
+    {
+        const float value = rest[v];
+        const uint64_t end = std::min ((v + 1) * holdSamples, restSamples);
+        for (uint64_t k = v * holdSamples; k < end; ++k)
+            rest[k] = value;
+    }
+
+    heldRemaining = values * holdSamples - restSamples;
+}
+
+VANTREL_VECTOR_CLONES void Noise::draw (float* samples, uint64_t numSamples) noexcept
 {
     // Interleaved streams, each `streams` steps of the sequence apart, so that the states are
     // independent and the loop vectorises with several multiplications in flight; together they draw
@@ -77,8 +127,26 @@ VANTREL_VECTOR_CLONES void Noise::process (float* samples, uint64_t numSamples) 
 
 void Noise::skip (uint64_t numSamples) noexcept
 {
-    const auto jump = jumpOf (numSamples);
+    if (holdSamples == 1)
+    {
+        const auto jump = jumpOf (numSamples);
+        state = state * jump.multiplier + jump.increment;
+        return;
+    }
+
+    const uint64_t fromHeld = std::min (numSamples, heldRemaining);
+    heldRemaining -= fromHeld;
+    const uint64_t restSamples = numSamples - fromHeld;
+
+    if (restSamples == 0)
+        return;
+
+    const uint64_t values = (restSamples + holdSamples - 1) / holdSamples;
+    const auto jump = jumpOf (values - 1);
     state = state * jump.multiplier + jump.increment;
+    heldValue = drawn (state);
+    state = state * multiplier + increment;
+    heldRemaining = values * holdSamples - restSamples;
 }
 
 } // namespace QuorinDSP

@@ -476,10 +476,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
     }
 
-    BiquadFilterParameters dcBlocking;
-    dcBlocking.cutoff.value = mixDcCutoffHz;
-    dcBlocking.resonance.value = dcBlockerResonanceDb;
-    mixDcBlocker.process (mix.data, n, laneOffset, dcBlocking);
+    mixDcBlocker.process (mix.data, n, laneOffset);
 
     const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
     mixEase.process (mix.data, n, switchMoved, easeLength);
@@ -489,8 +486,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     {
         driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
         vec::tanh (out, out, n);
-        dcBlocking.cutoff.value = saturationDcCutoffHz;
-        saturationDcBlocker.process (out, n, laneOffset, dcBlocking);
+        saturationDcBlocker.process (out, n, laneOffset);
 
         float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
         if (cutoff == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ADSR.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/FilterStage.h"
 #include "dsp/Gain.h"
 #include "dsp/Lfo.h"
@@ -123,16 +124,15 @@ public:
         carrier's period, has a mean that would eat headroom and thump as the envelope opens and
         closes. A Butterworth high-pass far below the lowest note, so the waveforms keep their shape.
     */
-    BiquadFilter mixDcBlocker { BiquadCoefficients::highPass, 1 };
-    static constexpr float mixDcCutoffHz = 5.0f;
+    static constexpr double mixDcCutoffHz = 5.0;
+    DcBlocker mixDcBlocker { mixDcCutoffHz };
 
     /** The same after the filter's saturation, whose curve turns an uneven waveform driven hard
         into one with a mean of its own. It follows the amplitude envelope, so it is quicker: what it
         holds when a note ends dies away soon after.
     */
-    BiquadFilter saturationDcBlocker { BiquadCoefficients::highPass, 1 };
-    static constexpr float saturationDcCutoffHz = 10.0f;
-    static constexpr float dcBlockerResonanceDb = -3.0103f;
+    static constexpr double saturationDcCutoffHz = 10.0;
+    DcBlocker saturationDcBlocker { saturationDcCutoffHz };
 
     /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
     std::array<float*, 4> osc1Gains {};

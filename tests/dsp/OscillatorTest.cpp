@@ -180,26 +180,50 @@ TEST (OscillatorTest, HeldFrequencyFindsTheRowsOfThePerSamplePath)
     }
 }
 
+/** The sample rates a host offers, with the number of samples each noise value lasts at that rate. */
+struct NoiseRate
+{
+    double sampleRate;
+    uint64_t hold;
+};
+constexpr std::array<NoiseRate, 7> noiseRates { NoiseRate { 22050.0, 1 }, { 44100.0, 1 }, { 48000.0, 1 },
+                                                { 88200.0, 2 },           { 96000.0, 2 }, { 176400.0, 4 },
+                                                { 192000.0, 4 } };
+
+float noiseValue (uint32_t state)
+{
+    const auto low31 = static_cast<int64_t> (state & 0x7FFFFFFFu);
+    return static_cast<float> (low31 - (int64_t { 1 } << 30)) / 1073741824.0f;
+}
+
 TEST (OscillatorTest, NoiseFollowsTheGeneratorForAnyCallLength)
 {
-    // Calls shorter and longer than the 32 interleaved streams, and lengths between multiples.
+    // Calls shorter and longer than the 32 interleaved streams, and lengths between multiples; at the
+    // high rates, calls that end inside a held value.
     constexpr std::array<size_t, 11> callLengths { 1, 7, 31, 32, 33, 64, 3, 100, 255, 256, 513 };
-    Oscillator oscillator (Waveform::noise, ShapeMode::none, false);
     QuorinDSP::OscillatorParameters params;
     params.phaseIsInput = true;
 
-    uint32_t state = 404933;
-    for (const auto length : callLengths)
+    for (const auto& rate : noiseRates)
     {
-        SCOPED_TRACE (testing::Message() << "a call of " << length);
-        std::vector<float> out (length);
-        oscillator.process (out.data(), length, 0, params);
+        SCOPED_TRACE (testing::Message() << rate.sampleRate << " Hz");
+        Oscillator oscillator (Waveform::noise, ShapeMode::none, false);
+        oscillator.prepare (1, rate.sampleRate);
+        uint32_t state = 404933;
+        uint64_t position = 0;
 
-        for (size_t i = 0; i < length; ++i)
+        for (const auto length : callLengths)
         {
-            const auto low31 = static_cast<int64_t> (state & 0x7FFFFFFFu);
-            ASSERT_EQ (out[i], static_cast<float> (low31 - (int64_t { 1 } << 30)) / 1073741824.0f) << "sample " << i;
-            state = state * 435898247u + 382842987u;
+            SCOPED_TRACE (testing::Message() << "a call of " << length);
+            std::vector<float> out (length);
+            oscillator.process (out.data(), length, 0, params);
+
+            for (size_t i = 0; i < length; ++i, ++position)
+            {
+                ASSERT_EQ (out[i], noiseValue (state)) << "sample " << i;
+                if ((position + 1) % rate.hold == 0)
+                    state = state * 435898247u + 382842987u;
+            }
         }
     }
 }
@@ -207,27 +231,88 @@ TEST (OscillatorTest, NoiseFollowsTheGeneratorForAnyCallLength)
 TEST (OscillatorTest, AdvanceMovesTheNoiseSequenceOnAsProcessWould)
 {
     // The generator jumps ahead in a few steps; what follows must be the values a drawn run gives.
-    constexpr std::array<uint64_t, 8> lengths { 0, 1, 2, 3, 7, 255, 256, 4097 };
+    constexpr std::array<uint64_t, 9> lengths { 0, 1, 2, 3, 5, 7, 255, 256, 4097 };
     constexpr size_t tail = 8;
 
     QuorinDSP::OscillatorParameters params;
     params.phaseIsInput = true;
 
-    for (const auto length : lengths)
+    for (const auto& rate : noiseRates)
     {
-        SCOPED_TRACE (testing::Message() << length << " samples advanced");
-        Oscillator drawn (Waveform::noise, ShapeMode::none, false);
-        Oscillator advanced (Waveform::noise, ShapeMode::none, false);
-        std::vector<float> phase (length, 0.25f);
-        std::vector<float> scratch (length);
-        std::array<float, tail> expected {};
-        std::array<float, tail> actual {};
+        for (const auto length : lengths)
+        {
+            SCOPED_TRACE (testing::Message() << length << " samples advanced at " << rate.sampleRate << " Hz");
+            Oscillator drawn (Waveform::noise, ShapeMode::none, false);
+            Oscillator advanced (Waveform::noise, ShapeMode::none, false);
+            drawn.prepare (1, rate.sampleRate);
+            advanced.prepare (1, rate.sampleRate);
+            std::vector<float> phase (length, 0.25f);
+            std::vector<float> scratch (length);
+            std::array<float, tail> expected {};
+            std::array<float, tail> actual {};
 
-        drawn.process (scratch.data(), length, 0, params);
-        drawn.process (expected.data(), tail, 0, params);
-        advanced.advance (phase.data(), scratch.data(), length, 0, params);
-        advanced.process (actual.data(), tail, 0, params);
-        EXPECT_EQ (actual, expected);
+            // One sample first, so that the advance starts inside a held value.
+            drawn.process (expected.data(), 1, 0, params);
+            advanced.process (actual.data(), 1, 0, params);
+            drawn.process (scratch.data(), length, 0, params);
+            drawn.process (expected.data(), tail, 0, params);
+            advanced.advance (phase.data(), scratch.data(), length, 0, params);
+            advanced.process (actual.data(), tail, 0, params);
+            EXPECT_EQ (actual, expected);
+        }
+    }
+}
+
+TEST (OscillatorTest, NoiseKeepsItsLevelInTheAudibleBandAtEveryRate)
+{
+    // White noise spreads the same power over the whole band up to half the rate, so drawn afresh at
+    // every sample it would lose 3 dB of what is heard for each doubling of the rate. Measured as the
+    // power below 10 and 20 kHz, against 44.1 kHz; 48 kHz sits 0.37 dB below it by design.
+    constexpr size_t frame = 1024;
+    constexpr size_t frames = 48;
+    struct Band
+    {
+        double hz;
+        double largestDifferenceDb;
+    };
+    constexpr std::array<Band, 2> bands { Band { 10000.0, 0.6 }, Band { 20000.0, 1.2 } };
+
+    const auto bandPowers = [&] (double sampleRate)
+    {
+        Oscillator oscillator (Waveform::noise, ShapeMode::none, false);
+        oscillator.prepare (1, sampleRate);
+        QuorinDSP::OscillatorParameters params;
+        params.phaseIsInput = true;
+        std::array<double, bands.size()> power {};
+        std::vector<float> out (frame);
+
+        for (size_t f = 0; f < frames; ++f)
+        {
+            oscillator.process (out.data(), frame, 0, params);
+            const auto magnitudes = vantrel::test::dftMagnitudes (out.data(), frame);
+
+            for (size_t k = 1; k < magnitudes.size(); ++k)
+                for (size_t b = 0; b < bands.size(); ++b)
+                    if (static_cast<double> (k) * sampleRate / frame < bands[b].hz)
+                        power[b] += 2.0 * magnitudes[k] * magnitudes[k] / (frame * frame * frames);
+        }
+
+        return power;
+    };
+
+    const auto reference = bandPowers (44100.0);
+
+    for (const auto& rate : noiseRates)
+    {
+        if (rate.sampleRate < 44100.0)
+            continue;
+
+        SCOPED_TRACE (testing::Message() << rate.sampleRate << " Hz");
+        const auto power = bandPowers (rate.sampleRate);
+
+        for (size_t b = 0; b < bands.size(); ++b)
+            EXPECT_NEAR (10.0 * std::log10 (power[b] / reference[b]), 0.0, bands[b].largestDifferenceDb)
+                << "below " << bands[b].hz << " Hz";
     }
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -419,6 +420,71 @@ TEST (OrlanDSPKernelTest, AFilterEnvelopeSweepSoundsAlikeAtEveryRate)
 
         const auto [lowest, highest] = std::minmax_element (peaks.begin(), peaks.end());
         EXPECT_LE (*highest - *lowest, 1.0f) << "peaks from " << *lowest << " to " << *highest << " dBFS";
+    }
+}
+
+/** One oscillator-1 waveform alone at 0 dB and full volume, held for `seconds` after the settings'
+    ramps: what follows the note-on, in mono.
+*/
+std::vector<float> heldWaveformAt (double rate, const char* waveformGain,
+                                   const std::vector<std::pair<const char*, float>>& settings, double seconds)
+{
+    KernelTestHost host (rate, 1);
+    host.set ("Volume", 0.0f);
+    host.set ("Osc1SquareGain", -90.0f);
+    host.set (waveformGain, 0.0f);
+    for (const auto& [id, value] : settings)
+        host.set (id, value);
+    host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512);
+    const auto start = static_cast<long> (host.left.size());
+    host.render (512, { KernelTestHost::noteOn (48, 100, 0) });
+    host.renderBlocks (static_cast<uint64_t> (seconds * rate), 512);
+    return { host.left.begin() + start, host.left.end() };
+}
+
+TEST (OrlanDSPKernelTest, AHeldSawPlaysAtOneLevelAtEveryRateAHostOffers)
+{
+    // The filter off, so that nothing but the oscillators and the voice's own coupling stands
+    // between the keys and the output.
+    constexpr std::array<double, 10> rates { 44100.0, 22050.0,  32000.0,  48000.0,  88200.0,
+                                             96000.0, 176400.0, 192000.0, 352800.0, 384000.0 };
+    float reference = 0.0f;
+
+    for (const double rate : rates)
+    {
+        SCOPED_TRACE (rate);
+        const auto out = heldWaveformAt (rate, "Osc1SawtoothGain", { { "FilterState", 0.0f } }, 2.0);
+        float peak = 0.0f;
+        for (const float x : out)
+            peak = std::max (peak, std::abs (x));
+
+        if (rate == rates.front())
+            reference = peak;
+        EXPECT_NEAR (peak, reference, 0.06f * reference);
+    }
+}
+
+TEST (OrlanDSPKernelTest, FilteredNoiseSoundsAsLoudAtEveryRate)
+{
+    // Noise under a low-pass, as the breath and wind of many patches: what passes the filter must not
+    // fall by 3 dB with each doubling of the rate. 48 kHz sits 0.37 dB below 44.1 kHz by design.
+    constexpr std::array<double, 6> rates { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+    constexpr float largestDifferenceDb = 0.6f;
+    float reference = 0.0f;
+
+    for (const double rate : rates)
+    {
+        SCOPED_TRACE (rate);
+        const auto out = heldWaveformAt (rate, "Osc1NoiseGain", { { "FilterCutoff", 3000.0f } }, 1.0);
+        double sum = 0.0;
+        const auto from = static_cast<size_t> (0.2 * rate);
+        for (auto i = from; i < out.size(); ++i)
+            sum += static_cast<double> (out[i]) * out[i];
+
+        const auto levelDb = static_cast<float> (10.0 * std::log10 (sum / static_cast<double> (out.size() - from)));
+        if (rate == rates.front())
+            reference = levelDb;
+        EXPECT_NEAR (levelDb, reference, largestDifferenceDb);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "engine/OrlanMonoSynth.h"
-#include "dsp/BiquadFilter.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/Oscillator.h"
 #include "dsp/OscillatorBank.h"
 #include "support/AllocationCounter.h"
@@ -267,12 +267,9 @@ TEST (OrlanMonoSynthTest, OneLaneIsTheOscillatorAtMinus3Db)
     reference.process (lane.data(), lane.size(), 0, parameters);
 
     // The mix loses its direct current, as the voice's does.
-    BiquadFilter dcBlocker (BiquadCoefficients::highPass, 1);
+    DcBlocker dcBlocker (OrlanMonoSynth::mixDcCutoffHz);
     dcBlocker.prepare (1, sampleRate);
-    BiquadFilterParameters blocking;
-    blocking.cutoff.value = OrlanMonoSynth::mixDcCutoffHz;
-    blocking.resonance.value = OrlanMonoSynth::dcBlockerResonanceDb;
-    dcBlocker.process (lane.data(), lane.size(), 0, blocking);
+    dcBlocker.process (lane.data(), lane.size(), 0);
 
     constexpr float leakTolerance = 1.0e-4f; // oscillator 2 at -90 dB
     const auto g = static_cast<float> (std::pow (10.0, -3.0 / 20.0));
