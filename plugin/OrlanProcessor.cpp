@@ -30,7 +30,11 @@ OrlanProcessor::OrlanProcessor()
 
 OrlanProcessor::~OrlanProcessor() = default;
 
-// The product editor comes later; until then hosts show the generic one.
-juce::AudioProcessorEditor* OrlanProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
+juce::AudioProcessorEditor* OrlanProcessor::createEditor()
+{
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
+    return new juce::GenericAudioProcessorEditor (*this);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new OrlanProcessor(); }

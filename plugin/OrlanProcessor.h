@@ -12,7 +12,14 @@ public:
     OrlanProcessor();
     ~OrlanProcessor() override;
 
+    /** The product's editor, or JUCE's generic one while no factory is set. */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the product's editor. The editor library, which is built on this one, sets it: the
+        plug-in binaries register it at load.
+    */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (OrlanProcessor&);
+    static inline EditorFactory editorFactory = nullptr;
 
 private:
     static BusesProperties makeBuses();

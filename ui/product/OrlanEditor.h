@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/framework/InstrumentEditor.h"
+
+#include <atomic>
+
+class FilterView;
+class OrlanProcessor;
+
+/** The instrument's window: the framework's instrument editor built from `OrlanDesign`, with the
+    product's touches on single controls (waveform icons, icon buttons, the output and LFO meters,
+    menus without arrows, square switches, titles shown or hidden) and a filter display that follows
+    the filter type and the double-filter switch.
+    Threads: `parameterChanged` may run on any thread; it only records the display's type and stage
+    count in atomics with a flag, which the timer applies on the message thread before it refreshes
+    the containers, so a change shows at the next tick.
+*/
+class OrlanEditor : public InstrumentEditor
+{
+public:
+    explicit OrlanEditor (InstrumentProcessor& p);
+    ~OrlanEditor() override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    /** The biquad type the display draws for a FilterType value: 1, 2 or 3 after rounding (halves
+        away from zero), else low-pass (0), also for a value that is not a number.
+    */
+    static int filterTypeForValue (float value) noexcept;
+    /** One section when the DoubleFilter value rounds to 0, else two (also for not a number). */
+    static int stageCountForValue (float value) noexcept;
+
+    /** The filter pad's view, or null without the pad. */
+    FilterView* getFilterView() const;
+
+    /** Makes hosts of `OrlanProcessor` get this editor instead of JUCE's generic one. */
+    static void registerAsProductEditor();
+
+    static constexpr int filterTypeId = 62;
+    static constexpr int doubleFilterId = 66;
+    static constexpr int filterCutoffId = 63;
+
+private:
+    void adjustContainers();
+    void applyFilterDisplay();
+
+    std::atomic<int> pendingFilterType { 0 };
+    std::atomic<int> pendingStageCount { 1 };
+    std::atomic<bool> filterDisplayDirty { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrlanEditor)
+};
