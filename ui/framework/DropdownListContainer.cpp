@@ -29,6 +29,8 @@ DropdownListContainer::DropdownListContainer (ParameterBase* shownParameter, std
     fillComboBox (colours);
 
     label.setJustificationType (juce::Justification::centred);
+    // Between the arrows of a small window an item would otherwise break into a line a word.
+    label.setMinimumHorizontalScale (0.5f);
     label.setInterceptsMouseClicks (false, false);
     label.setColour (juce::Label::textColourId, accentColour);
     comboLookAndFeel.menuColour = accentColour;

@@ -417,6 +417,18 @@ TEST_F (OrlanEditorWindowFixture, ANegativeLfoValueDrawsBelowTheMiddleOfTheLfoMe
 
 TEST_F (OrlanEditorWindowFixture, AtTheDesignSizeAndItsLimitsEveryControlShowsInsideItsSectionWithoutOverlap)
 {
+    // A few blocks of a held note, so that the meters and the modulated filter curve show what
+    // the engine publishes while it plays.
+    processor->prepareToPlay (48000.0, 480);
+    juce::AudioBuffer<float> block (2, 480);
+    for (int b = 0; b < 20; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, static_cast<juce::uint8> (100)), 0);
+        processor->processBlock (block, midi);
+    }
+
     for (const auto& [w, h] : std::vector<std::pair<int, int>> { { 1200, 540 }, { 600, 270 }, { 1440, 648 } })
     {
         editor->setSize (w, h);
