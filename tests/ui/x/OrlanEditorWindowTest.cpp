@@ -308,7 +308,7 @@ TEST_F (OrlanEditorWindowFixture, FilterTypeAndDoubleFilterReachTheDisplayWithin
     EXPECT_EQ (view->stageCount, 2);
 }
 
-TEST_F (OrlanEditorWindowFixture, TheDrawnResponseFollowsTheFilterType)
+TEST_F (OrlanEditorWindowFixture, TheDrawnResponseFollowsTheFilterTypeAndStageCount)
 {
     showPage (2);
     auto* view = editor->getFilterView();
@@ -316,8 +316,7 @@ TEST_F (OrlanEditorWindowFixture, TheDrawnResponseFollowsTheFilterType)
     automateAndTick ("FilterCutoff", 1000.0f);
     automateAndTick ("FilterResonance", 0.0f);
 
-    // The top edge of the filled response at a fraction of the width: low-pass and high-pass
-    // mirror each other, high at one end and low at the other.
+    // The top edge of the filled response at a fraction of the width (12 Hz to 11 octaves above).
     const auto topAt = [view] (float xFraction)
     {
         const auto b = view->responsePath.getBounds();
@@ -327,15 +326,32 @@ TEST_F (OrlanEditorWindowFixture, TheDrawnResponseFollowsTheFilterType)
                 return y;
         return b.getBottom();
     };
+    const float low = 0.05f;
+    const float cutoff = std::log2 (1000.0f / 12.0f) / 11.0f;
+    const float high = 0.95f;
 
+    // Points 0 (the low end), 1 (the cutoff) and 2 (the high end): each pair {a, b} says that the
+    // curve stands higher at a than at b.
+    struct Shape
+    {
+        float type;
+        std::pair<int, int> higher[2];
+    };
+    for (const auto& shape : { Shape { 0.0f, { { 0, 2 }, { 1, 2 } } }, Shape { 1.0f, { { 2, 0 }, { 1, 0 } } },
+                               Shape { 2.0f, { { 1, 0 }, { 1, 2 } } }, Shape { 3.0f, { { 0, 1 }, { 2, 1 } } } })
+    {
+        SCOPED_TRACE (shape.type);
+        automateAndTick ("FilterType", shape.type);
+        const float tops[] { topAt (low), topAt (cutoff), topAt (high) };
+        for (const auto& [a, b] : shape.higher)
+            EXPECT_LT (tops[a], tops[b]) << a << " above " << b;
+    }
+
+    // Two sections fall twice as fast: a low-pass an octave above the cutoff lies lower.
     automateAndTick ("FilterType", 0.0f);
-    const float lowPassLeft = topAt (0.05f);
-    const float lowPassRight = topAt (0.95f);
-    automateAndTick ("FilterType", 1.0f);
-    const float highPassLeft = topAt (0.05f);
-    const float highPassRight = topAt (0.95f);
-    EXPECT_LT (lowPassLeft, lowPassRight) << "a low-pass passes the low end";
-    EXPECT_GT (highPassLeft, highPassRight) << "a high-pass passes the high end";
+    const float oneStage = topAt (cutoff + 1.0f / 11.0f);
+    automateAndTick ("DoubleFilter", 1.0f);
+    EXPECT_GT (topAt (cutoff + 1.0f / 11.0f), oneStage + 2.0f);
 }
 
 TEST_F (OrlanEditorWindowFixture, AnEditorOpensWithTheFilterDisplayOfTheCurrentValues)
@@ -393,25 +409,35 @@ TEST_F (OrlanEditorWindowFixture, RulesGreyAndSwitchesSwapControls)
         EXPECT_FALSE (container (id).inactive) << id;
 }
 
-TEST_F (OrlanEditorWindowFixture, ANegativeLfoValueDrawsBelowTheMiddleOfTheLfoMeter)
+TEST_F (OrlanEditorWindowFixture, TheLfoMeterDrawsFromItsMiddleAndTheOutputMeterFromItsBottom)
 {
-    showPage (2);
-    auto& meter = as<PeakMeterContainer> (72);
-    const auto accent = meter.accentColour;
-
-    for (const float value : { -0.5f, 0.5f })
+    struct Case
     {
-        SCOPED_TRACE (value);
-        processor->kernel->feedbackValues.at (72)[0].store (value);
+        int page;
+        int id;
+        float value;
+        bool upperQuarterLit;
+        bool lowerQuarterLit;
+    };
+    // The LFO meter: the value, clamped to -1 ... 1, from the middle. The output meter: the level
+    // in decibels plus 100 (-30 dB lies 56 % down), from the bottom; -70 dB shows nothing.
+    for (const auto& c :
+         { Case { 2, 72, -0.5f, false, true }, Case { 2, 72, 0.5f, true, false }, Case { 2, 72, -3.0f, false, true },
+           Case { 0, 1, 70.0f, false, true }, Case { 0, 1, 100.0f, true, true }, Case { 0, 1, 30.0f, false, false } })
+    {
+        SCOPED_TRACE (std::to_string (c.id) + " at " + std::to_string (c.value));
+        showPage (c.page);
+        auto& meter = as<PeakMeterContainer> (c.id);
+        processor->kernel->feedbackValues.at (static_cast<size_t> (c.id))[0].store (c.value);
         editor->timerCallback();
 
         const auto image = uitest::render (meter);
         const auto area = meter.view.getBounds();
         const int x = area.getCentreX();
-        const int below = area.getY() + area.getHeight() * 3 / 4 - 2;
-        const int above = area.getY() + area.getHeight() / 4 + 2;
-        EXPECT_TRUE (uitest::pixelIs (image, x, value < 0 ? below : above, accent));
-        EXPECT_NE (image.getPixelAt (x, value < 0 ? above : below), accent);
+        const int upper = area.getY() + area.getHeight() / 4 + 2;
+        const int lower = area.getY() + area.getHeight() * 3 / 4 - 2;
+        EXPECT_EQ (image.getPixelAt (x, upper) == meter.accentColour, c.upperQuarterLit);
+        EXPECT_EQ (image.getPixelAt (x, lower) == meter.accentColour, c.lowerQuarterLit);
     }
 }
 
