@@ -68,6 +68,38 @@ void registerScenarios()
 
 const bool registered = (registerScenarios(), true);
 
+/** The cost of one host block of 8, 32 or 256 samples on the start-up preset with a held note,
+    with the editor closed (0) or open (1: display values are published every block). Two block
+    lengths give the fixed cost per block: (t32 - 32 / 256 t256) / (1 - 32 / 256), the share that
+    does not grow with the block. No plug-in format's wrapper is included.
+*/
+void BM_HostBlock (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    vantrel::render::ProcessorRenderer renderer;
+    renderer.getPlugin().kernel->editorOpen.store (state.range (1) != 0);
+
+    const auto block = static_cast<uint64_t> (state.range (0));
+    const vantrel::render::PlayingScenario held { "HostBlock", {}, "held", block, {} };
+    const auto length = block * 2048;
+    vantrel::render::ScenarioPlayer player (renderer, held, length);
+    player.setUp();
+
+    int64_t blocks = 0;
+    for (auto _ : state)
+    {
+        player.restart();
+        while (player.renderNextBlock())
+            ++blocks;
+    }
+    state.counters["usPerBlock"] = benchmark::Counter (static_cast<double> (blocks) * 1.0e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_HostBlock)
+    ->ArgNames ({ "block", "editor" })
+    ->ArgsProduct ({ { 8, 32, 256 }, { 0, 1 } })
+    ->Unit (benchmark::kMillisecond);
+
 /** Every factory preset, loaded in list order (not timed) and played on the arpeggio for half a
     second in 256-sample blocks.
 */

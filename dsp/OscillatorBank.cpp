@@ -8,9 +8,10 @@ namespace QuorinDSP
 
 OscillatorBank::OscillatorBank (std::vector<OscillatorMemberKind> kinds)
     : OscillatorGroup (std::move (kinds), true)
-    , gain (std::make_unique<Gain>())
     , memberDrawn (members.size(), 0)
 {
+    for (size_t k = 0; k < members.size(); ++k)
+        gains.push_back (std::make_unique<Gain>());
 }
 
 OscillatorBank::~OscillatorBank() = default;
@@ -18,7 +19,8 @@ OscillatorBank::~OscillatorBank() = default;
 void OscillatorBank::prepare (int32_t newNumChannels, double newSampleRate)
 {
     OscillatorGroup::prepare (newNumChannels, newSampleRate);
-    gain->prepare (newNumChannels, newSampleRate);
+    for (auto& gain : gains)
+        gain->prepare (newNumChannels, newSampleRate);
 }
 
 void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t channel,
@@ -59,7 +61,7 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         }
 
         const float* memberGain = params.memberGains[k];
-        gain->addTo (member, samples, numSamples, GainParameters { { 0.0f, memberGain, memberGain != nullptr } });
+        gains[k]->addTo (member, samples, numSamples, GainParameters { { 0.0f, memberGain, memberGain != nullptr } });
     }
 }
 

@@ -27,7 +27,8 @@ public:
                   const OscillatorBankParameters& params) noexcept override;
 
 private:
-    std::unique_ptr<Gain> gain;
+    // One per member: each remembers its own held gain's factor from block to block.
+    std::vector<std::unique_ptr<Gain>> gains;
     ScratchBuffer memberBuffer;
     ScratchBuffer phaseBuffer;
     std::vector<char> memberDrawn;

@@ -8,6 +8,7 @@
 #include "engine/ParameterBufferList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -62,12 +63,19 @@ void laneNotesToHz (const float* notes, float* dst, uint64_t n) noexcept
     notesToHz (notes, dst, n);
 }
 
-/** The unison gain: −3 dB for one lane, 1.5 dB less for each further lane (−12 dB for seven). */
-float unisonGain (uint64_t lanes) noexcept
+/** The unison gain for each lane count: −3 dB for one lane, 1.5 dB less for each further lane
+    (−12 dB for seven). Worked out when the library loads rather than in every block.
+*/
+const auto unisonGains = []
 {
-    const double db = -3.0 - 1.5 * static_cast<double> (lanes - 1);
-    return static_cast<float> (std::pow (10.0, db / 20.0));
-}
+    std::array<float, OrlanMonoSynth::maxUnisonLanes + 1> table {};
+    for (uint64_t lanes = 1; lanes < table.size(); ++lanes)
+    {
+        const double db = -3.0 - 1.5 * static_cast<double> (lanes - 1);
+        table[lanes] = static_cast<float> (std::pow (10.0, db / 20.0));
+    }
+    return table;
+}();
 
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
@@ -418,7 +426,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
     const auto fmTarget = clampedChoice (fmDestination);
-    const float g = unisonGain (lanes);
+    const float g = unisonGains[lanes];
 
     std::fill (osc1PhaseOffsets.begin(), osc1PhaseOffsets.end(), nullptr);
     std::fill (osc2PhaseOffsets.begin(), osc2PhaseOffsets.end(), nullptr);
