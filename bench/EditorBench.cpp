@@ -108,6 +108,30 @@ private:
     std::vector<std::unique_ptr<Page>> ownedPages;
 };
 
+/** How the time of each iteration divides between construction and the first paint, in ms. */
+struct TimeSplit
+{
+    void add (double start, double built, double painted)
+    {
+        construction += built - start;
+        paint += painted - built;
+        ++count;
+    }
+
+    void report (benchmark::State& state) const
+    {
+        if (count == 0)
+            return;
+
+        state.counters["construct_ms"] = construction / count;
+        state.counters["paint_ms"] = paint / count;
+    }
+
+    double construction = 0.0;
+    double paint = 0.0;
+    int count = 0;
+};
+
 void paintOnce (juce::Component& editor)
 {
     juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
@@ -131,15 +155,22 @@ static void BM_EditorConstructionAndFirstPaint (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     OrlanProcessor processor;
 
+    TimeSplit split;
+
     for (auto _ : state)
     {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         auto editor = openEditor (processor);
+        const auto built = juce::Time::getMillisecondCounterHiRes();
         paintOnce (*editor);
+        split.add (start, built, juce::Time::getMillisecondCounterHiRes());
 
         state.PauseTiming();
         editor.reset();
         state.ResumeTiming();
     }
+
+    split.report (state);
 }
 BENCHMARK (BM_EditorConstructionAndFirstPaint)->Unit (benchmark::kMillisecond);
 
@@ -150,16 +181,23 @@ static void BM_GenericEditorConstructionAndFirstPaint (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     OrlanProcessor processor;
 
+    TimeSplit split;
+
     for (auto _ : state)
     {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         auto editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
         editor->setSize (1200, 540);
+        const auto built = juce::Time::getMillisecondCounterHiRes();
         paintOnce (*editor);
+        split.add (start, built, juce::Time::getMillisecondCounterHiRes());
 
         state.PauseTiming();
         editor.reset();
         state.ResumeTiming();
     }
+
+    split.report (state);
 }
 BENCHMARK (BM_GenericEditorConstructionAndFirstPaint)->Unit (benchmark::kMillisecond);
 
