@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the tools need (clang and its
-# runtime libraries build the fuzz harnesses; a virtual X server runs the editor's window tests).
+# runtime libraries build the fuzz harnesses; a virtual X server runs the editor's window tests,
+# xdotool drives the Standalone app with real input and ImageMagick takes its screenshots).
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
     clang-format python3
     ardour sox
     clang libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth xdotool imagemagick
 )
 
 sudo=""

@@ -4,7 +4,7 @@
 # throws) and ThreadSanitizer (editors opened and closed while another thread plays). The undefined-
 # behaviour checks stay with the engine's sanitizer build: inside JUCE 7.0.5 they stop at copies of
 # empty memory blocks (memcpy with a null pointer and length 0), which are harmless.
-# Usage: tools/run-editor-sanitizers.sh [build-folder-prefix]
+# Usage: [VANTREL_JOBS=n] tools/run-editor-sanitizers.sh [build-folder-prefix]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prefix="${1:-$root/build}"
@@ -23,7 +23,7 @@ run() {
     cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_BENCH=OFF \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" > /dev/null
-    cmake --build "$dir" --target vantrel_ui_tests --parallel "$(nproc)"
+    cmake --build "$dir" --target vantrel_ui_tests --parallel "${VANTREL_JOBS:-$(nproc)}"
     env "$@" "$dir/tests/ui/vantrel_ui_tests" --gtest_filter="$filter"
 }
 

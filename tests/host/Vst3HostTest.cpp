@@ -2,6 +2,7 @@
 // parameters, buses, sound and state. This executable has its own JUCE, compiled with VST3
 // hosting; the plug-in's library never has it.
 
+#include "Vst3Bundle.h"
 #include "engine/OrlanParameterList.h"
 #include "support/TemporaryHome.h"
 
@@ -31,22 +32,15 @@ float hostDefault (const Parameter& parameter)
     return value;
 }
 
-juce::File bundle()
-{
-    // The build passes the path of the bundle's shared library: <bundle>/Contents/<arch>/<name>.so
-    return juce::File (VANTREL_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
 class Vst3HostFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle().getFullPathName());
-        ASSERT_EQ (found.size(), 1);
-        description = *found[0];
+        ASSERT_TRUE (vst3Bundle().isDirectory()) << vst3Bundle().getFullPathName();
+        const auto found = describeVst3Bundle (format);
+        ASSERT_TRUE (found.has_value());
+        description = *found;
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load()

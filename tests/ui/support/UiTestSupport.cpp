@@ -1,13 +1,8 @@
 #include "UiTestSupport.h"
 
-#include <cstdlib>
+#include "support/MessageLoop.h"
 
-namespace juce
-{
-// JUCE's own message dispatch step (juce_events, Linux), which runDispatchLoopUntil wraps; that
-// wrapper exists only in a JUCE built with modal loops, which the plug-in is not.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <cstdlib>
 
 namespace uitest
 {
@@ -118,17 +113,6 @@ bool showAsWindow (juce::Component& component)
 
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
+    return testsupport::runMessageLoopUntil (done, timeoutMs);
 }
 } // namespace uitest
