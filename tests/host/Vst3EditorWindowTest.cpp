@@ -72,11 +72,12 @@ private:
         {
             juce::MidiBuffer midi;
 
+            const auto note = 48 + (block / 20) % 24;
+
             if (block % 20 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (block / 20) % 24, static_cast<juce::uint8> (100)),
-                               0);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
             else if (block % 20 == 15)
-                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
 
             buffer.clear();
             instance.processBlock (buffer, midi);
@@ -171,30 +172,26 @@ TEST_F (Vst3EditorWindowFixture, OpensResizesAndClosesTwentyTimesWhileThePlugInP
             if (cycle == 0)
                 screenshot ("vst3-editor-opened");
 
-            // Far below and far above any limit, at the design's aspect ratio. A resizable editor
-            // answers with its limits; a fixed one leaves its own window at its size.
-            const juce::Rectangle<int> tooSmall (200, 90), tooLarge (4000, 1800);
-            const auto smallest = askForSize (*editor, tooSmall.getWidth(), tooSmall.getHeight());
+            // Far below and far above the limits, at the design's aspect ratio: the editor answers
+            // with its smallest and its largest size.
+            const auto smallest = askForSize (*editor, 200, 90);
 
             if (cycle == 0)
                 screenshot ("vst3-editor-smallest");
 
-            const auto largest = askForSize (*editor, tooLarge.getWidth(), tooLarge.getHeight());
+            const auto largest = askForSize (*editor, 4000, 1800);
 
             if (cycle == 0)
                 screenshot ("vst3-editor-largest");
 
-            if (smallest != tooSmall || largest != tooLarge)
-            {
-                EXPECT_EQ (smallest, juce::Rectangle<int> (600, 270));
-                EXPECT_EQ (largest, juce::Rectangle<int> (1440, 648));
-            }
+            // The plug-in keeps the last size: every window after the first opens at the largest.
+            if (cycle > 0)
+                EXPECT_EQ (opened, juce::Rectangle<int> (1440, 648));
             else
-            {
                 EXPECT_GT (opened.getWidth(), 10);
-                EXPECT_GT (opened.getHeight(), 10);
-            }
 
+            EXPECT_EQ (smallest, juce::Rectangle<int> (600, 270));
+            EXPECT_EQ (largest, juce::Rectangle<int> (1440, 648));
             EXPECT_EQ (window.getContentComponent(), editor.get());
 
             // JUCE 7.0.5's embedding component answers a resize of the plug-in's window with an
