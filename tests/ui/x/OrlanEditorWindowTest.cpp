@@ -356,9 +356,15 @@ TEST_F (OrlanEditorWindowFixture, TheDrawnResponseFollowsTheFilterTypeAndStageCo
 
 TEST_F (OrlanEditorWindowFixture, AnEditorOpensWithTheFilterDisplayOfTheCurrentValues)
 {
+    // Automation while the window is closed reaches no editor (none is listening any more).
     editor.reset();
-    setPlainValue (processor->valueTreeState, "FilterType", 3.0f);
-    setPlainValue (processor->valueTreeState, "DoubleFilter", 1.0f);
+    std::thread automation (
+        [this]
+        {
+            setPlainValue (processor->valueTreeState, "FilterType", 3.0f);
+            setPlainValue (processor->valueTreeState, "DoubleFilter", 1.0f);
+        });
+    automation.join();
     openEditor();
     ASSERT_NE (editor->getFilterView(), nullptr);
     EXPECT_EQ (editor->getFilterView()->filterType, 3);
