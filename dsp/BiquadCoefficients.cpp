@@ -41,8 +41,20 @@ void BiquadCoefficients::calculate (float cutoffHz, float resonanceDb, float gai
     switch (type)
     {
         case lowPass:
+        {
             setNormalised ({ kk, 2.0f * kk, kk }, resonant);
+            // The numerator again from the rounded denominator, whose sum 1 + a1 + a2 it equals four
+            // times: far below the rate that sum is a small difference of numbers near 1 and 2, and
+            // the numerator on its own put the gain at DC a few percent off at the high rates (the
+            // voice's cutoff, smoothed in notes by a 100 Hz low-pass, came out 0.8 semitone sharp at
+            // 192 kHz). So the gain at DC is one at every rate.
+            const auto quarterSum =
+                static_cast<float> ((1.0 + static_cast<double> (a1) + static_cast<double> (a2)) * 0.25);
+            b0 = quarterSum;
+            b1 = 2.0f * quarterSum;
+            b2 = quarterSum;
             break;
+        }
 
         case highPass:
             setNormalised ({ 1.0f, -2.0f, 1.0f }, resonant);

@@ -156,6 +156,25 @@ TEST (BiquadCoefficientsTest, LowPassMatchesClosedForms)
     }
 }
 
+TEST (BiquadCoefficientsTest, ALowPassPassesDcAtUnityAtEveryRate)
+{
+    // The voice smooths its cutoff, in notes, through a 100 Hz low-pass: a gain at DC a percent off
+    // moves a held cutoff by most of a semitone. Far below the rate the single-precision design put it
+    // up to 2 % off (a held note 65 came out as 65.83 at 192 kHz).
+    constexpr std::array<float, 8> rates { 22050.0f, 44100.0f,  48000.0f,  88200.0f,
+                                           96000.0f, 176400.0f, 192000.0f, 384000.0f };
+    for (const float rate : rates)
+        for (const float cutoffHz : { 29.0f, 100.0f, 1000.0f })
+            for (const float resonanceDb : { -3.0f, 8.0f, 24.0f })
+            {
+                SCOPED_TRACE (testing::Message() << cutoffHz << " Hz, " << resonanceDb << " dB at " << rate << " Hz");
+                BiquadCoefficients coefficients;
+                coefficients.sampleRate = rate;
+                coefficients.calculate (cutoffHz, resonanceDb, 0.0f, BiquadCoefficients::lowPass);
+                EXPECT_NEAR (std::abs (response (coefficients, 0.0)), 1.0, 1.0e-5);
+            }
+}
+
 TEST (BiquadCoefficientsTest, EveryTypeHasItsGainAtDcCutoffAndNyquist)
 {
     // With Q = 10^(res/20) and V = 10^(|g|/20): the bilinear design is exact at DC, at the cutoff

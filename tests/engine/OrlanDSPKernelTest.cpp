@@ -442,6 +442,15 @@ std::vector<float> heldWaveformAt (double rate, const char* waveformGain,
     return { host.left.begin() + start, host.left.end() };
 }
 
+/** The level of samples from … the end, in dB. */
+float rmsDb (const std::vector<float>& samples, size_t from)
+{
+    double sum = 0.0;
+    for (auto i = from; i < samples.size(); ++i)
+        sum += static_cast<double> (samples[i]) * samples[i];
+    return static_cast<float> (10.0 * std::log10 (sum / static_cast<double> (samples.size() - from)));
+}
+
 TEST (OrlanDSPKernelTest, AHeldSawPlaysAtOneLevelAtEveryRateAHostOffers)
 {
     // The filter off, so that nothing but the oscillators and the voice's own coupling stands
@@ -464,27 +473,42 @@ TEST (OrlanDSPKernelTest, AHeldSawPlaysAtOneLevelAtEveryRateAHostOffers)
     }
 }
 
-TEST (OrlanDSPKernelTest, FilteredNoiseSoundsAsLoudAtEveryRate)
+TEST (OrlanDSPKernelTest, FilteredSoundsKeepTheirLevelAtEveryRate)
 {
-    // Noise under a low-pass, as the breath and wind of many patches: what passes the filter must not
-    // fall by 3 dB with each doubling of the rate. 48 kHz sits 0.37 dB below 44.1 kHz by design.
-    constexpr std::array<double, 6> rates { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
-    constexpr float largestDifferenceDb = 0.6f;
-    float reference = 0.0f;
-
-    for (const double rate : rates)
+    struct Case
     {
-        SCOPED_TRACE (rate);
-        const auto out = heldWaveformAt (rate, "Osc1NoiseGain", { { "FilterCutoff", 3000.0f } }, 1.0);
-        double sum = 0.0;
-        const auto from = static_cast<size_t> (0.2 * rate);
-        for (auto i = from; i < out.size(); ++i)
-            sum += static_cast<double> (out[i]) * out[i];
+        const char* name;
+        const char* waveformGain;
+        std::vector<std::pair<const char*, float>> settings;
+        float largestDifferenceDb;
+    };
+    const std::vector<Case> cases {
+        // Breath and wind: what passes the filter must not fall by 3 dB with each doubling of the
+        // rate. 48 kHz sits 0.37 dB below 44.1 kHz by design.
+        { "noise under a low-pass", "Osc1NoiseGain", { { "FilterCutoff", 3000.0f } }, 0.6f },
+        // The resonance lifts the partials next to the cutoff, so a cutoff that drifts with the rate
+        // changes the level.
+        { "saw under a resonant low-pass",
+          "Osc1SawtoothGain",
+          { { "FilterCutoff", 350.0f }, { "FilterResonance", 14.0f } },
+          0.2f },
+    };
+    constexpr std::array<double, 6> rates { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 
-        const auto levelDb = static_cast<float> (10.0 * std::log10 (sum / static_cast<double> (out.size() - from)));
-        if (rate == rates.front())
-            reference = levelDb;
-        EXPECT_NEAR (levelDb, reference, largestDifferenceDb);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        float reference = 0.0f;
+
+        for (const double rate : rates)
+        {
+            SCOPED_TRACE (rate);
+            const auto out = heldWaveformAt (rate, c.waveformGain, c.settings, 1.0);
+            const auto levelDb = rmsDb (out, static_cast<size_t> (0.2 * rate));
+            if (rate == rates.front())
+                reference = levelDb;
+            EXPECT_NEAR (levelDb, reference, c.largestDifferenceDb);
+        }
     }
 }
 
