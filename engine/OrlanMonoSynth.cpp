@@ -212,7 +212,7 @@ void OrlanMonoSynth::applyRetrigger()
     filterStage.envelope->retriggerInput = retrigger;
 }
 
-float* OrlanMonoSynth::parameterBuffer (int id) noexcept
+inline float* OrlanMonoSynth::parameterBuffer (int id) noexcept
 {
     float* buffer = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, id) : nullptr;
     return buffer != nullptr ? buffer : zeros.data;
