@@ -44,6 +44,7 @@ const WidgetCase widgetCases[] = {
     { 18, TestParameterList::peak, {}, "GranulizerViewContainer", 0 },
     { 19, TestParameterList::mix, { TestParameterList::depth, TestParameterList::gain }, "StepSequencerContainer", 0 },
     { 22, TestParameterList::mix, { TestParameterList::cutoff }, "PhaserViewContainer", 1 },
+    { 20, TestParameterList::mix, std::vector<Id> (15, TestParameterList::depth), "CurveSequencerContainer", 15 },
     { 26, TestParameterList::mix, { TestParameterList::gain }, "WavetableViewContainer", 1 },
     { 27,
       TestParameterList::mix,

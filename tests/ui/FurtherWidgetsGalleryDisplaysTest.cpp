@@ -1,3 +1,4 @@
+#include "support/CurveSequencerTestProcessor.h"
 #include "support/PictureStrip.h"
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
@@ -5,6 +6,8 @@
 #include "ui/widgets/MultiOscilloscopeContainer.h"
 
 #include "engine/ParameterUI.h"
+
+#include <cmath>
 
 namespace
 {
@@ -47,10 +50,10 @@ TEST_F (FurtherWidgetsGalleryDisplays, GranulizerView)
     for (int i = 0; i < 24; ++i)
     {
         Grain grain;
-        grain.depth = static_cast<float> ((i * 3700) % 40000);
-        grain.length = 1000.0f + static_cast<float> ((i * 900) % 6000);
-        grain.x = static_cast<float> ((i * 7) % 13 - 6) * 0.12f;
-        grain.y = static_cast<float> ((i * 5) % 11) / 10.0f;
+        grain.depth = static_cast<float> ((i * 1300) % 9000);
+        grain.length = 500.0f + static_cast<float> ((i * 900) % 3000);
+        grain.x = static_cast<float> ((i * 37) % 19 - 9) * 0.1f;
+        grain.y = static_cast<float> ((i * 53) % 17) / 16.0f;
         grain.colourIndex = i % 4;
         grain.size = 0.6f + static_cast<float> (i % 3) * 0.3f;
         grain.progress = static_cast<float> ((i * 37) % 100) / 100.0f;
@@ -61,5 +64,45 @@ TEST_F (FurtherWidgetsGalleryDisplays, GranulizerView)
 
     strip.add (busy);
     strip.write ("gallery-granulizer-view");
+}
+TEST_F (FurtherWidgetsGalleryDisplays, CurveSequencer)
+{
+    uitest::SequencerProcessor sequence;
+
+    for (int i = 0; i < uitest::sequenceSteps; ++i)
+    {
+        sequence.set (i, 0.5f + 0.45f * std::sin (static_cast<float> (i) * 0.7f));
+        sequence.set (uitest::sequenceSteps + i, static_cast<float> (i % 5));
+    }
+
+    uitest::PictureStrip strip (420, 200, 3);
+    std::atomic<float> playhead[2] { 6.4f, 0.7f };
+
+    auto shaped = uitest::makeCurveSequencer (sequence, 32);
+    shaped->attach (sequence.state);
+    shaped->setBounds (0, 0, 420, 200);
+    shaped->playheadSource = playhead;
+    shaped->steps[11]->pulseLength = 10.0f;
+    shaped->steps[11]->pulseActive = true;
+    shaped->refreshFromParameter();
+    shaped->refreshFromParameter();
+    strip.add (*shaped);
+
+    auto inactive = uitest::makeCurveSequencer (sequence, 32);
+    inactive->attach (sequence.state);
+    inactive->setBounds (0, 0, 420, 200);
+    inactive->setInactive (true);
+    inactive->refreshFromParameter();
+    strip.add (*inactive);
+
+    auto plain = uitest::makeCurveSequencer (sequence, 16);
+    plain->attach (sequence.state);
+    plain->setBounds (0, 0, 420, 200);
+    plain->colourGroup = 4.0f;
+    plain->setAccentColour (juce::Colour (0xffffa600));
+    plain->refreshFromParameter();
+    strip.add (*plain);
+
+    strip.write ("gallery-curve-sequencer");
 }
 } // namespace

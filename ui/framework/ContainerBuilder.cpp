@@ -15,6 +15,7 @@
 #include "ui/framework/WaveformKnobContainer.h"
 #include "ui/framework/XYControlContainer.h"
 #include "ui/widgets/BitFlagsGroupContainer.h"
+#include "ui/widgets/CurveSequencerContainer.h"
 #include "ui/widgets/DoubleFilterContainer.h"
 #include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/GlimraViewContainer.h"
@@ -149,8 +150,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return new GranulizerViewContainer (asParameterUI (parameter), title);
         case 19:
             return new StepSequencerContainer (asParameter (parameter), asParameters (linked), title);
-        case 20: // CurveSequencerContainer (parameter, linked, title)
-            return nullptr;
+        case 20: // fewer than 15 linked parameters raise out-of-range
+            return new CurveSequencerContainer (asParameter (parameter), asParameters (linked), title);
         case 21: // WaveshaperViewContainer assembled with a WaveshaperWindow
             return nullptr;
         case 22:

@@ -40,7 +40,7 @@ TestParameterList::TestParameterList()
 }
 
 TestProcessor::TestProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
+    : SilentProcessor ("Test")
     , state (*this, &undoManager, "Parameters", createHostParameterLayout (parameters))
 {
 }

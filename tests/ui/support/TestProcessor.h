@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ParameterList.h"
+#include "ui/support/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -40,29 +41,11 @@ public:
 /** A processor that holds the test parameters as host parameters in a value-tree state with an
     undo manager, as the plug-in does; it renders nothing.
 */
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public SilentProcessor
 {
 public:
     TestProcessor();
     ~TestProcessor() override;
-
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     /** The engine description of a test parameter. */
     ParameterBase* get (TestParameterList::Id id) const;
