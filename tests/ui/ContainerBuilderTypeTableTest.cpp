@@ -77,9 +77,9 @@ const TypeRow rows[] = {
     { 26, Id::mix, { Id::depth }, 1, nullptr, "WavetableViewContainer" },
     { 27, Id::mix, { Id::depth, Id::enable }, 2, nullptr, "TableWaveshaperViewContainer" },
     { 28, Id::mix, { Id::peak, Id::shape }, 0, nullptr, "SimpleCurveContainer" },
-    { 29, Id::peak, { Id::mix, Id::depth }, 2, nullptr, "CompressorViewContainer" },
+    { 29, Id::peak, { Id::threshold, Id::lowThreshold }, 2, nullptr, "CompressorViewContainer" },
     { 30, Id::peak, { Id::mix, Id::depth }, 0, nullptr, "MultibandCompressorContainer" },
-    { 31, Id::peak, { Id::mix, Id::depth }, 2, nullptr, "DoubleCompressorViewContainer" },
+    { 31, Id::peak, { Id::threshold, Id::lowThreshold }, 2, nullptr, "DoubleCompressorViewContainer" },
     { 32, Id::peak, { Id::mix }, 0, nullptr, "SampleViewContainer" },
 };
 

@@ -15,7 +15,9 @@
 #include "ui/framework/WaveformKnobContainer.h"
 #include "ui/framework/XYControlContainer.h"
 #include "ui/widgets/BitFlagsGroupContainer.h"
+#include "ui/widgets/CompressorViewContainer.h"
 #include "ui/widgets/CurveSequencerContainer.h"
+#include "ui/widgets/DoubleCompressorViewContainer.h"
 #include "ui/widgets/DoubleFilterContainer.h"
 #include "ui/widgets/DoubleSliderContainer.h"
 #include "ui/widgets/GlimraViewContainer.h"
@@ -174,12 +176,14 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return new SimpleCurveContainer (asParameter (parameter), title,
                                              linked.empty() ? nullptr : asParameterUI (linked[0]),
                                              linked.size() < 2 ? nullptr : asParameter (linked[1]));
-        case 29: // CompressorViewContainer assembled with a CompressorWindow
-            return nullptr;
+        case 29:
+            return new CompressorViewContainer (asParameterUI (parameter), title, asParameter (linked.at (0)),
+                                                asParameter (linked.at (1)));
         case 30: // MultibandCompressorContainer (parameter as ParameterUI, linked, title)
             return nullptr;
-        case 31: // DoubleCompressorViewContainer assembled with a DoubleCompressorWindow
-            return nullptr;
+        case 31:
+            return new DoubleCompressorViewContainer (asParameterUI (parameter), title, asParameter (linked.at (0)),
+                                                      asParameter (linked.at (1)));
         case 32: // SampleViewContainer (parameter as ParameterUI, linked, title)
             return nullptr;
         default:

@@ -37,6 +37,8 @@ TestParameterList::TestParameterList()
     addParameter (make (highEnable, "HighEnable", 0.0f, 1.0f, DisplayKind::onOff, 0.0f, { ParameterFlags::immediate }));
     addParameter (make (gain, "Gain", -24.0f, 24.0f, DisplayKind::decibels, 0.0f));
     addParameter (make (flags, "Flags", 0.0f, 7.0f, DisplayKind::integer, 0.0f, { ParameterFlags::immediate }));
+    addParameter (make (threshold, "Threshold", -60.0f, 0.0f, DisplayKind::decibels, -10.0f));
+    addParameter (make (lowThreshold, "LowThreshold", -60.0f, 0.0f, DisplayKind::decibels, -30.0f));
 }
 
 TestProcessor::TestProcessor()

@@ -32,6 +32,8 @@ public:
         highEnable,    // on/off
         gain,          // decibels -24 ... 24
         flags,         // integer 0 ... 7: three bits
+        threshold,     // decibels -60 ... 0, default -10
+        lowThreshold,  // decibels -60 ... 0, default -30
         count
     };
 

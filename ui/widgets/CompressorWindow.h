@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/UIView.h"
+
+#include <array>
+#include <atomic>
+#include <optional>
+
+/** The static transfer curve of a single-threshold compressor, drawn from five display values of
+    the engine (`shown`, copied in by the owning container): threshold (dB), slope above it (output
+    dB per input dB), knee half-width (dB), level (dB + 100) and output gain (dB). The area under
+    the curve is shaded from the left up to the level.
+
+    A drag along the rising diagonal changes the first parameter (one full range per window
+    diagonal), along the falling diagonal the second (one full range per half diagonal); one drag
+    is one undo step.
+*/
+class CompressorWindow : public UIView
+{
+public:
+    enum Source
+    {
+        threshold,
+        slope,
+        knee,
+        level,
+        gain,
+        sourceCount
+    };
+
+    CompressorWindow();
+    ~CompressorWindow() override;
+
+    /** The curve for `values` (indexed by `Source`) in a window of this size. */
+    static juce::Path buildCurve (const std::array<float, sourceCount>& values, float width, float height);
+
+    /** The shaded share of the width for a level (dB + 100): none up to 46.67, all from 100. */
+    static double levelFraction (float level);
+
+    /** Copies every finite source value that differs into `shown`; true when one did. */
+    bool takeSources();
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    std::array<const std::atomic<float>*, sourceCount> sources {};
+    juce::RangedAudioParameter* firstAudioParameter = nullptr;
+    juce::RangedAudioParameter* secondAudioParameter = nullptr;
+    std::array<float, sourceCount> shown {};
+    int dragStartX = 0;
+    int dragStartY = 0;
+    float dragStartFirst = 0.0f;
+    float dragStartSecond = 1.0f;
+
+private:
+    void endGestures();
+
+    HostParameterGesture::SharedTransaction dragTransaction;
+    std::optional<HostParameterGesture> firstGesture;
+    std::optional<HostParameterGesture> secondGesture;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorWindow)
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/framework/UIContainer.h"
+#include "ui/widgets/DoubleCompressorWindow.h"
+
+#include <memory>
+
+class Parameter;
+class ParameterUI;
+
+/** A two-threshold compressor's transfer curve (a `DoubleCompressorWindow`) on an upper and a
+    lower threshold parameter (dB), shaded up to the level its display parameter publishes. The
+    editor's timer polls it; a right-click edits both thresholds.
+*/
+class DoubleCompressorViewContainer : public UIContainer
+{
+public:
+    DoubleCompressorViewContainer (ParameterUI* display, std::string titleText, Parameter* upper, Parameter* lower);
+    ~DoubleCompressorViewContainer() override;
+
+    void resized() override;
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setAccentColour (juce::Colour colour) override;
+    void setInactive (bool shouldBeInactive) override;
+    void refreshFromParameter() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    const std::atomic<float>* levelSource = nullptr;
+    std::unique_ptr<DoubleCompressorWindow> window;
+    bool showLevel = true;
+    Parameter* upperParameter = nullptr;
+    Parameter* lowerParameter = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleCompressorViewContainer)
+};
