@@ -24,6 +24,7 @@
 #include "ui/widgets/GranulizerViewContainer.h"
 #include "ui/widgets/LEDContainer.h"
 #include "ui/widgets/MultiOscilloscopeContainer.h"
+#include "ui/widgets/MultibandCompressorContainer.h"
 #include "ui/widgets/MutableContainer.h"
 #include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/StepSequencerContainer.h"
 #include "ui/widgets/StilloXYControlContainer.h"
 #include "ui/widgets/TableWaveshaperViewContainer.h"
+#include "ui/widgets/WaveshaperViewContainer.h"
 #include "ui/widgets/WavetableViewContainer.h"
 #include "ui/widgets/XYMidiContainer.h"
 
@@ -154,8 +156,11 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
             return new StepSequencerContainer (asParameter (parameter), asParameters (linked), title);
         case 20: // fewer than 15 linked parameters raise out-of-range
             return new CurveSequencerContainer (asParameter (parameter), asParameters (linked), title);
-        case 21: // WaveshaperViewContainer assembled with a WaveshaperWindow
-            return nullptr;
+        case 21: // without linked parameters the window only draws; with them it needs two
+            if (linked.empty())
+                return new WaveshaperViewContainer (asParameter (parameter), title);
+            return new WaveshaperViewContainer (asParameter (parameter), title, asParameter (linked.at (0)),
+                                                asParameter (linked.at (1)));
         case 22:
             return new PhaserViewContainer (asParameter (parameter), asParameter (linked.at (0)), title);
         case 23:
@@ -179,8 +184,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
         case 29:
             return new CompressorViewContainer (asParameterUI (parameter), title, asParameter (linked.at (0)),
                                                 asParameter (linked.at (1)));
-        case 30: // MultibandCompressorContainer (parameter as ParameterUI, linked, title)
-            return nullptr;
+        case 30: // fewer than six linked parameters raise out-of-range
+            return new MultibandCompressorContainer (asParameterUI (parameter), asParameters (linked), title);
         case 31:
             return new DoubleCompressorViewContainer (asParameterUI (parameter), title, asParameter (linked.at (0)),
                                                       asParameter (linked.at (1)));

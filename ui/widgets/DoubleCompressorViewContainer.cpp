@@ -4,6 +4,7 @@
 #include "engine/ParameterUI.h"
 #include "ui/widgets/AreaBelowTitle.h"
 #include "ui/widgets/FeedbackValues.h"
+#include "ui/widgets/ParameterEditRecords.h"
 
 DoubleCompressorViewContainer::DoubleCompressorViewContainer (ParameterUI* display, std::string titleText,
                                                               Parameter* upper, Parameter* lower)
@@ -58,11 +59,5 @@ void DoubleCompressorViewContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    std::vector<ControlEditRecord> records;
-
-    for (auto* p : { upperParameter, lowerParameter })
-        if (p != nullptr)
-            records.emplace_back (juce::String (parameterIdToDisplayName (p->name)), p);
-
-    delegate->showControlEditor (std::move (records));
+    delegate->showControlEditor (makeParameterEditRecords ({ upperParameter, lowerParameter }));
 }

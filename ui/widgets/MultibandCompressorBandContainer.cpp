@@ -1,0 +1,96 @@
+#include "ui/widgets/MultibandCompressorBandContainer.h"
+
+#include "ui/framework/ParameterListening.h"
+#include "ui/widgets/AreaBelowTitle.h"
+#include "ui/widgets/ParameterEditRecords.h"
+
+#include <cmath>
+
+MultibandCompressorBandContainer::MultibandCompressorBandContainer (std::vector<ParameterBase*> parameters,
+                                                                    std::string titleText)
+    : UIContainer (parameters.at (0), std::move (titleText))
+    , view (std::make_unique<MultibandCompressorBandView> (&levelMuted, &showThresholds, &showUpper, &showLower, &dim,
+                                                           &showGuides))
+{
+    addAndMakeVisible (*view);
+    lowerThreshold = parameters.at (0);
+    upperThreshold = parameters.at (1);
+
+    if (parameters.size() == 4)
+    {
+        fourParameters = true;
+        lowerGuide = parameters[2];
+        upperGuide = parameters[3];
+    }
+}
+
+MultibandCompressorBandContainer::~MultibandCompressorBandContainer()
+{
+    for (auto* p : { lowerThreshold, upperThreshold, lowerGuide, upperGuide })
+        stopListeningToParameter (attachedState, p, *this);
+}
+
+void MultibandCompressorBandContainer::resized()
+{
+    UIContainer::resized();
+    view->setBounds (getAreaBelowTitle (*this));
+}
+
+void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& state)
+{
+    attachedState = &state;
+    view->thresholds.state = &state;
+    view->thresholds.lower = listenToParameter (state, lowerThreshold, *this);
+    view->thresholds.upper = listenToParameter (state, upperThreshold, *this);
+
+    if (fourParameters)
+    {
+        view->lowerGuideAudioParameter = listenToParameter (state, lowerGuide, *this);
+        view->upperGuideAudioParameter = listenToParameter (state, upperGuide, *this);
+    }
+}
+
+void MultibandCompressorBandContainer::parameterChanged (const juce::String&, float)
+{
+    repaintPending.store (true, std::memory_order_release);
+}
+
+void MultibandCompressorBandContainer::refreshFromParameter()
+{
+    if (levelSource != nullptr)
+    {
+        const auto first = levelSource[0].load (std::memory_order_relaxed);
+        const auto second = levelSource[1].load (std::memory_order_relaxed);
+
+        // Values that are not finite are not taken: they would differ on every tick.
+        if (std::isfinite (first) && std::isfinite (second) && (first != view->level0 || second != view->level1))
+        {
+            view->level0 = first;
+            view->level1 = second;
+            view->repaint();
+        }
+    }
+
+    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+        view->repaint();
+}
+
+void MultibandCompressorBandContainer::setAccentColour (juce::Colour colour)
+{
+    UIContainer::setAccentColour (colour);
+    view->accentColour = colour;
+}
+
+void MultibandCompressorBandContainer::setInactive (bool shouldBeInactive)
+{
+    UIContainer::setInactive (shouldBeInactive);
+    view->inactive = shouldBeInactive;
+}
+
+void MultibandCompressorBandContainer::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown() || delegate == nullptr)
+        return;
+
+    delegate->showControlEditor (makeParameterEditRecords ({ lowerThreshold, upperThreshold }));
+}
