@@ -461,42 +461,64 @@ TEST_F (OrlanEditorWindowFixture, AtTheDesignSizeAndItsLimitsEveryControlShowsIn
         processor->processBlock (block, midi);
     }
 
-    for (const auto& [w, h] : std::vector<std::pair<int, int>> { { 1200, 540 }, { 600, 270 }, { 1440, 648 } })
+    // The preset's own settings, then the other alternates (the synced arpeggiator rate, the free
+    // LFO rate) with the arpeggiator on.
+    for (const bool alternates : { false, true })
     {
-        editor->setSize (w, h);
-        for (int page = 0; page < 3; ++page)
-        {
-            SCOPED_TRACE (std::to_string (w) + " page " + std::to_string (page + 1));
-            showPage (page);
-            editor->timerCallback();
+        if (alternates)
+            for (const auto& [id, value] : { std::pair<const char*, float> { "ArpeggiatorState", 1.0f },
+                                             { "ArpeggiatorSyncMode", 1.0f },
+                                             { "LfoSyncMode", 0.0f } })
+                automateAndTick (id, value);
 
-            for (const auto& [section, ids] : showingBySection (*editor))
+        for (const auto& [w, h] : std::vector<std::pair<int, int>> { { 1200, 540 }, { 600, 270 }, { 1440, 648 } })
+        {
+            editor->setSize (w, h);
+            std::set<int> shown;
+            for (int page = 0; page < 3; ++page)
             {
-                SCOPED_TRACE (section->name);
-                const auto sectionArea = section->getLocalBounds();
-                for (size_t i = 0; i < ids.size(); ++i)
+                SCOPED_TRACE (std::to_string (w) + " page " + std::to_string (page + 1) +
+                              (alternates ? " alternates" : ""));
+                showPage (page);
+                editor->timerCallback();
+
+                for (const auto& [section, ids] : showingBySection (*editor))
                 {
-                    auto& c = container (ids[i]);
-                    SCOPED_TRACE (ids[i]);
-                    EXPECT_FALSE (c.getBounds().isEmpty());
-                    EXPECT_TRUE (sectionArea.contains (c.getBounds())) << c.getBounds().toString();
-                    EXPECT_TRUE (withoutTitle.count (ids[i]) > 0 || c.icon != nullptr ||
-                                 (c.titleLabel->isVisible() && c.titleLabel->getText().isNotEmpty()));
-                    // Neighbouring cells share one pixel, which closes the gaps truncation leaves.
-                    for (size_t j = i + 1; j < ids.size(); ++j)
+                    SCOPED_TRACE (section->name);
+                    const auto sectionArea = section->getLocalBounds();
+                    for (size_t i = 0; i < ids.size(); ++i)
                     {
-                        const auto overlap = c.getBounds().getIntersection (container (ids[j]).getBounds());
-                        EXPECT_TRUE (overlap.getWidth() <= 1 || overlap.getHeight() <= 1)
-                            << ids[j] << ": " << c.getBounds().toString() << " and "
-                            << container (ids[j]).getBounds().toString();
+                        auto& c = container (ids[i]);
+                        SCOPED_TRACE (ids[i]);
+                        shown.insert (ids[i]);
+                        EXPECT_FALSE (c.getBounds().isEmpty());
+                        EXPECT_TRUE (sectionArea.contains (c.getBounds())) << c.getBounds().toString();
+                        EXPECT_TRUE (withoutTitle.count (ids[i]) > 0 || c.icon != nullptr ||
+                                     (c.titleLabel->isVisible() && c.titleLabel->getText().isNotEmpty()));
+                        // Neighbouring cells share one pixel, which closes the gaps truncation leaves.
+                        for (size_t j = i + 1; j < ids.size(); ++j)
+                        {
+                            const auto overlap = c.getBounds().getIntersection (container (ids[j]).getBounds());
+                            EXPECT_TRUE (overlap.getWidth() <= 1 || overlap.getHeight() <= 1)
+                                << ids[j] << ": " << c.getBounds().toString() << " and "
+                                << container (ids[j]).getBounds().toString();
+                        }
                     }
                 }
+
+                const auto image = uitest::render (*editor);
+                EXPECT_EQ (image.getWidth(), w);
+                if (! alternates || w == 1200)
+                    uitest::writePngIfAsked (image, "OrlanEditor-page" + std::to_string (page + 1) + "-" +
+                                                        std::to_string (w) + "x" + std::to_string (h) +
+                                                        (alternates ? "-alternates" : ""));
             }
 
-            const auto image = uitest::render (*editor);
-            EXPECT_EQ (image.getWidth(), w);
-            uitest::writePngIfAsked (image, "OrlanEditor-page" + std::to_string (page + 1) + "-" + std::to_string (w) +
-                                                "x" + std::to_string (h));
+            // Every cell shows on its page, with one control of each switched pair.
+            EXPECT_EQ (shown.size(), 66u);
+            EXPECT_EQ (shown.count (26) + shown.count (25), 1u);
+            EXPECT_EQ (shown.count (alternates ? 25 : 26), 1u);
+            EXPECT_EQ (shown.count (69) + shown.count (68), 1u);
         }
     }
 }
