@@ -138,6 +138,7 @@ TEST_F (BandFixture, AttachBindsEveryBandToItsParameters)
         EXPECT_EQ (b->view->accentColour, juce::Colour (0xffff6759));
         EXPECT_TRUE (b->view->inactive);
         EXPECT_TRUE (b->dirty);
+        EXPECT_EQ (b->titleLabel->findColour (juce::Label::textColourId), juce::Colour (0x66ffffff));
     }
 
     // The fills keep the colours they were made with.

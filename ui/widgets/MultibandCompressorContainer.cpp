@@ -63,8 +63,16 @@ void MultibandCompressorContainer::setInactive (bool shouldBeInactive)
 {
     UIContainer::setInactive (shouldBeInactive);
 
+    // The editor recolours only its own containers' titles: the bands' names follow here, as the
+    // editor draws titles (white, 0x66 alpha while inactive).
+    const juce::Colour titleColour (0xffffffff);
+
     for (auto& band : bands)
+    {
         band->setInactive (shouldBeInactive);
+        band->titleLabel->setColour (juce::Label::textColourId,
+                                     shouldBeInactive ? titleColour.withAlpha (juce::uint8 (0x66)) : titleColour);
+    }
 }
 
 void MultibandCompressorContainer::refreshFromParameter()
