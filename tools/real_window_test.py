@@ -7,10 +7,16 @@ window with xdotool, drives it with real X events, quits it through its window's
 and checks what the app itself saved. Every step writes a screenshot (ImageMagick's import) into
 the output folder. Exits non-zero on the first failed check.
 
+Where to click comes from the layout probe (tests/host/EditorLayoutProbe.cpp), which builds the
+same editor headless at the size the window shows and prints where its controls are; every click
+is checked by what it changes: a page button lights, a held key lights, and the state and the
+files the app saves at the end hold what the drags, the typed value and the browser set.
+
 With --idle-seconds N it also measures the app's CPU time over N seconds with the window showing
 and no input, and its resident memory, and prints them as FIGURE lines.
 
-Usage: real_window_test.py --app <Standalone binary> --out <folder> [--idle-seconds N]
+Usage: real_window_test.py --app <Standalone binary> --probe <layout probe> --out <folder>
+                           [--idle-seconds N]
 """
 
 import argparse
@@ -23,8 +29,10 @@ import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
+import zlib
 
 APP_NAME = "QUORIN Vantrel"
+USER_PRESET = "RW TEST PATCH"
 SCREEN = (1920, 1080)
 PARAMETER_COUNT = 75
 
@@ -137,7 +145,30 @@ class App:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", button)
+        time.sleep(0.4)
+
+    def drag(self, x, y, dx, dy, steps=12):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("mousedown", 1)
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", "--sync", x + dx * step // steps, y + dy * step // steps)
+            time.sleep(0.02)
+        self.xdotool("mouseup", 1)
+        time.sleep(0.4)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 40, text)
         time.sleep(0.3)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+        time.sleep(0.4)
+
+    def pixel(self, x, y):
+        """The screen's colour at (x, y) as (r, g, b)."""
+        result = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
+                                env=self.env, capture_output=True, check=True)
+        return tuple(result.stdout[:3])
 
     def cpu_seconds(self):
         with open(f"/proc/{self.process.pid}/stat") as stat:
@@ -166,6 +197,100 @@ class App:
             self.log.close()
 
 
+
+class Layout:
+    """The probe's targets, in screen coordinates once the editor's place on screen is known."""
+
+    def __init__(self, probe, width, height, search, control_editor_id):
+        text = subprocess.run([probe, str(width), str(height), search, control_editor_id],
+                              capture_output=True, text=True, check=True).stdout
+        self.rects, self.values = {}, {}
+        for line in text.splitlines():
+            name, rest = line.split(" ", 1)
+            numbers = rest.split()
+            if len(numbers) == 4 and all(re.fullmatch(r"-?\d+", n) for n in numbers):
+                self.rects[name] = tuple(int(n) for n in numbers)
+            else:
+                self.values[name] = rest
+        self.origin = (0, 0)
+
+    def centre(self, name, fx=0.5, fy=0.5):
+        x, y, w, h = self.rects[name]
+        return self.origin[0] + x + int(w * fx), self.origin[1] + y + int(h * fy)
+
+
+def is_light(colour):
+    return min(colour) > 180
+
+
+def drive_product_editor(app, args):
+    """Pages, the preset browser (search, pick, favour, save under a new name), a knob and a fader
+    drag, a value typed into the control editor and a note on the keyboard. Returns what the saved
+    state and files must then hold."""
+    x, y, width, height = app.geometry()
+    layout = Layout(args.probe, 1200, 540, "Glass", "Osc1Fine")
+    editor_w, editor_h = layout.rects["editor"][2:]
+    # The window's own frame: equal borders left, right and below, the title bar above.
+    border = (width - editor_w) // 2
+    check(0 <= border <= 10 and 15 <= height - editor_h - 2 * border <= 40,
+          f"the window ({width} x {height}) holds the editor at its design size ({editor_w} x {editor_h})")
+    layout.origin = (x + border, y + height - border - editor_h)
+
+    for index, name in ((0, "general"), (2, "filter-mod"), (1, "oscillators")):
+        app.click(*layout.centre(f"page.{index}"))
+        app.screenshot(f"page-{name}")
+        # The lit button is light; a point inside it, clear of its text.
+        check(is_light(app.pixel(*layout.centre(f"page.{index}", 0.05, 0.5))), f"page {index} ({name}) is shown")
+
+    # The preset browser: search, pick the first match, favour it, save it under a new name.
+    app.click(*layout.centre("header.presetName"))
+    app.click(*layout.centre("browser.search"))
+    app.type_text("Glass")
+    app.screenshot("browser-search")
+    check(layout.values.get("browser.rows", "0") != "0", f"the search finds presets ({layout.values.get('browser.rows')})")
+    picked = layout.values["browser.row0name"]
+    app.click(*layout.centre("browser.row0", 0.6))
+    app.click(*layout.centre("browser.star0"))
+    app.screenshot("browser-picked-and-favoured")
+    app.click(*layout.centre("browser.saveAs"))
+    app.click(*layout.centre("saveDialog.name"))
+    app.key("ctrl+a")
+    app.type_text(USER_PRESET)
+    app.screenshot("save-dialog")
+    app.click(*layout.centre("saveDialog.save"))
+    app.screenshot("saved")
+    app.click(*layout.centre("header.presetName"))
+    app.screenshot("browser-closed")
+
+    # A knob dragged upwards and a fader dragged down.
+    app.drag(*layout.centre("slider.Osc1PulseWidth"), 0, -60)
+    app.drag(*layout.centre("slider.Osc2Gain", 0.5, 0.3), 0, 120)
+    app.screenshot("knob-and-fader-dragged")
+
+    # A value typed into the control editor.
+    app.click(*layout.centre("slider.Osc1Fine"), button=3)
+    app.screenshot("control-editor")
+    app.click(*layout.centre("controlEditor.value.Osc1Fine"))
+    app.key("ctrl+a")
+    app.type_text("12")
+    app.key("Return")
+    app.screenshot("control-editor-value-typed")
+
+    # Middle C held on the on-screen keyboard lights its key.
+    key_x, key_y = layout.centre("key.60", 0.5, 0.85)
+    app.xdotool("mousemove", "--sync", key_x, key_y)
+    app.xdotool("mousedown", 1)
+    time.sleep(0.4)
+    app.screenshot("key-held")
+    held = app.pixel(key_x, key_y)
+    app.xdotool("mouseup", 1)
+    app.xdotool("mousemove", "--sync", x + width // 2, y + 5)  # off the key, which lights on hover too
+    time.sleep(0.4)
+    check(not is_light(held), f"the held key lights ({held})")
+    check(is_light(app.pixel(key_x, key_y)), "the released key is white again")
+    return picked
+
+
 def saved_state(home):
     """The plug-in state the Standalone stored at quitting, as an XML element."""
     settings = os.path.join(home, ".config", APP_NAME + ".settings")
@@ -177,6 +302,57 @@ def saved_state(home):
     # JUCE's copyXmlToBinary: a magic number, the text's length, the text.
     check(data[:4] == b"VC2!", "the state is JUCE's binary XML")
     return ElementTree.fromstring(data[8:].rstrip(b"\0").decode("utf-8"))
+
+
+
+def read_plist(path):
+    """A preset file: a dictionary of keys and values."""
+    root = ElementTree.parse(path).getroot().find("dict")
+    result, key = {}, None
+    for child in root:
+        if child.tag == "key":
+            key = child.text
+        elif key is not None:
+            result[key] = child.text
+            key = None
+    return result
+
+
+def read_properties(path):
+    """A JUCE PropertiesFile in its compressed binary form: "CPRP", then a zlib stream of a count
+    and that many pairs of zero-terminated UTF-8 strings."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:4] == b"CPRP", f"{os.path.basename(path)} is a compressed properties file")
+    body = zlib.decompress(data[4:])
+    count = int.from_bytes(body[:4], "little")
+    parts = body[4:].split(b"\0")
+    return {parts[2 * i].decode(): parts[2 * i + 1].decode() for i in range(count)}
+
+
+def check_saved_files(home, picked):
+    state = saved_state(home)
+    values = {p.get("id"): float(p.get("value")) for p in state.findall("PARAM")}
+    check(len(values) == PARAMETER_COUNT, f"the state holds every parameter ({len(values)})")
+    check(state.get("PresetName", "").upper() == USER_PRESET,
+          f"the state names the saved preset ({state.get('PresetName')})")
+
+    presets = [os.path.join(folder, name) for folder, _, names in os.walk(os.path.join(home, "Documents"))
+               for name in names if name.upper() == USER_PRESET + ".ORPRS"]
+    check(len(presets) == 1, f"the user preset file was written ({presets})")
+    preset = read_plist(presets[0])
+    check(abs(values["Osc1Fine"] - 12.0) < 1e-3, f"the control editor set Osc1Fine to 12 ({values['Osc1Fine']})")
+    check(values["Osc1PulseWidth"] > float(preset["Osc1PulseWidth"]) + 0.01,
+          f"the knob drag raised Osc1PulseWidth ({preset['Osc1PulseWidth']} -> {values['Osc1PulseWidth']:.3f})")
+    check(values["Osc2Gain"] < float(preset["Osc2Gain"]) - 0.5,
+          f"the fader drag lowered Osc2Gain ({preset['Osc2Gain']} -> {values['Osc2Gain']:.2f})")
+
+    settings = [os.path.join(folder, name) for folder, _, names in os.walk(os.path.join(home, "QUORIN"))
+                for name in names if name.endswith(".settings")]
+    check(len(settings) == 1, "the app wrote its own settings")
+    favourites = "\n".join(v for k, v in read_properties(settings[0]).items() if "avourite" in k)
+    check(("/" + picked + "\n") in favourites + "\n" or favourites.endswith("/" + picked),
+          f"the favourite is stored ({picked!r} in {favourites!r})")
 
 
 def run(args):
@@ -196,8 +372,7 @@ def run(args):
                 windows = app.visible_windows()
                 check(len(windows) == 1, f"one window and no dialog in the way ({len(windows)} visible)")
                 check(app.xdotool("getwindowname", app.window) == APP_NAME, "the window is the app's")
-                x, y, width, height = app.geometry()
-                check(width > 100 and height > 100, f"the window has a size ({width} x {height})")
+                picked = drive_product_editor(app, args)
 
                 if args.idle_seconds > 0:
                     before = app.cpu_seconds()
@@ -212,10 +387,7 @@ def run(args):
             finally:
                 app.stop()
 
-        state = saved_state(home)
-        parameters = state.findall("PARAM")
-        check(len(parameters) == PARAMETER_COUNT, f"the state holds every parameter ({len(parameters)})")
-        check(state.get("PresetName"), f"the state names its preset ({state.get('PresetName')})")
+        check_saved_files(home, picked)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -226,6 +398,7 @@ def run(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True)
+    parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--idle-seconds", type=float, default=0.0)
     args = parser.parse_args()
