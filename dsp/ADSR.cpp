@@ -193,15 +193,15 @@ float ADSR::constantRate (float timeMs) const noexcept
 void ADSR::fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept
 {
     if (time.isModulated)
-        fillRates (time.samples, rates, n);
+        fillRates (time.samples, rates, n, time.holds);
     else
         vec::set (constantRate (time.value), rates, n);
 }
 
-void ADSR::fillRates (const float* times, float* rates, uint64_t n) const noexcept
+void ADSR::fillRates (const float* times, float* rates, uint64_t n, bool holds) const noexcept
 {
     // A time that holds over the call needs its rate once, with the bits each sample would get.
-    if (n > 1 && vec::holdsOneValue (times, n))
+    if (n > 1 && (holds || vec::holdsOneValue (times, n)))
     {
         float rate = 0.0f;
         computeRates (times, &rate, 1);
@@ -239,8 +239,8 @@ bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const
     if (! sameBits (decayed (level, params.sustain.at (0) * peak[0], rate), level))
         return false;
 
-    const float* sustain = params.sustain.isModulated ? params.sustain.samples : peak;
-    const float* decay = params.decay.isModulated ? params.decay.samples : peak;
+    const float* sustain = params.sustain.isModulated && ! params.sustain.holds ? params.sustain.samples : peak;
+    const float* decay = params.decay.isModulated && ! params.decay.holds ? params.decay.samples : peak;
     const bool steady = retriggers ? heldSteady<true> (gate, peak, sustain, decay, retrigger, numSamples)
                                    : heldSteady<false> (gate, peak, sustain, decay, nullptr, numSamples);
     if (! steady)
@@ -263,7 +263,7 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
         return;
 
     if (perSampleAttack && params.attack.isModulated)
-        fillRates (params.attack.samples, attackRates.data, numSamples);
+        fillRates (params.attack.samples, attackRates.data, numSamples, params.attack.holds);
     else
         vec::set (constantRate (latchedAttack), attackRates.data, numSamples);
 

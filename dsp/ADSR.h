@@ -87,7 +87,7 @@ private:
     bool holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
                      const ADSRParameters& params) noexcept;
     void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
-    void fillRates (const float* times, float* rates, uint64_t n) const noexcept;
+    void fillRates (const float* times, float* rates, uint64_t n, bool holds) const noexcept;
     float constantRate (float timeMs) const noexcept;
 };
 

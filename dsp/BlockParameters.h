@@ -66,6 +66,11 @@ struct OscillatorBankParameters : OscillatorParameters
 {
     float** memberGains = nullptr;
 
+    /** Null, or one flag per member: set when that member's gain buffer holds one value for the
+        whole call (as `ControlValue::holds`); a clear flag leaves the block to look for itself.
+    */
+    const bool* memberGainsHold = nullptr;
+
     /** A member whose gain buffer holds exactly this value for the whole call is not drawn; its
         state still moves on. NaN, the default, matches no gain.
     */

@@ -38,7 +38,7 @@ bool Gain::findFactors (const GainParameters& params, uint64_t numSamples, float
     // A gain that holds over the call needs its factor once: the vector exponential's, so that it is
     // the factor each sample would get, found with a vectorised scan.
     const float* gains = params.gain.samples;
-    if (vec::holdsOneValue (gains, numSamples))
+    if (params.gain.holds || vec::holdsOneValue (gains, numSamples))
     {
         factor = heldFactor (gains[0]);
         return true;

@@ -220,7 +220,7 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
     }
 
     // A frequency that holds over the block (a held note) has one row.
-    if (numSamples > 0 && vec::holdsOneValue (frequency.samples, numSamples))
+    if (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples)))
     {
         vec::set (rowStart (frequency.samples[0]), starts, numSamples);
         return;

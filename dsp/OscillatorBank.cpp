@@ -5,6 +5,13 @@
 
 namespace QuorinDSP
 {
+namespace
+{
+bool memberGainHolds (const OscillatorBankParameters& params, size_t k) noexcept
+{
+    return params.memberGainsHold != nullptr && params.memberGainsHold[k];
+}
+} // namespace
 
 OscillatorBank::OscillatorBank (std::vector<OscillatorMemberKind> kinds)
     : OscillatorGroup (std::move (kinds), true)
@@ -37,7 +44,7 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
     {
         const float* memberGain = params.memberGains != nullptr ? params.memberGains[k] : nullptr;
         const bool silent = memberGain != nullptr && memberGain[0] == params.silentGainDb &&
-                            vec::holdsOneValue (memberGain, numSamples);
+                            (memberGainHolds (params, k) || vec::holdsOneValue (memberGain, numSamples));
         memberDrawn[k] = ! silent;
         readers += silent ? 0 : tableReaders (k, k);
     }
@@ -61,7 +68,8 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         }
 
         const float* memberGain = params.memberGains[k];
-        gains[k]->addTo (member, samples, numSamples, GainParameters { { 0.0f, memberGain, memberGain != nullptr } });
+        gains[k]->addTo (member, samples, numSamples,
+                         GainParameters { { 0.0f, memberGain, memberGain != nullptr, memberGainHolds (params, k) } });
     }
 }
 

@@ -24,7 +24,7 @@ bool PhaseCurver::holdsBreakpoint (const ControlValue& breakpoint, uint64_t numS
 
     // One bit pattern throughout (not NaN) has its minimum equal to its maximum: one cheap scan.
     const float* b = breakpoint.samples;
-    return (! std::isnan (b[0]) && vec::holdsOneValue (b, numSamples)) ||
+    return (! std::isnan (b[0]) && (breakpoint.holds || vec::holdsOneValue (b, numSamples))) ||
            vec::findMin (b, numSamples) == vec::findMax (b, numSamples);
 }
 

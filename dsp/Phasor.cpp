@@ -17,14 +17,14 @@ float wrappedPhase (double phase) noexcept
 
 /** Whether the buffer's smallest and largest values compare equal (so never with a NaN first),
     without the two full scans where the answer shows sooner: unequal ends decide at once, and a
-    buffer of one bit pattern needs one cheap scan.
+    buffer of one bit pattern needs one cheap scan, or none where the caller knows it holds.
 */
-bool minimumEqualsMaximum (const float* f, uint64_t n) noexcept
+bool minimumEqualsMaximum (const float* f, uint64_t n, bool holds) noexcept
 {
     if (std::isnan (f[0]) || f[0] < f[n - 1] || f[0] > f[n - 1])
         return false;
 
-    if (vec::holdsOneValue (f, n))
+    if (holds || vec::holdsOneValue (f, n))
         return true;
 
     return vec::findMin (f, n) == vec::findMax (f, n);
@@ -49,7 +49,7 @@ void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, con
     else
     {
         const float* f = frequency.samples;
-        const bool frequencyIsConstant = minimumEqualsMaximum (f, numSamples);
+        const bool frequencyIsConstant = minimumEqualsMaximum (f, numSamples, frequency.holds);
         const auto perSample = static_cast<float> (1.0 / sampleRate);
         float* w = work.data;
         float last = 0.0f;

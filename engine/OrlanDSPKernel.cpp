@@ -190,6 +190,7 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
         }
 
         heldStill = ramp->holdsStill (numSamples);
+        entry->sharedHolds = heldStill;
     }
 }
 

@@ -49,19 +49,23 @@ ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples,
 ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
 
 /** A lane's notes to Hz. A note that holds over the block converts once, as a single note does
-    (noteToFrequency); a NaN never takes that shortcut.
+    (noteToFrequency); a NaN never takes that shortcut. Returns whether it took it, when the
+    frequencies hold one value.
 */
-void laneNotesToHz (const float* notes, float* dst, uint64_t n) noexcept
+bool laneNotesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
     const float first = n > 0 ? notes[0] : 0.0f;
     if (! std::isnan (first) && vec::holdsOneValue (notes, n))
     {
         vec::set (noteToFrequency (first), dst, n);
-        return;
+        return true;
     }
 
     notesToHz (notes, dst, n);
+    return false;
 }
+
+ControlValue perSample (const float* samples, bool holds) noexcept { return { 0.0f, samples, true, holds }; }
 
 /** The unison gain for each lane count: −3 dB for one lane, 1.5 dB less for each further lane
     (−12 dB for seven). Worked out when the library loads rather than in every block.
@@ -218,6 +222,23 @@ inline float* OrlanMonoSynth::parameterBuffer (int id) noexcept
     return buffer != nullptr ? buffer : zeros.data;
 }
 
+inline float* OrlanMonoSynth::parameterBuffer (int id, bool& holds) noexcept
+{
+    float* buffer = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, id, holds) : nullptr;
+    if (buffer != nullptr)
+        return buffer;
+
+    holds = true; // nothing writes into the zero buffer
+    return zeros.data;
+}
+
+inline ControlValue OrlanMonoSynth::parameterControl (int id) noexcept
+{
+    bool holds = false;
+    const float* samples = parameterBuffer (id, holds);
+    return perSample (samples, holds);
+}
+
 uint64_t OrlanMonoSynth::activeUnisonLanes() const noexcept
 {
     return std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes);
@@ -261,10 +282,10 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
-    modEnvelope.process (
-        modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
-        { perSample (parameterBuffer (ids::envelopeAttack)), perSample (parameterBuffer (ids::envelopeDecay)),
-          perSample (parameterBuffer (ids::envelopeSustain)), perSample (parameterBuffer (ids::envelopeRelease)) });
+    modEnvelope.process (modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data,
+                         control->trigger.data,
+                         { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
+                           parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
 
     const std::array<int, 2> envelopeAmounts { ids::envelopeAmount1, ids::envelopeAmount2 };
     for (size_t s = 0; s < envelopeSlots.size(); ++s)
@@ -295,8 +316,9 @@ bool OrlanMonoSynth::vibratoMovesPitch (uint64_t n) noexcept
         return false;
 
     n = std::min (n, maxBlockSamples);
-    const float* amount = parameterBuffer (ids::vibratoAmount);
-    if (! (amount[0] == 0.0f && vec::holdsOneValue (amount, n)))
+    bool amountHolds = false;
+    const float* amount = parameterBuffer (ids::vibratoAmount, amountHolds);
+    if (! (amount[0] == 0.0f && (amountHolds || vec::holdsOneValue (amount, n))))
         return true;
 
     const float* pitch = control->pitch.data;
@@ -320,9 +342,6 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
 
-    osc1Gains = { parameterBuffer (ids::osc1TriangleGain), parameterBuffer (ids::osc1SawtoothGain),
-                  parameterBuffer (ids::osc1SquareGain), parameterBuffer (ids::osc1NoiseGain) };
-
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
     const float* envelopeAmount = zeros.data;
     if (envelopeSlots[0].destinationIndex == envelopeCutoffIndex)
@@ -333,16 +352,15 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     float* cutoffOffset = filterStage.cutoffOffset.data;
     filterStage.envelope->process (
         cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
-        { perSample (parameterBuffer (ids::envelopeAttack)), perSample (parameterBuffer (ids::envelopeDecay)),
-          perSample (parameterBuffer (ids::envelopeSustain)), perSample (parameterBuffer (ids::envelopeRelease)) });
+        { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
+          parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
     vec::multiply (cutoffOffset, envelopeAmount, cutoffOffset, n);
     vec::multiplyConstant (cutoffOffset, filterEnvelopeScale, cutoffOffset, n);
     multiplyAdd (pitch, parameterBuffer (ids::filterKeyboard), cutoffOffset, cutoffOffset, n);
 
     ampEnvelope.process (ampEnvelopeOut.data, n, control->gate.buffer.data, ampVelocity.data, control->trigger.data,
-                         { perSample (parameterBuffer (ids::ampAttack)), perSample (parameterBuffer (ids::ampDecay)),
-                           perSample (parameterBuffer (ids::ampSustain)),
-                           perSample (parameterBuffer (ids::ampRelease)) });
+                         { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
+                           parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
 
     // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune).
     multiplyAddScalar (parameterBuffer (ids::osc1Octave), 12.0f, pitch, osc1Notes.data, n);
@@ -354,8 +372,10 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
     const float* detune = parameterBuffer (ids::unisonDetune);
-    const float* fmAmount = parameterBuffer (ids::fmAmount);
-    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f && vec::holdsOneValue (fmAmount, n);
+    bool fmAmountHolds = false;
+    const float* fmAmount = parameterBuffer (ids::fmAmount, fmAmountHolds);
+    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
+              (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
 
     QuorinDSP::MultitimbralOscillatorParameters fmParameters;
     fmParameters.shape = constant (symmetricPulseWidth);
@@ -376,7 +396,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         if (osc1HasLane)
         {
             vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
-            laneNotesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
+            osc1LaneHolds[i] = laneNotesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
         }
 
         if (i == 0 || target != 1)
@@ -384,25 +404,28 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             if (osc1HasLane && osc2SharesOsc1)
             {
                 vec::copy (osc1Hz, osc2LaneFrequencies[i].data, n);
+                osc2LaneHolds[i] = osc1LaneHolds[i];
             }
             else
             {
                 vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
-                laneNotesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+                osc2LaneHolds[i] = laneNotesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
             }
         }
 
         // The group clears its output first, so the frequencies need a buffer of their own.
+        bool fmHolds = false;
         if (osc1HasLane && fmSharesOsc1)
         {
             vec::copy (osc1Hz, fmFrequency.data, n);
+            fmHolds = osc1LaneHolds[i];
         }
         else
         {
             vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
-            laneNotesToHz (fmFrequency.data, fmFrequency.data, n);
+            fmHolds = laneNotesToHz (fmFrequency.data, fmFrequency.data, n);
         }
-        fmParameters.frequency = perSample (fmFrequency.data);
+        fmParameters.frequency = perSample (fmFrequency.data, fmHolds);
         float* fm = fmLanes[i].data;
 
         // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform
@@ -446,24 +469,31 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     vec::zero (mix.data, n);
 
     QuorinDSP::OscillatorBankParameters osc1Parameters;
-    osc1Parameters.shape = perSample (parameterBuffer (ids::osc1PulseWidth));
+    osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
     osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
+    // Fetched here, where they are read: whether each holds is known as of now.
+    osc1Gains = { parameterBuffer (ids::osc1TriangleGain, osc1GainsHold[0]),
+                  parameterBuffer (ids::osc1SawtoothGain, osc1GainsHold[1]),
+                  parameterBuffer (ids::osc1SquareGain, osc1GainsHold[2]),
+                  parameterBuffer (ids::osc1NoiseGain, osc1GainsHold[3]) };
     osc1Parameters.memberGains = osc1Gains.data();
+    osc1Parameters.memberGainsHold = osc1GainsHold.data();
     osc1Parameters.silentGainDb = silentOscillatorGainDb;
 
     QuorinDSP::MultitimbralOscillatorParameters osc2Parameters;
     osc2Parameters.shape = constant (symmetricPulseWidth);
     osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
     osc2Parameters.position = perSample (parameterBuffer (ids::osc2Waveform));
-    const float* osc2GainDb = parameterBuffer (ids::osc2Gain);
-    const GainParameters osc2Level { perSample (osc2GainDb) };
-    const bool osc2IsSilent = osc2GainDb[0] == silentOscillatorGainDb && vec::holdsOneValue (osc2GainDb, n);
+    const GainParameters osc2Level { parameterControl (ids::osc2Gain) };
+    const float* osc2GainDb = osc2Level.gain.samples;
+    const bool osc2IsSilent =
+        osc2GainDb[0] == silentOscillatorGainDb && (osc2Level.gain.holds || vec::holdsOneValue (osc2GainDb, n));
 
     // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes.
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc1Lanes; ++i)
     {
-        osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data);
+        osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data, osc1LaneHolds[i]);
         osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
         multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
     }
@@ -471,7 +501,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc2Lanes; ++i)
     {
-        osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data);
+        osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data, osc2LaneHolds[i]);
 
         if (osc2IsSilent)
         {
@@ -492,7 +522,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     if (filterStage.enabled)
     {
-        driveGain.process (out, n, { perSample (parameterBuffer (ids::preFilterDrive)) });
+        driveGain.process (out, n, { parameterControl (ids::preFilterDrive) });
         vec::tanh (out, out, n);
         saturationDcBlocker.process (out, n, laneOffset);
 

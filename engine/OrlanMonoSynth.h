@@ -136,6 +136,7 @@ public:
 
     /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
     std::array<float*, 4> osc1Gains {};
+    std::array<bool, 4> osc1GainsHold {};
 
     ScratchBuffer osc1Out;
     ScratchBuffer osc2Out;
@@ -148,6 +149,9 @@ public:
 
     std::array<ScratchBuffer, maxUnisonLanes> osc1LaneFrequencies;
     std::array<ScratchBuffer, maxUnisonLanes> osc2LaneFrequencies;
+    /** Whether each lane's frequencies hold one value for the block. */
+    std::array<bool, maxUnisonLanes> osc1LaneHolds {};
+    std::array<bool, maxUnisonLanes> osc2LaneHolds {};
     std::array<ScratchBuffer, maxUnisonLanes> fmLanes;
 
     bool activeState = false;
@@ -164,6 +168,10 @@ public:
 private:
     /** The voice's buffer of a parameter for this block, or the zero buffer when it has none. */
     float* parameterBuffer (int id) noexcept;
+    /** As `parameterBuffer`; `holds` is set when every sample of the block is known to be one value. */
+    float* parameterBuffer (int id, bool& holds) noexcept;
+    /** The parameter's buffer as a per-sample control, marked as holding when it is known to. */
+    ControlValue parameterControl (int id) noexcept;
     uint64_t activeUnisonLanes() const noexcept;
     int32_t clampedChoice (int32_t choice) const noexcept;
     void scaleVelocity (float level, float* scaled, uint64_t n) noexcept;

@@ -38,6 +38,11 @@ struct ParameterBuffer
     */
     bool changesMarked = false;
 
+    /** Set by the owner of `shared` while every sample there holds one value for the current block
+        (a ramp at rest). A voice copy that nobody wrote into since it was filled holds it too.
+    */
+    bool sharedHolds = false;
+
     std::vector<VoiceCopy> voiceCopies;
     uint64_t count = 1;
 };
@@ -64,12 +69,17 @@ public:
     /** The buffer to read for a voice position, or null when the parameter has no buffer in this
         block. A position beyond the copies reads copy 0. Write only through `getWritableBuffer`.
     */
-    float* getBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, false); }
+    float* getBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, false, nullptr); }
+
+    /** As `getBuffer`, and sets `holds` when every sample of the block is known to be one value;
+        false means not known (the buffer may still hold one value).
+    */
+    float* getBuffer (uint64_t voicePosition, int id, bool& holds) { return fetch (voicePosition, id, false, &holds); }
 
     /** As `getBuffer`, for a caller that writes into the buffer (modulation): the voice copy is
         marked as written, so that it is refilled in the next block.
     */
-    float* getWritableBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, true); }
+    float* getWritableBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, true, nullptr); }
 
     /** The voice position whose copies the kernel's display values read. */
     uint64_t currentVoice = 0;
@@ -80,28 +90,43 @@ public:
     std::vector<std::unique_ptr<ParameterBuffer>> buffers;
 
 private:
-    float* fetch (uint64_t voicePosition, int id, bool forWriting)
+    float* fetch (uint64_t voicePosition, int id, bool forWriting, bool* holds)
     {
         // Known ids (all of them, once the kernel is built) skip the growth loop.
         auto* entry = id >= 0 && static_cast<size_t> (id) < buffers.size() ? buffers[static_cast<size_t> (id)].get()
                                                                            : ensureBuffer (id);
+        if (holds != nullptr)
+            *holds = false;
+
         if (entry == nullptr)
             return nullptr;
 
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
-        if (! entry->perVoice || entry->shared == nullptr)
-            return entry->shared;
-
         const auto v = voicePosition < entry->count ? voicePosition : 0;
-        if (v >= entry->voiceCopies.size())
-            return entry->shared;
+        if (! entry->perVoice || entry->shared == nullptr || v >= entry->voiceCopies.size())
+            return fetchShared (*entry, forWriting, holds);
 
         auto& copy = entry->voiceCopies[v];
         if (copy.lastBlock != blockCount || ! copy.filled)
             refill (*entry, copy);
 
         copy.written = copy.written || forWriting;
+        if (holds != nullptr)
+            *holds = entry->sharedHolds && ! copy.written;
+
         return copy.samples.data;
+    }
+
+    static float* fetchShared (ParameterBuffer& entry, bool forWriting, bool* holds) noexcept
+    {
+        // Whoever writes there may move any sample; nobody knows what it holds until its owner says.
+        if (forWriting)
+            entry.sharedHolds = false;
+
+        if (holds != nullptr)
+            *holds = entry.shared != nullptr && entry.sharedHolds;
+
+        return entry.shared;
     }
 
     /** At a copy's first fetch in a block: copies `shared` unless the copy holds it already. */

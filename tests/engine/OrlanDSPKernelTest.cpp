@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <set>
 #include <string>
@@ -183,6 +184,46 @@ TEST (OrlanDSPKernelTest, AChangeAfterConstantBlocksReachesTheVoiceCopy)
         EXPECT_TRUE (std::equal (copy, copy + n, ramp)) << "the voice reads the ramp's samples";
     }
     EXPECT_FLOAT_EQ (host.feedback (ids::vibratoAmount), 0.5f);
+}
+
+TEST (OrlanDSPKernelTest, ABufferIsSaidToHoldOnlyWhenEverySampleIsOneValue)
+{
+    KernelTestHost host;
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0) });
+    host.renderBlocks (4096, 256);
+
+    // Ramps (a voice copy's and a plain one's) through blocks of several lengths, and at rest.
+    host.set ("VibratoAmount", 50.0f);
+    host.set ("Osc2Gain", -12.0f);
+    auto& buffers = host.kernel->buffers;
+    int heldBlocks = 0;
+    for (const uint64_t blockSize : { 256u, 256u, 64u, 256u, 1u, 256u, 4096u, 256u, 256u })
+    {
+        SCOPED_TRACE (blockSize);
+        host.render (blockSize);
+        const auto n = std::min<uint64_t> (blockSize, maxBlockSamples);
+        for (const int id : { ids::vibratoAmount, ids::osc2Gain })
+        {
+            bool holds = false;
+            const float* samples = buffers.getBuffer (0, id, holds);
+            ASSERT_NE (samples, nullptr);
+            if (holds)
+            {
+                ++heldBlocks;
+                EXPECT_TRUE (std::all_of (samples, samples + n,
+                                          [first = samples[0]] (float x)
+                                          { return std::memcmp (&x, &first, sizeof x) == 0; }))
+                    << "id " << id;
+            }
+        }
+    }
+    EXPECT_GE (heldBlocks, 6) << "a ramp at rest says so";
+
+    // A voice copy that modulation wrote into is not said to hold for the rest of the block.
+    bool holds = true;
+    buffers.getWritableBuffer (0, ids::vibratoAmount);
+    buffers.getBuffer (0, ids::vibratoAmount, holds);
+    EXPECT_FALSE (holds);
 }
 
 struct ArpSwitchCase

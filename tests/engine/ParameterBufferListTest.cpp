@@ -90,6 +90,37 @@ TEST_F (ParameterBufferListTest, VoiceCopyWithoutRampOutputGivesNoBuffer)
     EXPECT_EQ (list.getBuffer (0, 7), nullptr);
 }
 
+TEST_F (ParameterBufferListTest, ABufferHoldsOnlyWhileItsOwnerSaysSoAndNobodyWroteIntoIt)
+{
+    const auto holds = [this] (int id)
+    {
+        bool result = true;
+        list.getBuffer (0, id, result);
+        return result;
+    };
+
+    EXPECT_FALSE (holds (plainId)) << "nobody said so";
+    EXPECT_FALSE (holds (modulatedId));
+    EXPECT_FALSE (holds (9)) << "an id without a buffer";
+
+    list.buffers[plainId]->sharedHolds = true;
+    list.buffers[modulatedId]->sharedHolds = true;
+    EXPECT_TRUE (holds (plainId));
+    EXPECT_TRUE (holds (modulatedId));
+
+    // Modulation into the voice copy: not known to hold until the copy is refilled.
+    list.getWritableBuffer (0, modulatedId);
+    EXPECT_FALSE (holds (modulatedId));
+    EXPECT_TRUE (holds (plainId));
+    list.startBlock();
+    EXPECT_TRUE (holds (modulatedId));
+
+    // A write into the owner's own samples: not known until the owner says so again.
+    list.getWritableBuffer (0, plainId);
+    list.startBlock();
+    EXPECT_FALSE (holds (plainId));
+}
+
 TEST_F (ParameterBufferListTest, FetchesOfKnownIdsAllocateNothing)
 {
     vantrel::test::AllocationCounter counter;
