@@ -1,12 +1,10 @@
-// The editor as a host opens it: construction of the instrument's whole interface from its design
-// and its first paint, at the design size and at the largest size, next to JUCE's generic parameter
-// editor for the same processor; and the cost of one timer tick when nothing changed.
+// The editor as a host opens it: construction of the instrument's own editor and its first paint,
+// at the design size and at the largest size, next to JUCE's generic parameter editor for the same
+// processor; and the cost of one timer tick when nothing changed.
 
 #include "bench/BenchHome.h"
 #include "plugin/OrlanProcessor.h"
-#include "ui/framework/ContainerBuilder.h"
-#include "ui/framework/InstrumentEditor.h"
-#include "ui/product/OrlanDesign.h"
+#include "ui/product/OrlanEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,9 +44,9 @@ void paintOnce (juce::Component& editor)
     benchmark::DoNotOptimize (image.getPixelAt (editor.getWidth() / 2, editor.getHeight() / 2));
 }
 
-std::unique_ptr<InstrumentEditor> openEditor (OrlanProcessor& processor, int width, int height)
+std::unique_ptr<OrlanEditor> openEditor (OrlanProcessor& processor, int width, int height)
 {
-    auto editor = std::make_unique<InstrumentEditor> (processor, new OrlanDesign(), new ContainerBuilder());
+    auto editor = std::make_unique<OrlanEditor> (processor);
     editor->setSize (width, height);
     return editor;
 }

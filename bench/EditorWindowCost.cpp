@@ -127,12 +127,23 @@ void setPlain (juce::AudioProcessorValueTreeState& state, const char* id, float 
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Runs the message loop as an application does, asleep between messages (the editor's timer
+    posts one every tick), for `ms` milliseconds.
+*/
+void runMessageLoopFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+}
+
 /** The CPU share of one core used by all but the audio thread over `seconds`, in percent. */
 double measure (AudioThread& audio, double seconds)
 {
     const auto process0 = processCpuSeconds();
     const auto audio0 = audio.cpuSeconds();
-    testsupport::runMessageLoopUntil ([] { return false; }, static_cast<int> (seconds * 1000.0));
+    runMessageLoopFor (static_cast<int> (seconds * 1000.0));
     const auto process1 = processCpuSeconds();
     const auto audio1 = audio.cpuSeconds();
     return 100.0 * ((process1 - process0) - (audio1 - audio0)) / seconds;
@@ -164,7 +175,7 @@ int main (int argc, char** argv)
     }
 
     AudioThread audio (processor);
-    testsupport::runMessageLoopUntil ([] { return false; }, 2000);
+    runMessageLoopFor (2000);
 
     std::printf ("FIGURE editor_idle_cpu_percent=%.2f over=%.0fs size=%dx%d\n", measure (audio, seconds), seconds,
                  editor->getWidth(), editor->getHeight());
@@ -176,7 +187,7 @@ int main (int argc, char** argv)
     setPlain (state, "LfoFreeRate", 2.0f);
     setToText (state, "LfoSyncMode", "Free");
     audio.holdNote (57);
-    testsupport::runMessageLoopUntil ([] { return false; }, 1000);
+    runMessageLoopFor (1000);
 
     std::printf ("FIGURE editor_moving_cpu_percent=%.2f over=%.0fs lfo_on_cutoff=%d\n", measure (audio, seconds),
                  seconds, lfoOnCutoff ? 1 : 0);
