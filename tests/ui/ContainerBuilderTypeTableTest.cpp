@@ -85,7 +85,12 @@ const TypeRow rows[] = {
       nullptr,
       "MultibandCompressorContainer" },
     { 31, Id::peak, { Id::threshold, Id::lowThreshold }, 2, nullptr, "DoubleCompressorViewContainer" },
-    { 32, Id::peak, { Id::mix }, 0, nullptr, "SampleViewContainer" },
+    { 32,
+      Id::peak,
+      { Id::enable, Id::gain, Id::mix, Id::phase, Id::attack, Id::shape, Id::highEnable, Id::cutoff },
+      8,
+      nullptr,
+      "SampleViewContainer" },
 };
 
 class ContainerBuilderTypeTable : public testing::Test

@@ -51,6 +51,12 @@ const WidgetCase widgetCases[] = {
       { TestParameterList::gain, TestParameterList::enable },
       "TableWaveshaperViewContainer",
       2 },
+    { 32,
+      TestParameterList::peak,
+      { TestParameterList::enable, TestParameterList::gain, TestParameterList::mix, TestParameterList::phase,
+        TestParameterList::attack, TestParameterList::shape, TestParameterList::highEnable, TestParameterList::cutoff },
+      "SampleViewContainer",
+      8 },
 };
 
 struct FurtherWidgetsBuilder : testing::TestWithParam<WidgetCase>

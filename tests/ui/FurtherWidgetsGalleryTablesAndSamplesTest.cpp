@@ -1,10 +1,12 @@
 #include "support/PictureStrip.h"
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
+#include "ui/widgets/SampleViewContainer.h"
 #include "ui/widgets/TableWaveshaperViewContainer.h"
 #include "ui/widgets/WavetableViewContainer.h"
 
 #include "engine/Parameter.h"
+#include "engine/ParameterUI.h"
 
 #include <cmath>
 #include <vector>
@@ -129,5 +131,90 @@ TEST_F (FurtherWidgetsGalleryTablesAndSamples, TableViews)
     paintShaper (true, true);
     paintShaper (false, false);
     strip.write ("FurtherWidgetsGalleryTableViews");
+}
+
+TEST_F (FurtherWidgetsGalleryTablesAndSamples, SampleViews)
+{
+    // Two channels of a decaying tone with a little noise, 20000 samples each.
+    std::vector<float> left, right;
+    uint32_t state = 1;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        state = state * 214013u + 2531011u;
+        const auto noise = static_cast<float> ((state >> 16) & 0x7fff) / 32768.0f - 0.5f;
+        const auto envelope = std::exp (-static_cast<float> (i) / 6000.0f);
+        const auto tone = std::sin (static_cast<float> (i) * 0.02f);
+        left.push_back (envelope * (0.8f * tone + 0.15f * noise));
+        right.push_back (envelope * (0.6f * std::sin (static_cast<float> (i) * 0.031f) + 0.1f * noise));
+    }
+
+    // Reverse, gain, cursors at 10, 80 and 30 %, sloped region on, slope 50 %.
+    processor.setPlainValue (TestParameterList::enable, 0.0f);
+    processor.setPlainValue (TestParameterList::gain, 0.0f);
+    processor.setPlainValue (TestParameterList::mix, 10.0f);
+    processor.setPlainValue (TestParameterList::phase, 80.0f);
+    processor.setPlainValue (TestParameterList::attack, 30.0f);
+    processor.setPlainValue (TestParameterList::shape, 0.0f);
+    processor.setPlainValue (TestParameterList::highEnable, 1.0f);
+    processor.setPlainValue (TestParameterList::cutoff, 50.0f);
+    std::vector<ParameterBase*> linked;
+
+    for (auto id : { TestParameterList::enable, TestParameterList::gain, TestParameterList::mix,
+                     TestParameterList::phase, TestParameterList::attack, TestParameterList::shape,
+                     TestParameterList::highEnable, TestParameterList::cutoff })
+        linked.push_back (processor.get (id));
+
+    auto* display = dynamic_cast<ParameterUI*> (processor.get (TestParameterList::peak));
+    uitest::PictureStrip strip (400, 220, 5);
+
+    auto make = [&]
+    {
+        auto view = std::make_unique<SampleViewContainer> (display, linked, "Sample");
+        view->attach (processor.state);
+        view->setBounds (0, 0, 400, 220);
+        return view;
+    };
+
+    auto load = [&] (SampleViewContainer& c)
+    {
+        c.sampleView->sampleWindow->waveforms[0]->setSamples (left.data(), left.size());
+        c.sampleView->sampleWindow->waveforms[1]->setSamples (right.data(), right.size());
+        c.refreshFromParameter();
+    };
+
+    auto empty = make();
+    empty->refreshFromParameter();
+    strip.add (*empty);
+
+    auto loaded = make();
+    load (*loaded);
+    strip.add (*loaded);
+
+    auto zoomed = make();
+    load (*zoomed);
+    auto& view = *zoomed->sampleView;
+    view.mouseDown (uitest::makePress (view, { 120.0f, 10.0f }, false));
+    view.mouseDrag (uitest::makePress (view, { 120.0f, 60.0f }, false));
+    zoomed->sampleView->sampleWindow->readHeads->heads.push_back ({ 0.35f, 0.8f });
+    zoomed->sampleView->sampleWindow->readHeads->dots.push_back ({ 0, 0.35f, 0.4f, 1.0f });
+    zoomed->sampleView->sampleWindow->readHeads->dots.push_back ({ 1, 0.35f, -0.2f, 1.0f });
+    zoomed->refreshFromParameter();
+    strip.add (*zoomed);
+    view.mouseUp (uitest::makePress (view, { 120.0f, 60.0f }, false));
+
+    processor.setPlainValue (TestParameterList::enable, 1.0f);
+    processor.setPlainValue (TestParameterList::gain, 6.0f);
+    processor.setPlainValue (TestParameterList::shape, 1.0f);
+    auto reversed = make();
+    load (*reversed);
+    strip.add (*reversed);
+
+    processor.setPlainValue (TestParameterList::shape, 2.0f);
+    auto dragged = make();
+    load (*dragged);
+    dragged->sampleView->fileDragEnter ({}, 10, 10);
+    strip.add (*dragged);
+    strip.write ("FurtherWidgetsGallerySampleViews");
 }
 } // namespace

@@ -28,6 +28,7 @@
 #include "ui/widgets/MutableContainer.h"
 #include "ui/widgets/OnOffGroupContainer.h"
 #include "ui/widgets/PhaserViewContainer.h"
+#include "ui/widgets/SampleViewContainer.h"
 #include "ui/widgets/SimpleButtonContainer.h"
 #include "ui/widgets/SimpleCurveContainer.h"
 #include "ui/widgets/StepSequencerContainer.h"
@@ -189,8 +190,8 @@ UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string titl
         case 31:
             return new DoubleCompressorViewContainer (asParameterUI (parameter), title, asParameter (linked.at (0)),
                                                       asParameter (linked.at (1)));
-        case 32: // SampleViewContainer (parameter as ParameterUI, linked, title)
-            return nullptr;
+        case 32: // all eight linked parameters are required
+            return new SampleViewContainer (asParameterUI (parameter), linked, title);
         default:
             return nullptr;
     }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/UIContainer.h"
+#include "ui/widgets/SampleControlViewDelegate.h"
+#include "ui/widgets/SampleView.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class ParameterBase;
+class ParameterUI;
+
+/** A sample display bound to eight parameters, in this order: reverse switch, gain in dB, the
+    first, second and third cursor (percent of the sample), region mode (0 sloped, 1 flat, 2 none),
+    region switch and region slope (percent). Dragging a cursor writes its parameter; parameter
+    changes (from any thread) are recorded and shown at the editor's next tick. The file chooser is
+    ready for an owner's "open" action; nothing here launches it.
+*/
+class SampleViewContainer : public UIContainer,
+                            public SampleControlViewDelegate,
+                            public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr size_t settingCount = 8;
+
+    /** Throws std::out_of_range, building nothing, with fewer than eight linked parameters. */
+    SampleViewContainer (ParameterUI* display, const std::vector<ParameterBase*>& linked, std::string titleText);
+    ~SampleViewContainer() override;
+
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void refreshFromParameter() override;
+    void resized() override;
+
+    /** Any thread: records the converted value and marks it pending. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void firstCursorMoved (float position) override;
+    void secondCursorMoved (float position) override;
+    void thirdCursorMoved (float position) override;
+    void cursorDragStarted (int index) override;
+    void cursorDragEnded (int index) override;
+
+    /** Shows or hides the region and cursor 2 from the region mode and switch. */
+    void updateRegion();
+
+    /** A linked parameter's value in the units its setting is applied in. */
+    static float convertSetting (size_t index, float value);
+
+    struct PendingSetting
+    {
+        int parameterId = -1;
+        std::atomic<float> value { 0.0f };
+        std::atomic<bool> pending { false };
+    };
+
+    juce::AudioProcessorValueTreeState* state = nullptr;
+    std::unique_ptr<SampleView> sampleView;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::array<ParameterBase*, settingCount> settingParameters {};
+    std::array<juce::RangedAudioParameter*, 3> cursorHostParameters {};
+    int regionMode = 0;
+    int regionEnabled = 0;
+    float regionSlope = 0.0f;
+    std::array<PendingSetting, settingCount> pendingSettings;
+
+private:
+    void applySetting (size_t index, float value);
+    void moveCursor (int index, float position);
+
+    // One host gesture (and undo step) per cursor drag.
+    std::array<bool, 3> cursorDragging {};
+    std::array<std::unique_ptr<HostParameterGesture>, 3> cursorGestures;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleViewContainer)
+};
