@@ -10,6 +10,7 @@
 #include "ui/framework/WaveformKnobContainer.h"
 #include "ui/framework/XYControlContainer.h"
 #include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,11 @@ struct TypeRow
     std::vector<Id::Id> linked;                // enough for the type
     size_t required;                           // fewer linked parameters raise out-of-range
     bool (*productClass) (const UIContainer&); // the product's types: exactly this class
-    const char* widgetClass;                   // the further widgets: null until built, then this class
+    const char* widgetClass;                   // the further widgets: a class of this name
 };
 
-// Every code of the table. The product's types must build their class; the further widgets'
-// codes give null until their class exists, and that class afterwards.
+// Every code of the table, each with a minimal descriptor: the product's types build exactly their
+// class, the further widgets a class of that name.
 const TypeRow rows[] = {
     { 0, Id::mix, {}, 0, exactly<SliderContainer>, nullptr },
     { 1, Id::cutoff, { Id::highCutoff }, 1, nullptr, "DoubleSliderContainer" },
@@ -106,37 +107,54 @@ protected:
             builder.build (processor.get (row.parameter), "title", row.type, linked, { "a", "b" }, {}));
     }
 
+    uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
     ContainerBuilder builder;
 };
 } // namespace
 
-TEST_F (ContainerBuilderTypeTable, EveryCodeGivesItsClassNullOrTheOutOfRangeError)
+TEST_F (ContainerBuilderTypeTable, EveryCodeBuildsItsClassWhichAttachesRefreshesAndPaints)
 {
     ASSERT_EQ (std::size (rows), static_cast<size_t> (ContainerBuilder::lastType + 1));
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE ("type " + std::to_string (row.type));
+        ASSERT_EQ (row.type, static_cast<int> (&row - rows));
         const auto container = build (row, row.linked.size());
+
+        ASSERT_NE (container, nullptr);
 
         if (row.productClass != nullptr)
         {
-            ASSERT_NE (container, nullptr);
             EXPECT_TRUE (row.productClass (*container)) << typeid (*container).name();
             EXPECT_EQ (container->title, "TITLE");
         }
-        else if (container != nullptr)
+        else
         {
             EXPECT_NE (std::string (typeid (*container).name()).find (row.widgetClass), std::string::npos)
                 << typeid (*container).name();
         }
 
-        // Too few linked parameters: the standard error, and no container.
-        if (row.required > 0 && (row.productClass != nullptr || container != nullptr))
-        {
-            EXPECT_THROW (build (row, row.required - 1), std::out_of_range);
-        }
+        container->attach (processor.state);
+        container->setBounds (0, 0, 240, 160);
+
+        for (int i = 0; i < 3; ++i)
+            container->refreshFromParameter();
+
+        const auto image = uitest::render (*container);
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 240, 160));
+    }
+}
+
+TEST_F (ContainerBuilderTypeTable, EachMissingRequiredLinkedParameterRaisesTheOutOfRangeError)
+{
+    for (const auto& row : rows)
+    {
+        // However many are missing: the standard error, and no container.
+        // (The waveshaper view without any linked parameter is its window alone.)
+        for (size_t given = row.type == 21 ? 1 : 0; given < row.required; ++given)
+            EXPECT_THROW (build (row, given), std::out_of_range) << "type " << row.type << " with " << given;
     }
 
     for (const int outside : { -1, 33 })
