@@ -103,3 +103,46 @@ TEST_F (HostParameterGestureTest, AnUnknownIdWritesNothing)
     EXPECT_FALSE (writeHostParameter (processor.state, "NoSuchParameter", 1.0f));
     EXPECT_EQ (processor.getUndoStepCount(), 0);
 }
+
+// Host automation moves the parameter, and the state has not yet copied the new value into its
+// tree (its timer has not run). A user write is still one undo step whenever it changes what the
+// parameter holds, and undo returns to the host's value, not to the tree's stale one.
+TEST_F (HostParameterGestureTest, AWriteAfterHostAutomationUndoesToTheHostsValue)
+{
+    struct Case
+    {
+        const char* what;
+        float written;
+        bool changes;
+    };
+
+    const Case cases[] = {
+        { "back to the value the tree still holds", 40.0f, true },
+        { "to a third value", 30.0f, true },
+        { "to the host's value", 80.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        uitest::TestProcessor fresh;
+        ASSERT_TRUE (writeHostParameter (fresh.state, "Mix", 40.0f));
+        fresh.setPlainValue (Id::mix, 80.0f); // host automation: the tree still says 40
+        const int before = fresh.getUndoStepCount();
+
+        EXPECT_EQ (writeHostParameter (fresh.state, "Mix", c.written), c.changes);
+        EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), c.written);
+        EXPECT_EQ (fresh.getUndoStepCount() - before, c.changes ? 1 : 0);
+
+        if (! c.changes)
+            continue;
+
+        fresh.undoManager.undo();
+        EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), 80.0f);
+        fresh.undoManager.redo();
+        EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), c.written);
+        fresh.undoManager.undo();
+        fresh.undoManager.undo(); // the first write
+        EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), 50.0f) << "the default";
+    }
+}

@@ -33,6 +33,12 @@ bool HostParameterGesture::set (float plainValue)
     {
         began = true;
 
+        // Host automation may have moved the parameter since the state last copied it into its
+        // tree. Bring the tree up to date first, outside any undo step, so that the step recorded
+        // below runs from what the parameter held to the new value: never empty when the write
+        // lands on the tree's stale value, and undone to the host's value rather than the stale one.
+        recordCurrentValueWithoutUndo();
+
         if (state.undoManager != nullptr && (shared == nullptr || ! shared->opened))
             state.undoManager->beginNewTransaction();
 
@@ -52,6 +58,14 @@ bool HostParameterGesture::set (float plainValue)
         state.getParameterAsValue (parameter.paramID).setValue (current->load());
 
     return true;
+}
+
+void HostParameterGesture::recordCurrentValueWithoutUndo()
+{
+    auto* current = state.getRawParameterValue (parameter.paramID);
+    auto tree = state.state.getChildWithProperty ("id", parameter.paramID);
+    if (current != nullptr && tree.isValid())
+        tree.setProperty ("value", current->load(), nullptr);
 }
 
 bool writeHostParameter (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter,

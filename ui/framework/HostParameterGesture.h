@@ -40,6 +40,8 @@ public:
     bool hasChanged() const noexcept { return began; }
 
 private:
+    void recordCurrentValueWithoutUndo();
+
     juce::AudioProcessorValueTreeState& state;
     juce::RangedAudioParameter& parameter;
     SharedTransaction* const shared;
