@@ -116,7 +116,10 @@ TEST_F (XYControlContainerTest, HeldPadKeepsItsPositionAndReleasingTheHoldGoesHo
     EXPECT_NEAR (plain ("FilterKeyboard"), 0.0f, 1e-3f);
     EXPECT_NEAR (plain ("PreFilterDrive"), 18.0f, 1e-3f);
     EXPECT_EQ (pad->view.x.load(), 0.5f);
-    EXPECT_EQ (undoSteps() - stepsBefore, 2) << "each axis written as a gesture of its own";
+    EXPECT_EQ (undoSteps() - stepsBefore, 1) << "both axes go home in one step";
+    processor.undoManager.undo();
+    EXPECT_NEAR (plain ("FilterKeyboard"), 50.0f, 1e-3f);
+    EXPECT_NEAR (plain ("PreFilterDrive"), 27.0f, 1e-3f);
 }
 
 TEST_F (XYControlContainerTest, RightClickOpensTheEditorForXThenYAndDoesNotMoveThePad)

@@ -79,7 +79,18 @@ void XYControlView::setHeld (bool shouldBeHeld)
     {
         x.store (homeX, std::memory_order_relaxed);
         y.store (homeY, std::memory_order_relaxed);
-        writePosition (homeX, homeY);
+
+        // Going home is one action: outside a drag both axes are written as one undo step.
+        if (dragging)
+        {
+            writePosition (homeX, homeY);
+        }
+        else
+        {
+            beginGestures();
+            writePosition (homeX, homeY);
+            endGestures();
+        }
     }
 }
 
@@ -87,6 +98,19 @@ void XYControlView::writePosition (float newX, float newY)
 {
     setParameterFromNormalised (newX, xHostParameter, xAxis);
     setParameterFromNormalised (newY, yHostParameter, yAxis);
+}
+
+void XYControlView::beginGestures()
+{
+    endGestures();
+    dragTransaction = {};
+    if (state != nullptr)
+    {
+        if (xHostParameter != nullptr)
+            xGesture.emplace (*state, *xHostParameter, &dragTransaction);
+        if (yHostParameter != nullptr)
+            yGesture.emplace (*state, *yHostParameter, &dragTransaction);
+    }
 }
 
 void XYControlView::endGestures()
@@ -114,16 +138,7 @@ void XYControlView::mouseDown (const juce::MouseEvent& e)
 
     // One host gesture per axis for the whole drag; the first changing write of either opens the
     // drag's undo transaction, which the other axis and the return home join.
-    endGestures();
-    dragTransaction = {};
-    if (state != nullptr)
-    {
-        if (xHostParameter != nullptr)
-            xGesture.emplace (*state, *xHostParameter, &dragTransaction);
-        if (yHostParameter != nullptr)
-            yGesture.emplace (*state, *yHostParameter, &dragTransaction);
-    }
-
+    beginGestures();
     dragging = true;
     dragTo (e);
 }

@@ -47,7 +47,9 @@ public:
     /** The position from the host parameters' current values. */
     void syncFromParameters();
 
-    /** Stores `held`; releasing it returns the pad to its home position and writes both axes. */
+    /** Stores `held`; releasing it returns the pad to its home position and writes both axes, as
+        one undo step.
+    */
     void setHeld (bool shouldBeHeld);
 
     void paint (juce::Graphics& g) override;
@@ -96,9 +98,11 @@ protected:
     void writeValue (juce::RangedAudioParameter* hostParameter, float value);
 
 private:
+    /** One host gesture per axis, both in one undo transaction, until `endGestures`. */
+    void beginGestures();
     void endGestures();
 
-    // While dragging: one host gesture per axis, ended on mouse up, both in one undo transaction.
+    // While dragging (or going home): one host gesture per axis, both in one undo transaction.
     HostParameterGesture::SharedTransaction dragTransaction;
     std::optional<HostParameterGesture> xGesture;
     std::optional<HostParameterGesture> yGesture;
