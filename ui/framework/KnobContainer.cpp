@@ -1,6 +1,7 @@
 #include "ui/framework/KnobContainer.h"
 
 #include "engine/ParameterUI.h"
+#include "ui/framework/EngineDisplayValues.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ void KnobContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (linkedDisplay != nullptr)
     {
         processor = &state.processor;
-        linkedValuePtr = findDisplayValue (linkedDisplay->id);
+        linkedValuePtr = findDisplayValues (state.processor, linkedDisplay).values;
         needsPolling = needsPolling || linkedValuePtr != nullptr;
     }
 }

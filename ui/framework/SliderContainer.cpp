@@ -1,7 +1,7 @@
 #include "ui/framework/SliderContainer.h"
 
 #include "engine/Parameter.h"
-#include "plugin/PluginProcessor.h"
+#include "ui/framework/EngineDisplayValues.h"
 
 #include <cmath>
 
@@ -39,8 +39,9 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
     binding = std::make_unique<SliderParameterBinding> (state, juce::String (parameter->name), slider);
     hostParameter = state.getParameter (juce::String (parameter->name));
     processor = &state.processor;
-    displayValuePtr = findDisplayValue (parameter->id);
-    liveFlagPtr = findLiveFlag (parameter->id);
+    const auto display = findDisplayValues (state.processor, parameter);
+    displayValuePtr = display.values;
+    liveFlagPtr = display.liveFlag;
 
     // Host values reach the slider only through the refresh, with or without a display value.
     needsPolling = true;
@@ -73,8 +74,9 @@ void SliderContainer::refreshFromParameter()
     if (! feedbackEnabled || parameter == nullptr)
         return;
 
-    displayValuePtr = findDisplayValue (parameter->id);
-    liveFlagPtr = findLiveFlag (parameter->id);
+    const auto display = findDisplayValues (*processor, parameter);
+    displayValuePtr = display.values;
+    liveFlagPtr = display.liveFlag;
 
     if (displayValuePtr == nullptr || liveFlagPtr == nullptr)
         return;
@@ -119,24 +121,4 @@ void SliderContainer::resized()
     const auto y = static_cast<int> (t + top);
     const auto x = (getWidth() - w) / 2;
     slider.setBounds (x, y, w, h);
-}
-
-std::atomic<float>* SliderContainer::findDisplayValue (int id) const
-{
-    auto* pluginProcessor = dynamic_cast<PluginProcessor*> (processor);
-    if (pluginProcessor == nullptr || pluginProcessor->kernel == nullptr || id < 0)
-        return nullptr;
-
-    const auto& cells = pluginProcessor->kernel->feedbackValues;
-    return static_cast<size_t> (id) < cells.size() ? cells[static_cast<size_t> (id)].get() : nullptr;
-}
-
-std::atomic<std::uint8_t>* SliderContainer::findLiveFlag (int id) const
-{
-    auto* pluginProcessor = dynamic_cast<PluginProcessor*> (processor);
-    if (pluginProcessor == nullptr || pluginProcessor->kernel == nullptr || id < 0)
-        return nullptr;
-
-    const auto& liveFlags = pluginProcessor->kernel->liveFlags;
-    return static_cast<size_t> (id) < liveFlags.size() ? liveFlags[static_cast<size_t> (id)].get() : nullptr;
 }

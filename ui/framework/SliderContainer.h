@@ -63,10 +63,6 @@ protected:
     /** The modulated value as a proportion of the slider's length. */
     float toSliderProportion (float displayValue) const;
 
-    /** The engine's display cell for a parameter id, or null (no engine, no display value). */
-    std::atomic<float>* findDisplayValue (int id) const;
-    std::atomic<std::uint8_t>* findLiveFlag (int id) const;
-
 private:
     // Declared after the slider, so it stops listening to it before the slider goes.
     std::unique_ptr<SliderParameterBinding> binding;
