@@ -85,7 +85,7 @@ TEST (Page, RowsAndWeights)
           { { &a, 1.0f, 0, 2.0f, 0 }, { &b, 1.0f, 0, 2.0f, 0 }, { &c3, 1.0f, 1, 1.0f, 1 }, { &d, 1.0f, 1, 1.0f, 1 } },
           2.0f,
           3.0f,
-          { { 0, 0, 500, 400 }, { 500, 0, 500, 400 }, { 500, 400, 500, 200 }, { 1000, 400, 500, 200 } } },
+          { { 0, 0, 500, 400 }, { 500, 0, 500, 400 }, { 500, 400, 250, 200 }, { 750, 400, 250, 200 } } },
         { "no entries", {}, 0.0f, 0.0f, {} },
     };
 
@@ -103,6 +103,52 @@ TEST (Page, RowsAndWeights)
             EXPECT_EQ (c.entries[i].section->getBounds(), c.bounds[i]);
             EXPECT_EQ (c.entries[i].section->getParentComponent(), &page);
         }
+    }
+}
+
+// The rows after the first stay on the page whatever their weights: a row wider than the room
+// right of its anchor is narrowed to it, a row starts directly below its anchor however many rows
+// came before, and a section taller than the room below its anchor ends at the page's bottom. The
+// first row is laid out by its weights alone (a section taller than its row spans the rows below).
+TEST (Page, LaterRowsStayInsideThePage)
+{
+    Section a ({}, "a", {}), b ({}, "b", {}), c3 ({}, "c", {}), d ({}, "d", {});
+
+    struct Case
+    {
+        const char* what;
+        std::vector<PageEntry> entries;
+        std::vector<R> bounds; // for a page of 1000 × 600
+    };
+
+    const Case cases[] = {
+        { "a tall section beside two stacked ones",
+          { { &a, 2.0f, 0, 2.0f, 0 }, { &b, 1.0f, 0, 1.0f, 0 }, { &c3, 1.0f, 1, 1.0f, 1 } },
+          { { 0, 0, 666, 600 }, { 666, 0, 333, 300 }, { 666, 300, 333, 300 } } },
+        { "a second row as wide as the widest, under the last entry",
+          { { &a, 1.0f, 0, 1.0f, 0 }, { &b, 1.0f, 0, 1.0f, 0 }, { &c3, 2.0f, 1, 1.0f, 1 } },
+          { { 0, 0, 500, 300 }, { 500, 0, 500, 300 }, { 500, 300, 500, 300 } } },
+        { "a third row",
+          { { &a, 1.0f, 0, 1.0f, 0 }, { &b, 1.0f, 1, 1.0f, 0 }, { &c3, 1.0f, 2, 1.0f, 1 } },
+          { { 0, 0, 1000, 200 }, { 0, 200, 1000, 200 }, { 0, 400, 1000, 200 } } },
+        { "a second-row section taller than the room below",
+          { { &a, 1.0f, 0, 1.0f, 0 }, { &b, 1.0f, 0, 1.0f, 0 }, { &c3, 1.0f, 1, 2.0f, 0 }, { &d, 1.0f, 1, 1.0f, 0 } },
+          { { 0, 0, 500, 300 }, { 500, 0, 500, 300 }, { 0, 300, 500, 300 }, { 500, 300, 500, 300 } } },
+        { "an anchor as tall as the page",
+          { { &a, 1.0f, 0, 2.0f, 0 }, { &b, 1.0f, 0, 1.0f, 0 }, { &c3, 1.0f, 1, 1.0f, 0 } },
+          { { 0, 0, 500, 600 }, { 500, 0, 500, 300 }, { 0, 600, 500, 0 } } },
+    };
+
+    const R page (0, 0, 1000, 600);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bounds = Page (c.entries, "Main").layOut (1000.0f, 600.0f);
+        EXPECT_EQ (bounds, c.bounds);
+
+        for (const auto& r : bounds)
+            EXPECT_TRUE (page.contains (r)) << r.toString();
     }
 }
 

@@ -9,8 +9,10 @@
 
 /** One page of the editor: sections in rows, sized by weights. A row is as tall as the smallest
     height weight of its entries; each section is as wide as its width weight of the widest row.
-    A later row starts at the left edge of its anchor entry, directly below it. The page shows its
-    sections but does not own them.
+    A later row starts at the left edge of its anchor entry, directly below it, and stays on the
+    page: a row too wide for the room right of its anchor is narrowed to it, and a section too tall
+    for the room below ends at the page's bottom edge. The page shows its sections but does not
+    own them.
 */
 class Page : public juce::Component
 {
