@@ -349,8 +349,13 @@ void DSPKernel::publishFeedback (ParameterBufferList& buffers, const std::vector
         auto& published = publishedValues[index];
         if (! published.valid || published.sampleBits != bits)
         {
-            float value = ! p.valueList.empty() ? p.nearestValueIndex (s, 0.0f)
-                                                : std::clamp (s / p.dspScale, p.minValue, p.maxValue);
+            float value;
+            if (! p.valueList.empty())
+                value = p.nearestValueIndex (s, 0.0f);
+            else if (! p.isImmediate() && p.isNoteDomainFrequency())
+                value = std::clamp (s, frequencyToNote (p.minValue), frequencyToNote (p.maxValue)); // notes, not Hz
+            else
+                value = std::clamp (s / p.dspScale, p.minValue, p.maxValue);
 
             if (! p.hasFlag (ParameterFlags::feedbackPlain))
             {

@@ -273,6 +273,38 @@ TEST_F (FeedbackTest, PublishesModulatedValuesInTheirDisplayUnits)
     EXPECT_FLOAT_EQ (kernel.feedback ("Osc1PulseWidth"), (0.75f - 0.01f) / 0.98f);
 }
 
+// A frequency kept in the note domain is published as a note number, limited to the notes of the
+// parameter's range in Hz: the cutoff at its lowest, 20 Hz, shows as note 15.49, not as note 20.
+TEST_F (FeedbackTest, ACutoffIsPublishedAsANoteWithinTheNotesOfItsRange)
+{
+    struct Case
+    {
+        const char* what;
+        float bufferNote;
+        float publishedNote;
+    };
+
+    const Case cases[] = {
+        { "the lowest cutoff, 20 Hz", frequencyToNote (20.0f), frequencyToNote (20.0f) },
+        { "between 20 Hz and note 20", 17.0f, 17.0f },
+        { "a mid cutoff", frequencyToNote (1000.0f), frequencyToNote (1000.0f) },
+        { "the highest cutoff, 20000 Hz", frequencyToNote (20000.0f), frequencyToNote (20000.0f) },
+        { "below the range", 5.0f, frequencyToNote (20.0f) },
+        { "above the range", 140.0f, frequencyToNote (20000.0f) },
+    };
+
+    kernel.renderBlock (64);
+    const auto id = kernel.idOf ("FilterCutoff");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        kernel.buffers.getBuffer (0, id)[0] = c.bufferNote;
+        kernel.publish();
+        EXPECT_NEAR (kernel.feedback ("FilterCutoff"), c.publishedNote, 1.0e-4f);
+    }
+}
+
 TEST_F (FeedbackTest, EachPublishShowsTheValueOfItsBlock)
 {
     // Back and forth, and the same value over several blocks: each display value is the block's own.

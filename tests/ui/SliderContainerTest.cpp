@@ -2,6 +2,7 @@
 #include "ui/framework/KnobContainer.h"
 #include "ui/framework/WaveformKnobContainer.h"
 
+#include "dsp/NoteFrequency.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
@@ -164,18 +165,34 @@ TEST_F (SliderContainerTest, RefreshShowsTheModulatedValueAndRepaintsOnlyOnChang
 
 TEST_F (SliderContainerTest, PlainDisplayValuesAreDrawnAsProportionsOfTheSlider)
 {
-    // The cutoff publishes Hz; the look-and-feel draws proportions of the slider's length.
-    KnobContainer cutoff (parameterFor (Ids::filterCutoff), "cutoff", {});
-    cutoff.attach (state);
-    displayCell (Ids::filterCutoff).store (6000.0f);
-    liveFlag (Ids::filterCutoff).store (1);
-    cutoff.refreshFromParameter();
+    // The cutoff publishes a note number and the resonance dB; the look-and-feel draws proportions
+    // of the slider's length.
+    struct Case
+    {
+        int id;
+        float published;
+        double shown; // in the parameter's own units
+    };
 
-    EXPECT_TRUE (cutoff.sliderLookAndFeel.modulationActive);
-    EXPECT_NEAR (cutoff.sliderLookAndFeel.modulationValue,
-                 static_cast<float> (cutoff.slider.valueToProportionOfLength (6000.0)), 1.0e-4f);
-    EXPECT_GT (cutoff.sliderLookAndFeel.modulationValue, 0.0f);
-    EXPECT_LT (cutoff.sliderLookAndFeel.modulationValue, 1.0f);
+    const Case cases[] = {
+        { Ids::filterCutoff, frequencyToNote (6000.0f), 6000.0 },
+        { Ids::filterCutoff, frequencyToNote (20.0f), 20.0 },
+        { Ids::filterResonance, 12.0f, 12.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        KnobContainer knob (parameterFor (c.id), "knob", {});
+        knob.attach (state);
+        displayCell (c.id).store (c.published);
+        liveFlag (c.id).store (1);
+        knob.refreshFromParameter();
+
+        EXPECT_TRUE (knob.sliderLookAndFeel.modulationActive);
+        EXPECT_NEAR (knob.sliderLookAndFeel.modulationValue,
+                     static_cast<float> (knob.slider.valueToProportionOfLength (c.shown)), 1.0e-4f);
+    }
 }
 
 TEST_F (SliderContainerTest, HostAutomationOnAnotherThreadReachesTheKnobOnlyThroughTheRefresh)

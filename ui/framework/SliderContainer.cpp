@@ -1,5 +1,6 @@
 #include "ui/framework/SliderContainer.h"
 
+#include "dsp/NoteFrequency.h"
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
 
@@ -96,12 +97,15 @@ void SliderContainer::refreshFromParameter()
 float SliderContainer::toSliderProportion (float displayValue) const
 {
     // Most parameters publish their modulated value normalised, as the slider's proportion; those
-    // that publish plain values are mapped through the host parameter's range like the slider.
+    // that publish plain values are mapped through the host parameter's range like the slider. A
+    // frequency the engine keeps in the note domain publishes a note number.
     const auto* shown = dynamic_cast<const Parameter*> (parameter);
     if (shown == nullptr || ! shown->hasFlag (ParameterFlags::feedbackPlain) || hostParameter == nullptr)
         return displayValue;
 
-    return hostParameter->convertTo0to1 (displayValue);
+    const auto plain =
+        ! shown->isImmediate() && shown->isNoteDomainFrequency() ? noteToFrequency (displayValue) : displayValue;
+    return hostParameter->convertTo0to1 (plain);
 }
 
 void SliderContainer::resized()
