@@ -384,6 +384,42 @@ TEST (MidiKernelTest, PrepareAndAllNotesOffDropHeldNotes)
     EXPECT_EQ (kernel.log, Log { "resetSound" });
 }
 
+// A host that stops its transport sends all-notes-off (often on every channel) and expects
+// silence after the release; all-sound-off releases past a held pedal as well.
+TEST (MidiKernelTest, AllNotesOffAndAllSoundOffReleaseEveryHeldNote)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t controller;
+        bool pedalDown;
+        size_t recordsLeft;
+    };
+
+    for (const auto& c :
+         { Case { "all notes off", 123, false, 0 }, Case { "all notes off, pedal down", 123, true, 2 },
+           Case { "all sound off", 120, false, 0 }, Case { "all sound off, pedal down", 120, true, 0 } })
+    {
+        SCOPED_TRACE (c.name);
+        RecordingKernel kernel;
+        kernel.send ({ 0x90, 60, 100 });
+        kernel.send ({ 0x93, 67, 90 });
+        if (c.pedalDown)
+            kernel.send ({ 0xB0, 64, 127 });
+        kernel.notesDirty = false;
+
+        kernel.send ({ 0xB5, c.controller, 0 });
+        EXPECT_EQ (kernel.notesState.records.size(), c.recordsLeft);
+        EXPECT_TRUE (kernel.notesDirty);
+
+        for (const auto& r : kernel.notesState.records)
+            EXPECT_TRUE (r.released);
+
+        kernel.send ({ 0xB0, 64, 0 });
+        EXPECT_TRUE (kernel.notesState.records.empty());
+    }
+}
+
 TEST (MidiKernelTest, DisabledMidiDoesNothing)
 {
     RecordingKernel kernel;
