@@ -179,6 +179,12 @@ void Editor::buildContainers (ContainerBuilder& builder)
 
     std::vector<int> destinationListIds;
 
+    // The whole map first: a listener registered below may be called from the audio thread at once,
+    // and it reads the map, which must no longer change.
+    for (size_t index = 0; index < list.parametersById.size(); ++index)
+        if (auto* parameter = list.parametersById[index].get())
+            idsByName[juce::String (parameter->name)] = static_cast<int> (index);
+
     for (size_t index = 0; index < list.parametersById.size(); ++index)
     {
         auto* parameter = list.parametersById[index].get();
@@ -188,7 +194,6 @@ void Editor::buildContainers (ContainerBuilder& builder)
             continue;
 
         const juce::String parameterID (parameter->name);
-        idsByName[parameterID] = id;
         listenerRegistrations->add (parameterID);
 
         const auto descriptor = design->controlDescriptors[id];
