@@ -21,6 +21,7 @@ run() {
     local dir="$1" flags="$2"
     shift 2
     cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_BENCH=OFF \
+        -DVANTREL_VECTOR_CLONES="${VECTOR_CLONES:-ON}" \
         "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
         "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" > /dev/null
     cmake --build "$dir" --target vantrel_ui_tests --parallel "${VANTREL_JOBS:-$(nproc)}"
@@ -31,5 +32,7 @@ echo "== editor tests under AddressSanitizer"
 run "$prefix/asan-editor" "-fsanitize=address -fno-omit-frame-pointer" ASAN_OPTIONS=detect_leaks=1
 
 echo "== editor tests under ThreadSanitizer"
-run "$prefix/tsan-editor" "-fsanitize=thread -fno-omit-frame-pointer" \
+# The AVX2 clones are chosen by resolvers that run while the program loads, before ThreadSanitizer's
+# runtime is ready; instrumented, they crash it, so this build has the baseline loops only.
+VECTOR_CLONES=OFF run "$prefix/tsan-editor" "-fsanitize=thread -fno-omit-frame-pointer" \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
