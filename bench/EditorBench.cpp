@@ -58,7 +58,11 @@ void editorSizes (benchmark::internal::Benchmark* benchmark)
 }
 } // namespace
 
-static void BM_EditorConstructionAndFirstPaint (benchmark::State& state)
+/** Times opening an editor (made by `open` at the benchmark's width and height) and its first
+    paint, on one processor; closing it is not timed.
+*/
+template <typename OpenEditor>
+void measureOpenAndFirstPaint (benchmark::State& state, OpenEditor&& open)
 {
     BenchHome home;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -69,7 +73,7 @@ static void BM_EditorConstructionAndFirstPaint (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        auto editor = openEditor (processor, static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+        auto editor = open (processor, static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
         const auto built = juce::Time::getMillisecondCounterHiRes();
         paintOnce (*editor);
         split.add (start, built, juce::Time::getMillisecondCounterHiRes());
@@ -81,32 +85,23 @@ static void BM_EditorConstructionAndFirstPaint (benchmark::State& state)
 
     split.report (state);
 }
+
+static void BM_EditorConstructionAndFirstPaint (benchmark::State& state)
+{
+    measureOpenAndFirstPaint (state, openEditor);
+}
 BENCHMARK (BM_EditorConstructionAndFirstPaint)->Apply (editorSizes)->Unit (benchmark::kMillisecond);
 
 // JUCE's generic editor for the same processor: one row per host parameter.
 static void BM_GenericEditorConstructionAndFirstPaint (benchmark::State& state)
 {
-    BenchHome home;
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    OrlanProcessor processor;
-
-    TimeSplit split;
-
-    for (auto _ : state)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        auto editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
-        editor->setSize (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
-        const auto built = juce::Time::getMillisecondCounterHiRes();
-        paintOnce (*editor);
-        split.add (start, built, juce::Time::getMillisecondCounterHiRes());
-
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
-    }
-
-    split.report (state);
+    measureOpenAndFirstPaint (state,
+                              [] (OrlanProcessor& processor, int width, int height)
+                              {
+                                  auto editor = std::make_unique<juce::GenericAudioProcessorEditor> (processor);
+                                  editor->setSize (width, height);
+                                  return editor;
+                              });
 }
 BENCHMARK (BM_GenericEditorConstructionAndFirstPaint)->Apply (editorSizes)->Unit (benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "plugin/HostParameterLayout.h"
 #include "plugin/PresetManager.h"
 #include "plugin/PresetManagerDelegate.h"
+#include "support/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,11 +12,11 @@
     from the host parameter layout, and serves a preset manager as its delegate. Favourites are
     kept in memory instead of a settings file.
 */
-class PresetTestProcessor : public juce::AudioProcessor, public PresetManagerDelegate
+class PresetTestProcessor : public SilentProcessor, public PresetManagerDelegate
 {
 public:
     PresetTestProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : SilentProcessor ("PresetTestProcessor")
         , state (*this, nullptr, "Parameters", createHostParameterLayout (parameters))
     {
     }
@@ -51,25 +52,6 @@ public:
         auto* parameter = state.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
-
-    // juce::AudioProcessor
-    const juce::String getName() const override { return "PresetTestProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     OrlanParameterList parameters;
     juce::AudioProcessorValueTreeState state;

@@ -3,7 +3,7 @@
 #include "engine/Parameter.h"
 #include "engine/ParameterList.h"
 #include "plugin/HostParameterLayout.h"
-#include "ui/support/SilentProcessor.h"
+#include "support/SilentProcessor.h"
 #include "ui/widgets/CurveSequencerContainer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

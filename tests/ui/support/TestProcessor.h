@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ParameterList.h"
-#include "ui/support/SilentProcessor.h"
+#include "support/SilentProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,10 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace uitest
-{
 /** A stereo processor that renders nothing and keeps no state of its own: the base of the test
-    processors, which only hold parameters in a value-tree state for the editor's controls.
+    processors, which only hold parameters in a value-tree state.
 */
 class SilentProcessor : public juce::AudioProcessor
 {
@@ -37,4 +35,3 @@ public:
 private:
     juce::String name;
 };
-} // namespace uitest
