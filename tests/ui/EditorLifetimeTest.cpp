@@ -6,6 +6,7 @@
 #include "support/TemporaryHome.h"
 #include "ui/framework/InstrumentEditor.h"
 #include "ui/framework/UIMetrics.h"
+#include "ui/product/OrlanEditor.h"
 #include "ui/support/EditorTestSupport.h"
 #include "ui/support/UiTestSupport.h"
 
@@ -188,7 +189,10 @@ TEST (EditorThreads, EditorsOpenAndCloseWhileAnotherThreadPlays)
 
         for (int i = 0; i < 20; ++i)
         {
-            std::unique_ptr<InstrumentEditor> editor (openEditor (processor));
+            // The product's own editor every other time: its constructor runs after the base has
+            // registered the state's listeners, which the audio thread may call at once.
+            std::unique_ptr<InstrumentEditor> editor (i % 2 == 0 ? openEditor (processor)
+                                                                 : new OrlanEditor (processor));
             const auto firstBlock = audio.blocks();
 
             // Let the audio thread run into this editor's lifetime.

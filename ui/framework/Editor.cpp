@@ -54,30 +54,39 @@ std::vector<ParameterBase*> lookUpLinked (const ParameterList& list, const std::
 /** Registers the editor as the state's listener of parameter IDs and removes every registration
     again when destroyed.
 */
-class Editor::ListenerRegistrations
+/** The state's listener on every parameter, registered one by one and removed together. It calls
+    the editor's recording directly, so a call that arrives while the editor's derived parts are
+    still being constructed or already destroyed never reads the editor's virtual table.
+*/
+class Editor::ListenerRegistrations final : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    ListenerRegistrations (juce::AudioProcessorValueTreeState& s, juce::AudioProcessorValueTreeState::Listener& l)
+    ListenerRegistrations (juce::AudioProcessorValueTreeState& s, Editor& e)
         : state (s)
-        , listener (l)
+        , editor (e)
     {
     }
 
-    ~ListenerRegistrations()
+    ~ListenerRegistrations() override
     {
         for (const auto& id : ids)
-            state.removeParameterListener (id, &listener);
+            state.removeParameterListener (id, this);
     }
 
     void add (const juce::String& id)
     {
         ids.add (id);
-        state.addParameterListener (id, &listener);
+        state.addParameterListener (id, this);
+    }
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override
+    {
+        editor.parameterChanged (parameterID, newValue);
     }
 
 private:
     juce::AudioProcessorValueTreeState& state;
-    juce::AudioProcessorValueTreeState::Listener& listener;
+    Editor& editor;
     juce::StringArray ids;
 };
 

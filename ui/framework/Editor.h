@@ -39,10 +39,12 @@ class PresetManager;
     Threads: everything runs on the message thread except `parameterChanged`, which the
     value-tree state calls on whatever thread changed a parameter. It only records the value in an
     atomic slot of that parameter; the next timer tick takes the recorded values up
-    (`parameterChangedInTimer`) and applies the rules.
+    (`parameterChangedInTimer`) and applies the rules. The state's listener is a small object of
+    the editor's own that calls `parameterChanged` directly, never through the editor's virtual
+    table: the listener is registered while the base is constructed and may be called at once,
+    while a product's constructor is still running.
 */
 class Editor : public juce::AudioProcessorEditor,
-               public juce::AudioProcessorValueTreeState::Listener,
                public PluginHeaderDelegate,
                public UIContainerDelegate,
                public PageSelectorDelegate,
@@ -57,8 +59,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // juce::AudioProcessorValueTreeState::Listener: any thread; records only.
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** A parameter's new value, from any thread; records only. Not virtual: a product reacts in
+        `parameterChangedInTimer`.
+    */
+    void parameterChanged (const juce::String& parameterID, float newValue);
 
     // juce::Timer
     void timerCallback() override;

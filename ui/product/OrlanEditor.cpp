@@ -15,6 +15,7 @@
 #include "ui/product/OrlanDesign.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -44,9 +45,9 @@ OrlanEditor::OrlanEditor (InstrumentProcessor& p)
 {
     adjustContainers();
 
-    pendingFilterType.store (filterTypeForValue (p.getParameterValue (filterTypeId)));
-    pendingStageCount.store (stageCountForValue (p.getParameterValue (doubleFilterId)));
-    filterDisplayDirty.store (true);
+    // A change from here on is recorded and taken up by the first tick.
+    takeFilterValue (filterTypeId, p.getParameterValue (filterTypeId));
+    takeFilterValue (doubleFilterId, p.getParameterValue (doubleFilterId));
     applyFilterDisplay();
 }
 
@@ -138,36 +139,43 @@ FilterView* OrlanEditor::getFilterView() const
     return pad == nullptr ? nullptr : &pad->view;
 }
 
-void OrlanEditor::parameterChanged (const juce::String& parameterID, float newValue)
+void OrlanEditor::parameterChangedInTimer (int id, float value)
 {
-    InstrumentEditor::parameterChanged (parameterID, newValue);
-
-    if (isParameter (parameterID, filterTypeId))
-        pendingFilterType.store (filterTypeForValue (newValue), std::memory_order_relaxed);
-    else if (isParameter (parameterID, doubleFilterId))
-        pendingStageCount.store (stageCountForValue (newValue), std::memory_order_relaxed);
-    else
-        return;
-
-    filterDisplayDirty.store (true, std::memory_order_release);
+    InstrumentEditor::parameterChangedInTimer (id, value);
+    takeFilterValue (id, value);
 }
 
-void OrlanEditor::timerCallback()
+void OrlanEditor::takeFilterValue (int id, float value)
 {
-    applyFilterDisplay();
-    InstrumentEditor::timerCallback();
-}
-
-void OrlanEditor::applyFilterDisplay()
-{
-    if (! filterDisplayDirty.exchange (false, std::memory_order_acquire))
+    if (id != filterTypeId && id != doubleFilterId)
         return;
 
     if (auto* view = getFilterView())
     {
-        view->filterType = pendingFilterType.load (std::memory_order_relaxed);
-        view->stageCount = pendingStageCount.load (std::memory_order_relaxed);
+        if (id == filterTypeId)
+            view->filterType = filterTypeForValue (value);
+        else
+            view->stageCount = stageCountForValue (value);
+
+        filterDisplayDirty = true;
+    }
+}
+
+void OrlanEditor::timerCallback()
+{
+    InstrumentEditor::timerCallback();
+    applyFilterDisplay();
+}
+
+void OrlanEditor::applyFilterDisplay()
+{
+    if (! std::exchange (filterDisplayDirty, false))
+        return;
+
+    if (auto* view = getFilterView())
+    {
         view->needsRepaint.store (true, std::memory_order_release);
+        view->refresh();
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "ui/framework/InstrumentEditor.h"
 
-#include <atomic>
-
 class FilterView;
 class OrlanProcessor;
 
@@ -11,9 +9,9 @@ class OrlanProcessor;
     product's touches on single controls (waveform icons, icon buttons, the output and LFO meters,
     menus without arrows, square switches, titles shown or hidden) and a filter display that follows
     the filter type and the double-filter switch.
-    Threads: `parameterChanged` may run on any thread; it only records the display's type and stage
-    count in atomics with a flag, which the timer applies on the message thread before it refreshes
-    the containers, so a change shows at the next tick.
+    Threads: the message thread only. Filter type and double-filter changes, from any thread, are
+    taken up by the framework's timer (`parameterChangedInTimer`); the display is redrawn at the end
+    of that tick.
 */
 class OrlanEditor : public InstrumentEditor
 {
@@ -21,7 +19,6 @@ public:
     explicit OrlanEditor (InstrumentProcessor& p);
     ~OrlanEditor() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 
     /** The biquad type the display draws for a FilterType value: 1, 2 or 3 after rounding (halves
@@ -41,13 +38,15 @@ public:
     static constexpr int doubleFilterId = 66;
     static constexpr int filterCutoffId = 63;
 
+protected:
+    void parameterChangedInTimer (int id, float value) override;
+
 private:
     void adjustContainers();
+    void takeFilterValue (int id, float value);
     void applyFilterDisplay();
 
-    std::atomic<int> pendingFilterType { 0 };
-    std::atomic<int> pendingStageCount { 1 };
-    std::atomic<bool> filterDisplayDirty { false };
+    bool filterDisplayDirty = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrlanEditor)
 };
