@@ -1,11 +1,14 @@
 #include "plugin/ProcessorTestSupport.h"
 #include "plugin/SettingsFile.h"
 #include "support/TemporaryHome.h"
+#include "ui/framework/AlertOverlay.h"
 #include "ui/framework/ControlEditorOverlay.h"
 #include "ui/framework/Editor.h"
 #include "ui/framework/UIMetrics.h"
+#include "ui/product/OverlaysManager.h"
 #include "ui/product/PluginHeader.h"
 #include "ui/support/EditorTestSupport.h"
+#include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,33 @@ TEST_F (EditorHeaderFixture, SavingOverwritingAndDeletingAUserPresetKeepTheLists
     const auto count = editor->header->presetList.size();
     editor->deletePreset (nullptr);
     EXPECT_EQ (editor->header->presetList.size(), count);
+}
+
+TEST_F (EditorHeaderFixture, AFailedSaveIsReportedAndChangesNothing)
+{
+    auto* alert = editor->header->overlaysManager->alertOverlay.get();
+    editor->savePresetAs ("Kept", {});
+    ASSERT_TRUE (listed ("KEPT"));
+    EXPECT_FALSE (alert->isVisible());
+
+    // A file where the preset folder should be: nothing can be written.
+    const auto folder = home.getPresetFolder();
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("not a folder"));
+    const auto before = listedNames();
+    auto* current = manager().currentPreset;
+
+    editor->savePresetAs (" Lost Lead ", { "lead" });
+
+    EXPECT_TRUE (alert->isVisible());
+    EXPECT_EQ (alert->messageLabel.getText(), "COULD NOT SAVE THE PRESET \"LOST LEAD\"");
+    EXPECT_EQ (listedNames(), before);
+    EXPECT_EQ (manager().currentPreset, current);
+    EXPECT_EQ (folder.loadFileAsString(), "not a folder");
+
+    // Any click dismisses the message.
+    alert->mouseDown (uitest::makePress (*alert, { 1.0f, 1.0f }, false));
+    EXPECT_FALSE (alert->isVisible());
 }
 
 TEST_F (EditorHeaderFixture, FolderCategoryAndSearchFiltersReachTheManagerAndTheList)

@@ -10,6 +10,7 @@
 #include "ui/framework/Page.h"
 #include "ui/framework/Section.h"
 #include "ui/framework/UIMetrics.h"
+#include "ui/product/OverlaysManager.h"
 #include "ui/product/PluginHeader.h"
 #include "ui/product/PresetBrowser.h"
 
@@ -682,7 +683,12 @@ void Editor::overwritePreset (Preset* preset)
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
     if (! presetManager->savePreset (name, std::move (categories)))
+    {
+        // The dialog has closed: without a word the user would take the preset for saved.
+        header->overlaysManager->alertOverlay->showMessage ("COULD NOT SAVE THE PRESET \"" + name.trim().toUpperCase() +
+                                                            "\"");
         return;
+    }
 
     header->setPresetList (presetManager->getFilteredPresets());
 
