@@ -87,8 +87,6 @@ void SampleView::setReverse (bool shouldReverse)
     {
         waveform->reversed = shouldReverse;
         waveform->computePeaks();
-        waveform->needsRepaint = true;
-        waveform->pathDirty = true;
     }
 }
 
@@ -134,8 +132,6 @@ void SampleView::visibleRangeChanged (float start, float end, float anchor)
         waveform->visibleStart = start;
         waveform->visibleEnd = end;
         waveform->computePeaks();
-        waveform->needsRepaint = true;
-        waveform->pathDirty = true;
     }
 
     sampleWindow->cursorView->anchor = anchor;

@@ -29,12 +29,14 @@ void SampleWaveform::setSamples (const float* channelSamples, uint64_t count)
     sampleCount = count;
     summary.build (samples, sampleCount);
     computePeaks();
-    pathDirty = true;
-    needsRepaint = true;
 }
 
 void SampleWaveform::computePeaks()
 {
+    // The path also depends on the visible range, so it is rebuilt even without samples.
+    pathDirty = true;
+    needsRepaint = true;
+
     if (samples == nullptr || sampleCount == 0 || pointCount == 0)
         return;
 

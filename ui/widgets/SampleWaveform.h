@@ -28,7 +28,9 @@ public:
     */
     void setSamples (const float* channelSamples, uint64_t count);
 
-    /** The peaks of the visible range; nothing without samples or points. */
+    /** The peaks of the visible range (nothing without samples or points); marks the path for
+        rebuilding and the waveform for the owner's next repaint.
+    */
     void computePeaks();
 
     const float* samples = nullptr;
