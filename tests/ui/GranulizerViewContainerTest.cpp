@@ -132,6 +132,17 @@ TEST_F (GranulizerView, BothLayersShareTheAreaBelowTheTitle)
     EXPECT_FALSE (view.needsPolling);
 }
 
+TEST_F (GranulizerView, AHiddenTitleLeavesNoEmptyStrip)
+{
+    view.showTitle = false;
+    view.resized();
+    const auto m = getScaledMargin();
+    EXPECT_EQ (view.background->getBounds(),
+               juce::Rectangle<int> (static_cast<int> (m), static_cast<int> (2 * m), static_cast<int> (216 - 2 * m),
+                                     static_cast<int> (180 - 4 * m)));
+    EXPECT_EQ (view.grains->getBounds(), view.background->getBounds());
+}
+
 TEST_F (GranulizerView, TheGridIsRebuiltForANewSize)
 {
     const auto before = view.background->grid.getBounds();

@@ -1,6 +1,7 @@
 #include "ui/widgets/GranulizerViewContainer.h"
 
 #include "engine/ParameterUI.h"
+#include "ui/widgets/AreaBelowTitle.h"
 
 GranulizerViewContainer::GranulizerViewContainer (ParameterUI* displayParameter, std::string titleText)
     : UIContainer (displayParameter, std::move (titleText))
@@ -20,12 +21,7 @@ void GranulizerViewContainer::paint (juce::Graphics&) {}
 void GranulizerViewContainer::resized()
 {
     UIContainer::resized();
-    const auto left = getLeftMargin();
-    const auto top = getTopMargin();
-    const juce::Rectangle<int> area (
-        static_cast<int> (left), static_cast<int> (top + titleHeight),
-        static_cast<int> (static_cast<float> (getWidth()) - left - getRightMargin()),
-        static_cast<int> (static_cast<float> (getHeight()) - titleHeight - top - getBottomMargin()));
+    const auto area = getAreaBelowTitle (*this);
     background->setBounds (area);
     grains->setBounds (area);
 }
