@@ -66,9 +66,6 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeS
 {
     state = &valueTreeState;
 
-    for (size_t i = 0; i < settingCount; ++i)
-        pendingSettings[i].parameterId = settingParameters[i] != nullptr ? settingParameters[i]->id : -1;
-
     // Each listener is told the current value at once, so the refresh below shows them all.
     for (auto* p : settingParameters)
         listenToParameter (valueTreeState, p, *this);

@@ -51,7 +51,6 @@ public:
 
     struct PendingSetting
     {
-        int parameterId = -1;
         std::atomic<float> value { 0.0f };
         std::atomic<bool> pending { false };
     };
