@@ -42,9 +42,10 @@ struct TemporaryWav
 
     ~TemporaryWav() { folder.deleteRecursively(); }
 
-    juce::File folder {
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vantrel-sample-view", "")
-    };
+    // A unique name: test processes of several build trees share the temporary folder, and a name
+    // that is merely free now can be taken by another process before it is created.
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("vantrel-sample-view-" + juce::Uuid().toString()) };
     juce::File file { folder.getChildFile ("sine.wav") };
 };
 
