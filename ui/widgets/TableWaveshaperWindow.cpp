@@ -1,6 +1,6 @@
 #include "ui/widgets/TableWaveshaperWindow.h"
 
-#include "ui/framework/UIMetrics.h"
+#include "ui/widgets/WaveshaperGrid.h"
 
 TableWaveshaperWindow::TableWaveshaperWindow()
     : TableWindow (5, false)
@@ -32,32 +32,8 @@ void TableWaveshaperWindow::paint (juce::Graphics& g)
 
 void TableWaveshaperWindow::drawGrid (juce::Graphics& g)
 {
-    if (gridPath.isEmpty())
-    {
-        const auto width = static_cast<float> (getWidth());
-        const auto height = static_cast<float> (getHeight());
-        auto vertical = [&] (float x)
-        {
-            gridPath.startNewSubPath (x, 0.0f);
-            gridPath.lineTo (x, height);
-        };
-        auto horizontal = [&] (float y)
-        {
-            gridPath.startNewSubPath (0.0f, y);
-            gridPath.lineTo (width, y);
-        };
-
-        vertical (centreX);
-        horizontal (centreY);
-        horizontal (quarterHighY);
-        horizontal (quarterLowY);
-        vertical (quarterLeftX);
-        vertical (quarterRightX);
-    }
-
-    g.setColour (juce::Colour (0xff808080));
-    g.strokePath (gridPath, juce::PathStrokeType (getScaledLineThickness() * 0.5f, juce::PathStrokeType::mitered,
-                                                  juce::PathStrokeType::butt));
+    drawWaveshaperGrid (g, gridPath, static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                        { centreX, quarterLeftX, quarterRightX }, { centreY, quarterHighY, quarterLowY });
 }
 
 void TableWaveshaperWindow::resized()

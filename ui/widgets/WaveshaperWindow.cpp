@@ -1,6 +1,7 @@
 #include "ui/widgets/WaveshaperWindow.h"
 
 #include "ui/framework/UIMetrics.h"
+#include "ui/widgets/WaveshaperGrid.h"
 
 #include <cmath>
 
@@ -162,33 +163,8 @@ juce::Path WaveshaperWindow::buildTransferCurve()
 
 void WaveshaperWindow::drawGrid (juce::Graphics& g)
 {
-    const auto width = static_cast<float> (getWidth());
-    const auto height = static_cast<float> (getHeight());
-
-    if (gridPath.isEmpty())
-    {
-        const auto vertical = [&] (float x)
-        {
-            gridPath.startNewSubPath (x, 0.0f);
-            gridPath.lineTo (x, height);
-        };
-        const auto horizontal = [&] (float y)
-        {
-            gridPath.startNewSubPath (0.0f, y);
-            gridPath.lineTo (width, y);
-        };
-
-        vertical (centreX);
-        horizontal (centreY);
-        vertical (minusOneX);
-        horizontal (minusOneY);
-        vertical (plusOneX);
-        horizontal (plusOneY);
-    }
-
-    g.setColour (juce::Colour (0xff808080));
-    g.strokePath (gridPath, juce::PathStrokeType (getScaledLineThickness() * 0.5f, juce::PathStrokeType::mitered,
-                                                  juce::PathStrokeType::butt));
+    drawWaveshaperGrid (g, gridPath, static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                        { centreX, minusOneX, plusOneX }, { centreY, minusOneY, plusOneY });
 }
 
 void WaveshaperWindow::drawTransferCurve (juce::Graphics& g)
