@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "ui/widgets/FeedbackValues.h"
+#include "ui/widgets/ParameterEditRecords.h"
 
 TableViewContainer::TableViewContainer (Parameter* main, Parameter* second, std::string titleText,
                                         std::unique_ptr<TableWindow> view, float columnFraction, float stripFraction)
@@ -85,11 +86,7 @@ void TableViewContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    std::vector<ControlEditRecord> records;
-
-    for (auto* p : { mainParameter, secondParameter })
-        if (p != nullptr)
-            records.emplace_back (juce::String (parameterIdToDisplayName (p->name)), p);
+    const auto records = makeParameterEditRecords ({ mainParameter, secondParameter });
 
     if (! records.empty())
         delegate->showControlEditor (records);
