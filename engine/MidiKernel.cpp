@@ -167,15 +167,9 @@ void MidiKernel::handleController (uint8_t channel, uint8_t controller, uint8_t 
         }
         case 120: // all sound off: no pedal holds the notes
         case 123: // all notes off: as a note-off for every key, so a held pedal keeps them
-        {
-            const bool force = controller == 120;
-
-            for (int32_t note = 0; note <= maxDataByte; ++note)
-                notesState.noteOff (note, force);
-
+            notesState.releaseAll (controller == 120);
             notesDirty = true;
             break;
-        }
         case 113:
             controller113 = bipolar (value);
             controller113Changed();

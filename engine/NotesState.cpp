@@ -89,6 +89,29 @@ void NotesState::noteOff (int32_t note, bool force)
     removeNote (note);
 }
 
+void NotesState::releaseAll (bool force)
+{
+    if (sustain && ! force)
+    {
+        for (auto& r : records)
+            r.released = true;
+
+        return;
+    }
+
+    if (! records.empty())
+    {
+        lastNote = records.back().note;
+        lastChannel = records.back().channel;
+    }
+
+    for (const auto& r : records)
+        heldKeys.erase (r.note);
+
+    records.clear();
+    changed = true;
+}
+
 void NotesState::removeNote (int32_t note)
 {
     for (auto it = records.begin(); it != records.end();)

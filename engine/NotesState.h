@@ -59,6 +59,11 @@ public:
     /** Releases the note; with the pedal down (and no force) its records are only marked released. */
     void noteOff (int32_t note, bool force);
 
+    /** A note-off for every held note at once. The newest record, the one sounding, counts as the
+        last removed, so that the voice releases at its note.
+    */
+    void releaseAll (bool force);
+
     /** Lifting the pedal removes every record it was holding. */
     void setSustain (bool down);
 

@@ -308,6 +308,35 @@ TEST (OrlanDSPKernelTest, PrepareDropsHeldNotes)
     EXPECT_EQ (voiceOf (host).control->gate.buffer.data[511], 0.0f);
 }
 
+// The voice releases at the note of the record it is given last; after all notes off that must be
+// the note that was sounding (the newest key), not whichever held key had the highest number.
+TEST (OrlanDSPKernelTest, AllNotesOffReleasesTheVoiceAtTheNoteItWasPlaying)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t controller;
+        bool pedalDown;
+    };
+
+    for (const auto& c : { Case { "all notes off", 123, false }, Case { "all sound off", 120, false },
+                           Case { "all sound off, pedal down", 120, true } })
+    {
+        SCOPED_TRACE (c.name);
+        KernelTestHost host;
+        host.render (256, { KernelTestHost::noteOn (67, 100, 0) });
+        host.render (256, { KernelTestHost::noteOn (60, 100, 0) });
+        if (c.pedalDown)
+            host.render (256, { KernelTestHost::message (0xB0, 64, 127, 0) });
+        ASSERT_EQ (voiceOf (host).currentNote.note, 60);
+
+        host.render (256, { KernelTestHost::message (0xB0, c.controller, 0, 0) });
+        const auto& voice = voiceOf (host);
+        EXPECT_EQ (voice.currentNote.velocity, 0) << "the voice received the release";
+        EXPECT_EQ (voice.currentNote.note, 60);
+    }
+}
+
 TEST (OrlanDSPKernelTest, RandomisingKeepsVolumeAndCutoffAndTheAdjustedRanges)
 {
     struct Bounds
