@@ -52,9 +52,6 @@ std::vector<ParameterBase*> lookUpLinked (const ParameterList& list, const std::
 }
 } // namespace
 
-/** Registers the editor as the state's listener of parameter IDs and removes every registration
-    again when destroyed.
-*/
 /** The state's listener on every parameter, registered one by one and removed together. It calls
     the editor's recording directly, so a call that arrives while the editor's derived parts are
     still being constructed or already destroyed never reads the editor's virtual table.
