@@ -7,10 +7,12 @@
 
 #include "bench/BenchHome.h"
 #include "plugin/OrlanProcessor.h"
+#include "support/BlockThread.h"
 #include "support/MessageLoop.h"
 #include "ui/product/OrlanEditor.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -55,46 +57,35 @@ class AudioThread
 public:
     explicit AudioThread (juce::AudioProcessor& p)
         : processor (p)
-        , thread ([this] { run(); })
+        , thread ([this] (int) { playBlock(); })
     {
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
     }
 
     void holdNote (int note) { pendingNote = note; }
     double cpuSeconds() const { return cpu.load(); }
 
 private:
-    void run()
+    void playBlock()
     {
-        juce::AudioBuffer<float> buffer (2, blockLength);
-        const auto period = std::chrono::microseconds (static_cast<int> (1e6 * blockLength / sampleRate));
-        auto next = std::chrono::steady_clock::now();
+        juce::MidiBuffer midi;
 
-        while (! stop)
-        {
-            juce::MidiBuffer midi;
+        if (const auto note = pendingNote.exchange (-1); note >= 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
 
-            if (const auto note = pendingNote.exchange (-1); note >= 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
-
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            cpu = threadCpuSeconds();
-            next += period;
-            std::this_thread::sleep_until (next);
-        }
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        cpu = threadCpuSeconds();
+        next += period;
+        std::this_thread::sleep_until (next);
     }
 
     juce::AudioProcessor& processor;
-    std::atomic<bool> stop { false };
+    juce::AudioBuffer<float> buffer { 2, blockLength };
+    const std::chrono::microseconds period { static_cast<int> (1e6 * blockLength / sampleRate) };
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
     std::atomic<int> pendingNote { -1 };
     std::atomic<double> cpu { 0.0 };
-    std::thread thread;
+    testsupport::BlockThread thread; // last: starts once the members above exist, stops before they go
 };
 
 /** Sets a host parameter to the first value whose text contains `text`. */

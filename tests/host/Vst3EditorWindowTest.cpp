@@ -4,6 +4,7 @@
 // VANTREL_WRITE_PNGS set it takes screenshots of the first window into ui-png/.
 
 #include "Vst3Bundle.h"
+#include "support/BlockThread.h"
 #include "support/MessageLoop.h"
 #include "support/TemporaryHome.h"
 
@@ -12,7 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -43,60 +45,33 @@ void screenshot (const juce::String& name)
         import.waitForProcessToFinish (20000);
 }
 
-/** The host's audio thread: a note on and off every few blocks, in real time, until destroyed. */
-class PlayingThread
+/** The host's audio thread's blocks: a note on and off every few blocks, in real time. `finite`
+    falls when a block holds anything but finite samples.
+*/
+std::function<void (int)> playNotesInRealTime (juce::AudioPluginInstance& instance, std::atomic<bool>& finite)
 {
-public:
-    explicit PlayingThread (juce::AudioPluginInstance& p)
-        : instance (p)
-        , thread ([this] { run(); })
+    return [&instance, &finite,
+            buffer = juce::AudioBuffer<float> (instance.getTotalNumOutputChannels(), blockLength)] (int block) mutable
     {
-    }
+        juce::MidiBuffer midi;
 
-    ~PlayingThread()
-    {
-        stop = true;
-        thread.join();
-    }
+        const auto note = 48 + (block / 20) % 24;
 
-    int blocks() const { return blockCount.load(); }
-    bool allFinite() const { return finite.load(); }
+        if (block % 20 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
+        else if (block % 20 == 15)
+            midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
 
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (instance.getTotalNumOutputChannels(), blockLength);
-        const auto blockMs = static_cast<int> (1000.0 * blockLength / sampleRate);
+        buffer.clear();
+        instance.processBlock (buffer, midi);
 
-        for (int block = 0; ! stop; ++block)
-        {
-            juce::MidiBuffer midi;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            if (! std::isfinite (buffer.getMagnitude (c, 0, blockLength)))
+                finite = false;
 
-            const auto note = 48 + (block / 20) % 24;
-
-            if (block % 20 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 0);
-            else if (block % 20 == 15)
-                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-
-            buffer.clear();
-            instance.processBlock (buffer, midi);
-
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                if (! std::isfinite (buffer.getMagnitude (c, 0, blockLength)))
-                    finite = false;
-
-            ++blockCount;
-            juce::Thread::sleep (blockMs);
-        }
-    }
-
-    juce::AudioPluginInstance& instance;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blockCount { 0 };
-    std::atomic<bool> finite { true };
-    std::thread thread;
-};
+        juce::Thread::sleep (static_cast<int> (1000.0 * blockLength / sampleRate));
+    };
+}
 
 /** The host's window around the plug-in's editor, as a host's plug-in window holds it. */
 class HostWindow : public juce::DocumentWindow
@@ -154,7 +129,8 @@ protected:
 TEST_F (Vst3EditorWindowFixture, OpensResizesAndClosesTwentyTimesWhileThePlugInPlays)
 {
     ASSERT_TRUE (instance->hasEditor());
-    PlayingThread player (*instance);
+    std::atomic<bool> finite { true };
+    testsupport::BlockThread player (playNotesInRealTime (*instance, finite));
 
     for (int cycle = 0; cycle < 20; ++cycle)
     {
@@ -208,5 +184,5 @@ TEST_F (Vst3EditorWindowFixture, OpensResizesAndClosesTwentyTimesWhileThePlugInP
     const auto blocksBefore = player.blocks();
     runMessageLoopFor (100);
     EXPECT_GT (player.blocks(), blocksBefore) << "the audio thread kept playing";
-    EXPECT_TRUE (player.allFinite());
+    EXPECT_TRUE (finite);
 }

@@ -3,6 +3,7 @@
 #include "engine/OrlanParameterIds.h"
 #include "plugin/OrlanProcessor.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "support/BlockThread.h"
 #include "support/TemporaryHome.h"
 #include "ui/framework/InstrumentEditor.h"
 #include "ui/framework/UIMetrics.h"
@@ -12,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -48,51 +49,24 @@ public:
     void attach (juce::AudioProcessorValueTreeState&) override { throw std::runtime_error ("cannot bind"); }
 };
 
-/** Plays notes, wheels and automation on its own thread, block after block, until destroyed. */
-class PlayingThread
+/** Notes, wheels and automation, one block at a time, as a host's audio thread plays them. */
+std::function<void (int)> playNotesWheelsAndAutomation (juce::AudioProcessor& processor)
 {
-public:
-    explicit PlayingThread (juce::AudioProcessor& p)
-        : processor (p)
-        , thread ([this] { run(); })
+    return [&processor, volume = processor.getParameters()[0],
+            buffer = juce::AudioBuffer<float> (2, 256)] (int block) mutable
     {
-    }
+        juce::MidiBuffer midi;
+        const auto note = 48 + block % 24;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 10);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 20);
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 200);
+        processor.processBlock (buffer, midi);
 
-    ~PlayingThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    int blocks() const { return blockCount.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        auto* volume = processor.getParameters()[0];
-
-        for (int block = 0; ! stop; ++block)
-        {
-            juce::MidiBuffer midi;
-            const auto note = 48 + block % 24;
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
-            midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 10);
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 20);
-            midi.addEvent (juce::MidiMessage::noteOff (1, note), 200);
-            processor.processBlock (buffer, midi);
-
-            // Host automation on the audio thread.
-            volume->setValueNotifyingHost (static_cast<float> (block % 100) / 100.0f);
-            ++blockCount;
-        }
-    }
-
-    juce::AudioProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blockCount { 0 };
-    std::thread thread;
-};
+        // Host automation on the audio thread.
+        volume->setValueNotifyingHost (static_cast<float> (block % 100) / 100.0f);
+    };
+}
 } // namespace
 
 TEST (EditorLifetime, AHundredEditorsOnOneProcessorLeaveNothingBehind)
@@ -185,7 +159,7 @@ TEST (EditorThreads, EditorsOpenAndCloseWhileAnotherThreadPlays)
     processor.prepareToPlay (48000.0, 256);
 
     {
-        PlayingThread audio (processor);
+        testsupport::BlockThread audio (playNotesWheelsAndAutomation (processor));
 
         for (int i = 0; i < 20; ++i)
         {
