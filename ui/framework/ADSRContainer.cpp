@@ -33,10 +33,7 @@ ADSRContainer::ADSRContainer (Parameter* attack, std::vector<Parameter*> linked,
 
         if (i < static_cast<size_t> (envelopeStages))
         {
-            slider->showTitle = false;
-            slider->titleHeight = 0.0f;
-            slider->titleLabel->setVisible (false);
-            slider->resized();
+            slider->setTitleShown (false);
             slider->slider.onValueChange = [this] { updateShape(); };
         }
         else if (parameters[i] != nullptr && parameters[i]->name.find ("Velocity") != std::string::npos)

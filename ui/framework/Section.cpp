@@ -9,18 +9,6 @@
 #include <cctype>
 #include <utility>
 
-namespace
-{
-/** A container in the title strip shows no title of its own. */
-void removeTitle (UIContainer& container)
-{
-    container.showTitle = false;
-    container.titleHeight = 0.0f;
-    container.titleLabel->setVisible (false);
-    container.resized();
-}
-} // namespace
-
 Section::Section (std::vector<SectionColumn> sectionColumns, std::string sectionName, juce::Colour sectionColour)
     : colour (sectionColour)
     , name (std::move (sectionName))
@@ -72,7 +60,7 @@ void Section::addContainer (int id, UIContainer* container)
 
         if (headerSwitch != nullptr)
         {
-            removeTitle (*headerSwitch);
+            headerSwitch->setTitleShown (false); // in the title strip: no title of its own
             auto& look = headerSwitch->buttonLookAndFeel;
             look.powerIcon = true;
             look.iconMode = true;
@@ -88,7 +76,7 @@ void Section::addContainer (int id, UIContainer* container)
 
         if (headerLed != nullptr)
         {
-            removeTitle (*headerLed);
+            headerLed->setTitleShown (false);
             headerLed->view->pulseMode = true;
         }
     }

@@ -120,6 +120,14 @@ void UIContainer::setTitle (std::string titleText)
     titleLabel->setText (juce::String (title), juce::dontSendNotification);
 }
 
+void UIContainer::setTitleShown (bool shown)
+{
+    showTitle = shown;
+    titleHeight = shown ? defaultTitleHeight : 0.0f;
+    titleLabel->setVisible (shown);
+    resized();
+}
+
 void UIContainer::setIcon (std::unique_ptr<IconPath> newIcon)
 {
     iconPathCache.clear();

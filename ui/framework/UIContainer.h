@@ -48,6 +48,9 @@ public:
     /** Upper-cases the title and shows it. */
     void setTitle (std::string titleText);
 
+    /** Shows or hides the title strip (its label and its height) and lays the container out again. */
+    void setTitleShown (bool shown);
+
     /** Shows the icon (owned) in the title strip instead of the title. */
     void setIcon (std::unique_ptr<IconPath> newIcon);
 

@@ -26,17 +26,6 @@ ContainerType* find (const std::map<int, UIContainer*>& containers, int id)
     return it == containers.end() ? nullptr : dynamic_cast<ContainerType*> (it->second);
 }
 
-void setTitleShown (UIContainer* container, bool shown)
-{
-    if (container == nullptr)
-        return;
-    container->showTitle = shown;
-    container->titleHeight = shown ? UIContainer::defaultTitleHeight : 0.0f;
-    if (container->titleLabel != nullptr)
-        container->titleLabel->setVisible (shown);
-    container->resized();
-}
-
 juce::AudioProcessorEditor* createOrlanEditor (OrlanProcessor& processor) { return new OrlanEditor (processor); }
 } // namespace
 
@@ -105,10 +94,12 @@ void OrlanEditor::adjustContainers()
     }
 
     for (int id : { 46, 50 })
-        setTitleShown (find<UIContainer> (containers, id), true);
+        if (auto* container = find<UIContainer> (containers, id))
+            container->setTitleShown (true);
 
     for (int id : { 1, 62, 66, 72, 70, 67 })
-        setTitleShown (find<UIContainer> (containers, id), false);
+        if (auto* container = find<UIContainer> (containers, id))
+            container->setTitleShown (false);
 
     for (int id : { 24, 27 })
         if (auto* radio = find<RadioContainer> (containers, id))
