@@ -56,7 +56,7 @@ TEST (PresetDialogsTest, ConfirmDialogModes)
         const char* message;
     };
     const Case cases[] {
-        { 1, "SAVE", juce::Colour (0xff00b8f8), "Are your sure you want to overwrite this preset?" },
+        { 1, "SAVE", juce::Colour (0xff00b8f8), "Are you sure you want to overwrite this preset?" },
         { 0, "DELETE", juce::Colour (0xffff6759), "Are you sure you want to delete this preset?" },
         { 2, "", juce::Colour (0x00000000), "" },
     };

@@ -6,7 +6,7 @@ const juce::Colour red { 0xffff6759 };
 const juce::Colour accent { 0xff00b8f8 };
 const juce::Colour grey { 0xff808080 };
 const juce::String deleteMessage { "Are you sure you want to delete this preset?" };
-const juce::String overwriteMessage { "Are your sure you want to overwrite this preset?" };
+const juce::String overwriteMessage { "Are you sure you want to overwrite this preset?" };
 
 void setDialogButtonColours (juce::TextButton& button, juce::Colour outline)
 {
