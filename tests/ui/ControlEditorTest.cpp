@@ -122,7 +122,7 @@ TEST_F (ControlEditorTest, TypedValues)
         { "the current value", Id::mix, "50", 50.0f, false },
         { "a period of 250 ms", Id::ratePeriod, "250", 4.0f, true },
         { "a period too long", Id::ratePeriod, "100000", 0.1f, true },
-        { "no number: a period of 0, the fastest rate", Id::ratePeriod, "fast", 20.0f, true },
+        { "a period with its unit", Id::ratePeriod, "250ms", 4.0f, true },
         { "a period of 0", Id::ratePeriod, "0", 20.0f, true },
         { "a negative period: the fastest rate", Id::ratePeriod, "-5", 20.0f, true },
         { "a rate in Hz", Id::rateHertz, "5", 5.0f, true },
@@ -132,7 +132,15 @@ TEST_F (ControlEditorTest, TypedValues)
         { "1e999", Id::mix, "1e999", 50.0f, false },
         { "a period of nan", Id::ratePeriod, "nan", 2.0f, false },
         { "an integer: snapped", Id::shape, "2.6", 3.0f, true },
-        { "no number on a plain parameter: 0", Id::mix, "abc", 0.0f, true },
+        // Only text that starts with a number sets the value; what follows it is ignored.
+        { "no number", Id::mix, "abc", 50.0f, false },
+        { "no number where a period goes", Id::ratePeriod, "fast", 2.0f, false },
+        { "an empty field", Id::mix, "", 50.0f, false },
+        { "a sign alone", Id::mix, "-", 50.0f, false },
+        { "a unit before the number", Id::mix, "% 30", 50.0f, false },
+        { "a unit after a blank", Id::volume, "-12 dB", -12.0f, true },
+        { "blanks, a sign and a point before the digits", Id::mix, "  +.3e2", 30.0f, true },
+        { "a point before the digits", Id::mix, ".25e2", 25.0f, true },
     };
 
     for (const auto& c : cases)
@@ -153,6 +161,33 @@ TEST_F (ControlEditorTest, TypedValues)
         EXPECT_EQ (counter.gestureStarts, c.written ? 1 : 0);
         EXPECT_EQ (fresh.getUndoStepCount(), c.written ? 1 : 0);
         EXPECT_EQ (done.count, 1); // the panel closes either way
+    }
+}
+
+TEST_F (ControlEditorTest, EscapeClosesWithoutWritingAndReturnWrites)
+{
+    struct Case
+    {
+        int key;
+        float stored;
+    };
+
+    for (const auto c : { Case { juce::KeyPress::escapeKey, 50.0f }, Case { juce::KeyPress::returnKey, 25.0f } })
+    {
+        SCOPED_TRACE (c.key);
+        uitest::TestProcessor fresh;
+        FinishCounter done;
+        ControlEditorParameter freshRow (&done, fresh.state);
+        freshRow.setRecord (
+            { fresh.getHostParameter (Id::mix), ControlEditRecord ("X", fresh.getEngineParameter (Id::mix)) });
+        freshRow.valueEditor.setText ("25", juce::dontSendNotification);
+
+        // The text editor reports both keys through a message of its own.
+        EXPECT_TRUE (freshRow.valueEditor.keyPressed (juce::KeyPress (c.key)));
+        EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return done.count > 0; }, 2000));
+        EXPECT_EQ (done.count, 1);
+        EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), c.stored);
+        EXPECT_EQ (fresh.getUndoStepCount(), c.stored == 50.0f ? 0 : 1);
     }
 }
 

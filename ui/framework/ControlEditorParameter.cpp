@@ -24,6 +24,11 @@ ControlEditorParameter::ControlEditorParameter (ControlEditorParameterDelegate* 
     valueEditor.setJustification (juce::Justification::centredLeft);
     valueEditor.setLookAndFeel (&buttonLookAndFeel);
     valueEditor.onReturnKey = [this] { applyText(); };
+    valueEditor.onEscapeKey = [this]
+    {
+        if (delegate != nullptr)
+            delegate->editFinished();
+    };
 
     okButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
     okButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
@@ -83,6 +88,23 @@ juce::String ControlEditorParameter::formatValue (double value)
     std::ostringstream stream;
     stream << value;
     return juce::String (stream.str());
+}
+
+std::optional<double> ControlEditorParameter::readTypedNumber (const juce::String& text)
+{
+    // JUCE reads text without a leading number as 0, which would set the value to 0.
+    auto rest = text.trimStart();
+
+    if (rest.startsWithChar ('-') || rest.startsWithChar ('+'))
+        rest = rest.substring (1);
+
+    if (rest.startsWithChar ('.'))
+        rest = rest.substring (1);
+
+    if (! juce::CharacterFunctions::isDigit (rest[0]))
+        return std::nullopt;
+
+    return text.getDoubleValue();
 }
 
 bool ControlEditorParameter::isEditedAsPeriod() const
@@ -166,8 +188,9 @@ void ControlEditorParameter::write (float hostValue)
 
 void ControlEditorParameter::applyText()
 {
-    if (const auto value = hostValueForDisplay (valueEditor.getText().getDoubleValue()))
-        write (*value);
+    if (const auto typed = readTypedNumber (valueEditor.getText()))
+        if (const auto value = hostValueForDisplay (*typed))
+            write (*value);
 
     if (delegate != nullptr)
         delegate->editFinished();

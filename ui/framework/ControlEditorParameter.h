@@ -17,10 +17,11 @@ class Parameter;
     A rate shown as a period is edited in ms (1000 / Hz); a record with a custom mapping is edited
     in its own range and unit.
 
-    Typed text that is no finite number, or that maps to no finite value, leaves the parameter as
-    it is; a period of 0 or less means the fastest rate; values are clamped into the range. Each
-    OK, Return or reset is one host gesture and one undo step, and nothing at all when the value
-    does not change. Message thread only.
+    Typed text that does not start with a number ("abc", an empty field), that is no finite number,
+    or that maps to no finite value, leaves the parameter as it is; a unit after the number ("12 dB",
+    "250ms") is ignored; a period of 0 or less means the fastest rate; values are clamped into the
+    range. Each OK, Return or reset is one host gesture and one undo step, and nothing at all when
+    the value does not change; Escape closes the panel without writing. Message thread only.
 */
 class ControlEditorParameter : public juce::Component
 {
@@ -41,6 +42,11 @@ public:
 
     /** A number as the row shows it: six significant digits. */
     static juce::String formatValue (double value);
+
+    /** The number at the start of typed text (after blanks, with an optional sign), or nothing when
+        the text does not start with one. Whatever follows the number, such as a unit, is ignored.
+    */
+    static std::optional<double> readTypedNumber (const juce::String& text);
 
     ControlEditorParameterDelegate* delegate = nullptr;
     juce::RangedAudioParameter* hostParameter = nullptr;
