@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -109,6 +111,33 @@ TEST_F (EditorHeaderFixture, SavingOverwritingAndDeletingAUserPresetKeepTheLists
     const auto count = editor->header->presetList.size();
     editor->deletePreset (nullptr);
     EXPECT_EQ (editor->header->presetList.size(), count);
+}
+
+TEST_F (EditorHeaderFixture, ThePackPanelsCountFollowsEverySaveAndDelete)
+{
+    const auto& count = *editor->header->presetBrowser->packInfoView->countLabel;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+    };
+
+    const Step steps[] {
+        { "a first save", [&] { editor->savePresetAs ("One", {}); }, "1 presets" },
+        { "a second save", [&] { editor->savePresetAs ("Two", {}); }, "2 presets" },
+        { "an overwrite", [&] { editor->overwritePreset (findPreset ("TWO")); }, "2 presets" },
+        { "the current preset deleted", [&] { editor->deletePreset (findPreset ("TWO")); }, "1 presets" },
+        { "the last one deleted", [&] { editor->deletePreset (findPreset ("ONE")); }, "" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (count.getText(), step.shown);
+    }
 }
 
 TEST_F (EditorHeaderFixture, AFailedSaveIsReportedAndChangesNothing)

@@ -125,6 +125,9 @@ void PresetBrowser::setPresetItems (std::vector<Preset*> presets)
     folderListBox->updateContent();
     presetListBox->updateContent();
     presetListBox->repaint();
+
+    // The lists are given again after every save and delete, which change the shown pack's count.
+    packInfoView->refreshCount();
 }
 
 void PresetBrowser::setCurrentPreset (Preset* preset)

@@ -58,9 +58,8 @@ PresetPackInfoView::~PresetPackInfoView() { webLinkButton->setLookAndFeel (nullp
 
 void PresetPackInfoView::setPack (PresetDirectory* folder)
 {
-    auto& presets = folder->presets;
-    presets.erase (std::remove (presets.begin(), presets.end(), nullptr), presets.end());
-    const auto count = presets.size();
+    shownFolder = folder;
+    refreshCount();
 
     const auto& picture = folder->getImage();
     packImage->setVisible (picture.isValid());
@@ -70,7 +69,6 @@ void PresetPackInfoView::setPack (PresetDirectory* folder)
 
     const auto& info = folder->packInfo;
     nameLabel->setText (info.packName, juce::dontSendNotification);
-    countLabel->setText (count == 0 ? juce::String() : juce::String (count) + " presets", juce::dontSendNotification);
     descriptionLabel->setText (info.description, juce::dontSendNotification);
 
     if (! info.webURL.isEmpty())
@@ -82,6 +80,17 @@ void PresetPackInfoView::setPack (PresetDirectory* folder)
     {
         webLinkButton->setVisible (false);
     }
+}
+
+void PresetPackInfoView::refreshCount()
+{
+    if (shownFolder == nullptr)
+        return;
+
+    auto& presets = shownFolder->presets;
+    presets.erase (std::remove (presets.begin(), presets.end(), nullptr), presets.end());
+    const auto count = presets.size();
+    countLabel->setText (count == 0 ? juce::String() : juce::String (count) + " presets", juce::dontSendNotification);
 }
 
 void PresetPackInfoView::paint (juce::Graphics& g)

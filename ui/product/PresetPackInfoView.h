@@ -16,8 +16,13 @@ public:
     PresetPackInfoView();
     ~PresetPackInfoView() override;
 
-    /** Shows the folder (never null). Null entries are first removed from its preset list. */
+    /** Shows the folder (never null), which must outlive the view or be replaced by another. Null
+        entries are first removed from its preset list.
+    */
     void setPack (PresetDirectory* folder);
+
+    /** Counts the shown folder's presets again: saves and deletes change them. */
+    void refreshCount();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -31,6 +36,7 @@ public:
     juce::URL webURL;
 
 private:
+    PresetDirectory* shownFolder = nullptr;
     juce::Font font;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPackInfoView)
