@@ -7,6 +7,9 @@
 BrowserItemButton::BrowserItemButton()
     : juce::ToggleButton (juce::String())
 {
+    // A click on a row's icon leaves the keyboard with the list, whose keys act on the selected
+    // row: a focused star would take Return and toggle the row last clicked.
+    setWantsKeyboardFocus (false);
 }
 
 BrowserItemButton::~BrowserItemButton() = default;

@@ -64,6 +64,54 @@ TEST (PresetBrowserWindow, RowsIconsAndStarsTakeTheirClicks)
     browser.removeFromDesktop();
 }
 
+TEST (PresetBrowserWindow, AStarClickLeavesTheKeysWithTheListAndItsSelectedRow)
+{
+    HeaderWorld world;
+    auto& browser = *world.browser;
+    browser.setBounds (0, 0, 900, 500);
+    ASSERT_TRUE (uitest::showAsWindow (browser));
+
+    for (const auto* name : { "Key One", "Key Two", "Key Three" })
+        ASSERT_TRUE (world.manager->savePreset (name, {}));
+
+    world.manager->folderFilter = world.manager->getUserDirectory();
+    world.delegate->refreshPresetLists();
+    ASSERT_EQ (world.listedNames(), (juce::StringArray { "KEY ONE", "KEY THREE", "KEY TWO" }));
+    ASSERT_TRUE (uitest::runMessageLoopUntil (
+        [&]
+        {
+            // A window gets the focus once the X server has mapped it.
+            browser.presetListBox->grabKeyboardFocus();
+            return browser.presetListBox->hasKeyboardFocus (true);
+        },
+        2000));
+
+    const auto rowItem = [&] (int row)
+    { return dynamic_cast<BrowserListBoxItem*> (browser.presetListBox->getComponentForRowNumber (row)); };
+    ASSERT_NE (rowItem (2), nullptr);
+    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return rowItem (2)->button->getWidth() > 0; }, 2000));
+
+    // The first row is selected; the third row's star is clicked: the list keeps the keyboard.
+    const auto nameArea = browser.getLocalArea (rowItem (0), rowItem (0)->getLocalBounds());
+    uitest::clickInWindow (browser, nameArea.getCentre().toFloat(), false);
+    ASSERT_EQ (browser.presetListBox->getLastRowSelected(), 0);
+    uitest::clickInWindow (browser, centreOf (browser, *rowItem (2)->button), false);
+    ASSERT_TRUE (world.preset ("KEY TWO")->favourite);
+    EXPECT_FALSE (rowItem (2)->button->hasKeyboardFocus (false));
+    EXPECT_TRUE (browser.presetListBox->hasKeyboardFocus (true));
+
+    // Return no longer reaches the star; the arrow keys move the selection, which loads the preset.
+    press (browser, juce::KeyPress (juce::KeyPress::returnKey));
+    uitest::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (world.preset ("KEY TWO")->favourite);
+    EXPECT_FALSE (world.preset ("KEY ONE")->favourite);
+
+    press (browser, juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (browser.presetListBox->getLastRowSelected(), 1);
+    EXPECT_EQ (world.manager->currentPreset, world.preset ("KEY THREE"));
+    browser.removeFromDesktop();
+}
+
 TEST (PresetBrowserWindow, KeyboardFocusFollowsTheDialogs)
 {
     HeaderWorld world;
