@@ -306,6 +306,37 @@ void PluginProcessor::randomizeParameters()
     undoManager.beginNewTransaction();
 }
 
+bool PluginProcessor::undoLastChange()
+{
+    if (! undoManager.canUndo() || ! undoManager.undo())
+        return false;
+
+    writeParameterValuesWithoutUndo();
+    return true;
+}
+
+bool PluginProcessor::redoLastChange()
+{
+    if (! undoManager.canRedo() || ! undoManager.redo())
+        return false;
+
+    writeParameterValuesWithoutUndo();
+    return true;
+}
+
+void PluginProcessor::writeParameterValuesWithoutUndo()
+{
+    for (const auto& name : idsInStateOrder)
+    {
+        auto tree = valueTreeState.state.getChildWithProperty ("id", name);
+        const auto* value = valueTreeState.getRawParameterValue (name);
+
+        // The tree calls the state back, which finds the parameter already at this value.
+        if (tree.isValid() && value != nullptr && static_cast<float> (tree.getProperty ("value")) != value->load())
+            tree.setProperty ("value", value->load(), nullptr);
+    }
+}
+
 void PluginProcessor::handleMidi (const MidiSubBlock& subBlock)
 {
     const auto now = Platform::getMillisecondCounterHiRes();

@@ -86,6 +86,16 @@ public:
     */
     virtual void randomizeParameters();
 
+    /** Step the undo history back or forward when they can, and return whether they did. Message
+        thread.
+
+        A parameter takes a restored value as its range rounds it, which can differ from the tree's
+        by a float step. The state's timer would record that difference as a new step and drop all
+        there was to redo, so the values the parameters hold go into the tree outside the history.
+    */
+    bool undoLastChange();
+    bool redoLastChange();
+
     /** Passes each message of the span to the kernel with its time stamp. */
     virtual void handleMidi (const MidiSubBlock& subBlock);
 
@@ -155,6 +165,9 @@ public:
     std::map<int, float> pendingParameterChanges;
 
     std::unique_ptr<juce::PropertiesFile> settings;
+
+    /** Writes the value each parameter holds into the state's tree, outside the undo history. */
+    void writeParameterValuesWithoutUndo();
 
     /** The high-resolution millisecond counter at construction, times 10. */
     double startTime = 0.0;

@@ -233,6 +233,66 @@ TEST_F (EditorHeaderFixture, RandomizeUndoAndRedoActOnTheProcessor)
     EXPECT_EQ (plainValues (processor.valueTreeState, processor), randomised);
 }
 
+TEST_F (EditorHeaderFixture, ARandomiseUndoesAndRedoesAsOneStepWhileTheStateCopiesItsValues)
+{
+    auto& state = processor.valueTreeState;
+    auto& undo = processor.undoManager;
+
+    // A pulse width that float rounding moves by a step each time the range takes it again: undone
+    // to it, the parameter holds a value that differs from the tree's, which the state's timer
+    // would record as a new step.
+    auto* width = state.getParameter ("Osc1PulseWidth");
+    const auto settled = [width] (float plain)
+    { return width->convertFrom0to1 (width->convertTo0to1 (width->convertFrom0to1 (width->convertTo0to1 (plain)))); };
+    float normalised = -1.0f;
+
+    for (int k = 0; k <= 1000 && normalised < 0.0f; ++k)
+    {
+        const auto n = static_cast<float> (k) / 1000.0f;
+        const auto held = width->convertFrom0to1 (width->convertTo0to1 (width->convertFrom0to1 (n)));
+
+        if (settled (held) != held)
+            normalised = n;
+    }
+
+    ASSERT_GE (normalised, 0.0f) << "no pulse width moves when set again";
+    width->setValueNotifyingHost (normalised);
+    state.copyState();
+    undo.clearUndoHistory();
+
+    const auto near = [] (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
+    {
+        for (const auto& [id, value] : a)
+            if (std::abs (value - b.at (id)) > 1.0e-5f * std::max (1.0f, std::abs (value)))
+                return testing::AssertionFailure() << id << ": " << value << " and " << b.at (id);
+
+        return testing::AssertionSuccess();
+    };
+
+    const auto before = plainValues (state, processor);
+    editor->randomizeRequested();
+    const auto randomised = plainValues (state, processor);
+    ASSERT_FALSE (near (before, randomised));
+
+    // Back and forth twice, with the state copying its values into its tree after each step as
+    // its timer does.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        editor->undoRequested();
+        state.copyState();
+        EXPECT_TRUE (near (plainValues (state, processor), before));
+        EXPECT_FALSE (undo.canUndo());
+        EXPECT_TRUE (undo.canRedo());
+
+        editor->redoRequested();
+        state.copyState();
+        EXPECT_TRUE (near (plainValues (state, processor), randomised));
+        EXPECT_TRUE (undo.canUndo());
+        EXPECT_FALSE (undo.canRedo());
+    }
+}
+
 TEST_F (EditorHeaderFixture, TheTimerRefreshesFlaggedListsAndCopiesTheHeaderTexts)
 {
     processor.helpAddress = "https://quorin.example/help";

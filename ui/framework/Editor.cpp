@@ -719,17 +719,9 @@ void Editor::favouritesChanged()
 
 void Editor::randomizeRequested() { processor.randomizeParameters(); }
 
-void Editor::undoRequested()
-{
-    if (processor.undoManager.canUndo())
-        processor.undoManager.undo();
-}
+void Editor::undoRequested() { processor.undoLastChange(); }
 
-void Editor::redoRequested()
-{
-    if (processor.undoManager.canRedo())
-        processor.undoManager.redo();
-}
+void Editor::redoRequested() { processor.redoLastChange(); }
 
 void Editor::presetBrowserHidden()
 {
