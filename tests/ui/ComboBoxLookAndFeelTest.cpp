@@ -24,12 +24,21 @@ TEST (ComboBoxLookAndFeel, AtMostTwentyItemsToAColumn)
     {
         int items;
         int columns;
+        int fewestColumns;
     };
 
-    for (const auto c : std::array<Case, 5> { { { 0, 1 }, { 19, 1 }, { 20, 2 }, { 39, 2 }, { 40, 3 } } })
+    for (const auto c : std::array<Case, 8> { { { 0, 1, 1 },
+                                                { 19, 1, 1 },
+                                                { 20, 2, 1 },
+                                                { 21, 2, 2 },
+                                                { 26, 2, 2 },
+                                                { 39, 2, 2 },
+                                                { 40, 3, 2 },
+                                                { 41, 3, 3 } } })
     {
         SCOPED_TRACE (c.items);
         EXPECT_EQ (ComboBoxLookAndFeel::getMaximumColumns (c.items), c.columns);
+        EXPECT_EQ (ComboBoxLookAndFeel::getMinimumColumns (c.items), c.fewestColumns);
     }
 
     // The popup options count only real items: headers and separators have id 0.
@@ -43,6 +52,9 @@ TEST (ComboBoxLookAndFeel, AtMostTwentyItemsToAColumn)
     EXPECT_EQ (lookAndFeel.getOptionsForComboBoxPopupMenu (box, label).getMaximumNumColumns(), 1);
     box.addItem ("Item 20", 20);
     EXPECT_EQ (lookAndFeel.getOptionsForComboBoxPopupMenu (box, label).getMaximumNumColumns(), 2);
+    EXPECT_EQ (lookAndFeel.getOptionsForComboBoxPopupMenu (box, label).getMinimumNumColumns(), 1);
+    box.addItem ("Item 21", 21);
+    EXPECT_EQ (lookAndFeel.getOptionsForComboBoxPopupMenu (box, label).getMinimumNumColumns(), 2);
 }
 
 TEST (ComboBoxLookAndFeel, ItemStripsKeepBrightenOrHalveTheirColour)

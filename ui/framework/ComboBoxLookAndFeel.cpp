@@ -3,6 +3,8 @@
 #include "ui/framework/JuceCompat.h"
 #include "ui/framework/UIMetrics.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::uint32 backgroundColour = 0xff1d1d1d;
@@ -40,6 +42,11 @@ juce::Colour ComboBoxLookAndFeel::getItemColour (juce::Colour base, bool isTicke
 }
 
 int ComboBoxLookAndFeel::getMaximumColumns (int numberOfItems) { return numberOfItems / itemsPerColumn + 1; }
+
+int ComboBoxLookAndFeel::getMinimumColumns (int numberOfItems)
+{
+    return std::max (1, (numberOfItems + itemsPerColumn - 1) / itemsPerColumn);
+}
 
 void ComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
@@ -101,6 +108,8 @@ void ComboBoxLookAndFeel::positionComboBoxText (juce::ComboBox&, juce::Label&) {
 juce::PopupMenu::Options ComboBoxLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
 {
     // getNumItems counts only items with a non-zero id.
+    const auto items = box.getNumItems();
     return juce::LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label)
-        .withMaximumNumColumns (getMaximumColumns (box.getNumItems()));
+        .withMinimumNumColumns (getMinimumColumns (items))
+        .withMaximumNumColumns (getMaximumColumns (items));
 }

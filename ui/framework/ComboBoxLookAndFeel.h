@@ -39,6 +39,12 @@ public:
     /** At most 20 items to a column: trunc (items / 20) + 1 columns. */
     static int getMaximumColumns (int numberOfItems);
 
+    /** The fewest columns of at most 20 items: ceil (items / 20), and at least one. JUCE 7.0.5's
+        popup starts from this count and adds a column only for a menu taller than the screen, so
+        without it a menu of 21 to 40 items would open as one long column.
+    */
+    static int getMinimumColumns (int numberOfItems);
+
     /** A copy of the embedded typeface's font, created once per process; callers set its height. */
     static juce::Font getEmbeddedFont();
 

@@ -3,6 +3,7 @@
 #include "support/MessageLoop.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace uitest
 {
@@ -114,5 +115,72 @@ bool showAsWindow (juce::Component& component)
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
     return testsupport::runMessageLoopUntil (done, timeoutMs);
+}
+
+namespace
+{
+/** The popup menu's window: a component on the desktop, other than the given window, that shows items. */
+juce::Component* findPopupMenu (const juce::Component* except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != except && c->isShowing() && c->getNumChildComponents() > 0)
+            return c;
+
+    return nullptr;
+}
+
+/** Item count by column, each column keyed by its items' left edge. */
+std::map<int, int> itemsByColumn (const juce::Component& popup)
+{
+    std::map<int, int> columns;
+
+    for (auto* item : popup.getChildren())
+        ++columns[item->getX()];
+
+    return columns;
+}
+} // namespace
+
+juce::Component* openPopupMenu (juce::ComboBox& box)
+{
+    box.showPopup();
+    juce::Component* popup = nullptr;
+    runMessageLoopUntil ([&] { return (popup = findPopupMenu (box.getTopLevelComponent())) != nullptr; }, 5000);
+    return popup;
+}
+
+testing::AssertionResult popupShowsEveryItem (const juce::Component& popup, int items, int perColumn)
+{
+    if (popup.getNumChildComponents() != items)
+        return testing::AssertionFailure() << popup.getNumChildComponents() << " items shown of " << items;
+
+    for (const auto& [x, count] : itemsByColumn (popup))
+        if (count > perColumn)
+            return testing::AssertionFailure() << count << " items in the column at x " << x;
+
+    for (auto* item : popup.getChildren())
+        if (! popup.getLocalBounds().contains (item->getBounds()))
+            return testing::AssertionFailure() << "an item at " << item->getBounds().toString().toStdString()
+                                               << " lies outside the popup, which scrolls";
+
+    const auto bounds = popup.getScreenBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (bounds);
+
+    if (display == nullptr || ! display->userArea.contains (bounds))
+        return testing::AssertionFailure()
+               << "the popup at " << bounds.toString().toStdString() << " runs off the screen";
+
+    return testing::AssertionSuccess();
+}
+
+int popupColumns (const juce::Component& popup) { return static_cast<int> (itemsByColumn (popup).size()); }
+
+bool closePopupMenu (juce::Component& popup)
+{
+    juce::Component::SafePointer<juce::Component> open (&popup);
+    juce::PopupMenu::dismissAllActiveMenus();
+    return runMessageLoopUntil ([&] { return open == nullptr || ! open->isShowing(); }, 5000);
 }
 } // namespace uitest

@@ -55,4 +55,21 @@ bool showAsWindow (juce::Component& component);
     the window tests, which wait for real events.
 */
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs);
+
+/** Opens the combo box's popup menu as a click does and waits until it shows; null when it does
+    not. The box must be showing in a window.
+*/
+juce::Component* openPopupMenu (juce::ComboBox& box);
+
+/** Whether an open popup menu shows every one of its `items` whole, in columns of at most
+    `perColumn`, inside the screen it opened on, so that nothing has to scroll. The failure says
+    what does not fit.
+*/
+testing::AssertionResult popupShowsEveryItem (const juce::Component& popup, int items, int perColumn);
+
+/** The number of columns of an open popup menu. */
+int popupColumns (const juce::Component& popup);
+
+/** Closes every popup menu and waits until this one has gone; false when it stays. */
+bool closePopupMenu (juce::Component& popup);
 } // namespace uitest

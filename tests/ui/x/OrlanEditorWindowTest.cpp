@@ -522,3 +522,40 @@ TEST_F (OrlanEditorWindowFixture, AtTheDesignSizeAndItsLimitsEveryControlShowsIn
         }
     }
 }
+
+TEST_F (OrlanEditorWindowFixture, EveryMenuShowsAllItsItemsOnTheScreenAtEverySize)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    int menus = 0;
+
+    for (const auto& [w, h] : std::vector<std::pair<int, int>> { { 600, 270 }, { 1200, 540 }, { 1440, 648 } })
+    {
+        // In the screen's lower right corner, where a menu has the least room below and beside it.
+        editor->setSize (w, h);
+        editor->setTopLeftPosition (std::max (screen.getX(), screen.getRight() - w),
+                                    std::max (screen.getY(), screen.getBottom() - h));
+
+        for (int page = 0; page < 3; ++page)
+        {
+            showPage (page);
+            editor->timerCallback();
+
+            for (const auto& [id, c] : editor->containers)
+            {
+                auto* dropdown = dynamic_cast<DropdownListContainer*> (c);
+
+                if (dropdown == nullptr || ! dropdown->comboBox.isShowing())
+                    continue;
+
+                SCOPED_TRACE (testing::Message() << w << " x " << h << ", " << dropdown->parameter->name);
+                auto* popup = uitest::openPopupMenu (dropdown->comboBox);
+                ASSERT_NE (popup, nullptr);
+                EXPECT_TRUE (uitest::popupShowsEveryItem (*popup, dropdown->comboBox.getNumItems(), 20));
+                EXPECT_TRUE (uitest::closePopupMenu (*popup));
+                ++menus;
+            }
+        }
+    }
+
+    EXPECT_GT (menus, 3 * 10) << "every size shows the product's menus";
+}
