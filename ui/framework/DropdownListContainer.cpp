@@ -118,6 +118,15 @@ void DropdownListContainer::parameterChanged (const juce::String&, float newValu
 
 void DropdownListContainer::refreshFromParameter()
 {
+    // Once per closed popup: what it covered is painted again even if the window system never said so.
+    const auto popupOpen = comboBox.isPopupActive();
+
+    if (popupWasOpen && ! popupOpen)
+        if (auto* window = getTopLevelComponent())
+            window->repaint();
+
+    popupWasOpen = popupOpen;
+
     if (! pendingChange.exchange (false, std::memory_order_acquire))
         return;
 

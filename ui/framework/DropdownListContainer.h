@@ -18,6 +18,9 @@ class Parameter;
     popup is one write of the host parameter in its own undo step; choosing the item already shown
     writes nothing. What is shown follows the parameter only: its listener, which may run on any
     thread, stores the index in an atomic, and `refreshFromParameter` (the editor's timer) shows it.
+    The timer also repaints the whole window once the popup has closed: JUCE destroys the popup
+    window after a choice made with the mouse without hiding it first, and under X without a
+    window manager the area it covered was then at times left showing the popup.
 */
 class DropdownListContainer : public UIContainer, private juce::AudioProcessorValueTreeState::Listener
 {
@@ -70,6 +73,7 @@ private:
     void write (int index);
 
     int currentIndex = 0;
+    bool popupWasOpen = false;
     std::atomic<int> pendingIndex { 0 };
     std::atomic<bool> pendingChange { false };
     bool listening = false;

@@ -1,6 +1,8 @@
 // The dropdown's popup menu as JUCE opens it on a real display: columns of at most 20 items, all of
-// them inside the screen, wherever the box sits.
+// them inside the screen, wherever the box sits, and nothing of it left behind once it has closed.
 #include "ui/framework/ComboBoxLookAndFeel.h"
+#include "ui/framework/DropdownListContainer.h"
+#include "ui/support/RepaintCounter.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +44,34 @@ TEST (ComboBoxPopupWindow, MenusOpenInColumnsOfAtMostTwentyItemsInsideTheScreen)
             box.setLookAndFeel (nullptr);
         }
     }
+}
+
+TEST (ComboBoxPopupWindow, ADropdownRepaintsItsWindowOnceItsPopupHasClosed)
+{
+    // Under X without a window manager, the area a popup covered is not always painted again after
+    // a choice made with the mouse; the window the dropdown sits in repaints itself instead.
+    juce::Component window;
+    DropdownListContainer dropdown (nullptr, "TARGET", { "None", "Pitch", "Volume" }, {});
+    window.addAndMakeVisible (dropdown);
+    window.setBounds (100, 100, 300, 200);
+    dropdown.setBounds (50, 50, 200, 100);
+    ASSERT_TRUE (uitest::showAsWindow (window));
+
+    auto* popup = uitest::openPopupMenu (dropdown.comboBox);
+    ASSERT_NE (popup, nullptr);
+    dropdown.refreshFromParameter();
+    auto& repaints = uitest::RepaintCounter::install (window);
+    dropdown.refreshFromParameter();
+    EXPECT_EQ (repaints.count, 0) << "nothing while the popup shows";
+
+    ASSERT_TRUE (uitest::closePopupMenu (*popup));
+    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return ! dropdown.comboBox.isPopupActive(); }, 2000));
+    dropdown.refreshFromParameter();
+    EXPECT_GE (repaints.count, 1);
+    const auto afterClosing = repaints.count;
+    dropdown.refreshFromParameter();
+    EXPECT_EQ (repaints.count, afterClosing) << "once only";
+
+    window.setCachedComponentImage (nullptr);
+    window.removeFromDesktop();
 }
