@@ -252,6 +252,14 @@ def drive_product_editor(app, args):
     app.click(*layout.centre("browser.row0", 0.6))
     app.click(*layout.centre("browser.star0"))
     app.screenshot("browser-picked-and-favoured")
+    # The keys stay with the list: Return leaves the star just clicked alone (the filled star is light
+    # on the selected row's blue), and the arrows move the selection away and back.
+    app.key("Return")
+    check(is_light(app.pixel(*layout.centre("browser.star0"))), "Return after a star click leaves the star filled")
+    app.key("Down")
+    app.key("Up")
+    app.screenshot("browser-keys")
+    check(is_selected_row(app.pixel(*layout.centre("browser.row0", 0.97))), "the arrow keys leave the first row selected")
     app.click(*layout.centre("browser.saveAs"))
     app.click(*layout.centre("saveDialog.name"))
     app.key("ctrl+a")
@@ -276,6 +284,8 @@ def drive_product_editor(app, args):
     app.key("Return")
     app.screenshot("control-editor-value-typed")
 
+    check_long_menu(app, layout)
+
     # Middle C held on the on-screen keyboard lights its key.
     key_x, key_y = layout.centre("key.60", 0.5, 0.85)
     app.xdotool("mousemove", "--sync", key_x, key_y)
@@ -289,6 +299,58 @@ def drive_product_editor(app, args):
     check(not is_light(held), f"the held key lights ({held})")
     check(is_light(app.pixel(key_x, key_y)), "the released key is white again")
     return picked
+
+
+def is_selected_row(colour):
+    r, g, b = colour
+    return r < 60 and g > 150 and b > 200
+
+
+def popup_window(app):
+    others = [w for w in app.visible_windows() if w != app.window]
+    if len(others) != 1:
+        return None
+    text = app.xdotool("getwindowgeometry", "--shell", others[0]) or ""
+    values = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def differing_fraction(app, before, after, area):
+    """The share of the pixels of the area (x, y, w, h) that differ between two screenshots."""
+    x, y, w, h = area
+    crops = []
+    for shot in (before, after):
+        crop = shot[:-4] + "-crop.png"
+        subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", crop], check=True)
+        crops.append(crop)
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", *crops, "null:"],
+                            capture_output=True, text=True)
+    for crop in crops:
+        os.remove(crop)
+    return float(result.stderr.split()[0]) / (w * h)
+
+
+def check_long_menu(app, layout):
+    """The envelope's 26 destinations open whole on the screen, and a choice leaves none of the
+    menu's pixels behind."""
+    app.click(*layout.centre("page.2"))
+    before = app.screenshot("before-long-menu")
+    app.click(*layout.centre("control.EnvelopeDestination1"))
+    popup = wait_for(lambda: popup_window(app), 5)
+    app.screenshot("long-menu")
+    check(popup is not None, "the envelope's destination menu opens")
+    x, y, w, h = popup
+    check(x >= 0 and y >= 0 and x + w <= SCREEN[0] and y + h <= SCREEN[1],
+          f"the menu ({w} x {h} at {x}, {y}) lies inside the {SCREEN[0]} x {SCREEN[1]} screen")
+    # Two columns side by side: the menu is wider than one item is high times the items in a column.
+    check(w > h * 0.6, f"the menu's 26 items stand in two columns ({w} x {h})")
+    app.click(x + w * 3 // 4, y + h - 10)
+    gone = wait_for(lambda: popup_window(app) is None, 5)
+    check(gone, "a choice closes the menu")
+    time.sleep(0.5)
+    after = app.screenshot("long-menu-chosen")
+    changed = differing_fraction(app, before, after, popup)
+    check(changed < 0.02, f"nothing of the menu stays on the screen ({100 * changed:.1f} % of its area changed)")
 
 
 def saved_state(home):
