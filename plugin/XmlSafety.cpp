@@ -1,6 +1,8 @@
 #include "plugin/XmlSafety.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace XmlSafety
 {
@@ -69,6 +71,126 @@ bool readReference (juce::String::CharPointerType& p)
     return true;
 }
 
+/** Walks the markup of a text byte by byte, the way the XML library reads it: comments, CDATA
+    sections and processing instructions are skipped whole, a declaration ("<!DOCTYPE") up to the
+    ">" that balances its "<"s, quoted attribute values up to their closing quote.
+*/
+class MarkupScanner
+{
+public:
+    explicit MarkupScanner (std::string_view textToScan)
+        : text (textToScan)
+    {
+    }
+
+    bool isWithinLimits()
+    {
+        int depth = 0;
+
+        while (position < text.size())
+        {
+            if (text[position] != '<')
+            {
+                ++position;
+                continue;
+            }
+
+            if (startsWith ("<!--"))
+                skipPast ("-->");
+            else if (startsWith ("<![CDATA["))
+                skipPast ("]]>");
+            else if (startsWith ("<?"))
+                skipPast ("?>");
+            else if (startsWith ("<!"))
+                skipDeclaration();
+            else if (startsWith ("</"))
+            {
+                // A stray end tag cannot make room for deeper elements.
+                depth = std::max (0, depth - 1);
+                skipPast (">");
+            }
+            else
+            {
+                if (++depth > maxNestingDepth)
+                    return false;
+
+                const auto tag = readStartTag();
+
+                if (tag.attributes > maxAttributesPerElement)
+                    return false;
+
+                if (tag.isEmptyElement)
+                    --depth;
+            }
+        }
+
+        return true;
+    }
+
+private:
+    struct StartTag
+    {
+        int attributes = 0;
+        bool isEmptyElement = false;
+    };
+
+    bool startsWith (std::string_view prefix) const { return text.compare (position, prefix.size(), prefix) == 0; }
+
+    void skipPast (std::string_view terminator)
+    {
+        const auto found = text.find (terminator, position);
+        position = found == std::string_view::npos ? text.size() : found + terminator.size();
+    }
+
+    void skipDeclaration()
+    {
+        ++position;
+
+        for (int open = 1; open > 0 && position < text.size(); ++position)
+        {
+            if (text[position] == '<')
+                ++open;
+            else if (text[position] == '>')
+                --open;
+        }
+    }
+
+    /** Counts every "=" outside quotes as an attribute, which is at least as many as there are. */
+    StartTag readStartTag()
+    {
+        StartTag tag;
+        auto previous = '<';
+
+        for (++position; position < text.size(); ++position)
+        {
+            const auto c = text[position];
+
+            if (c == '"' || c == '\'')
+            {
+                const auto close = text.find (c, position + 1);
+                position = close == std::string_view::npos ? text.size() : close;
+            }
+            else if (c == '=')
+            {
+                ++tag.attributes;
+            }
+            else if (c == '>')
+            {
+                tag.isEmptyElement = previous == '/';
+                ++position;
+                break;
+            }
+
+            previous = c;
+        }
+
+        return tag;
+    }
+
+    std::string_view text;
+    size_t position = 0;
+};
+
 bool hasOnlyKnownReferences (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -89,14 +211,28 @@ bool hasOnlyKnownReferences (const juce::String& text)
 }
 } // namespace
 
+bool isWithinLimits (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return MarkupScanner (std::string_view (bytes, std::strlen (bytes))).isWithinLimits();
+}
+
 bool hasRepeatedAttribute (const juce::XmlElement& element)
 {
+    // The names sorted once instead of comparing every pair: each name looked up by its index
+    // walks the attribute list, so the pairs took minutes on an element with thousands of them.
     const auto count = element.getNumAttributes();
+    juce::StringArray names;
+    names.ensureStorageAllocated (count);
 
     for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (element.getAttributeName (i) == element.getAttributeName (j))
-                return true;
+        names.add (element.getAttributeName (i));
+
+    names.sort (false);
+
+    for (int i = 1; i < names.size(); ++i)
+        if (names[i] == names[i - 1])
+            return true;
 
     for (auto* child : element.getChildIterator())
         if (hasRepeatedAttribute (*child))
@@ -113,7 +249,8 @@ bool isValidUtf8 (const juce::String& text)
 
 bool isParseable (const juce::String& text)
 {
-    return isValidUtf8 (text) && ! hasProcessingInstructionInsideElement (text) && hasOnlyKnownReferences (text);
+    return isValidUtf8 (text) && isWithinLimits (text) && ! hasProcessingInstructionInsideElement (text) &&
+           hasOnlyKnownReferences (text);
 }
 
 juce::String parseableOrEmpty (const juce::String& text) { return isParseable (text) ? text : juce::String(); }

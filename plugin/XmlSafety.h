@@ -13,12 +13,26 @@
       end), and turns out-of-range references ("&#x7FFFFFFF;") into text that is not UTF-8;
     - it expands entities that a document declares itself, by rules of its own;
     - it walks text that is not valid UTF-8 past its end.
+    - it reads nested elements by recursion, so a document nested some ten thousand levels deep
+      overflows the stack.
     The documents this plug-in reads need none of these: no processing instruction past the XML
     declaration, no entity beyond the five predefined ones, character references only to real
-    characters, UTF-8 text. A text with any of them is treated as unreadable instead.
+    characters, UTF-8 text, and elements nested and attributed far less than `maxNestingDepth`
+    and `maxAttributesPerElement` (our own files nest under ten levels and carry at most three
+    attributes on an element). A text with any of them is treated as unreadable instead.
 */
 namespace XmlSafety
 {
+constexpr int maxNestingDepth = 64;
+constexpr int maxAttributesPerElement = 256;
+
+/** True when no element of `text` lies deeper than `maxNestingDepth` or carries more than
+    `maxAttributesPerElement` attributes. One pass over the text, without parsing it: it counts
+    at least as deep and as many as the XML library would see, so a text it passes cannot take the
+    library deeper.
+*/
+bool isWithinLimits (const juce::String& text);
+
 /** True when `text` holds none of the constructs above, so the XML library can read it safely. */
 bool isParseable (const juce::String& text);
 

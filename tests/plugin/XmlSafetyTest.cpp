@@ -1,8 +1,11 @@
 #include "plugin/XmlSafety.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 // Each refused text is one on which JUCE 7's XML reader hangs, reads beyond the text or makes
 // text that is not UTF-8 (found by the fuzz harnesses of the preset and settings readers).
@@ -51,4 +54,57 @@ TEST (XmlSafetyTest, RefusesTextThatIsNotUtf8)
     EXPECT_FALSE (XmlSafety::isValidUtf8 (text));
     EXPECT_FALSE (XmlSafety::isParseable (text));
     EXPECT_TRUE (XmlSafety::isValidUtf8 (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"))));
+}
+
+// JUCE 7's XML reader recurses once per nesting level (40 000 levels overflow its stack) and an
+// element with thousands of attributes took minutes to check: the limits stop both before it runs,
+// counting what the reader would see and nothing that only looks like markup.
+TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
+{
+    using namespace HostileXml;
+    constexpr auto depth = XmlSafety::maxNestingDepth;
+    constexpr auto attributes = XmlSafety::maxAttributesPerElement;
+    const auto repeat = [] (const std::string& part, int times)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += part;
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool withinLimits;
+    };
+    const std::vector<Case> cases {
+        { "nested to the limit", nested (depth), true },
+        { "nested one deeper", nested (depth + 1), false },
+        { "nested 40 000 deep", plist (nested (40000)), false },
+        { "nested 100 000 deep, never closed", repeat ("<a>", 100000), false },
+        { "self-closing siblings do not nest", nested (depth - 1, "a", repeat ("<b/>", 10000)), true },
+        { "empty elements at the limit", nested (depth - 1, "a", nested (1, "b") + "<c/><d />"), true },
+        { "markup inside comments, CDATA and a declaration is no element",
+          "<!DOCTYPE a [<!ELEMENT a ANY>]>" +
+              nested (depth, "a", "<!--" + nested (5, "x") + "--><![CDATA[" + nested (5, "y") + "]]>"),
+          true },
+        { "\"/>\" inside a value does not close the element", repeat ("<a v=\"/>\" w='/>'>", depth + 1), false },
+        { "stray end tags make no room", std::string ("</a></a></a></a>") + nested (depth + 1), false },
+        { "attributes to the limit", manyAttributes (attributes), true },
+        { "one attribute more", manyAttributes (attributes + 1), false },
+        { "10 000 attributes", manyAttributes (10000), false },
+        { "\"=\" inside a value is no attribute", "<a v=\"" + std::string ((size_t) attributes * 2, '=') + "\"/>",
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
+        EXPECT_EQ (XmlSafety::isParseable (text), c.withinLimits);
+    }
 }

@@ -1,0 +1,101 @@
+#include "plugin/UserFileReader.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UserFileReader
+{
+namespace
+{
+bool isRegularOfSaneSize (const struct stat& info)
+{
+    return S_ISREG (info.st_mode) && info.st_size >= 0 && info.st_size <= maxFileBytes;
+}
+
+/** Closes the descriptor when it goes out of scope. */
+struct Descriptor
+{
+    explicit Descriptor (int fileDescriptor)
+        : fd (fileDescriptor)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    const int fd;
+
+    JUCE_DECLARE_NON_COPYABLE (Descriptor)
+};
+} // namespace
+
+bool isReadable (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info = {};
+
+    return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && isRegularOfSaneSize (info) &&
+           ::access (path.toRawUTF8(), R_OK) == 0;
+}
+
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return std::nullopt;
+
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked on what was
+    // opened, so a file swapped after a check cannot slip through.
+    const Descriptor descriptor (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info = {};
+
+    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! isRegularOfSaneSize (info))
+        return std::nullopt;
+
+    // A file growing while it is read is read up to the cap and refused beyond it.
+    juce::MemoryBlock data ((size_t) info.st_size + 1);
+    size_t total = 0;
+
+    for (;;)
+    {
+        if (total == data.getSize())
+        {
+            if ((juce::int64) total > maxFileBytes)
+                return std::nullopt;
+
+            data.setSize (std::min ((size_t) maxFileBytes + 1, total * 2 + 1));
+        }
+
+        const auto got = ::read (descriptor.fd, static_cast<char*> (data.getData()) + total, data.getSize() - total);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return std::nullopt;
+
+        if (got == 0)
+            break;
+
+        total += (size_t) got;
+    }
+
+    if ((juce::int64) total > maxFileBytes)
+        return std::nullopt;
+
+    data.setSize (total);
+    return data;
+}
+
+juce::String readText (const juce::File& file)
+{
+    const auto data = readBytes (file);
+    return data.has_value() ? juce::String::createStringFromData (data->getData(), (int) data->getSize())
+                            : juce::String();
+}
+} // namespace UserFileReader

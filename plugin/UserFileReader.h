@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** Reads the files that the user's folders hold (user presets, the settings file), which anything
+    may have put there: a FIFO blocks a plain read forever, a link to a device never ends, a huge
+    file takes seconds and hundreds of megabytes. Only a regular file (after resolving links) of at
+    most `maxFileBytes` is read; anything else is refused, and its callers treat it as a damaged
+    file. Never blocks: a FIFO is opened without waiting for a writer and then refused.
+*/
+namespace UserFileReader
+{
+/** Far above a real preset (a few kilobytes) or settings file (a few hundred kilobytes with
+    thousands of favourites).
+*/
+constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+
+/** True when `file`, after resolving links, is a regular file of at most `maxFileBytes` that this
+    process may read. Opens nothing.
+*/
+bool isReadable (const juce::File& file);
+
+/** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
+
+/** The file's text, taken as `juce::File::loadFileAsString` takes it, or an empty text when the
+    file is refused.
+*/
+juce::String readText (const juce::File& file);
+} // namespace UserFileReader
