@@ -261,3 +261,39 @@ TEST_F (OrlanProcessorFixture, BlocksAllocateNothingWithMidiAKeyboardAndLongSpan
 
     processor.setMidiDelegate (nullptr);
 }
+
+// A host that sends four times the length it prepared for hears what the prepared-length pieces
+// would play, and the pieces allocate nothing on the audio thread.
+TEST_F (OrlanProcessorFixture, ABlockLongerThanPreparedSoundsAsItsPiecesAndAllocatesNothing)
+{
+    OrlanProcessor pieces;
+    processor.prepareToPlay (sampleRate, blockLength);
+    pieces.prepareToPlay (sampleRate, blockLength);
+    const auto expected = renderPhrase (pieces, 40, 57);
+
+    constexpr int piecesPerBlock = 4;
+    juce::AudioBuffer<float> block (2, piecesPerBlock * blockLength);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+
+    for (int b = 0; b < 40 / piecesPerBlock; ++b)
+    {
+        // The phrase's note-on (block 0 at 17) and note-off (block 20 at 5) in the longer blocks.
+        midi.clear();
+
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, static_cast<juce::uint8> (100)), 17);
+
+        if (b == 20 / piecesPerBlock)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 57), 5);
+
+        vantrel::test::AllocationCounter counter;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (counter.count(), 0u) << "block " << b;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                ASSERT_EQ (block.getSample (c, i), expected.getSample (c, b * block.getNumSamples() + i))
+                    << "channel " << c << " sample " << b * block.getNumSamples() + i;
+    }
+}
