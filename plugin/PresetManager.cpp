@@ -40,7 +40,8 @@ std::vector<Object*> rawPointers (const std::vector<std::unique_ptr<Object>>& ow
 */
 juce::String readPresetFileText (const juce::File& file)
 {
-    return XmlSafety::parseableOrEmpty (UserFileReader::readText (file));
+    const auto data = UserFileReader::readBytes (file);
+    return data.has_value() ? XmlSafety::parseableTextOf (data->getData(), data->getSize()) : juce::String();
 }
 
 /** The files of a folder whose names end in the extension, also links (dangling or looping ones

@@ -91,11 +91,4 @@ std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
     data.setSize (total);
     return data;
 }
-
-juce::String readText (const juce::File& file)
-{
-    const auto data = readBytes (file);
-    return data.has_value() ? juce::String::createStringFromData (data->getData(), (int) data->getSize())
-                            : juce::String();
-}
 } // namespace UserFileReader

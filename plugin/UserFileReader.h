@@ -25,8 +25,4 @@ bool isReadable (const juce::File& file);
 /** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
 
-/** The file's text, taken as `juce::File::loadFileAsString` takes it, or an empty text when the
-    file is refused.
-*/
-juce::String readText (const juce::File& file);
 } // namespace UserFileReader

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace XmlSafety
@@ -254,4 +255,17 @@ bool isParseable (const juce::String& text)
 }
 
 juce::String parseableOrEmpty (const juce::String& text) { return isParseable (text) ? text : juce::String(); }
+
+juce::String parseableTextOf (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    const auto isUtf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
+                                       juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+
+    if (size > (size_t) std::numeric_limits<int>::max() ||
+        (! isUtf16 && size > 0 && ! MarkupScanner (std::string_view (bytes, size)).isWithinLimits()))
+        return {};
+
+    return parseableOrEmpty (juce::String::createStringFromData (data, (int) size));
+}
 } // namespace XmlSafety

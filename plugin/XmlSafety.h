@@ -39,6 +39,12 @@ bool isParseable (const juce::String& text);
 /** `text` when it is parseable, otherwise an empty text, which reads as no document. */
 juce::String parseableOrEmpty (const juce::String& text);
 
+/** The text of a document's bytes as `juce::String::createStringFromData` takes them (byte-order
+    marks, UTF-16), when it is parseable, otherwise an empty text. UTF-8 bytes are first checked
+    against the limits as they are, so that a refused document costs no conversion.
+*/
+juce::String parseableTextOf (const void* data, size_t size);
+
 /** True when some element of the tree names one attribute twice. Such a document is not
     well-formed XML, but the XML library reads it, and a value tree made from it holds the
     property twice, so that reading and writing the property reach different copies.

@@ -108,3 +108,24 @@ TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
         EXPECT_EQ (XmlSafety::isParseable (text), c.withinLimits);
     }
 }
+
+// Files and archive entries are checked on their bytes before conversion; UTF-16 text (whose
+// markup bytes are not ASCII) is left to the check on the converted text.
+TEST (XmlSafetyTest, DocumentBytesAreCheckedBeforeAndAfterConversion)
+{
+    using namespace HostileXml;
+    const auto siblings =
+        "<plist>" + nested (1, "a") + nested (1, "a") + nested (XmlSafety::maxNestingDepth - 1, "b") + "</plist>";
+    juce::MemoryOutputStream utf16;
+    utf16.writeShort ((short) 0xfeff);
+
+    for (const auto c : siblings)
+        utf16.writeShort ((short) c);
+
+    const auto deep = plist (nested (40000));
+    const auto fine = plist ("<key>Volume</key><real>-6</real>");
+
+    EXPECT_EQ (XmlSafety::parseableTextOf (fine.data(), fine.size()), juce::String (fine));
+    EXPECT_EQ (XmlSafety::parseableTextOf (utf16.getData(), utf16.getDataSize()), juce::String (siblings));
+    EXPECT_EQ (XmlSafety::parseableTextOf (deep.data(), deep.size()), juce::String());
+}
