@@ -44,12 +44,12 @@ juce::String readPresetFileText (const juce::File& file)
     return data.has_value() ? XmlSafety::parseableTextOf (data->getData(), data->getSize()) : juce::String();
 }
 
-/** The files of a folder whose names end in the extension, also links (dangling or looping ones
-    too), FIFOs and devices: the listing keeps only what `UserFileReader::isReadable` passes.
+/** The entries of a folder whose names end in the extension, also links (dangling or looping
+    ones too), FIFOs and devices: the listing keeps only what `UserFileReader::isReadable` passes.
 */
 juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::string& extension)
 {
-    return folder.findChildFiles (juce::File::findFiles, false, "*." + juce::String (extension));
+    return UserFileReader::findEntries (folder, juce::String (extension));
 }
 } // namespace
 
@@ -272,7 +272,7 @@ void PresetManager::deleteLegacyUserPresetFile (const juce::String& presetName)
     const auto upperName = presetName.toUpperCase();
 
     for (const auto& file : findPresetFiles (legacyFolder, presetExtension))
-        if (file.getFileNameWithoutExtension().toUpperCase() == upperName)
+        if (! file.isDirectory() && file.getFileNameWithoutExtension().toUpperCase() == upperName)
             file.deleteFile();
 }
 

@@ -101,9 +101,9 @@ bool isSafeToRead (const juce::File& file)
     // so a character cut there is walked past the end as well.
     constexpr int firstReadBytes = 8192;
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size) ||
+    if (! XmlSafety::isValidUtf8 (bytes, size) ||
         (size + (size_t) byteOrderMark > (size_t) firstReadBytes &&
-         ! juce::CharPointer_UTF8::isValidString (bytes, firstReadBytes - byteOrderMark)))
+         ! XmlSafety::isValidUtf8 (bytes, (size_t) (firstReadBytes - byteOrderMark))))
         return false;
 
     const auto text = juce::String::fromUTF8 (bytes, (int) size);

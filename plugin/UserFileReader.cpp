@@ -1,7 +1,12 @@
 #include "plugin/UserFileReader.h"
 
+#include "plugin/XmlSafety.h"
+
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +37,38 @@ struct Descriptor
     JUCE_DECLARE_NON_COPYABLE (Descriptor)
 };
 } // namespace
+
+juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension)
+{
+    juce::Array<juce::File> found;
+    const auto path = folder.getFullPathName();
+
+    if (path.isEmpty())
+        return found;
+
+    // Listed here rather than through the library, which makes every name a string before any
+    // check, and whose string constructor overflows the heap on some invalid names.
+    auto* directory = ::opendir (path.toRawUTF8());
+
+    if (directory == nullptr)
+        return found;
+
+    const auto suffix = ("." + extension).toLowerCase().toStdString();
+
+    while (const auto* entry = ::readdir (directory))
+    {
+        const auto length = std::strlen (entry->d_name);
+
+        if (length <= suffix.size() || ! XmlSafety::isValidUtf8 (entry->d_name, length) ||
+            ::strcasecmp (entry->d_name + length - suffix.size(), suffix.c_str()) != 0)
+            continue;
+
+        found.add (folder.getChildFile (juce::String::fromUTF8 (entry->d_name, (int) length)));
+    }
+
+    ::closedir (directory);
+    return found;
+}
 
 bool isReadable (const juce::File& file)
 {

@@ -22,6 +22,13 @@ constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
 */
 bool isReadable (const juce::File& file);
 
+/** The entries of `folder` (not its sub-folders) whose names end in "." and `extension`, in any
+    case, whatever they are (files, links, FIFOs, devices, folders): `isReadable` tells which can be
+    read. Names that are not valid UTF-8 are left out: the text library cannot hold them safely
+    (see `XmlSafety::isValidUtf8`), nor could they be shown.
+*/
+juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension);
+
 /** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
 

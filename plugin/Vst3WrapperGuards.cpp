@@ -1,8 +1,9 @@
 #include "plugin/Vst3WrapperGuards.h"
 
+#include "plugin/XmlSafety.h"
+
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace Vst3WrapperGuards
 {
@@ -119,8 +120,7 @@ private:
     /** The text library walks text that is not UTF-8 past its end. */
     static bool isUtf8 (const uint8_t* text, size_t length)
     {
-        return length <= (size_t) std::numeric_limits<int>::max() &&
-               juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (text), (int) length);
+        return XmlSafety::isValidUtf8 (reinterpret_cast<const char*> (text), length);
     }
 
     /** As `juce::InputStream::readCompressedInt`: a byte giving the length (top bit: negative),

@@ -685,13 +685,15 @@ TEST_F (PresetManagerTest, APlainFileInPlaceOfThePresetFolderStillListsTheOlderL
 
 // Odd user folders crashed, hung or exhausted the plug-in at creation: deep documents overflowed the
 // XML reader's stack, a FIFO blocked the read forever, a link to /dev/zero read until memory ran out,
-// a 200 MB file took seconds. The list now holds what it can load: deep documents read as damaged
-// presets (defaults), the rest is left out; the good preset beside them is untouched.
+// a 200 MB file took seconds, and names that are not UTF-8 showed mangled (overlong forms overflow
+// the text library's heap). The list now holds what it can load and name: deep documents read as
+// damaged presets (defaults), the rest is left out; the good preset beside them is untouched.
 TEST_F (PresetManagerTest, HostileUserFilesNeitherCrashNorHangAndListOnlyWhatLoads)
 {
     const auto presetFolder = writeUserPresets (1);
     const auto entries = HostileUserFiles::write (presetFolder, home.getProductFolder());
     ASSERT_FALSE (entries.empty());
+    ASSERT_TRUE (HostileUserFiles::writeNamesThatAreNotUtf8 (presetFolder));
 
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
@@ -702,6 +704,11 @@ TEST_F (PresetManagerTest, HostileUserFilesNeitherCrashNorHangAndListOnlyWhatLoa
 
     ASSERT_NE (find ("USER 0"), nullptr);
     EXPECT_EQ (find ("USER 0")->categories, strings ({ "bass" }));
+
+    // Names that are not UTF-8 are left out: the text library cannot hold them safely.
+    const auto regularFiles =
+        std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return e.isRegularFile; });
+    EXPECT_EQ (manager->getUserDirectory()->presets.size(), (size_t) regularFiles + 1);
 
     for (const auto& entry : entries)
     {

@@ -56,6 +56,41 @@ TEST (XmlSafetyTest, RefusesTextThatIsNotUtf8)
     EXPECT_TRUE (XmlSafety::isValidUtf8 (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"))));
 }
 
+// The text library's own check passes overlong forms, which its string constructor measures
+// shorter than it copies them: only what is strictly UTF-8 may become a string.
+TEST (XmlSafetyTest, Utf8IsCheckedStrictly)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const std::vector<Case> cases {
+        { "ASCII, two, three and four bytes", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true },
+        { "the last code point", "\xf4\x8f\xbf\xbf", true },
+        { "overlong zero",
+          "a\xc0\x80"
+          "b",
+          false },
+        { "overlong ASCII", "\xc1\xbf", false },
+        { "overlong three bytes", "\xe0\x80\xaf", false },
+        { "overlong four bytes", "\xf0\x80\x80\xaf", false },
+        { "surrogate", "\xed\xa0\x80", false },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "five-byte lead", "\xf8\x88\x80\x80\x80", false },
+        { "stray continuation", "a\x80", false },
+        { "lead without its continuation", "\xe2\x82", false },
+        { "Latin-1", "Caf\xe9", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (XmlSafety::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid);
+    }
+}
+
 // JUCE 7's XML reader recurses once per nesting level (40 000 levels overflow its stack) and an
 // element with thousands of attributes took minutes to check: the limits stop both before it runs,
 // counting what the reader would see and nothing that only looks like markup.

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,32 @@ inline bool makeLink (const juce::File& file, const char* target)
 inline bool makeHuge (const juce::File& file, juce::int64 bytes)
 {
     return file.create().wasOk() && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) bytes) == 0;
+}
+
+/** Names that are not UTF-8: a Latin-1 "é", and overlong forms, on which the text library's
+    string constructor measures less than it copies. Made through the system's own calls, since
+    the text library cannot hold them.
+*/
+inline bool writeNamesThatAreNotUtf8 (const juce::File& folder)
+{
+    for (const auto* name :
+         { "Caf\xe9.orprs", "Over\xc0\x80long.orprs", "Over\xc1\xbflong.orprs", "Five\xf8\x80\x80\x80.orprs" })
+    {
+        const auto path = folder.getFullPathName().toStdString() + "/" + name;
+        const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        if (fd < 0)
+            return false;
+
+        const std::string text = HostileXml::plist ("<key>Volume</key><real>-3</real>");
+        const auto written = ::write (fd, text.data(), text.size());
+        ::close (fd);
+
+        if (written != (ssize_t) text.size())
+            return false;
+    }
+
+    return true;
 }
 
 /** Writes every kind into `presetFolder` (and a deep document into `olderFolder`), both existing;
