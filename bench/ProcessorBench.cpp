@@ -4,8 +4,24 @@
 
 #include "bench/BenchHome.h"
 #include "plugin/OrlanProcessor.h"
+#include "plugin/SettingsFile.h"
+#include "plugin/UserPresetFolders.h"
+#include "tests/support/HostileUserFiles.h"
 
 #include <benchmark/benchmark.h>
+
+/** One timed start-up: construction up to the end of the first preparation. */
+static void createAndPrepare (benchmark::State& state)
+{
+    auto processor = std::make_unique<OrlanProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    benchmark::DoNotOptimize (processor->getTotalNumOutputChannels());
+
+    // Destruction waits for the category task's current pause; not part of start-up.
+    state.PauseTiming();
+    processor.reset();
+    state.ResumeTiming();
+}
 
 static void BM_ProcessorConstructionToReady (benchmark::State& state)
 {
@@ -13,18 +29,52 @@ static void BM_ProcessorConstructionToReady (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     for (auto _ : state)
-    {
-        auto processor = std::make_unique<OrlanProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        benchmark::DoNotOptimize (processor->getTotalNumOutputChannels());
-
-        // Destruction waits for the category task's current pause; not part of start-up.
-        state.PauseTiming();
-        processor.reset();
-        state.ResumeTiming();
-    }
+        createAndPrepare (state);
 }
 BENCHMARK (BM_ProcessorConstructionToReady)->Unit (benchmark::kMillisecond);
+
+// Creation with user folders that hold every kind of hostile file against clean ones. First
+// argument 1: the preset folders hold documents nested 40 000 deep and with 10 000 attributes, a
+// FIFO, a link to /dev/zero, a 200 MB file, dangling and looping links. Second argument: the
+// settings file is there (0), missing as at a first start (1), or a FIFO (2), which each creation
+// moves aside and replaces by a new file, as a first start makes one. The hostile folders should
+// cost no more than twice the clean ones: compare 1/0 with 0/0, and 1/2 with 0/1.
+static void BM_ProcessorCreationWithHostileUserFolders (benchmark::State& state)
+{
+    BenchHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto settingsFile = createSettingsFile()->getFile();
+
+    if (state.range (0) != 0 && HostileUserFiles::write (getUserFolder ("Presets"), getUserFolder ({})).empty())
+    {
+        state.SkipWithError ("the system refused a hostile file");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        for (const auto& aside :
+             settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.unreadable*"))
+            aside.deleteFile();
+
+        if (state.range (1) != 0)
+            settingsFile.deleteFile();
+
+        if (state.range (1) == 2)
+            HostileUserFiles::makeFifo (settingsFile);
+
+        state.ResumeTiming();
+        createAndPrepare (state);
+    }
+}
+BENCHMARK (BM_ProcessorCreationWithHostileUserFolders)
+    ->Args ({ 0, 0 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 2 })
+    ->Unit (benchmark::kMillisecond);
 
 // A host opening a project: the processor's state restored from what it saved.
 static void BM_HostStateRestore (benchmark::State& state)

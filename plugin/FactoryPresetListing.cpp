@@ -30,7 +30,7 @@ juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, int entryIndex)
 juce::String readArchiveEntryText (juce::ZipFile& archive, int entryIndex)
 {
     const auto data = readArchiveEntry (archive, entryIndex);
-    return XmlSafety::parseableOrEmpty (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return XmlSafety::parseableTextOf (data.getData(), data.getSize());
 }
 
 FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const std::string& presetExtension,

@@ -143,7 +143,7 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     // every well-formed text safely: such a state is text that does not parse.
     const auto* text = bytes + headerBytes;
 
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
+    if (! XmlSafety::isValidUtf8 (text, static_cast<size_t> (length)))
         return nullptr;
 
     const auto xmlText = juce::String::fromUTF8 (text, static_cast<int> (length));

@@ -82,8 +82,12 @@ PluginProcessor::~PluginProcessor()
 //==============================================================================
 const juce::String PluginProcessor::getName() const { return "QUORIN Vantrel"; }
 
-void PluginProcessor::prepareToPlay (double sampleRate, int)
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // A host that names no usable length is not held to one.
+    preparedBlockSamples = std::max (maximumExpectedSamplesPerBlock, 0);
+    pieceMidi.ensureSize (4096);
+
     if (auto* bus = getBus (false, 0))
         kernel->outputChannelCount = bus->getNumberOfChannels();
     else
@@ -117,6 +121,12 @@ void PluginProcessor::releaseResources() {}
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    if (preparedBlockSamples > 0 && buffer.getNumSamples() > preparedBlockSamples)
+    {
+        processInPreparedPieces (buffer, midiMessages);
+        return;
+    }
+
     juce::ScopedNoDenormals noDenormals;
 
     readTransport();
@@ -151,6 +161,38 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // The host gets no MIDI back; clearing keeps the buffer's memory, so nothing is freed here.
     midiMessages.clear();
     fillMidiOutput (midiMessages);
+}
+
+void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    // Hosts do send more than they prepared for. Each piece gets the events that fall in it, at
+    // positions clamped into the block as the body clamps them; the views refer to the host's
+    // channels, and the piece's MIDI buffer grows only for more events than it was sized for.
+    const auto blockLength = buffer.getNumSamples();
+    auto event = midiMessages.cbegin();
+
+    for (int start = 0; start < blockLength; start += preparedBlockSamples)
+    {
+        const auto end = std::min (start + preparedBlockSamples, blockLength);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, end - start);
+        pieceMidi.clear();
+
+        for (; event != midiMessages.cend(); ++event)
+        {
+            const auto message = *event;
+            const auto position = clampPosition (message.samplePosition, blockLength);
+
+            if (position >= end)
+                break;
+
+            pieceMidi.addEvent (message.data, message.numBytes, position - start);
+        }
+
+        processBlock (piece, pieceMidi);
+    }
+
+    // As after a block of the prepared length, the host gets no MIDI back.
+    midiMessages.clear();
 }
 
 void PluginProcessor::processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer)

@@ -32,7 +32,9 @@ struct MidiSubBlock
     Block processing splits the host block at every note-on and note-off that does not fall on the
     current span's start (controllers never split), hands each span's MIDI to `handleMidi` and
     renders the span through `renderBlock` in pieces of at most `maxBlockSamples`, the size of
-    every engine buffer.
+    every engine buffer. A block longer than the host prepared for is first cut into pieces of the
+    prepared length, each played as if the host had sent it (with the host's transport as it gave
+    it for the whole block); before the first preparation a block of any length plays whole.
 
     Threads
     - Audio thread: `processBlock`, `handleMidi`, `renderBlock`. It never allocates or locks.
@@ -175,6 +177,12 @@ public:
 private:
     void readTransport();
     void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);
+    void processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+
+    /** The block length the host last prepared for; 0 until it prepares. */
+    int preparedBlockSamples = 0;
+    /** One piece's MIDI when a block longer than prepared is played in pieces; sized when prepared. */
+    juce::MidiBuffer pieceMidi;
 
     /** Parameter index by host parameter ID, for the parameter listener. */
     std::map<juce::String, int> idsByName;

@@ -3,6 +3,7 @@
 #include "plugin/FactoryPresetListing.h"
 
 #include "plugin/Platform.h"
+#include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
 #include "plugin/XmlSafety.h"
 
@@ -34,15 +35,21 @@ std::vector<Object*> rawPointers (const std::vector<std::unique_ptr<Object>>& ow
     return result;
 }
 
-/** A user preset file's text, or an empty text (no document) when the XML library cannot read it safely. */
+/** A user preset file's text, or an empty text (no document) when the file is refused (see
+    `UserFileReader`) or the XML library cannot read it safely.
+*/
 juce::String readPresetFileText (const juce::File& file)
 {
-    return XmlSafety::parseableOrEmpty (file.loadFileAsString());
+    const auto data = UserFileReader::readBytes (file);
+    return data.has_value() ? XmlSafety::parseableTextOf (data->getData(), data->getSize()) : juce::String();
 }
 
+/** The entries of a folder whose names end in the extension, also links (dangling or looping
+    ones too), FIFOs and devices: the listing keeps only what `UserFileReader::isReadable` passes.
+*/
 juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::string& extension)
 {
-    return folder.findChildFiles (juce::File::findFiles, false, "*." + juce::String (extension));
+    return UserFileReader::findEntries (folder, juce::String (extension));
 }
 } // namespace
 
@@ -206,8 +213,13 @@ void PresetManager::rescanUserPresets()
 
     juce::StringArray listedNames;
 
+    // The list holds only files it can load: a dangling link, a FIFO, a device or a huge file
+    // would be a preset that loads as nothing and that DELETE could not remove.
     for (const auto& file : findPresetFiles (folder, presetExtension))
     {
+        if (! UserFileReader::isReadable (file))
+            continue;
+
         const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
         listedNames.add (presetName);
         addUserPreset (file, presetName);
@@ -221,7 +233,7 @@ void PresetManager::rescanUserPresets()
         {
             const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
 
-            if (! listedNames.contains (presetName))
+            if (! listedNames.contains (presetName) && UserFileReader::isReadable (file))
                 addUserPreset (file, presetName);
         }
     }
@@ -260,7 +272,7 @@ void PresetManager::deleteLegacyUserPresetFile (const juce::String& presetName)
     const auto upperName = presetName.toUpperCase();
 
     for (const auto& file : findPresetFiles (legacyFolder, presetExtension))
-        if (file.getFileNameWithoutExtension().toUpperCase() == upperName)
+        if (! file.isDirectory() && file.getFileNameWithoutExtension().toUpperCase() == upperName)
             file.deleteFile();
 }
 
@@ -445,7 +457,8 @@ bool PresetManager::deletePreset (Preset* preset)
     const auto file = preset->path;
     const auto presetName = preset->name;
 
-    if (! file.deleteFile())
+    // A file that is still there (a link the folder would not let go) was not deleted.
+    if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
         return false;
 
     // A copy in the older location was hidden by this file; it must not come back.

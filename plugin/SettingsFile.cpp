@@ -1,5 +1,6 @@
 #include "plugin/SettingsFile.h"
 
+#include "plugin/UserFileReader.h"
 #include "plugin/XmlSafety.h"
 
 namespace
@@ -55,17 +56,24 @@ bool isSafeToLoad (const juce::String& text)
 }
 
 /** False for a file that the property file would hand to the XML library and that could hang it
-    or make it read beyond the text. The binary layouts (the one written here, compressed, and the
-    plain one) never reach XML. The XML library parses a file's bytes in place as UTF-8, so the
-    bytes themselves must be valid UTF-8.
+    or make it read beyond the text, and for anything that is not a regular file of a sane size
+    (`UserFileReader`): the property file would wait forever on a FIFO and read a link to a device
+    until memory runs out. The binary layouts (the one written here, compressed, and the plain one)
+    never reach XML. The XML library parses a file's bytes in place as UTF-8, so the bytes
+    themselves must be valid UTF-8. A missing file (also a dangling link) is left to the property
+    file, which then reads nothing.
 */
 bool isSafeToRead (const juce::File& file)
 {
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data))
+    if (! file.exists())
         return true;
 
+    const auto read = UserFileReader::readBytes (file);
+
+    if (! read.has_value())
+        return false;
+
+    const auto& data = *read;
     const auto* bytes = static_cast<const char*> (data.getData());
     auto size = data.getSize();
 
@@ -93,9 +101,9 @@ bool isSafeToRead (const juce::File& file)
     // so a character cut there is walked past the end as well.
     constexpr int firstReadBytes = 8192;
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size) ||
+    if (! XmlSafety::isValidUtf8 (bytes, size) ||
         (size + (size_t) byteOrderMark > (size_t) firstReadBytes &&
-         ! juce::CharPointer_UTF8::isValidString (bytes, firstReadBytes - byteOrderMark)))
+         ! XmlSafety::isValidUtf8 (bytes, (size_t) (firstReadBytes - byteOrderMark))))
         return false;
 
     const auto text = juce::String::fromUTF8 (bytes, (int) size);
@@ -129,10 +137,15 @@ std::unique_ptr<juce::PropertiesFile> createSettingsFile()
 
     const auto file = options.getDefaultFile();
 
-    if (file.existsAsFile() && ! isSafeToRead (file))
-        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+    auto readable = ! file.existsAsFile() || isSafeToRead (file);
 
-    auto settings = std::make_unique<juce::PropertiesFile> (options);
+    if (! readable)
+        readable =
+            file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+
+    // A file that could not be moved aside is never read: the settings then live in memory only.
+    auto settings = readable ? std::make_unique<juce::PropertiesFile> (options)
+                             : std::make_unique<juce::PropertiesFile> (juce::File(), options);
     settings->setValue (buildProductTitleKey(), productTitle);
     settings->saveIfNeeded();
     return settings;

@@ -1,6 +1,9 @@
 #include "plugin/XmlSafety.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 namespace XmlSafety
 {
@@ -69,6 +72,126 @@ bool readReference (juce::String::CharPointerType& p)
     return true;
 }
 
+/** Walks the markup of a text byte by byte, the way the XML library reads it: comments, CDATA
+    sections and processing instructions are skipped whole, a declaration ("<!DOCTYPE") up to the
+    ">" that balances its "<"s, quoted attribute values up to their closing quote.
+*/
+class MarkupScanner
+{
+public:
+    explicit MarkupScanner (std::string_view textToScan)
+        : text (textToScan)
+    {
+    }
+
+    bool isWithinLimits()
+    {
+        int depth = 0;
+
+        while (position < text.size())
+        {
+            if (text[position] != '<')
+            {
+                ++position;
+                continue;
+            }
+
+            if (startsWith ("<!--"))
+                skipPast ("-->");
+            else if (startsWith ("<![CDATA["))
+                skipPast ("]]>");
+            else if (startsWith ("<?"))
+                skipPast ("?>");
+            else if (startsWith ("<!"))
+                skipDeclaration();
+            else if (startsWith ("</"))
+            {
+                // A stray end tag cannot make room for deeper elements.
+                depth = std::max (0, depth - 1);
+                skipPast (">");
+            }
+            else
+            {
+                if (++depth > maxNestingDepth)
+                    return false;
+
+                const auto tag = readStartTag();
+
+                if (tag.attributes > maxAttributesPerElement)
+                    return false;
+
+                if (tag.isEmptyElement)
+                    --depth;
+            }
+        }
+
+        return true;
+    }
+
+private:
+    struct StartTag
+    {
+        int attributes = 0;
+        bool isEmptyElement = false;
+    };
+
+    bool startsWith (std::string_view prefix) const { return text.compare (position, prefix.size(), prefix) == 0; }
+
+    void skipPast (std::string_view terminator)
+    {
+        const auto found = text.find (terminator, position);
+        position = found == std::string_view::npos ? text.size() : found + terminator.size();
+    }
+
+    void skipDeclaration()
+    {
+        ++position;
+
+        for (int open = 1; open > 0 && position < text.size(); ++position)
+        {
+            if (text[position] == '<')
+                ++open;
+            else if (text[position] == '>')
+                --open;
+        }
+    }
+
+    /** Counts every "=" outside quotes as an attribute, which is at least as many as there are. */
+    StartTag readStartTag()
+    {
+        StartTag tag;
+        auto previous = '<';
+
+        for (++position; position < text.size(); ++position)
+        {
+            const auto c = text[position];
+
+            if (c == '"' || c == '\'')
+            {
+                const auto close = text.find (c, position + 1);
+                position = close == std::string_view::npos ? text.size() : close;
+            }
+            else if (c == '=')
+            {
+                ++tag.attributes;
+            }
+            else if (c == '>')
+            {
+                tag.isEmptyElement = previous == '/';
+                ++position;
+                break;
+            }
+
+            previous = c;
+        }
+
+        return tag;
+    }
+
+    std::string_view text;
+    size_t position = 0;
+};
+
 bool hasOnlyKnownReferences (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -89,14 +212,28 @@ bool hasOnlyKnownReferences (const juce::String& text)
 }
 } // namespace
 
+bool isWithinLimits (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return MarkupScanner (std::string_view (bytes, std::strlen (bytes))).isWithinLimits();
+}
+
 bool hasRepeatedAttribute (const juce::XmlElement& element)
 {
+    // The names sorted once instead of comparing every pair: each name looked up by its index
+    // walks the attribute list, so the pairs took minutes on an element with thousands of them.
     const auto count = element.getNumAttributes();
+    juce::StringArray names;
+    names.ensureStorageAllocated (count);
 
     for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (element.getAttributeName (i) == element.getAttributeName (j))
-                return true;
+        names.add (element.getAttributeName (i));
+
+    names.sort (false);
+
+    for (int i = 1; i < names.size(); ++i)
+        if (names[i] == names[i - 1])
+            return true;
 
     for (auto* child : element.getChildIterator())
         if (hasRepeatedAttribute (*child))
@@ -108,13 +245,71 @@ bool hasRepeatedAttribute (const juce::XmlElement& element)
 bool isValidUtf8 (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
-    return juce::CharPointer_UTF8::isValidString (bytes, (int) std::strlen (bytes));
+    return isValidUtf8 (bytes, std::strlen (bytes));
+}
+
+bool isValidUtf8 (const char* bytes, size_t size)
+{
+    const auto* p = reinterpret_cast<const uint8_t*> (bytes);
+    const auto* const end = p + size;
+
+    while (p < end && *p != 0)
+    {
+        const auto lead = *p;
+
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        // The continuation bytes each sequence takes, its lead bits and its smallest code point.
+        const auto continuations = (lead & 0xe0) == 0xc0   ? 1
+                                   : (lead & 0xf0) == 0xe0 ? 2
+                                   : (lead & 0xf8) == 0xf0 ? 3
+                                                           : 0;
+
+        if (continuations == 0 || end - p <= continuations)
+            return false;
+
+        constexpr uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
+        auto code = (uint32_t) (lead & (0x7f >> (continuations + 1)));
+
+        for (int i = 1; i <= continuations; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+            code = (code << 6) | (uint32_t) (p[i] & 0x3f);
+        }
+
+        if (code < smallest[continuations] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        p += continuations + 1;
+    }
+
+    return true;
 }
 
 bool isParseable (const juce::String& text)
 {
-    return isValidUtf8 (text) && ! hasProcessingInstructionInsideElement (text) && hasOnlyKnownReferences (text);
+    return isValidUtf8 (text) && isWithinLimits (text) && ! hasProcessingInstructionInsideElement (text) &&
+           hasOnlyKnownReferences (text);
 }
 
 juce::String parseableOrEmpty (const juce::String& text) { return isParseable (text) ? text : juce::String(); }
+
+juce::String parseableTextOf (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    const auto isUtf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
+                                       juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+
+    if (size > (size_t) std::numeric_limits<int>::max() ||
+        (! isUtf16 && size > 0 && ! MarkupScanner (std::string_view (bytes, size)).isWithinLimits()))
+        return {};
+
+    return parseableOrEmpty (juce::String::createStringFromData (data, (int) size));
+}
 } // namespace XmlSafety

@@ -13,17 +13,37 @@
       end), and turns out-of-range references ("&#x7FFFFFFF;") into text that is not UTF-8;
     - it expands entities that a document declares itself, by rules of its own;
     - it walks text that is not valid UTF-8 past its end.
+    - it reads nested elements by recursion, so a document nested some ten thousand levels deep
+      overflows the stack.
     The documents this plug-in reads need none of these: no processing instruction past the XML
     declaration, no entity beyond the five predefined ones, character references only to real
-    characters, UTF-8 text. A text with any of them is treated as unreadable instead.
+    characters, UTF-8 text, and elements nested and attributed far less than `maxNestingDepth`
+    and `maxAttributesPerElement` (our own files nest under ten levels and carry at most three
+    attributes on an element). A text with any of them is treated as unreadable instead.
 */
 namespace XmlSafety
 {
+constexpr int maxNestingDepth = 64;
+constexpr int maxAttributesPerElement = 256;
+
+/** True when no element of `text` lies deeper than `maxNestingDepth` or carries more than
+    `maxAttributesPerElement` attributes. One pass over the text, without parsing it: it counts
+    at least as deep and as many as the XML library would see, so a text it passes cannot take the
+    library deeper.
+*/
+bool isWithinLimits (const juce::String& text);
+
 /** True when `text` holds none of the constructs above, so the XML library can read it safely. */
 bool isParseable (const juce::String& text);
 
 /** `text` when it is parseable, otherwise an empty text, which reads as no document. */
 juce::String parseableOrEmpty (const juce::String& text);
+
+/** The text of a document's bytes as `juce::String::createStringFromData` takes them (byte-order
+    marks, UTF-16), when it is parseable, otherwise an empty text. UTF-8 bytes are first checked
+    against the limits as they are, so that a refused document costs no conversion.
+*/
+juce::String parseableTextOf (const void* data, size_t size);
 
 /** True when some element of the tree names one attribute twice. Such a document is not
     well-formed XML, but the XML library reads it, and a value tree made from it holds the
@@ -33,4 +53,11 @@ bool hasRepeatedAttribute (const juce::XmlElement& element);
 
 /** True when the string's bytes are valid UTF-8, which the text library relies on everywhere. */
 bool isValidUtf8 (const juce::String& text);
+
+/** True when the bytes up to `size` or a zero byte are valid UTF-8: no stray or missing
+    continuation byte, no overlong form, no surrogate, nothing beyond U+10FFFF. The text library's
+    own check lets overlong forms pass, which its string constructor then measures shorter than it
+    copies them (an overlong zero measures as the end): a heap overflow.
+*/
+bool isValidUtf8 (const char* bytes, size_t size);
 } // namespace XmlSafety

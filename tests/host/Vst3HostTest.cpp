@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -228,4 +232,221 @@ TEST_F (Vst3HostFixture, StateRoundTripsIntoASecondInstance)
     for (int c = 0; c < a.getNumChannels(); ++c)
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+
+namespace
+{
+constexpr char privateDataIdentifier[] = "JUCEPrivateData";
+constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
+
+/** The plug-in's own state inside what the wrapper's `getState` wrote: the wrapper appends an
+    8-byte zero, its private value tree, the tree's size as 8 bytes and "JUCEPrivateData".
+*/
+juce::MemoryBlock processorStateOf (const juce::MemoryBlock& componentState)
+{
+    const auto size = componentState.getSize();
+    const auto* bytes = static_cast<const char*> (componentState.getData());
+    const auto treeBytes = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + size - identifierBytes - 8);
+    return juce::MemoryBlock (bytes, size - identifierBytes - 16 - treeBytes);
+}
+
+/** `processorState` followed by a trailer with the given tree and declared size. */
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& processorState, const juce::MemoryBlock& tree,
+                               juce::uint64 declaredTreeBytes)
+{
+    juce::MemoryOutputStream out;
+    out << processorState;
+    out.writeInt64 (0);
+    out << tree;
+    out.writeInt64 ((juce::int64) declaredTreeBytes);
+    out.write (privateDataIdentifier, identifierBytes);
+    return out.getMemoryBlock();
+}
+
+/** A private value tree as JUCE writes one, with the counts given: `numProperties` and
+    `numChildren` are declared, but no property or child follows.
+*/
+juce::MemoryBlock privateTree (int numProperties, int numChildren)
+{
+    juce::MemoryOutputStream out;
+    out.writeString (privateDataIdentifier);
+    out.writeCompressedInt (numProperties);
+    out.writeCompressedInt (numChildren);
+    return out.getMemoryBlock();
+}
+
+/** Trees each holding one child, `depth` deep. */
+juce::MemoryBlock nestedTree (int depth)
+{
+    juce::MemoryOutputStream out;
+
+    for (int i = 0; i < depth; ++i)
+    {
+        out.writeString ("T");
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (1);
+    }
+
+    return out.getMemoryBlock();
+}
+
+/** The host's own state layout around the component's state, as JUCE's hosting reads it. */
+juce::MemoryBlock hostStateAround (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+} // namespace
+
+// A host hands IComponent::setState whatever a project file holds. The wrapper subtracted the
+// trailer's declared size unchecked and then read there (0x7fffffff: out of bounds, a crash), and
+// its tree reader trusted the counts it read (a child count reserved gigabytes, deep nesting
+// overflowed the stack). A trailer that does not hold together is not read: the state before it
+// is restored as it would be without one.
+TEST_F (Vst3HostFixture, ForgedStateTrailersAreNotReadOutsideTheState)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    auto* volume = ownParameters (*first)[0];
+    volume->setValueNotifyingHost (0.3f);
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()));
+    const auto processorState = processorStateOf (componentState);
+    const auto goodTree = privateTree (0, 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock componentState;
+        bool restoresTheState;
+    };
+    const std::vector<Case> cases {
+        { "a size of 0x7fffffff", withTrailer (processorState, goodTree, 0x7fffffff), true },
+        { "the largest size", withTrailer (processorState, goodTree, ~juce::uint64 {}), true },
+        { "a size one beyond the data",
+          withTrailer (processorState, goodTree, processorState.getSize() + goodTree.getSize() + 1), true },
+        { "nothing but a trailer", withTrailer ({}, {}, 0), false },
+        { "a tree declaring 2^31 - 1 children", withTrailer (processorState, privateTree (0, 0x7fffffff), 16), true },
+        { "a tree declaring 2^31 - 1 properties", withTrailer (processorState, privateTree (0x7fffffff, 0), 16), true },
+        { "trees nested 100 000 deep", withTrailer (processorState, nestedTree (100000), 400000), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto second = load();
+        ASSERT_NE (second, nullptr);
+        const auto before = ownParameters (*second)[0]->getValue();
+        const auto state = hostStateAround (c.componentState);
+        second->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_NEAR (ownParameters (*second)[0]->getValue(), c.restoresTheState ? 0.3f : before, 0.001f);
+    }
+}
+
+// Hosts send blocks longer than they prepared for (prepared 64 then sent 128, 512 then 1024, 1 then
+// 64): the wrapper copied them into its scratch buffer of the prepared length, corrupting the heap.
+// Such a block now plays exactly as the host's prepared-length pieces of it would.
+TEST_F (Vst3HostFixture, BlocksLongerThanPreparedPlayAsThePreparedPiecesWould)
+{
+    struct Case
+    {
+        int prepared;
+        int sent;
+    };
+
+    for (const auto c : { Case { 64, 128 }, Case { 512, 1024 }, Case { 1, 64 }, Case { 100, 4096 + 37 } })
+    {
+        SCOPED_TRACE (juce::String (c.prepared) + " then " + juce::String (c.sent));
+        auto whole = load();
+        auto pieces = load();
+        ASSERT_TRUE (whole != nullptr && pieces != nullptr);
+        whole->prepareToPlay (sampleRate, c.prepared);
+        pieces->prepareToPlay (sampleRate, c.prepared);
+
+        const auto channels = whole->getTotalNumOutputChannels();
+        juce::AudioBuffer<float> wholeBlock (channels, c.sent), pieceBlock (channels, c.prepared);
+        const auto noteOff = c.sent / 2 + 3;
+        auto loudest = 0.0f;
+
+        for (int block = 0; block < 6; ++block)
+        {
+            juce::MidiBuffer midi;
+
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100)), 0);
+
+            if (block == 3)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60), noteOff);
+
+            const auto hostMidi = midi;
+            wholeBlock.clear();
+            whole->processBlock (wholeBlock, midi);
+            loudest = std::max (loudest, wholeBlock.getMagnitude (0, 0, c.sent));
+
+            for (int start = 0; start < c.sent; start += c.prepared)
+            {
+                const auto length = std::min (c.prepared, c.sent - start);
+                juce::MidiBuffer pieceMidi;
+                pieceMidi.addEvents (hostMidi, start, length, -start);
+                juce::AudioBuffer<float> view (pieceBlock.getArrayOfWritePointers(), channels, 0, length);
+                view.clear();
+                pieces->processBlock (view, pieceMidi);
+
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (wholeBlock.getSample (ch, start + i), view.getSample (ch, i))
+                            << "block " << block << " channel " << ch << " sample " << start + i;
+            }
+        }
+
+        EXPECT_GT (loudest, 0.01f) << "the note is heard";
+    }
+}
+
+// Zero-length blocks, lengths that change from block to block, and a new rate while a note plays.
+TEST_F (Vst3HostFixture, OddBlockSequencesStayFiniteAndBounded)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (sampleRate, 256);
+    const auto channels = instance->getTotalNumOutputChannels();
+
+    struct Step
+    {
+        double rate;
+        int length;
+    };
+    const Step steps[] = { { 0, 0 },     { 0, 256 },  { 0, 1 },      { 0, 0 },       { 0, 100 },
+                           { 0, 9000 },  { 0, 7 },    { 96000, 0 },  { 96000, 512 }, { 96000, 2048 },
+                           { 8000, 64 }, { 8000, 0 }, { 8000, 4096 } };
+    bool noteSent = false;
+
+    for (const auto& step : steps)
+    {
+        if (step.rate > 0 && step.rate != instance->getSampleRate())
+            instance->prepareToPlay (step.rate, std::max (step.length, 1));
+
+        juce::AudioBuffer<float> block (channels, std::max (step.length, 1));
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, 0, step.length);
+        juce::MidiBuffer midi;
+
+        if (! std::exchange (noteSent, true))
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, static_cast<juce::uint8> (127)), 0);
+
+        view.clear();
+        instance->processBlock (view, midi);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < step.length; ++i)
+                ASSERT_TRUE (std::isfinite (view.getSample (ch, i)) && std::abs (view.getSample (ch, i)) <= 4.0f)
+                    << "length " << step.length << " sample " << i;
+    }
 }

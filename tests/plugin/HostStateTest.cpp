@@ -1,6 +1,7 @@
 #include "plugin/HostState.h"
 #include "plugin/OrlanProcessor.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,12 @@ TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)
           makeBlob (validText.replace ("<PARAM id=\"Volume\"", "<?x?>v<PARAM id=\"Volume\"")) },
         { "an unfinished character reference", makeBlob (validText.replace ("</Parameters>", "&#x")) },
         { "bytes that are not UTF-8", makeBlob (notUtf8 (validText)) },
+        // Hostile hosts: nesting that overflowed the XML reader's stack, and attributes that took
+        // minutes to check for repeats.
+        { "nested 100 000 deep",
+          makeBlob (validText.replace ("</Parameters>", juce::String (HostileXml::nested (100000, "PARAM") + "</Parameters>"))) },
+        { "10 000 attributes on one element",
+          makeBlob (validText.replace ("<PARAM id=\"Volume\"", juce::String ("<PARAM" + HostileXml::attributes (10000) + " id=\"Volume\""))) },
         { "random bytes",
           []
           {

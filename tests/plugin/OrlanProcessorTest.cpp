@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -260,4 +261,93 @@ TEST_F (OrlanProcessorFixture, BlocksAllocateNothingWithMidiAKeyboardAndLongSpan
     }
 
     processor.setMidiDelegate (nullptr);
+}
+
+// A host that sends four times the length it prepared for hears what the prepared-length pieces
+// would play, and the pieces allocate nothing on the audio thread.
+TEST_F (OrlanProcessorFixture, ABlockLongerThanPreparedSoundsAsItsPiecesAndAllocatesNothing)
+{
+    OrlanProcessor pieces;
+    processor.prepareToPlay (sampleRate, blockLength);
+    pieces.prepareToPlay (sampleRate, blockLength);
+    const auto expected = renderPhrase (pieces, 40, 57);
+
+    constexpr int piecesPerBlock = 4;
+    juce::AudioBuffer<float> block (2, piecesPerBlock * blockLength);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+
+    for (int b = 0; b < 40 / piecesPerBlock; ++b)
+    {
+        // The phrase's note-on (block 0 at 17) and note-off (block 20 at 5) in the longer blocks.
+        midi.clear();
+
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, static_cast<juce::uint8> (100)), 17);
+
+        if (b == 20 / piecesPerBlock)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 57), 5);
+
+        vantrel::test::AllocationCounter counter;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (counter.count(), 0u) << "block " << b;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                ASSERT_EQ (block.getSample (c, i), expected.getSample (c, b * block.getNumSamples() + i))
+                    << "channel " << c << " sample " << b * block.getNumSamples() + i;
+    }
+}
+
+// Hosts call in any order: a block before the first preparation, empty blocks, and a new rate and
+// length while a note sounds. Each plays finite samples of a sane level into its own span only.
+TEST_F (OrlanProcessorFixture, PlaysBeforePreparationAndAcrossARateChangeWhileANoteSounds)
+{
+    struct Step
+    {
+        double rate;
+        int prepared;
+        int length;
+    };
+    constexpr Step steps[] = { { 0, 0, 512 },       { 0, 0, 0 },          { 44100, 256, 256 }, { 44100, 256, 0 },
+                               { 96000, 64, 1000 }, { 8000, 4096, 4096 }, { 8000, 4096, 1 } };
+    constexpr int guard = 16;
+    constexpr float guardValue = 12345.0f;
+    bool noteSent = false;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.rate) + " Hz, " + juce::String (step.length) + " samples");
+
+        if (step.prepared > 0)
+            processor.prepareToPlay (step.rate, step.prepared);
+
+        // The block sits inside a larger buffer whose samples around it must stay untouched.
+        juce::AudioBuffer<float> storage (2, step.length + 2 * guard);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < storage.getNumSamples(); ++i)
+                storage.setSample (c, i, guardValue);
+
+        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), 2, guard, step.length);
+        block.clear();
+        juce::MidiBuffer midi;
+
+        if (! std::exchange (noteSent, true))
+            midi.addEvent (juce::MidiMessage::noteOn (1, 45, static_cast<juce::uint8> (127)), 0);
+
+        processor.processBlock (block, midi);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = 0; i < guard; ++i)
+            {
+                ASSERT_EQ (storage.getSample (c, i), guardValue);
+                ASSERT_EQ (storage.getSample (c, guard + step.length + i), guardValue);
+            }
+
+            for (int i = 0; i < step.length; ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (c, i)) && std::abs (block.getSample (c, i)) <= 4.0f) << i;
+        }
+    }
 }

@@ -106,12 +106,63 @@ constexpr double tenthsPerMillisecond = 10.0;
 
 TEST_F (ProcessorFixture, SplitsBlocksAtNotesOnlyAndRendersInPiecesOf4096)
 {
+    // A host that prepared for the longest block below.
+    processor.prepareToPlay (48000.0, 9000);
+
     for (const auto& c : splitCases)
     {
         SCOPED_TRACE (c.name);
         processor.recorder().log.clear();
         play (c.blockLength, c.events);
         EXPECT_EQ (processor.recorder().joinedLog(), c.expectedLog);
+    }
+}
+
+// Hosts send blocks longer than they prepared for: such a block plays as the prepared-length
+// pieces would, each with the events that fall in it (positions clamped into the whole block
+// first). A processor never prepared plays a block whole, as before.
+TEST_F (ProcessorFixture, BlocksLongerThanPreparedPlayInPreparedPieces)
+{
+    struct Case
+    {
+        const char* name;
+        int prepared;
+        int blockLength;
+        std::vector<Event> events;
+        const char* expectedLog;
+    };
+    const std::vector<Case> cases {
+        { "1200 samples prepared as 512",
+          512,
+          1200,
+          { { -5, 0x90, 60, 100 }, { 700, 0x90, 61, 100 }, { 5000, 0x80, 61, 0 } },
+          "90/3c [0,512) [0,188) 90/3d [188,512) [0,175) 80/3d [175,176)" },
+        { "4 samples prepared as 1", 1, 4, { { 2, 0x90, 60, 100 } }, "[0,1) [0,1) 90/3c [0,1) [0,1)" },
+        { "the prepared length itself is one block", 512, 512, { { 100, 0x90, 60, 100 } }, "[0,100) 90/3c [100,512)" },
+        { "an empty block", 512, 0, { { 0, 0x90, 60, 100 } }, "90/3c" },
+        { "never prepared", 0, 6000, { { 4500, 0x90, 60, 100 } }, "[0,4096) [4096,4500) 90/3c [4500,6000)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RecordingInstrument fresh;
+
+        if (c.prepared > 0)
+            fresh.prepareToPlay (48000.0, c.prepared);
+
+        juce::AudioBuffer<float> buffer (2, c.blockLength);
+        juce::MidiBuffer midi;
+
+        for (const auto& e : c.events)
+        {
+            const uint8_t bytes[] = { e.status, e.data1, e.data2 };
+            midi.addEvent (bytes, 3, e.position);
+        }
+
+        fresh.processBlock (buffer, midi);
+        EXPECT_TRUE (midi.isEmpty()) << "the host gets no MIDI back";
+        EXPECT_EQ (fresh.recorder().joinedLog(), c.expectedLog);
     }
 }
 

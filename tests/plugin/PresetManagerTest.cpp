@@ -2,6 +2,7 @@
 
 #include "plugin/PresetArchiveBuilder.h"
 #include "plugin/PresetTestProcessor.h"
+#include "support/HostileUserFiles.h"
 #include "support/TemporaryHome.h"
 
 #include <VantrelBinaryData.h>
@@ -680,6 +681,51 @@ TEST_F (PresetManagerTest, APlainFileInPlaceOfThePresetFolderStillListsTheOlderL
     EXPECT_FALSE (manager->savePreset ("New", {}));
     EXPECT_EQ (inTheWay.loadFileAsString(), "not a folder");
     EXPECT_TRUE (productFolder.getChildFile ("Old.orprs").existsAsFile());
+}
+
+// Odd user folders crashed, hung or exhausted the plug-in at creation: deep documents overflowed the
+// XML reader's stack, a FIFO blocked the read forever, a link to /dev/zero read until memory ran out,
+// a 200 MB file took seconds, and names that are not UTF-8 showed mangled (overlong forms overflow
+// the text library's heap). The list now holds what it can load and name: deep documents read as
+// damaged presets (defaults), the rest is left out; the good preset beside them is untouched.
+TEST_F (PresetManagerTest, HostileUserFilesNeitherCrashNorHangAndListOnlyWhatLoads)
+{
+    const auto presetFolder = writeUserPresets (1);
+    const auto entries = HostileUserFiles::write (presetFolder, home.getProductFolder());
+    ASSERT_FALSE (entries.empty());
+    ASSERT_TRUE (HostileUserFiles::writeNamesThatAreNotUtf8 (presetFolder));
+
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    const auto peakKilobytesBefore = usage.ru_maxrss;
+    start();
+    getrusage (RUSAGE_SELF, &usage);
+    EXPECT_LT (usage.ru_maxrss - peakKilobytesBefore, 100 * 1024) << "kilobytes added to the peak";
+
+    ASSERT_NE (find ("USER 0"), nullptr);
+    EXPECT_EQ (find ("USER 0")->categories, strings ({ "bass" }));
+
+    // Names that are not UTF-8 are left out: the text library cannot hold them safely.
+    const auto regularFiles =
+        std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return e.isRegularFile; });
+    EXPECT_EQ (manager->getUserDirectory()->presets.size(), (size_t) regularFiles + 1);
+
+    for (const auto& entry : entries)
+    {
+        const auto name = entry.file.getFileNameWithoutExtension().toUpperCase();
+        SCOPED_TRACE (name);
+        auto* preset = find (name);
+        ASSERT_EQ (preset != nullptr, entry.isRegularFile);
+
+        if (preset == nullptr)
+            continue;
+
+        processor.setValue ("Volume", 3.0f);
+        ASSERT_TRUE (manager->loadPreset (preset));
+        expectValue ("Volume", -6.0f);
+        EXPECT_TRUE (manager->deletePreset (find (name)));
+        EXPECT_FALSE (entry.file.exists());
+    }
 }
 
 TEST_F (PresetManagerTest, DeleteRefusesPresetsThatAreNotUserPresets)

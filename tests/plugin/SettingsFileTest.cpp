@@ -1,11 +1,15 @@
 #include "plugin/SettingsFile.h"
 
+#include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST (SettingsFileTest, KeepsItsValuesAcrossInstances)
 {
@@ -69,6 +73,11 @@ TEST (SettingsFileTest, UnreadableFilesAreMovedAsideAndNotReloaded)
         Case { "element after a text holds a long line of attributes",
                "<PROPERTIES><VALUE name=\"Favourites\"><A>text<B first=\"" + std::string (64, 'x') +
                    "\" second=\"y\"/></A></VALUE></PROPERTIES>" },
+        // Nesting that overflowed the XML reader's stack inside the very check for bad files.
+        Case { "nested 40 000 deep",
+               "<PROPERTIES><VALUE name=\"Favourites\">" + HostileXml::nested (40000) + "</VALUE></PROPERTIES>" },
+        Case { "10 000 attributes on one element",
+               "<PROPERTIES><VALUE name=\"Favourites\"" + HostileXml::attributes (10000) + "/></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
@@ -119,4 +128,55 @@ TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
     settings->setValue (buildFavouritesKey(), "");
     EXPECT_TRUE (reloadSettingsFile (*settings));
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+}
+
+// What stands in place of the settings file need not be a file at all: reading a FIFO waited
+// forever for a writer, a link to /dev/zero read until memory ran out, and a huge file took seconds.
+// Each is moved aside, untouched, and a fresh settings file is made; a reload reads nothing.
+TEST (SettingsFileTest, WhatIsNoRegularFileOfASaneSizeIsMovedAsideUnread)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto file = createSettingsFile()->getFile();
+    const auto path = file.getFullPathName().toStdString();
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make;
+        std::function<bool (const juce::File&)> isKept;
+    };
+    const std::array cases {
+        Case { "FIFO", [&] { return ::mkfifo (path.c_str(), 0600) == 0; },
+               [] (const juce::File& aside)
+               {
+                   struct stat info = {};
+                   return ::lstat (aside.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+               } },
+        Case { "link to /dev/zero", [&] { return ::symlink ("/dev/zero", path.c_str()) == 0; },
+               [] (const juce::File& aside) { return aside.getLinkedTarget() == juce::File ("/dev/zero"); } },
+        Case { "200 MB file",
+               [&] { return file.create().wasOk() && ::truncate (path.c_str(), 200 * 1024 * 1024) == 0; },
+               [] (const juce::File& aside) { return aside.getSize() == 200 * 1024 * 1024; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto settings = createSettingsFile();
+        settings->setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
+        ASSERT_TRUE (settings->saveIfNeeded());
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (c.make());
+        EXPECT_FALSE (reloadSettingsFile (*settings));
+        EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+
+        const auto fresh = createSettingsFile();
+        EXPECT_EQ (fresh->getValue (buildFavouritesKey()), "");
+        EXPECT_TRUE (fresh->getFile().existsAsFile());
+
+        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        EXPECT_TRUE (c.isKept (aside));
+        ASSERT_TRUE (aside.deleteFile());
+    }
 }

@@ -1,8 +1,11 @@
 #include "plugin/XmlSafety.h"
+#include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 // Each refused text is one on which JUCE 7's XML reader hangs, reads beyond the text or makes
 // text that is not UTF-8 (found by the fuzz harnesses of the preset and settings readers).
@@ -51,4 +54,113 @@ TEST (XmlSafetyTest, RefusesTextThatIsNotUtf8)
     EXPECT_FALSE (XmlSafety::isValidUtf8 (text));
     EXPECT_FALSE (XmlSafety::isParseable (text));
     EXPECT_TRUE (XmlSafety::isValidUtf8 (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"))));
+}
+
+// The text library's own check passes overlong forms, which its string constructor measures
+// shorter than it copies them: only what is strictly UTF-8 may become a string.
+TEST (XmlSafetyTest, Utf8IsCheckedStrictly)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const std::vector<Case> cases {
+        { "ASCII, two, three and four bytes", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true },
+        { "the last code point", "\xf4\x8f\xbf\xbf", true },
+        { "overlong zero",
+          "a\xc0\x80"
+          "b",
+          false },
+        { "overlong ASCII", "\xc1\xbf", false },
+        { "overlong three bytes", "\xe0\x80\xaf", false },
+        { "overlong four bytes", "\xf0\x80\x80\xaf", false },
+        { "surrogate", "\xed\xa0\x80", false },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", false },
+        { "five-byte lead", "\xf8\x88\x80\x80\x80", false },
+        { "stray continuation", "a\x80", false },
+        { "lead without its continuation", "\xe2\x82", false },
+        { "Latin-1", "Caf\xe9", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (XmlSafety::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid);
+    }
+}
+
+// JUCE 7's XML reader recurses once per nesting level (40 000 levels overflow its stack) and an
+// element with thousands of attributes took minutes to check: the limits stop both before it runs,
+// counting what the reader would see and nothing that only looks like markup.
+TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
+{
+    using namespace HostileXml;
+    constexpr auto depth = XmlSafety::maxNestingDepth;
+    constexpr auto attributes = XmlSafety::maxAttributesPerElement;
+    const auto repeat = [] (const std::string& part, int times)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += part;
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool withinLimits;
+    };
+    const std::vector<Case> cases {
+        { "nested to the limit", nested (depth), true },
+        { "nested one deeper", nested (depth + 1), false },
+        { "nested 40 000 deep", plist (nested (40000)), false },
+        { "nested 100 000 deep, never closed", repeat ("<a>", 100000), false },
+        { "self-closing siblings do not nest", nested (depth - 1, "a", repeat ("<b/>", 10000)), true },
+        { "empty elements at the limit", nested (depth - 1, "a", nested (1, "b") + "<c/><d />"), true },
+        { "markup inside comments, CDATA and a declaration is no element",
+          "<!DOCTYPE a [<!ELEMENT a ANY>]>" +
+              nested (depth, "a", "<!--" + nested (5, "x") + "--><![CDATA[" + nested (5, "y") + "]]>"),
+          true },
+        { "\"/>\" inside a value does not close the element", repeat ("<a v=\"/>\" w='/>'>", depth + 1), false },
+        { "stray end tags make no room", std::string ("</a></a></a></a>") + nested (depth + 1), false },
+        { "attributes to the limit", manyAttributes (attributes), true },
+        { "one attribute more", manyAttributes (attributes + 1), false },
+        { "10 000 attributes", manyAttributes (10000), false },
+        { "\"=\" inside a value is no attribute", "<a v=\"" + std::string ((size_t) attributes * 2, '=') + "\"/>",
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
+        EXPECT_EQ (XmlSafety::isParseable (text), c.withinLimits);
+    }
+}
+
+// Files and archive entries are checked on their bytes before conversion; UTF-16 text (whose
+// markup bytes are not ASCII) is left to the check on the converted text.
+TEST (XmlSafetyTest, DocumentBytesAreCheckedBeforeAndAfterConversion)
+{
+    using namespace HostileXml;
+    const auto siblings =
+        "<plist>" + nested (1, "a") + nested (1, "a") + nested (XmlSafety::maxNestingDepth - 1, "b") + "</plist>";
+    juce::MemoryOutputStream utf16;
+    utf16.writeShort ((short) 0xfeff);
+
+    for (const auto c : siblings)
+        utf16.writeShort ((short) c);
+
+    const auto deep = plist (nested (40000));
+    const auto fine = plist ("<key>Volume</key><real>-6</real>");
+
+    EXPECT_EQ (XmlSafety::parseableTextOf (fine.data(), fine.size()), juce::String (fine));
+    EXPECT_EQ (XmlSafety::parseableTextOf (utf16.getData(), utf16.getDataSize()), juce::String (siblings));
+    EXPECT_EQ (XmlSafety::parseableTextOf (deep.data(), deep.size()), juce::String());
 }

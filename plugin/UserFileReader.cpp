@@ -1,0 +1,131 @@
+#include "plugin/UserFileReader.h"
+
+#include "plugin/XmlSafety.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UserFileReader
+{
+namespace
+{
+bool isRegularOfSaneSize (const struct stat& info)
+{
+    return S_ISREG (info.st_mode) && info.st_size >= 0 && info.st_size <= maxFileBytes;
+}
+
+/** Closes the descriptor when it goes out of scope. */
+struct Descriptor
+{
+    explicit Descriptor (int fileDescriptor)
+        : fd (fileDescriptor)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+
+    const int fd;
+
+    JUCE_DECLARE_NON_COPYABLE (Descriptor)
+};
+} // namespace
+
+juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension)
+{
+    juce::Array<juce::File> found;
+    const auto path = folder.getFullPathName();
+
+    if (path.isEmpty())
+        return found;
+
+    // Listed here rather than through the library, which makes every name a string before any
+    // check, and whose string constructor overflows the heap on some invalid names.
+    auto* directory = ::opendir (path.toRawUTF8());
+
+    if (directory == nullptr)
+        return found;
+
+    const auto suffix = ("." + extension).toLowerCase().toStdString();
+
+    while (const auto* entry = ::readdir (directory))
+    {
+        const auto length = std::strlen (entry->d_name);
+
+        if (length <= suffix.size() || ! XmlSafety::isValidUtf8 (entry->d_name, length) ||
+            ::strcasecmp (entry->d_name + length - suffix.size(), suffix.c_str()) != 0)
+            continue;
+
+        found.add (folder.getChildFile (juce::String::fromUTF8 (entry->d_name, (int) length)));
+    }
+
+    ::closedir (directory);
+    return found;
+}
+
+bool isReadable (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info = {};
+
+    return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && isRegularOfSaneSize (info) &&
+           ::access (path.toRawUTF8(), R_OK) == 0;
+}
+
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return std::nullopt;
+
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked on what was
+    // opened, so a file swapped after a check cannot slip through.
+    const Descriptor descriptor (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info = {};
+
+    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! isRegularOfSaneSize (info))
+        return std::nullopt;
+
+    // A file growing while it is read is read up to the cap and refused beyond it.
+    juce::MemoryBlock data ((size_t) info.st_size + 1);
+    size_t total = 0;
+
+    for (;;)
+    {
+        if (total == data.getSize())
+        {
+            if ((juce::int64) total > maxFileBytes)
+                return std::nullopt;
+
+            data.setSize (std::min ((size_t) maxFileBytes + 1, total * 2 + 1));
+        }
+
+        const auto got = ::read (descriptor.fd, static_cast<char*> (data.getData()) + total, data.getSize() - total);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return std::nullopt;
+
+        if (got == 0)
+            break;
+
+        total += (size_t) got;
+    }
+
+    if ((juce::int64) total > maxFileBytes)
+        return std::nullopt;
+
+    data.setSize (total);
+    return data;
+}
+} // namespace UserFileReader

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** Reads the files that the user's folders hold (user presets, the settings file), which anything
+    may have put there: a FIFO blocks a plain read forever, a link to a device never ends, a huge
+    file takes seconds and hundreds of megabytes. Only a regular file (after resolving links) of at
+    most `maxFileBytes` is read; anything else is refused, and its callers treat it as a damaged
+    file. Never blocks: a FIFO is opened without waiting for a writer and then refused.
+*/
+namespace UserFileReader
+{
+/** Far above a real preset (a few kilobytes) or settings file (a few hundred kilobytes with
+    thousands of favourites).
+*/
+constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+
+/** True when `file`, after resolving links, is a regular file of at most `maxFileBytes` that this
+    process may read. Opens nothing.
+*/
+bool isReadable (const juce::File& file);
+
+/** The entries of `folder` (not its sub-folders) whose names end in "." and `extension`, in any
+    case, whatever they are (files, links, FIFOs, devices, folders): `isReadable` tells which can be
+    read. Names that are not valid UTF-8 are left out: the text library cannot hold them safely
+    (see `XmlSafety::isValidUtf8`), nor could they be shown.
+*/
+juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension);
+
+/** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
+
+} // namespace UserFileReader

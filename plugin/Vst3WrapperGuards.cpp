@@ -1,0 +1,237 @@
+#include "plugin/Vst3WrapperGuards.h"
+
+#include "plugin/XmlSafety.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Vst3WrapperGuards
+{
+namespace
+{
+constexpr char privateDataIdentifier[] = "JUCEPrivateData";
+constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
+
+/** Walks a value tree in the layout `juce::ValueTree::writeToStream` writes, the way
+    `juce::ValueTree::readFromStream` reads it, but refusing everything that reader would take
+    beyond the bytes: a string without its terminating zero, a count larger than the bytes left,
+    a value longer than them, nesting deeper than `maxTreeDepth`, and text that is not UTF-8.
+*/
+class TreeWalker
+{
+public:
+    TreeWalker (const uint8_t* data, size_t size)
+        : next (data)
+        , end (data + size)
+    {
+    }
+
+    /** False when the reader would leave the bytes; `ended` when it would stop reading. */
+    bool walkTree (int depth)
+    {
+        if (depth > maxTreeDepth)
+            return false;
+
+        size_t typeLength = 0;
+
+        if (! skipString (typeLength))
+            return false;
+
+        // An empty type is an invalid tree: the reader stops there.
+        if (typeLength == 0)
+        {
+            ended = true;
+            return true;
+        }
+
+        int numProperties = 0;
+
+        if (! readCompressedInt (numProperties))
+            return false;
+
+        // A negative count ends this tree's reading; its parent reads on from here.
+        if (numProperties < 0)
+            return true;
+
+        if (! isCountWithinBytes (numProperties))
+            return false;
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            size_t nameLength = 0;
+
+            if (! skipString (nameLength))
+                return false;
+
+            // The reader reads a value only after a name.
+            if (nameLength > 0 && ! walkValue (depth))
+                return false;
+        }
+
+        int numChildren = 0;
+
+        // The reader reserves room for every child it is told of before it reads one.
+        if (! readCompressedInt (numChildren) || ! isCountWithinBytes (numChildren))
+            return false;
+
+        for (int i = 0; i < numChildren && ! ended; ++i)
+            if (! walkTree (depth + 1))
+                return false;
+
+        return true;
+    }
+
+private:
+    size_t bytesLeft() const noexcept { return (size_t) (end - next); }
+
+    bool isCountWithinBytes (int count) const noexcept { return count <= 0 || (size_t) count <= bytesLeft(); }
+
+    bool skip (size_t bytes)
+    {
+        if (bytes > bytesLeft())
+            return false;
+
+        next += bytes;
+        return true;
+    }
+
+    bool readByte (uint8_t& value)
+    {
+        if (next == end)
+            return false;
+
+        value = *next++;
+        return true;
+    }
+
+    bool skipString (size_t& length)
+    {
+        const auto* zero = static_cast<const uint8_t*> (std::memchr (next, 0, bytesLeft()));
+
+        if (zero == nullptr)
+            return false;
+
+        length = (size_t) (zero - next);
+        const auto valid = isUtf8 (next, length);
+        next = zero + 1;
+        return valid;
+    }
+
+    /** The text library walks text that is not UTF-8 past its end. */
+    static bool isUtf8 (const uint8_t* text, size_t length)
+    {
+        return XmlSafety::isValidUtf8 (reinterpret_cast<const char*> (text), length);
+    }
+
+    /** As `juce::InputStream::readCompressedInt`: a byte giving the length (top bit: negative),
+        then up to four little-endian bytes; a longer length reads as 0.
+    */
+    bool readCompressedInt (int& value)
+    {
+        uint8_t sizeByte = 0;
+
+        if (! readByte (sizeByte))
+            return false;
+
+        value = 0;
+        const auto numBytes = (size_t) (sizeByte & 0x7f);
+
+        if (sizeByte == 0 || numBytes > 4)
+            return true;
+
+        if (numBytes > bytesLeft())
+            return false;
+
+        uint32_t magnitude = 0;
+
+        for (size_t i = 0; i < numBytes; ++i)
+            magnitude |= (uint32_t) next[i] << (8 * i);
+
+        next += numBytes;
+        value = (int) magnitude;
+
+        if ((sizeByte & 0x80) != 0)
+            value = (int) (0u - magnitude);
+
+        return true;
+    }
+
+    /** As `juce::var::readFromStream`: a byte count, a marker, then the marker's data. */
+    bool walkValue (int depth)
+    {
+        int numBytes = 0;
+
+        if (! readCompressedInt (numBytes))
+            return false;
+
+        if (numBytes <= 0)
+            return true;
+
+        uint8_t marker = 0;
+
+        if (! readByte (marker))
+            return false;
+
+        switch (marker)
+        {
+            case 1:
+                return skip (4); // int
+            case 2:              // true
+            case 3:
+                return true; // false
+            case 4:
+                return skip (8); // double
+            case 6:
+                return skip (8); // 64-bit int
+            case 7:              // array: a count, then that many values
+            {
+                int count = 0;
+
+                if (depth >= maxTreeDepth || ! readCompressedInt (count) || ! isCountWithinBytes (count))
+                    return false;
+
+                for (int i = 0; i < count; ++i)
+                    if (! walkValue (depth + 1))
+                        return false;
+
+                return true;
+            }
+            case 5: // string
+                return (size_t) numBytes - 1 <= bytesLeft() && isUtf8 (next, (size_t) numBytes - 1) &&
+                       skip ((size_t) numBytes - 1);
+            default:
+                return skip ((size_t) numBytes - 1); // binary block, unknown: the bytes
+        }
+    }
+
+    const uint8_t* next;
+    const uint8_t* end;
+    bool ended = false;
+};
+} // namespace
+
+bool hasSafePrivateData (const void* data, size_t size)
+{
+    // The state, an 8-byte zero, the tree, the tree's size, the identifier.
+    constexpr auto sizeBytes = sizeof (uint64_t);
+
+    if (data == nullptr || size < identifierBytes + 2 * sizeBytes)
+        return false;
+
+    const auto* bytes = static_cast<const uint8_t*> (data);
+
+    if (std::memcmp (bytes + size - identifierBytes, privateDataIdentifier, identifierBytes) != 0)
+        return false;
+
+    uint64_t treeBytes = 0;
+
+    for (size_t i = 0; i < sizeBytes; ++i)
+        treeBytes |= (uint64_t) bytes[size - identifierBytes - sizeBytes + i] << (8 * i);
+
+    if (treeBytes > size - identifierBytes - 2 * sizeBytes)
+        return false;
+
+    const auto* tree = bytes + size - identifierBytes - sizeBytes - treeBytes;
+    return treeBytes == 0 || TreeWalker (tree, (size_t) treeBytes).walkTree (0);
+}
+} // namespace Vst3WrapperGuards
