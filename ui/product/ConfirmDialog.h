@@ -24,8 +24,6 @@ public:
 
     void visibilityChanged() override;
     void resized() override;
-    /** Escape cancels. */
-    bool keyPressed (const juce::KeyPress& key) override;
 
     ConfirmDialogDelegate* delegate = nullptr;
     std::unique_ptr<juce::Label> messageLabel;
