@@ -88,13 +88,10 @@ ContainerBuilder::ContainerBuilder() = default;
 
 ContainerBuilder::~ContainerBuilder() = default;
 
-// Each case returns null until its container class exists; the comment names what it builds.
 UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string title, int type,
                                       std::vector<ParameterBase*> linked, std::vector<std::string> options,
                                       std::vector<float> values)
 {
-    juce::ignoreUnused (parameter, title, linked, options, values);
-
     switch (type)
     {
         case 0:
