@@ -115,4 +115,19 @@ bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
     return testsupport::runMessageLoopUntil (done, timeoutMs);
 }
+float yAtColumn (const juce::Path& path, int column)
+{
+    juce::Path::Iterator it (path);
+    int index = -1;
+    while (it.next())
+    {
+        if (it.elementType == juce::Path::Iterator::lineTo && ++index == column)
+        {
+            EXPECT_FLOAT_EQ (it.x1, static_cast<float> (column));
+            return it.y1;
+        }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return 0.0f;
+}
 } // namespace uitest

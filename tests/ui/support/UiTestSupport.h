@@ -55,4 +55,9 @@ bool showAsWindow (juce::Component& component);
     the window tests, which wait for real events.
 */
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs);
+
+/** The y of a response path's point at pixel column `column`, for paths that hold one line per
+    column; a missing column fails the test.
+*/
+float yAtColumn (const juce::Path& path, int column);
 } // namespace uitest
