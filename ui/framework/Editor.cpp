@@ -8,6 +8,7 @@
 #include "ui/framework/ControlEditorOverlay.h"
 #include "ui/framework/DropdownListContainer.h"
 #include "ui/framework/Page.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/Section.h"
 #include "ui/framework/UIMetrics.h"
 #include "ui/product/OverlaysManager.h"
@@ -642,7 +643,7 @@ void Editor::showControlEditor (std::vector<ControlEditRecord> records)
         if (record.parameter == nullptr)
             continue;
 
-        if (auto* hostParameter = processor.valueTreeState.getParameter (juce::String (record.parameter->name)))
+        if (auto* hostParameter = findHostParameter (processor.valueTreeState, record.parameter))
             entries.emplace_back (hostParameter, record);
     }
 

@@ -2,17 +2,21 @@
 
 #include "engine/ParameterBase.h"
 
+juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeState& state,
+                                               const ParameterBase* parameter)
+{
+    return parameter != nullptr ? state.getParameter (juce::String (parameter->name)) : nullptr;
+}
+
 juce::RangedAudioParameter* listenToParameter (juce::AudioProcessorValueTreeState& state,
                                                const ParameterBase* parameter,
                                                juce::AudioProcessorValueTreeState::Listener& listener)
 {
-    if (parameter == nullptr)
+    auto* hostParameter = findHostParameter (state, parameter);
+    if (hostParameter == nullptr)
         return nullptr;
 
     const juce::String id (parameter->name);
-    auto* hostParameter = state.getParameter (id);
-    if (hostParameter == nullptr)
-        return nullptr;
 
     state.removeParameterListener (id, &listener);
     state.addParameterListener (id, &listener);

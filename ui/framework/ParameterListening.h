@@ -4,6 +4,10 @@
 
 class ParameterBase;
 
+/** The host parameter of one of ours: null for a null parameter or one that the state lacks. */
+juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeState& state,
+                                               const ParameterBase* parameter);
+
 /** Binds a container's parameter listener to the parameter's ID in the state: registers it (once,
     however often it is called), tells it the current value at once so that the first refresh shows
     it, and returns the host parameter, or null when the state has none (nothing is registered then).

@@ -3,6 +3,7 @@
 #include "dsp/NoteFrequency.h"
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     binding = std::make_unique<SliderParameterBinding> (state, juce::String (parameter->name), slider);
-    hostParameter = state.getParameter (juce::String (parameter->name));
+    hostParameter = findHostParameter (state, parameter);
     processor = &state.processor;
     const auto display = findDisplayValues (state.processor, parameter);
     displayValuePtr = display.values;

@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/BitFlagsContainer.h"
 
 #include <cmath>
@@ -36,8 +37,7 @@ void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& state)
     OnOffGroupContainerBase::attach (state);
     attachedState = &state;
 
-    if (parameter != nullptr)
-        audioParameter = state.getParameter (juce::String (parameter->name));
+    audioParameter = findHostParameter (state, parameter);
 }
 
 void BitFlagsGroupContainer::buttonClicked (SimpleButtonContainer*)

@@ -3,6 +3,7 @@
 #include "engine/Parameter.h"
 #include "ui/framework/KnobContainer.h"
 #include "ui/framework/OnOffContainer.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/RadioContainer.h"
 #include "ui/framework/SliderContainer.h"
 
@@ -63,7 +64,7 @@ void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     for (auto* p : parameters)
     {
-        audioParameters.push_back (p != nullptr ? state.getParameter (juce::String (p->name)) : nullptr);
+        audioParameters.push_back (findHostParameter (state, p));
 
         if (p != nullptr)
             state.addParameterListener (juce::String (p->name), this);

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockHelpers.h"
 #include "engine/Parameter.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -18,8 +19,7 @@ void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeS
 {
     state = &valueTreeState;
 
-    if (frequencySource != nullptr)
-        frequencyParameter = valueTreeState.getParameter (juce::String (frequencySource->name));
+    frequencyParameter = findHostParameter (valueTreeState, frequencySource);
 }
 
 void PhaserViewContainer::resized()

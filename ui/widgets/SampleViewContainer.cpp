@@ -71,10 +71,7 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeS
         listenToParameter (valueTreeState, p, *this);
 
     for (size_t i = 0; i < cursorHostParameters.size(); ++i)
-    {
-        const auto* p = settingParameters[firstCursor + i];
-        cursorHostParameters[i] = p != nullptr ? valueTreeState.getParameter (juce::String (p->name)) : nullptr;
-    }
+        cursorHostParameters[i] = findHostParameter (valueTreeState, settingParameters[firstCursor + i]);
 
     refreshFromParameter();
     updateRegion();

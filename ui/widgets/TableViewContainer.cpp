@@ -1,6 +1,7 @@
 #include "ui/widgets/TableViewContainer.h"
 
 #include "engine/Parameter.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/FeedbackValues.h"
 #include "ui/widgets/ParameterEditRecords.h"
 
@@ -72,11 +73,8 @@ void TableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     mainSlider->attach (state);
     secondSlider->attach (state);
 
-    auto hostParameter = [&state] (const Parameter* p)
-    { return p != nullptr ? state.getParameter (juce::String (p->name)) : nullptr; };
-
-    window->verticalHostParameter = hostParameter (mainParameter);
-    window->horizontalHostParameter = hostParameter (secondParameter);
+    window->verticalHostParameter = findHostParameter (state, mainParameter);
+    window->horizontalHostParameter = findHostParameter (state, secondParameter);
     window->positionValue = findFeedbackValues (state, mainParameter);
     window->secondValue = findFeedbackValues (state, secondParameter);
 }
