@@ -7,7 +7,7 @@
 #include <cmath>
 
 OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText, std::vector<std::string> options)
-    : UIContainer (shownParameter, std::move (titleText))
+    : ButtonContainer (shownParameter, std::move (titleText))
 {
     addAndMakeVisible (button);
 
@@ -21,8 +21,6 @@ OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText
         buttonLookAndFeel.onText = buttonLookAndFeel.offText = juce::String (options[0]);
     }
 
-    buttonLookAndFeel.accentColour = accentColour;
-    buttonLookAndFeel.inactive = inactive;
     button.setLookAndFeel (&buttonLookAndFeel);
 
     // The button shows the parameter, never its own clicks: one click, one write.
@@ -63,19 +61,6 @@ void OnOffContainer::toggle()
 
     if (state != nullptr && hostParameter != nullptr)
         writeHostParameter (*state, *hostParameter, nowOn ? 1.0f : 0.0f);
-}
-
-void OnOffContainer::setAccentColour (juce::Colour colour)
-{
-    accentColour = colour;
-    buttonLookAndFeel.accentColour = colour;
-}
-
-void OnOffContainer::setInactive (bool shouldBeInactive)
-{
-    UIContainer::setInactive (shouldBeInactive);
-    buttonLookAndFeel.inactive = shouldBeInactive;
-    repaint();
 }
 
 void OnOffContainer::resized()

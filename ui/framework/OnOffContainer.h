@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/framework/ButtonLookAndFeel.h"
-#include "ui/framework/UIContainer.h"
+#include "ui/framework/ButtonContainer.h"
 
 #include <atomic>
 #include <string>
@@ -17,7 +16,7 @@ class Parameter;
     audio thread); it only stores the state in atomics, and `refreshFromParameter`, called by the
     editor's timer, shows it.
 */
-class OnOffContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class OnOffContainer : public ButtonContainer, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** Two options are the on and off texts; one option is both; otherwise "ON" and "OFF". */
@@ -25,8 +24,6 @@ public:
     ~OnOffContainer() override;
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void setAccentColour (juce::Colour colour) override;
-    void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
     void resized() override;
 
@@ -40,9 +37,6 @@ public:
     juce::RangedAudioParameter* hostParameter = nullptr;
     std::atomic<bool> pendingChange { false };
     std::atomic<bool> isOn { false };
-
-    /** Public so that the owner can set its drawing flags (squareArea and the like). */
-    ButtonLookAndFeel buttonLookAndFeel;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffContainer)

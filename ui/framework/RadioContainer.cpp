@@ -13,12 +13,9 @@ constexpr int radioGroup = 1;
 } // namespace
 
 RadioContainer::RadioContainer (Parameter* shownParameter, std::string titleText, std::vector<std::string> options)
-    : UIContainer (shownParameter, std::move (titleText))
+    : ButtonContainer (shownParameter, std::move (titleText))
 {
     needsPolling = true;
-    buttonLookAndFeel.accentColour = accentColour;
-    buttonLookAndFeel.inactive = inactive;
-    buttonLookAndFeel.squareArea = false;
 
     if (! options.empty())
     {
@@ -107,19 +104,6 @@ void RadioContainer::refreshFromParameter()
     const int index = pendingIndex.load (std::memory_order_relaxed);
     if (index >= 0 && index < static_cast<int> (buttons.size()))
         buttons[static_cast<size_t> (index)]->setToggleState (true, juce::dontSendNotification);
-}
-
-void RadioContainer::setAccentColour (juce::Colour colour)
-{
-    accentColour = colour;
-    buttonLookAndFeel.accentColour = colour;
-}
-
-void RadioContainer::setInactive (bool shouldBeInactive)
-{
-    UIContainer::setInactive (shouldBeInactive);
-    buttonLookAndFeel.inactive = shouldBeInactive;
-    repaint();
 }
 
 void RadioContainer::resized()
