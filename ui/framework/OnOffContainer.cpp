@@ -31,15 +31,15 @@ OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText
 
 OnOffContainer::~OnOffContainer()
 {
-    stopListeningToParameter (state, parameter, *this);
-
+    registration.reset();
     button.setLookAndFeel (nullptr);
 }
 
 void OnOffContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
 {
-    hostParameter = listenToParameter (valueTreeState, parameter, *this);
+    hostParameter = findHostParameter (valueTreeState, parameter);
     state = &valueTreeState;
+    registration = listenToParameter (valueTreeState, parameter, *this);
 }
 
 void OnOffContainer::parameterChanged (const juce::String&, float newValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/ButtonContainer.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <atomic>
 #include <string>
@@ -39,5 +40,7 @@ public:
     std::atomic<bool> isOn { false };
 
 private:
+    ParameterListenerHandle registration;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffContainer)
 };

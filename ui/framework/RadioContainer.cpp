@@ -33,7 +33,7 @@ RadioContainer::RadioContainer (Parameter* shownParameter, std::string titleText
 
 RadioContainer::~RadioContainer()
 {
-    stopListeningToParameter (state, parameter, *this);
+    registration.reset();
 
     for (auto& button : buttons)
         button->setLookAndFeel (nullptr);
@@ -86,8 +86,9 @@ void RadioContainer::buttonClicked (int index)
 
 void RadioContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
 {
-    hostParameter = listenToParameter (valueTreeState, parameter, *this);
+    hostParameter = findHostParameter (valueTreeState, parameter);
     state = &valueTreeState;
+    registration = listenToParameter (valueTreeState, parameter, *this);
 }
 
 void RadioContainer::parameterChanged (const juce::String&, float newValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/ButtonContainer.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <atomic>
 #include <memory>
@@ -57,6 +58,8 @@ public:
 private:
     void addButton (const juce::String& label, int index);
     void buttonClicked (int index);
+
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioContainer)
 };

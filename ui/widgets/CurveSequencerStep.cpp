@@ -53,17 +53,15 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* levelSource, P
     addAndMakeVisible (*footer);
 }
 
-CurveSequencerStep::~CurveSequencerStep()
-{
-    stopListeningToParameter (valueTreeState, levelParameter, *this);
-    stopListeningToParameter (valueTreeState, shapeParameter, *this);
-}
+CurveSequencerStep::~CurveSequencerStep() = default;
 
 void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
 {
     valueTreeState = &state;
-    levelAudioParameter = listenToParameter (state, levelParameter, *this);
-    shapeAudioParameter = listenToParameter (state, shapeParameter, *this);
+    levelAudioParameter = findHostParameter (state, levelParameter);
+    shapeAudioParameter = findHostParameter (state, shapeParameter);
+    levelRegistration = listenToParameter (state, levelParameter, *this);
+    shapeRegistration = listenToParameter (state, shapeParameter, *this);
     footer->setShape (getShape());
     needsRepaint = true;
 }

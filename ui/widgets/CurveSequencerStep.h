@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/CurveSequencerStepDelegate.h"
 #include "ui/widgets/CurveSequencerStepFooter.h"
 
@@ -83,6 +84,9 @@ public:
 private:
     std::atomic<float> level { 0.5f };
     std::atomic<int> shape { 0 };
+
+    ParameterListenerHandle levelRegistration;
+    ParameterListenerHandle shapeRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveSequencerStep)
 };

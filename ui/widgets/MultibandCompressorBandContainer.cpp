@@ -24,11 +24,7 @@ MultibandCompressorBandContainer::MultibandCompressorBandContainer (std::vector<
     }
 }
 
-MultibandCompressorBandContainer::~MultibandCompressorBandContainer()
-{
-    for (auto* p : { lowerThreshold, upperThreshold, lowerGuide, upperGuide })
-        stopListeningToParameter (attachedState, p, *this);
-}
+MultibandCompressorBandContainer::~MultibandCompressorBandContainer() = default;
 
 void MultibandCompressorBandContainer::resized()
 {
@@ -38,15 +34,18 @@ void MultibandCompressorBandContainer::resized()
 
 void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    attachedState = &state;
     view->thresholds.state = &state;
-    view->thresholds.lower = listenToParameter (state, lowerThreshold, *this);
-    view->thresholds.upper = listenToParameter (state, upperThreshold, *this);
+    view->thresholds.lower = findHostParameter (state, lowerThreshold);
+    view->thresholds.upper = findHostParameter (state, upperThreshold);
+    registrations[0] = listenToParameter (state, lowerThreshold, *this);
+    registrations[1] = listenToParameter (state, upperThreshold, *this);
 
     if (fourParameters)
     {
-        view->lowerGuideAudioParameter = listenToParameter (state, lowerGuide, *this);
-        view->upperGuideAudioParameter = listenToParameter (state, upperGuide, *this);
+        view->lowerGuideAudioParameter = findHostParameter (state, lowerGuide);
+        view->upperGuideAudioParameter = findHostParameter (state, upperGuide);
+        registrations[2] = listenToParameter (state, lowerGuide, *this);
+        registrations[3] = listenToParameter (state, upperGuide, *this);
     }
 }
 

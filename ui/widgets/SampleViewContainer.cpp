@@ -39,8 +39,8 @@ SampleViewContainer::SampleViewContainer (ParameterUI* display, const std::vecto
 
 SampleViewContainer::~SampleViewContainer()
 {
-    for (auto* p : settingParameters)
-        stopListeningToParameter (state, p, *this);
+    for (auto& registration : registrations)
+        registration.reset();
 
     cursorGestures = {};
     fileChooser.reset();
@@ -67,8 +67,8 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeS
     state = &valueTreeState;
 
     // Each listener is told the current value at once, so the refresh below shows them all.
-    for (auto* p : settingParameters)
-        listenToParameter (valueTreeState, p, *this);
+    for (size_t i = 0; i < settingCount; ++i)
+        registrations[i] = listenToParameter (valueTreeState, settingParameters[i], *this);
 
     for (size_t i = 0; i < cursorHostParameters.size(); ++i)
         cursorHostParameters[i] = findHostParameter (valueTreeState, settingParameters[firstCursor + i]);

@@ -33,17 +33,13 @@ SimpleCurveContainer::SimpleCurveContainer (Parameter* curveParameter, std::stri
     }
 }
 
-SimpleCurveContainer::~SimpleCurveContainer()
-{
-    stopListeningToParameter (attachedState, parameter, *this);
-    stopListeningToParameter (attachedState, choiceParameter, *this);
-}
+SimpleCurveContainer::~SimpleCurveContainer() = default;
 
 void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    attachedState = &state;
     curveView->state = &state;
-    curveView->curveHostParameter = listenToParameter (state, parameter, *this);
+    curveView->curveHostParameter = findHostParameter (state, parameter);
+    curveRegistration = listenToParameter (state, parameter, *this);
 
     if (auto* host = curveView->curveHostParameter)
         curveView->defaultCurveValue = host->convertFrom0to1 (host->getDefaultValue());
@@ -58,7 +54,7 @@ void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
     {
         choiceSelector->attach (state);
         // The listener is told the current plain value at once, as every later change.
-        listenToParameter (state, choiceParameter, *this);
+        choiceRegistration = listenToParameter (state, choiceParameter, *this);
     }
 
     curveView->needsRepaint = true;
