@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/XYControlView.h"
 
@@ -30,14 +31,7 @@ public:
         needsPolling = true;
     }
 
-    ~XYControlContainer() override
-    {
-        if (attachedState != nullptr)
-        {
-            attachedState->removeParameterListener (juce::String (view.xAxis.parameterId), this);
-            attachedState->removeParameterListener (juce::String (view.yAxis.parameterId), this);
-        }
-    }
+    ~XYControlContainer() override = default;
 
     void attach (juce::AudioProcessorValueTreeState& state) override
     {
@@ -48,13 +42,9 @@ public:
         view.yHostParameter = state.getParameter (yId);
         view.syncFromParameters();
 
-        for (const auto& id : { xId, yId })
-        {
-            state.removeParameterListener (id, this);
-            state.addParameterListener (id, this);
-        }
+        xRegistration = ParameterListenerHandle (state, xId, *this);
+        yRegistration = ParameterListenerHandle (state, yId, *this);
 
-        attachedState = &state;
         view.state = &state;
         view.xDisplayPtr = findDisplayValues (state.processor, view.xParameter).values;
         view.yDisplayPtr = findDisplayValues (state.processor, view.yParameter).values;
@@ -111,7 +101,8 @@ private:
         return p != nullptr ? XYAxisInfo { p->minValue, p->maxValue, p->name } : XYAxisInfo {};
     }
 
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+    ParameterListenerHandle xRegistration;
+    ParameterListenerHandle yRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlContainer)
 };
