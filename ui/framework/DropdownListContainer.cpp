@@ -48,8 +48,7 @@ DropdownListContainer::DropdownListContainer (ParameterBase* shownParameter, std
 
 DropdownListContainer::~DropdownListContainer()
 {
-    if (listening && state != nullptr)
-        state->removeParameterListener (juce::String (choiceParameter->name), this);
+    registration.reset();
 
     comboBox.clear (juce::dontSendNotification);
     comboBox.setLookAndFeel (nullptr);
@@ -101,8 +100,7 @@ void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& valueTre
     }
 
     const juce::String id (choiceParameter->name);
-    valueTreeState.addParameterListener (id, this);
-    listening = true;
+    registration = ParameterListenerHandle (valueTreeState, id, *this);
     state = &valueTreeState;
     hostParameter = valueTreeState.getParameter (id);
 

@@ -2,6 +2,7 @@
 
 #include "ui/framework/ComboBoxLookAndFeel.h"
 #include "ui/framework/CustomArrowButton.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 
 #include <atomic>
@@ -72,7 +73,7 @@ private:
     int currentIndex = 0;
     std::atomic<int> pendingIndex { 0 };
     std::atomic<bool> pendingChange { false };
-    bool listening = false;
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DropdownListContainer)
 };
