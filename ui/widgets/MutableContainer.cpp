@@ -43,31 +43,22 @@ MutableContainer::MutableContainer (std::vector<Parameter*> parameterList, std::
     }
 }
 
-MutableContainer::~MutableContainer()
-{
-    if (valueTreeState == nullptr)
-        return;
-
-    for (auto* p : parameters)
-        if (p != nullptr)
-            valueTreeState->removeParameterListener (juce::String (p->name), this);
-}
+MutableContainer::~MutableContainer() = default;
 
 void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    valueTreeState = &state;
-
     for (auto* member : members)
         member->attach (state);
 
     audioParameters.clear();
+    registrations.clear();
 
     for (auto* p : parameters)
     {
         audioParameters.push_back (findHostParameter (state, p));
 
         if (p != nullptr)
-            state.addParameterListener (juce::String (p->name), this);
+            registrations.emplace_back (state, juce::String (p->name), *this);
     }
 }
 
