@@ -13,9 +13,7 @@ StepSequencerStep::StepSequencerStep (ParameterBase* stepParameter, std::string 
 StepSequencerStep::~StepSequencerStep()
 {
     gesture.reset();
-
-    if (valueTreeState != nullptr && parameter != nullptr)
-        valueTreeState->removeParameterListener (juce::String (parameter->name), this);
+    registration.reset();
 }
 
 void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
@@ -26,7 +24,7 @@ void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     const juce::String id (parameter->name);
-    state.addParameterListener (id, this);
+    registration = ParameterListenerHandle (state, id, *this);
     audioParameter = state.getParameter (id);
 }
 

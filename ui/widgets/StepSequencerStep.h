@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 
 #include <atomic>
@@ -49,6 +50,7 @@ private:
 
     std::atomic<bool> needsRepaint { false };
     std::unique_ptr<HostParameterGesture> gesture;
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };
