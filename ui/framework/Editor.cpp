@@ -66,17 +66,9 @@ public:
     {
     }
 
-    ~ListenerRegistrations() override
-    {
-        for (const auto& id : ids)
-            state.removeParameterListener (id, this);
-    }
+    ~ListenerRegistrations() override { handles.clear(); }
 
-    void add (const juce::String& id)
-    {
-        ids.add (id);
-        state.addParameterListener (id, this);
-    }
+    void add (const juce::String& id) { handles.emplace_back (state, id, *this); }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override
     {
@@ -86,7 +78,7 @@ public:
 private:
     juce::AudioProcessorValueTreeState& state;
     Editor& editor;
-    juce::StringArray ids;
+    std::vector<ParameterListenerHandle> handles;
 };
 
 /** Sets the kernel's `editorOpen` for as long as it exists. */

@@ -51,7 +51,7 @@ SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeSta
         slider.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::sendNotificationSync);
     }
 
-    state.addParameterListener (parameterID, this);
+    registration = ParameterListenerHandle (state, parameterID, *this);
     slider.addListener (this);
 }
 
@@ -61,7 +61,7 @@ SliderParameterBinding::~SliderParameterBinding()
         return;
 
     slider.removeListener (this);
-    state.removeParameterListener (parameterID, this);
+    registration.reset();
 
     // A slider destroyed in the middle of a drag ends the host's gesture here.
     gesture.reset();
