@@ -100,7 +100,7 @@ TEST_F (CompressorFixture, BindsAndFillsTheAreaBelowTheTitle)
     EXPECT_TRUE (compressor.needsPolling);
     EXPECT_EQ (window().firstAudioParameter, processor.getHostParameter (TestParameterList::threshold));
     EXPECT_EQ (window().secondAudioParameter, processor.getHostParameter (TestParameterList::lowThreshold));
-    EXPECT_EQ (window().valueTreeState, &processor.state);
+    EXPECT_EQ (window().state, &processor.state);
     // A processor without the engine's display values leaves the window on its initial values.
     EXPECT_EQ (window().sources[0], nullptr);
 

@@ -91,7 +91,7 @@ void DropdownListContainer::setItemColours (const std::vector<juce::Colour>& col
     comboBox.setSelectedId (selected, juce::dontSendNotification);
 }
 
-void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
     if (choiceParameter == nullptr)
     {
@@ -100,9 +100,9 @@ void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& valueTre
     }
 
     const juce::String id (choiceParameter->name);
-    registration = ParameterListenerHandle (valueTreeState, id, *this);
-    state = &valueTreeState;
-    hostParameter = valueTreeState.getParameter (id);
+    registration = ParameterListenerHandle (newState, id, *this);
+    state = &newState;
+    hostParameter = newState.getParameter (id);
 
     if (hostParameter != nullptr)
         parameterChanged (id, hostParameter->convertFrom0to1 (hostParameter->getValue()));

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-HostParameterGesture::HostParameterGesture (juce::AudioProcessorValueTreeState& valueTreeState,
+HostParameterGesture::HostParameterGesture (juce::AudioProcessorValueTreeState& newState,
                                             juce::RangedAudioParameter& hostParameter,
                                             SharedTransaction* sharedTransaction)
-    : state (valueTreeState)
+    : state (newState)
     , parameter (hostParameter)
     , shared (sharedTransaction)
 {

@@ -35,11 +35,11 @@ OnOffContainer::~OnOffContainer()
     button.setLookAndFeel (nullptr);
 }
 
-void OnOffContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void OnOffContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    hostParameter = findHostParameter (valueTreeState, parameter);
-    state = &valueTreeState;
-    registration = listenToParameter (valueTreeState, parameter, *this);
+    hostParameter = findHostParameter (newState, parameter);
+    state = &newState;
+    registration = listenToParameter (newState, parameter, *this);
 }
 
 void OnOffContainer::parameterChanged (const juce::String&, float newValue)

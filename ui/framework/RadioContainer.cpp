@@ -84,11 +84,11 @@ void RadioContainer::buttonClicked (int index)
         writeHostParameter (*state, *hostParameter, valueForIndex (index));
 }
 
-void RadioContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void RadioContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    hostParameter = findHostParameter (valueTreeState, parameter);
-    state = &valueTreeState;
-    registration = listenToParameter (valueTreeState, parameter, *this);
+    hostParameter = findHostParameter (newState, parameter);
+    state = &newState;
+    registration = listenToParameter (newState, parameter, *this);
 }
 
 void RadioContainer::parameterChanged (const juce::String&, float newValue)

@@ -1,11 +1,11 @@
 #include "ui/framework/SliderParameterBinding.h"
 
-SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeState& valueTreeState,
-                                                const juce::String& id, juce::Slider& boundSlider)
-    : state (valueTreeState)
+SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeState& newState, const juce::String& id,
+                                                juce::Slider& boundSlider)
+    : state (newState)
     , parameterID (id)
     , slider (boundSlider)
-    , parameter (valueTreeState.getParameter (id))
+    , parameter (newState.getParameter (id))
 {
     if (parameter == nullptr)
         return;

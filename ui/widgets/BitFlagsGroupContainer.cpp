@@ -32,20 +32,20 @@ int BitFlagsGroupContainer::bitCount (float maximum)
     return bits >= 1.0 ? static_cast<int> (std::min (bits, 24.0)) : 0;
 }
 
-void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& state)
+void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    OnOffGroupContainerBase::attach (state);
-    attachedState = &state;
+    OnOffGroupContainerBase::attach (newState);
+    state = &newState;
 
-    audioParameter = findHostParameter (state, parameter);
+    audioParameter = findHostParameter (newState, parameter);
 }
 
 void BitFlagsGroupContainer::buttonClicked (SimpleButtonContainer*)
 {
-    if (audioParameter == nullptr || attachedState == nullptr)
+    if (audioParameter == nullptr || state == nullptr)
         return;
 
     const auto end = audioParameter->getNormalisableRange().end;
     const auto current = audioParameter->convertFrom0to1 (audioParameter->getValue());
-    writeHostParameter (*attachedState, *audioParameter, current == end ? 0.0f : end);
+    writeHostParameter (*state, *audioParameter, current == end ? 0.0f : end);
 }

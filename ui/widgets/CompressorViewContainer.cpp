@@ -18,7 +18,7 @@ CompressorViewContainer::~CompressorViewContainer() = default;
 
 void CompressorViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    window->valueTreeState = &state;
+    window->state = &state;
 
     // Only a parameter that keeps all five values is read, so nothing reads past its cells.
     if (auto* values = findFeedbackValues (state, parameter, CompressorWindow::sourceCount))

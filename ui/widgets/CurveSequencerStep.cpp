@@ -55,13 +55,13 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* levelSource, P
 
 CurveSequencerStep::~CurveSequencerStep() = default;
 
-void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
+void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    valueTreeState = &state;
-    levelAudioParameter = findHostParameter (state, levelParameter);
-    shapeAudioParameter = findHostParameter (state, shapeParameter);
-    levelRegistration = listenToParameter (state, levelParameter, *this);
-    shapeRegistration = listenToParameter (state, shapeParameter, *this);
+    state = &newState;
+    levelAudioParameter = findHostParameter (newState, levelParameter);
+    shapeAudioParameter = findHostParameter (newState, shapeParameter);
+    levelRegistration = listenToParameter (newState, levelParameter, *this);
+    shapeRegistration = listenToParameter (newState, shapeParameter, *this);
     footer->setShape (getShape());
     needsRepaint = true;
 }

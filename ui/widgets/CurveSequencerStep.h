@@ -56,7 +56,7 @@ public:
 
     float heightScale = 0.88f;
     CurveSequencerStepDelegate* delegate = nullptr;
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
     juce::String levelId;
     juce::String shapeId;
     juce::RangedAudioParameter* levelAudioParameter = nullptr;

@@ -85,17 +85,17 @@ float DoubleFilterView::normalise (float value, const XYAxisInfo& axis)
 }
 
 //==============================================================================
-void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& newState)
 {
     for (int slot = 0; slot < slotCount; ++slot)
         if (auto* axis = bounds[static_cast<size_t> (slot)].get())
-            hostParameters[static_cast<size_t> (slot)] = valueTreeState.getParameter (juce::String (axis->parameterId));
+            hostParameters[static_cast<size_t> (slot)] = newState.getParameter (juce::String (axis->parameterId));
 
     for (auto* enableSwitch : { enableSwitchA.get(), enableSwitchB.get() })
         if (enableSwitch != nullptr)
-            enableSwitch->attach (valueTreeState);
+            enableSwitch->attach (newState);
 
-    state = &valueTreeState;
+    state = &newState;
 
     auto isOn = [this] (int slot)
     {
@@ -111,7 +111,7 @@ void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& valueTreeStat
     for (size_t i = 0; i < displaySlots.size(); ++i)
     {
         displaySources[i] =
-            findDisplayValues (valueTreeState.processor, sources[static_cast<size_t> (displaySlots[i])]).values;
+            findDisplayValues (newState.processor, sources[static_cast<size_t> (displaySlots[i])]).values;
 
         if (displaySources[i] != nullptr)
             lastDisplay[i] = displaySources[i]->load (std::memory_order_relaxed);

@@ -66,7 +66,7 @@ public:
     static float normalise (float value, const XYAxisInfo& axis);
 
     /** Binds the host parameters, the display values and the enable switches. */
-    void attach (juce::AudioProcessorValueTreeState& valueTreeState);
+    void attach (juce::AudioProcessorValueTreeState& state);
 
     /** Records a parameter change (any thread). */
     void parameterChanged (const juce::String& parameterID, float newValue);

@@ -15,11 +15,11 @@ PhaserViewContainer::PhaserViewContainer (Parameter* mainParameter, Parameter* f
 
 PhaserViewContainer::~PhaserViewContainer() = default;
 
-void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &valueTreeState;
+    state = &newState;
 
-    frequencyParameter = findHostParameter (valueTreeState, frequencySource);
+    frequencyParameter = findHostParameter (newState, frequencySource);
 }
 
 void PhaserViewContainer::resized()

@@ -62,16 +62,16 @@ float SampleViewContainer::convertSetting (size_t index, float value)
     }
 }
 
-void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &valueTreeState;
+    state = &newState;
 
     // Each listener is told the current value at once, so the refresh below shows them all.
     for (size_t i = 0; i < settingCount; ++i)
-        registrations[i] = listenToParameter (valueTreeState, settingParameters[i], *this);
+        registrations[i] = listenToParameter (newState, settingParameters[i], *this);
 
     for (size_t i = 0; i < cursorHostParameters.size(); ++i)
-        cursorHostParameters[i] = findHostParameter (valueTreeState, settingParameters[firstCursor + i]);
+        cursorHostParameters[i] = findHostParameter (newState, settingParameters[firstCursor + i]);
 
     refreshFromParameter();
     updateRegion();

@@ -16,16 +16,16 @@ StepSequencerStep::~StepSequencerStep()
     registration.reset();
 }
 
-void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
+void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    valueTreeState = &state;
+    state = &newState;
 
     if (parameter == nullptr)
         return;
 
     const juce::String id (parameter->name);
-    registration = ParameterListenerHandle (state, id, *this);
-    audioParameter = state.getParameter (id);
+    registration = ParameterListenerHandle (newState, id, *this);
+    audioParameter = newState.getParameter (id);
 }
 
 void StepSequencerStep::parameterChanged (const juce::String&, float)
@@ -98,10 +98,10 @@ void StepSequencerStep::mouseDown (const juce::MouseEvent& e)
 {
     UIContainer::mouseDown (e);
 
-    if (e.mods.isRightButtonDown() || audioParameter == nullptr || valueTreeState == nullptr)
+    if (e.mods.isRightButtonDown() || audioParameter == nullptr || state == nullptr)
         return;
 
-    gesture = std::make_unique<HostParameterGesture> (*valueTreeState, *audioParameter);
+    gesture = std::make_unique<HostParameterGesture> (*state, *audioParameter);
     dragged = false;
     wasAboveStart =
         audioParameter->convertFrom0to1 (audioParameter->getValue()) > audioParameter->getNormalisableRange().start;

@@ -34,7 +34,7 @@ public:
     /** The overlay's alpha for a tick of the pulse: (length − tick) × 0.8 / length, limited to 0 ... 0.8. */
     static float pulseLevelAt (int tick, float length);
 
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
     juce::RangedAudioParameter* audioParameter = nullptr;
     juce::Colour colour { 0xff00b8f8 };
     bool dragged = false;
