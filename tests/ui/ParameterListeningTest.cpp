@@ -103,15 +103,17 @@ TEST_F (ParameterListeningTest, AHandleKeepsItsListenerRegisteredUntilItGoes)
 TEST_F (ParameterListeningTest, ListenToParameterTellsTheCurrentValueAndNothingForAMissingParameter)
 {
     processor.setPlainValue (TestParameterList::cutoff, 440.0f);
-    auto handle = listenToParameter (processor.state, processor.get (TestParameterList::cutoff), listener);
+    auto handle =
+        EditorHelpers::listenToParameter (processor.state, processor.get (TestParameterList::cutoff), listener);
     EXPECT_TRUE (handle.isActive());
     EXPECT_EQ (listener.calls, 1);
     EXPECT_FLOAT_EQ (listener.last, 440.0f);
     EXPECT_EQ (callsFromOneChange(), 1);
 
     CountingListener other;
-    EXPECT_FALSE (listenToParameter (processor.state, nullptr, other).isActive());
+    EXPECT_FALSE (EditorHelpers::listenToParameter (processor.state, nullptr, other).isActive());
     EXPECT_EQ (other.calls, 0);
-    EXPECT_EQ (findHostParameter (processor.state, nullptr), nullptr);
-    EXPECT_EQ (findHostParameter (processor.state, processor.get (TestParameterList::cutoff))->paramID, id);
+    EXPECT_EQ (EditorHelpers::findHostParameter (processor.state, nullptr), nullptr);
+    EXPECT_EQ (EditorHelpers::findHostParameter (processor.state, processor.get (TestParameterList::cutoff))->paramID,
+               id);
 }

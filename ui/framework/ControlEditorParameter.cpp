@@ -161,7 +161,7 @@ std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) 
 void ControlEditorParameter::write (float hostValue)
 {
     if (hostParameter != nullptr)
-        writeHostParameter (state, *hostParameter, hostValue);
+        EditorHelpers::writeHostParameter (state, *hostParameter, hostValue);
 }
 
 void ControlEditorParameter::applyText()

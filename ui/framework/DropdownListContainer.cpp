@@ -155,7 +155,7 @@ void DropdownListContainer::comboBoxChanged()
 void DropdownListContainer::write (int index)
 {
     if (state != nullptr && hostParameter != nullptr)
-        writeHostParameter (*state, *hostParameter, static_cast<float> (index));
+        EditorHelpers::writeHostParameter (*state, *hostParameter, static_cast<float> (index));
 }
 
 juce::Colour DropdownListContainer::getDisplayedColour() const

@@ -635,7 +635,7 @@ void Editor::showControlEditor (std::vector<ControlEditRecord> records)
         if (record.parameter == nullptr)
             continue;
 
-        if (auto* hostParameter = findHostParameter (processor.valueTreeState, record.parameter))
+        if (auto* hostParameter = EditorHelpers::findHostParameter (processor.valueTreeState, record.parameter))
             entries.emplace_back (hostParameter, record);
     }
 

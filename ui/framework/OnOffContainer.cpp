@@ -37,9 +37,9 @@ OnOffContainer::~OnOffContainer()
 
 void OnOffContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    hostParameter = findHostParameter (newState, parameter);
+    hostParameter = EditorHelpers::findHostParameter (newState, parameter);
     state = &newState;
-    registration = listenToParameter (newState, parameter, *this);
+    registration = EditorHelpers::listenToParameter (newState, parameter, *this);
 }
 
 void OnOffContainer::parameterChanged (const juce::String&, float newValue)
@@ -60,7 +60,7 @@ void OnOffContainer::toggle()
     isOn.store (nowOn, std::memory_order_relaxed);
 
     if (state != nullptr && hostParameter != nullptr)
-        writeHostParameter (*state, *hostParameter, nowOn ? 1.0f : 0.0f);
+        EditorHelpers::writeHostParameter (*state, *hostParameter, nowOn ? 1.0f : 0.0f);
 }
 
 void OnOffContainer::resized()

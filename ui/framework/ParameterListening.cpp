@@ -53,16 +53,17 @@ void ParameterListenerHandle::release() noexcept
     listener = nullptr;
 }
 
-juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeState& state,
-                                               const ParameterBase* parameter)
+juce::RangedAudioParameter* EditorHelpers::findHostParameter (juce::AudioProcessorValueTreeState& state,
+                                                              const ParameterBase* parameter)
 {
     return parameter != nullptr ? state.getParameter (juce::String (parameter->name)) : nullptr;
 }
 
-ParameterListenerHandle listenToParameter (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter,
-                                           juce::AudioProcessorValueTreeState::Listener& listener)
+ParameterListenerHandle EditorHelpers::listenToParameter (juce::AudioProcessorValueTreeState& state,
+                                                          const ParameterBase* parameter,
+                                                          juce::AudioProcessorValueTreeState::Listener& listener)
 {
-    if (findHostParameter (state, parameter) == nullptr)
+    if (EditorHelpers::findHostParameter (state, parameter) == nullptr)
         return {};
 
     const juce::String id (parameter->name);

@@ -36,6 +36,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ParameterListenerHandle)
 };
 
+namespace EditorHelpers
+{
 /** The host parameter of one of ours: null for a null parameter or one that the state lacks. */
 juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeState& state,
                                                const ParameterBase* parameter);
@@ -46,3 +48,4 @@ juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeStat
 */
 ParameterListenerHandle listenToParameter (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter,
                                            juce::AudioProcessorValueTreeState::Listener& listener);
+} // namespace EditorHelpers

@@ -81,14 +81,14 @@ void RadioContainer::buttonClicked (int index)
         return;
 
     if (state != nullptr && hostParameter != nullptr)
-        writeHostParameter (*state, *hostParameter, valueForIndex (index));
+        EditorHelpers::writeHostParameter (*state, *hostParameter, valueForIndex (index));
 }
 
 void RadioContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    hostParameter = findHostParameter (newState, parameter);
+    hostParameter = EditorHelpers::findHostParameter (newState, parameter);
     state = &newState;
-    registration = listenToParameter (newState, parameter, *this);
+    registration = EditorHelpers::listenToParameter (newState, parameter, *this);
 }
 
 void RadioContainer::parameterChanged (const juce::String&, float newValue)

@@ -100,7 +100,7 @@ void SliderParameterBinding::sliderValueChanged (juce::Slider*)
     if (gesture != nullptr)
         gesture->set (value);
     else
-        writeHostParameter (state, *parameter, value);
+        EditorHelpers::writeHostParameter (state, *parameter, value);
 }
 
 void SliderParameterBinding::sliderDragStarted (juce::Slider*)

@@ -46,8 +46,8 @@ public:
         yRegistration = ParameterListenerHandle (state, yId, *this);
 
         view.state = &state;
-        view.xDisplayPtr = findDisplayValues (state.processor, view.xParameter).values;
-        view.yDisplayPtr = findDisplayValues (state.processor, view.yParameter).values;
+        view.xDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.xParameter).values;
+        view.yDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.yParameter).values;
         view.needsRepaint.store (true, std::memory_order_release);
     }
 
@@ -78,8 +78,10 @@ public:
             return;
 
         delegate->showControlEditor (
-            { ControlEditRecord (juce::String (parameterIdToDisplayName (view.xAxis.parameterId)), view.xParameter),
-              ControlEditRecord (juce::String (parameterIdToDisplayName (view.yAxis.parameterId)), view.yParameter) });
+            { ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.xAxis.parameterId)),
+                                 view.xParameter),
+              ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.yAxis.parameterId)),
+                                 view.yParameter) });
     }
 
     void resized() override

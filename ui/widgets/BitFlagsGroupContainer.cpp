@@ -37,7 +37,7 @@ void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& newStat
     OnOffGroupContainerBase::attach (newState);
     state = &newState;
 
-    audioParameter = findHostParameter (newState, parameter);
+    audioParameter = EditorHelpers::findHostParameter (newState, parameter);
 }
 
 void BitFlagsGroupContainer::buttonClicked (SimpleButtonContainer*)
@@ -47,5 +47,5 @@ void BitFlagsGroupContainer::buttonClicked (SimpleButtonContainer*)
 
     const auto end = audioParameter->getNormalisableRange().end;
     const auto current = audioParameter->convertFrom0to1 (audioParameter->getValue());
-    writeHostParameter (*state, *audioParameter, current == end ? 0.0f : end);
+    EditorHelpers::writeHostParameter (*state, *audioParameter, current == end ? 0.0f : end);
 }

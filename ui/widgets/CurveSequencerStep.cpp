@@ -58,10 +58,10 @@ CurveSequencerStep::~CurveSequencerStep() = default;
 void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
     state = &newState;
-    levelAudioParameter = findHostParameter (newState, levelParameter);
-    shapeAudioParameter = findHostParameter (newState, shapeParameter);
-    levelRegistration = listenToParameter (newState, levelParameter, *this);
-    shapeRegistration = listenToParameter (newState, shapeParameter, *this);
+    levelAudioParameter = EditorHelpers::findHostParameter (newState, levelParameter);
+    shapeAudioParameter = EditorHelpers::findHostParameter (newState, shapeParameter);
+    levelRegistration = EditorHelpers::listenToParameter (newState, levelParameter, *this);
+    shapeRegistration = EditorHelpers::listenToParameter (newState, shapeParameter, *this);
     footer->setShape (getShape());
     needsRepaint = true;
 }

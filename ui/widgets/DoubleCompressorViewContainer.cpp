@@ -21,9 +21,9 @@ DoubleCompressorViewContainer::~DoubleCompressorViewContainer() = default;
 void DoubleCompressorViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     window->thresholds.state = &state;
-    window->thresholds.upper = findHostParameter (state, upperParameter);
-    window->thresholds.lower = findHostParameter (state, lowerParameter);
-    levelSource = findFeedbackValues (state, parameter);
+    window->thresholds.upper = EditorHelpers::findHostParameter (state, upperParameter);
+    window->thresholds.lower = EditorHelpers::findHostParameter (state, lowerParameter);
+    levelSource = EditorHelpers::findFeedbackValues (state, parameter);
 
     if (levelSource != nullptr)
         window->levelSource = levelSource;
@@ -36,5 +36,5 @@ void DoubleCompressorViewContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    delegate->showControlEditor (makeParameterEditRecords ({ upperParameter, lowerParameter }));
+    delegate->showControlEditor (EditorHelpers::makeParameterEditRecords ({ upperParameter, lowerParameter }));
 }

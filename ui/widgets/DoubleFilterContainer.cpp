@@ -80,7 +80,7 @@ void DoubleFilterContainer::mouseDown (const juce::MouseEvent& e)
 
     for (auto* cutoff : { view->sources[DoubleFilterView::cutoffB], view->sources[DoubleFilterView::cutoffA] })
         if (cutoff != nullptr)
-            records.emplace_back (juce::String (parameterIdToDisplayName (cutoff->name)), cutoff);
+            records.emplace_back (juce::String (EditorHelpers::parameterIdToDisplayName (cutoff->name)), cutoff);
 
     if (! records.empty())
         delegate->showControlEditor (records);

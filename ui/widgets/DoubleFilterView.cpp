@@ -111,7 +111,8 @@ void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& newState)
     for (size_t i = 0; i < displaySlots.size(); ++i)
     {
         displaySources[i] =
-            findDisplayValues (newState.processor, sources[static_cast<size_t> (displaySlots[i])]).values;
+            EditorHelpers::findDisplayValues (newState.processor, sources[static_cast<size_t> (displaySlots[i])])
+                .values;
 
         if (displaySources[i] != nullptr)
             lastDisplay[i] = displaySources[i]->load (std::memory_order_relaxed);

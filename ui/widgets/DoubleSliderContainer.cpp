@@ -113,7 +113,7 @@ void DoubleSliderContainer::mouseDown (const juce::MouseEvent& e)
 
     for (auto* source : { view->lowSource, view->highSource })
         if (source != nullptr)
-            records.emplace_back (juce::String (parameterIdToDisplayName (source->name)), source);
+            records.emplace_back (juce::String (EditorHelpers::parameterIdToDisplayName (source->name)), source);
 
     if (! records.empty())
         delegate->showControlEditor (records);

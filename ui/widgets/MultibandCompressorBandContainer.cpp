@@ -35,17 +35,17 @@ void MultibandCompressorBandContainer::resized()
 void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     view->thresholds.state = &state;
-    view->thresholds.lower = findHostParameter (state, lowerThreshold);
-    view->thresholds.upper = findHostParameter (state, upperThreshold);
-    registrations[0] = listenToParameter (state, lowerThreshold, *this);
-    registrations[1] = listenToParameter (state, upperThreshold, *this);
+    view->thresholds.lower = EditorHelpers::findHostParameter (state, lowerThreshold);
+    view->thresholds.upper = EditorHelpers::findHostParameter (state, upperThreshold);
+    registrations[0] = EditorHelpers::listenToParameter (state, lowerThreshold, *this);
+    registrations[1] = EditorHelpers::listenToParameter (state, upperThreshold, *this);
 
     if (fourParameters)
     {
-        view->lowerGuideAudioParameter = findHostParameter (state, lowerGuide);
-        view->upperGuideAudioParameter = findHostParameter (state, upperGuide);
-        registrations[2] = listenToParameter (state, lowerGuide, *this);
-        registrations[3] = listenToParameter (state, upperGuide, *this);
+        view->lowerGuideAudioParameter = EditorHelpers::findHostParameter (state, lowerGuide);
+        view->upperGuideAudioParameter = EditorHelpers::findHostParameter (state, upperGuide);
+        registrations[2] = EditorHelpers::listenToParameter (state, lowerGuide, *this);
+        registrations[3] = EditorHelpers::listenToParameter (state, upperGuide, *this);
     }
 }
 
@@ -91,5 +91,5 @@ void MultibandCompressorBandContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    delegate->showControlEditor (makeParameterEditRecords ({ lowerThreshold, upperThreshold }));
+    delegate->showControlEditor (EditorHelpers::makeParameterEditRecords ({ lowerThreshold, upperThreshold }));
 }

@@ -55,7 +55,7 @@ void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     for (auto* p : parameters)
     {
-        audioParameters.push_back (findHostParameter (state, p));
+        audioParameters.push_back (EditorHelpers::findHostParameter (state, p));
 
         if (p != nullptr)
             registrations.emplace_back (state, juce::String (p->name), *this);

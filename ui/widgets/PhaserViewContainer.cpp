@@ -19,7 +19,7 @@ void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
     state = &newState;
 
-    frequencyParameter = findHostParameter (newState, frequencySource);
+    frequencyParameter = EditorHelpers::findHostParameter (newState, frequencySource);
 }
 
 void PhaserViewContainer::resized()

@@ -68,10 +68,10 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 
     // Each listener is told the current value at once, so the refresh below shows them all.
     for (size_t i = 0; i < settingCount; ++i)
-        registrations[i] = listenToParameter (newState, settingParameters[i], *this);
+        registrations[i] = EditorHelpers::listenToParameter (newState, settingParameters[i], *this);
 
     for (size_t i = 0; i < cursorHostParameters.size(); ++i)
-        cursorHostParameters[i] = findHostParameter (newState, settingParameters[firstCursor + i]);
+        cursorHostParameters[i] = EditorHelpers::findHostParameter (newState, settingParameters[firstCursor + i]);
 
     refreshFromParameter();
     updateRegion();
@@ -219,7 +219,7 @@ void SampleViewContainer::moveCursor (int index, float position)
 
     if (! cursorDragging[i])
     {
-        writeHostParameter (*state, *target, position * 100.0f);
+        EditorHelpers::writeHostParameter (*state, *target, position * 100.0f);
         return;
     }
 

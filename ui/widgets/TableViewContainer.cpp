@@ -73,10 +73,10 @@ void TableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     mainSlider->attach (state);
     secondSlider->attach (state);
 
-    window->verticalHostParameter = findHostParameter (state, mainParameter);
-    window->horizontalHostParameter = findHostParameter (state, secondParameter);
-    window->positionValue = findFeedbackValues (state, mainParameter);
-    window->secondValue = findFeedbackValues (state, secondParameter);
+    window->verticalHostParameter = EditorHelpers::findHostParameter (state, mainParameter);
+    window->horizontalHostParameter = EditorHelpers::findHostParameter (state, secondParameter);
+    window->positionValue = EditorHelpers::findFeedbackValues (state, mainParameter);
+    window->secondValue = EditorHelpers::findFeedbackValues (state, secondParameter);
 }
 
 void TableViewContainer::mouseDown (const juce::MouseEvent& e)
@@ -84,7 +84,7 @@ void TableViewContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    const auto records = makeParameterEditRecords ({ mainParameter, secondParameter });
+    const auto records = EditorHelpers::makeParameterEditRecords ({ mainParameter, secondParameter });
 
     if (! records.empty())
         delegate->showControlEditor (records);

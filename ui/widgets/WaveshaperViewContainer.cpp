@@ -19,7 +19,7 @@ void WaveshaperViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     if (window->verticalParameter != nullptr && window->horizontalParameter != nullptr)
     {
-        window->verticalHostParameter = findHostParameter (state, window->verticalParameter);
-        window->horizontalHostParameter = findHostParameter (state, window->horizontalParameter);
+        window->verticalHostParameter = EditorHelpers::findHostParameter (state, window->verticalParameter);
+        window->horizontalHostParameter = EditorHelpers::findHostParameter (state, window->horizontalParameter);
     }
 }
