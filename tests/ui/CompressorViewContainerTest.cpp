@@ -376,13 +376,7 @@ TEST (CompressorBuilder, TypesTwentyNineAndThirtyOneBuildAttachRefreshAndPaint)
             builder.build (processor.get (TestParameterList::peak), "Comp", type, linked, {}, {}));
         ASSERT_NE (container, nullptr);
         EXPECT_TRUE (container->needsPolling);
-        container->attach (processor.state);
-        container->setBounds (0, 0, 200, 160);
-
-        for (int i = 0; i < 3; ++i)
-            container->refreshFromParameter();
-
-        EXPECT_EQ (uitest::render (*container).getWidth(), 200);
+        EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 200, 160).getWidth(), 200);
         EXPECT_THROW (builder.build (processor.get (TestParameterList::peak), "Comp", type, { linked[0] }, {}, {}),
                       std::out_of_range);
     }
