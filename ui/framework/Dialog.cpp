@@ -31,11 +31,25 @@ bool Dialog::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void Dialog::placeBox (float sideFraction, float topFraction)
+void Dialog::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+
+    toFront (true);
+
+    if (frontChild != nullptr)
+        frontChild->toFront (true);
+}
+
+Dialog::BoxRows Dialog::placeBox (float sideFraction, float topFraction, int rowCount)
 {
     const auto W = static_cast<float> (getWidth());
     const auto H = static_cast<float> (getHeight());
     boxBounds = { sideFraction * W, topFraction * H, W - 2.0f * sideFraction * W, H - 2.0f * topFraction * H };
+
+    const auto row = boxBounds.getHeight() / static_cast<float> (rowCount);
+    return { boxBounds.getX(), boxBounds.getY(), boxBounds.getWidth(), row, row * 0.1f };
 }
 
 void Dialog::addButton (juce::TextButton& button, juce::Colour textColour)

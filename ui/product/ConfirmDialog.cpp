@@ -25,6 +25,7 @@ ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate)
     addButton (*cancelButton, grey);
     addButton (*confirmButton, red);
 
+    frontChild = confirmButton.get();
     cancelButton->onClick = [this] { setVisible (false); };
     confirmButton->onClick = [this] { confirm(); };
 }
@@ -69,25 +70,10 @@ void ConfirmDialog::confirm()
     setVisible (false);
 }
 
-void ConfirmDialog::visibilityChanged()
-{
-    if (! isVisible())
-        return;
-
-    toFront (true);
-    confirmButton->toFront (true);
-}
-
 void ConfirmDialog::resized()
 {
-    placeBox (0.3f, 0.4f);
-
-    const auto half = boxBounds.getHeight() * 0.5f;
-    const auto gap = half * 0.1f;
+    const auto [bx, by, bw, half, gap] = placeBox (0.3f, 0.4f, 2);
     const auto g2 = gap * 0.5f;
-    const auto bx = boxBounds.getX();
-    const auto by = boxBounds.getY();
-    const auto bw = boxBounds.getWidth();
 
     messageLabel->setBounds (static_cast<int> (bx), static_cast<int> (by), static_cast<int> (bw),
                              static_cast<int> (half - g2));

@@ -22,7 +22,6 @@ public:
     /** The confirm button's action: reports the mode and hides; nothing without a delegate. */
     void confirm();
 
-    void visibilityChanged() override;
     void resized() override;
 
     ConfirmDialogDelegate* delegate = nullptr;

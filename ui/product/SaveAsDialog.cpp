@@ -34,6 +34,7 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     nameEditor->setTextToShowWhenEmpty ("ENTER PRESET NAME...", juce::Colour (0xff808080));
     nameEditor->setSelectAllWhenFocused (true);
 
+    frontChild = nameEditor.get();
     cancelButton->onClick = [this] { setVisible (false); };
     saveButton->onClick = [this] { confirmSave(); };
     nameEditor->onTextChange = [this] { saveButton->setEnabled (hasLegalName()); };
@@ -68,20 +69,13 @@ void SaveAsDialog::visibilityChanged()
 
     // The name may have been set with a change message still on its way.
     saveButton->setEnabled (hasLegalName());
-    toFront (true);
-    nameEditor->toFront (true);
+    Dialog::visibilityChanged();
 }
 
 void SaveAsDialog::resized()
 {
-    placeBox (0.25f, 0.3f);
-
-    const auto r = boxBounds.getHeight() * 0.25f;
-    const auto g = r * 0.1f;
+    const auto [bx, by, bw, r, g] = placeBox (0.25f, 0.3f, 4);
     const auto g2 = g * 0.5f;
-    const auto bx = boxBounds.getX();
-    const auto by = boxBounds.getY();
-    const auto bw = boxBounds.getWidth();
     const auto rowHeight = static_cast<int> (r - g);
 
     titleLabel->setBounds (static_cast<int> (bx), static_cast<int> (g2 + by), static_cast<int> (bw), rowHeight);
