@@ -45,41 +45,58 @@ void expectRows (const CategoriesSelector& selector, const std::vector<Placed>& 
 }
 } // namespace
 
-TEST (CategoriesSelectorTest, WrappedRowsAreCentred)
+TEST (CategoriesSelectorTest, ButtonsTakeWidthsByTextLengthInCentredRowsOrOneRow)
 {
-    CategoriesSelector selector;
-    selector.setCategories (productCategories);
+    struct Case
+    {
+        const char* name;
+        bool singleRow;
+        int rowCount;
+        std::vector<Placed> placed;
+    };
 
-    ASSERT_EQ (selector.layoutButtons (600.0f), 3);
-    expectRows (selector, { { "ARPEGGIATOR", 41.18f, 0, 282.35f },
-                            { "BASS", 323.53f, 0, 117.65f },
-                            { "DRUM", 441.18f, 0, 117.65f },
-                            { "EXPERIMENTAL", 41.18f, 1, 305.88f },
-                            { "FXS", 347.06f, 1, 94.12f },
-                            { "LEAD", 441.18f, 1, 117.65f },
-                            { "MPE", 252.94f, 2, 94.12f } });
+    const Case cases[] = {
+        { "wrapped rows are centred",
+          false,
+          3,
+          { { "ARPEGGIATOR", 41.18f, 0, 282.35f },
+            { "BASS", 323.53f, 0, 117.65f },
+            { "DRUM", 441.18f, 0, 117.65f },
+            { "EXPERIMENTAL", 41.18f, 1, 305.88f },
+            { "FXS", 347.06f, 1, 94.12f },
+            { "LEAD", 441.18f, 1, 117.65f },
+            { "MPE", 252.94f, 2, 94.12f } } },
+        { "a single row shares the width by text length",
+          true,
+          1,
+          { { "ARPEGGIATOR", 0, 0, 150 },
+            { "BASS", 150, 0, 62.5f },
+            { "DRUM", 212.5f, 0, 62.5f },
+            { "EXPERIMENTAL", 275, 0, 162.5f },
+            { "FXS", 437.5f, 0, 50 },
+            { "LEAD", 487.5f, 0, 62.5f },
+            { "MPE", 550, 0, 50 } } },
+    };
 
-    // Rows share the height equally; each button is placed from its row.
-    selector.setBounds (0, 0, 600, 90);
-    EXPECT_EQ (selector.buttons[0]->getBounds(), juce::Rectangle<int> (41, 0, 282, 30));
-    EXPECT_EQ (selector.buttons[4]->getBounds(), juce::Rectangle<int> (347, 30, 94, 30));
-    EXPECT_EQ (selector.buttons[6]->getBounds(), juce::Rectangle<int> (252, 60, 94, 30));
-}
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CategoriesSelector selector;
+        selector.singleRow = c.singleRow;
+        selector.setCategories (productCategories);
 
-TEST (CategoriesSelectorTest, SingleRowSharesTheWidthByTextLength)
-{
-    CategoriesSelector selector;
-    selector.singleRow = true;
-    selector.setCategories (productCategories);
+        ASSERT_EQ (selector.layoutButtons (600.0f), c.rowCount);
+        expectRows (selector, c.placed);
 
-    ASSERT_EQ (selector.layoutButtons (600.0f), 1);
-    expectRows (selector, { { "ARPEGGIATOR", 0, 0, 150 },
-                            { "BASS", 150, 0, 62.5f },
-                            { "DRUM", 212.5f, 0, 62.5f },
-                            { "EXPERIMENTAL", 275, 0, 162.5f },
-                            { "FXS", 437.5f, 0, 50 },
-                            { "LEAD", 487.5f, 0, 62.5f },
-                            { "MPE", 550, 0, 50 } });
+        if (c.singleRow)
+            continue;
+
+        // Rows share the height equally; each button is placed from its row.
+        selector.setBounds (0, 0, 600, 90);
+        EXPECT_EQ (selector.buttons[0]->getBounds(), juce::Rectangle<int> (41, 0, 282, 30));
+        EXPECT_EQ (selector.buttons[4]->getBounds(), juce::Rectangle<int> (347, 30, 94, 30));
+        EXPECT_EQ (selector.buttons[6]->getBounds(), juce::Rectangle<int> (252, 60, 94, 30));
+    }
 }
 
 TEST (CategoriesSelectorTest, RowsWrapWhenTheNextButtonReachesTheWidth)

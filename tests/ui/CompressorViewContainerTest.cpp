@@ -100,7 +100,7 @@ TEST_F (CompressorFixture, BindsAndFillsTheAreaBelowTheTitle)
     EXPECT_TRUE (compressor.needsPolling);
     EXPECT_EQ (window().firstAudioParameter, processor.getHostParameter (TestParameterList::threshold));
     EXPECT_EQ (window().secondAudioParameter, processor.getHostParameter (TestParameterList::lowThreshold));
-    EXPECT_EQ (window().valueTreeState, &processor.state);
+    EXPECT_EQ (window().state, &processor.state);
     // A processor without the engine's display values leaves the window on its initial values.
     EXPECT_EQ (window().sources[0], nullptr);
 
@@ -376,13 +376,7 @@ TEST (CompressorBuilder, TypesTwentyNineAndThirtyOneBuildAttachRefreshAndPaint)
             builder.build (processor.get (TestParameterList::peak), "Comp", type, linked, {}, {}));
         ASSERT_NE (container, nullptr);
         EXPECT_TRUE (container->needsPolling);
-        container->attach (processor.state);
-        container->setBounds (0, 0, 200, 160);
-
-        for (int i = 0; i < 3; ++i)
-            container->refreshFromParameter();
-
-        EXPECT_EQ (uitest::render (*container).getWidth(), 200);
+        EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 200, 160).getWidth(), 200);
         EXPECT_THROW (builder.build (processor.get (TestParameterList::peak), "Comp", type, { linked[0] }, {}, {}),
                       std::out_of_range);
     }

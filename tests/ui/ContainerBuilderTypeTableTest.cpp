@@ -11,6 +11,7 @@
 #include "ui/framework/XYControlContainer.h"
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
+#include "ui/support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -136,13 +137,7 @@ TEST_F (ContainerBuilderTypeTable, EveryCodeBuildsItsClassWhichAttachesRefreshes
                 << typeid (*container).name();
         }
 
-        container->attach (processor.state);
-        container->setBounds (0, 0, 240, 160);
-
-        for (int i = 0; i < 3; ++i)
-            container->refreshFromParameter();
-
-        const auto image = uitest::render (*container);
+        const auto image = uitest::attachRefreshAndRender (*container, processor.state, 240, 160);
         EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 240, 160));
     }
 }

@@ -22,12 +22,12 @@ TEST (ContainerBuilderTypes, CodesOutsideTheTableGiveNoContainer)
 TEST (ContainerBuilderTypes, CastsYieldNullForTheOtherKind)
 {
     uitest::TestProcessor processor;
-    EXPECT_EQ (asParameter (processor.get (Id::mix)), processor.getEngineParameter (Id::mix));
-    EXPECT_EQ (asParameter (processor.get (Id::peak)), nullptr);
-    EXPECT_NE (asParameterUI (processor.get (Id::peak)), nullptr);
-    EXPECT_EQ (asParameterUI (processor.get (Id::mix)), nullptr);
-    EXPECT_EQ (asParameter (nullptr), nullptr);
-    EXPECT_EQ (asParameters ({ processor.get (Id::peak), processor.get (Id::mix) }),
+    EXPECT_EQ (EditorHelpers::asParameter (processor.get (Id::mix)), processor.getEngineParameter (Id::mix));
+    EXPECT_EQ (EditorHelpers::asParameter (processor.get (Id::peak)), nullptr);
+    EXPECT_NE (EditorHelpers::asParameterUI (processor.get (Id::peak)), nullptr);
+    EXPECT_EQ (EditorHelpers::asParameterUI (processor.get (Id::mix)), nullptr);
+    EXPECT_EQ (EditorHelpers::asParameter (nullptr), nullptr);
+    EXPECT_EQ (EditorHelpers::asParameters ({ processor.get (Id::peak), processor.get (Id::mix) }),
                (std::vector<Parameter*> { nullptr, processor.getEngineParameter (Id::mix) }));
 }
 
@@ -75,7 +75,7 @@ TEST (ContainerBuilderTypes, FilterParameterSorting)
 
     for (const auto& c : cases)
     {
-        const auto [first, second] = sortFilterParameters (c.in);
+        const auto [first, second] = EditorHelpers::sortFilterParameters (c.in);
         EXPECT_TRUE (same (first, c.first)) << c.what;
         EXPECT_TRUE (same (second, c.second)) << c.what;
     }

@@ -8,23 +8,11 @@
 #include "ui/framework/OnOffContainer.h"
 
 #include <cmath>
-#include <complex>
 
 namespace
 {
 using uitest::TestParameterList;
-using Filter = DoubleFilterView::FilterSettings;
-
-/** |H(e^jω)| evaluated with complex numbers in extended precision, independently of the view's
-    own sums.
-*/
-double directMagnitude (const BiquadCoefficients& c, double hz)
-{
-    using Complex = std::complex<long double>;
-    const auto z = std::polar (1.0L, static_cast<long double> (juce::MathConstants<double>::pi * hz / 22050.0));
-    const Complex b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2);
-    return static_cast<double> (std::abs ((b0 * z * z + b1 * z + b2) / (z * z + a1 * z + a2)));
-}
+using Filter = DoubleFilterResponse::FilterSettings;
 
 struct DoubleFilterFixture : testing::Test
 {
@@ -57,74 +45,8 @@ struct DoubleFilterFixture : testing::Test
     uitest::TestProcessor processor;
 };
 
-TEST_F (DoubleFilterFixture, MagnitudeMatchesADirectComplexEvaluation)
+TEST_F (DoubleFilterFixture, ReadoutsShowFilterAsValuesGreyWhileOffOrInactive)
 {
-    struct Case
-    {
-        float cutoff, resonance;
-        int type;
-    };
-
-    const Case cases[] = { { 1000.0f, 0.0f, 0 }, { 1000.0f, 12.0f, 0 },   { 80.0f, -6.0f, 1 },
-                           { 12.0f, 24.0f, 0 },  { 21940.298f, 3.0f, 1 }, { 5000.0f, -24.0f, 1 } };
-
-    for (const auto& c : cases)
-    {
-        for (auto hz : { 12.0, 100.0, 999.0, 1000.0, 4567.0, 21940.0 })
-        {
-            SCOPED_TRACE (testing::Message()
-                          << c.cutoff << " Hz, " << c.resonance << " dB, type " << c.type << " at " << hz);
-            const Filter filter { c.cutoff, c.resonance, 0.0f, c.type, true };
-            const auto coefficients = DoubleFilterView::designFilter (filter);
-            const auto expected = 20.0 * std::log10 (directMagnitude (coefficients, hz));
-            EXPECT_NEAR (20.0 * std::log10 (DoubleFilterView::sectionMagnitude (coefficients, hz / 22050.0)), expected,
-                         1.0e-9);
-            EXPECT_NEAR (DoubleFilterView::combinedLevel (filter, Filter {}, hz), expected, 1.0e-9);
-        }
-    }
-}
-
-TEST_F (DoubleFilterFixture, CombinedLevelIsTheProductOfTheEnabledFilters)
-{
-    const Filter lowPass { 2000.0f, 6.0f, 0.0f, 0, true };
-    const Filter highPass { 200.0f, 0.0f, 0.0f, 1, true };
-    auto off = [] (Filter f)
-    {
-        f.enabled = false;
-        return f;
-    };
-
-    for (auto hz : { 50.0, 500.0, 2000.0, 8000.0 })
-    {
-        SCOPED_TRACE (hz);
-        const auto a = DoubleFilterView::combinedLevel (lowPass, off (highPass), hz);
-        const auto b = DoubleFilterView::combinedLevel (off (lowPass), highPass, hz);
-        EXPECT_NEAR (DoubleFilterView::combinedLevel (lowPass, highPass, hz), a + b, 1.0e-9);
-        EXPECT_EQ (DoubleFilterView::combinedLevel (off (lowPass), off (highPass), hz), 0.0);
-    }
-}
-
-TEST_F (DoubleFilterFixture, AxesMapFrequencyAndLevel)
-{
-    EXPECT_EQ (DoubleFilterView::frequencyToX (12.0f, 440.0f), 0.0f);
-    EXPECT_NEAR (DoubleFilterView::frequencyToX (1000.0f, 1.0f), 0.580f, 5.0e-4f);
-    EXPECT_NEAR (DoubleFilterView::frequencyToX (24576.0f, 440.0f), 440.0f, 1.0e-3f);
-    EXPECT_NEAR (DoubleFilterView::xToFrequency (220.0f, 440.0f), 12.0f * std::exp2 (5.5f), 1.0e-2f);
-    EXPECT_EQ (DoubleFilterView::levelToY (0.0f, 200.0f), 100.0f);
-    EXPECT_EQ (DoubleFilterView::levelToY (24.0f, 200.0f), 0.0f);
-    EXPECT_EQ (DoubleFilterView::levelToY (-24.0f, 200.0f), 200.0f);
-    EXPECT_EQ (DoubleFilterView::limitCutoff (30000.0f), 22050.0f / 1.005f);
-    EXPECT_EQ (DoubleFilterView::limitCutoff (0.0f), 12.0f);
-    EXPECT_EQ (DoubleFilterView::limitCutoff (-5.0f), 12.0f);
-    EXPECT_EQ (DoubleFilterView::limitCutoff (std::nanf ("")), 12.0f);
-}
-
-TEST_F (DoubleFilterFixture, ReadoutsShowWholeHertzAndOneDecimal)
-{
-    EXPECT_EQ (DoubleFilterView::readoutText (1000.0f, 0.0f), "1000 Hz\n0.0 dB");
-    EXPECT_EQ (DoubleFilterView::readoutText (440.4f, 12.26f), "440 Hz\n12.3 dB");
-    EXPECT_EQ (DoubleFilterView::readoutText (21940.3f, -6.04f), "21940 Hz\n-6.0 dB");
-
     processor.setPlainValue (TestParameterList::cutoff, 1000.0f);
     processor.setPlainValue (TestParameterList::resonance, 0.0f);
     processor.setPlainValue (TestParameterList::enable, 1.0f);
@@ -157,7 +79,7 @@ TEST_F (DoubleFilterFixture, ResponsePathFollowsTheEnabledFilters)
     filter->refreshFromParameter();
     EXPECT_FALSE (view.handlePathA.isEmpty());
     EXPECT_TRUE (view.handlePathB.isEmpty());
-    const auto x1k = static_cast<float> (static_cast<int> (DoubleFilterView::frequencyToX (1000.0f, 440.0f)));
+    const auto x1k = static_cast<float> (static_cast<int> (DoubleFilterResponse::frequencyToX (1000.0f, 440.0f)));
     EXPECT_NEAR (view.handlePathA.getBounds().getCentreX(), x1k, 1.0f);
     EXPECT_NEAR (view.handlePathA.getBounds().getCentreY(), 100.0f, 1.0e-3f);
 
@@ -168,34 +90,11 @@ TEST_F (DoubleFilterFixture, ResponsePathFollowsTheEnabledFilters)
     const juce::Point<float> lowEnd (10.0f, 0.0f);
     const auto levelAt = [&] (float x)
     {
-        return DoubleFilterView::combinedLevel (Filter { 1000.0f, 0.0f, 0.0f, 0, true },
-                                                Filter { 100.0f, 0.0f, 0.0f, 1, true },
-                                                DoubleFilterView::xToFrequency (x, 440.0f));
+        return DoubleFilterResponse::combinedLevel (Filter { 1000.0f, 0.0f, 0.0f, 0, true },
+                                                    Filter { 100.0f, 0.0f, 0.0f, 1, true },
+                                                    DoubleFilterResponse::xToFrequency (x, 440.0f));
     };
     EXPECT_LT (levelAt (lowEnd.x), -20.0);
-}
-
-TEST_F (DoubleFilterFixture, CutoffsBeyondTheDrawnRangeStayOnTheAxis)
-{
-    // A cutoff above the highest drawn frequency draws at that frequency, and the
-    // columns to its right repeat one level.
-    const Filter high { 30000.0f, 0.0f, 0.0f, 0, true };
-    const auto path = DoubleFilterView::buildResponsePath (440.0f, 200.0f, high, Filter {});
-    juce::PathFlatteningIterator it (path);
-    std::vector<juce::Point<float>> points;
-
-    while (it.next())
-        points.emplace_back (it.x2, it.y2);
-
-    const auto lastColumnY = DoubleFilterView::levelToY (
-        static_cast<float> (DoubleFilterView::combinedLevel (high, Filter {}, 22050.0 / 1.005)), 200.0f);
-    int flat = 0;
-
-    for (const auto& p : points)
-        if (p.x > 433.0f && p.x < 440.0f && std::abs (p.y - lastColumnY) < 1.0e-3f)
-            ++flat;
-
-    EXPECT_GE (flat, 5);
 }
 
 TEST_F (DoubleFilterFixture, ClickTakesTheNearerHandleAndATieTakesB)

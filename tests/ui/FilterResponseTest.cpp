@@ -1,5 +1,7 @@
 #include "ui/framework/FilterResponse.h"
 
+#include "support/UiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,22 +11,7 @@ namespace
 constexpr float width = 220.0f;
 constexpr float height = 120.0f;
 
-/** The y of the path's point at pixel column `column` (the path holds one line per column). */
-float yAtColumn (const juce::Path& path, int column)
-{
-    juce::Path::Iterator it (path);
-    int index = -1;
-    while (it.next())
-    {
-        if (it.elementType == juce::Path::Iterator::lineTo && ++index == column)
-        {
-            EXPECT_FLOAT_EQ (it.x1, static_cast<float> (column));
-            return it.y1;
-        }
-    }
-    ADD_FAILURE() << "no column " << column;
-    return 0.0f;
-}
+using uitest::yAtColumn;
 
 /** The column whose frequency lies nearest to f. */
 int columnFor (double f, const FilterResponse::Settings& settings)

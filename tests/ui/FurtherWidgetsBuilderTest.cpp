@@ -1,5 +1,6 @@
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
+#include "support/WidgetTestSupport.h"
 #include "ui/framework/ContainerBuilder.h"
 #include "ui/framework/UIContainer.h"
 
@@ -85,13 +86,7 @@ TEST_P (FurtherWidgetsBuilder, BuildsAttachesRefreshesAndPaints)
     EXPECT_NE (std::string (typeid (*container).name()).find (c.className), std::string::npos)
         << typeid (*container).name();
 
-    container->attach (processor.state);
-    container->setBounds (0, 0, 240, 160);
-
-    for (int i = 0; i < 3; ++i)
-        container->refreshFromParameter();
-
-    const auto image = uitest::render (*container);
+    const auto image = uitest::attachRefreshAndRender (*container, processor.state, 240, 160);
     EXPECT_EQ (image.getWidth(), 240);
     EXPECT_EQ (image.getHeight(), 160);
 }

@@ -2,6 +2,7 @@
 #include "support/PictureStrip.h"
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
+#include "support/WidgetTestSupport.h"
 #include "ui/framework/ContainerBuilder.h"
 #include "ui/framework/UIMetrics.h"
 
@@ -216,13 +217,7 @@ TEST (GlimraBuilder, TypeTwentyFiveBuildsAttachesRefreshesAndPaints)
         std::unique_ptr<UIContainer> container (builder.build (processor.get (id), "Glimra", 25, {}, {}, {}));
         ASSERT_NE (dynamic_cast<GlimraViewContainer*> (container.get()), nullptr);
         EXPECT_TRUE (container->needsPolling);
-        container->attach (processor.state);
-        container->setBounds (0, 0, 240, 160);
-
-        for (int i = 0; i < 3; ++i)
-            container->refreshFromParameter();
-
-        EXPECT_EQ (uitest::render (*container).getWidth(), 240);
+        EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 240, 160).getWidth(), 240);
     }
 }
 

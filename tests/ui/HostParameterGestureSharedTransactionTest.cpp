@@ -30,7 +30,7 @@ TEST (HostParameterGestureSharedTransaction, GesturesOfOneActionAreOneUndoStep)
         auto& mix = *processor.getHostParameter (Id::mix);
         auto& volume = *processor.getHostParameter (Id::volume);
         // An earlier, separate gesture that the drag must not join.
-        ASSERT_TRUE (writeHostParameter (processor.state, volume, -3.0f));
+        ASSERT_TRUE (EditorHelpers::writeHostParameter (processor.state, volume, -3.0f));
         const int before = processor.getUndoStepCount();
 
         {

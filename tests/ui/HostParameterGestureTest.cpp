@@ -44,7 +44,7 @@ TEST_F (HostParameterGestureTest, OneWriteIsOneGestureAndOneUndoStepOnlyWhenTheV
         auto& parameter = *fresh.getHostParameter (c.id);
         uitest::HostGestureCounter counter (parameter);
 
-        EXPECT_EQ (writeHostParameter (fresh.state, parameter, c.written), c.changes);
+        EXPECT_EQ (EditorHelpers::writeHostParameter (fresh.state, parameter, c.written), c.changes);
         EXPECT_FLOAT_EQ (fresh.getPlainValue (c.id), c.stored);
         EXPECT_EQ (counter.gestureStarts, c.changes ? 1 : 0);
         EXPECT_EQ (counter.gestureEnds, c.changes ? 1 : 0);
@@ -57,9 +57,9 @@ TEST_F (HostParameterGestureTest, QuickSuccessiveClicksAreSeparateUndoSteps)
 {
     // No message loop runs between the writes, so the state's own timer never flushes: each write
     // must record itself.
-    EXPECT_TRUE (writeHostParameter (processor.state, "Mix", 10.0f));
-    EXPECT_TRUE (writeHostParameter (processor.state, "Mix", 20.0f));
-    EXPECT_TRUE (writeHostParameter (processor.state, "FilterEnable", 0.0f));
+    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, "Mix", 10.0f));
+    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, "Mix", 20.0f));
+    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, "FilterEnable", 0.0f));
     EXPECT_EQ (processor.getUndoStepCount(), 3);
 
     processor.undoManager.undo();
@@ -100,7 +100,7 @@ TEST_F (HostParameterGestureTest, ADragIsOneGestureAndOneUndoStep)
 
 TEST_F (HostParameterGestureTest, AnUnknownIdWritesNothing)
 {
-    EXPECT_FALSE (writeHostParameter (processor.state, "NoSuchParameter", 1.0f));
+    EXPECT_FALSE (EditorHelpers::writeHostParameter (processor.state, "NoSuchParameter", 1.0f));
     EXPECT_EQ (processor.getUndoStepCount(), 0);
 }
 
@@ -126,11 +126,11 @@ TEST_F (HostParameterGestureTest, AWriteAfterHostAutomationUndoesToTheHostsValue
     {
         SCOPED_TRACE (c.what);
         uitest::TestProcessor fresh;
-        ASSERT_TRUE (writeHostParameter (fresh.state, "Mix", 40.0f));
+        ASSERT_TRUE (EditorHelpers::writeHostParameter (fresh.state, "Mix", 40.0f));
         fresh.setPlainValue (Id::mix, 80.0f); // host automation: the tree still says 40
         const int before = fresh.getUndoStepCount();
 
-        EXPECT_EQ (writeHostParameter (fresh.state, "Mix", c.written), c.changes);
+        EXPECT_EQ (EditorHelpers::writeHostParameter (fresh.state, "Mix", c.written), c.changes);
         EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), c.written);
         EXPECT_EQ (fresh.getUndoStepCount() - before, c.changes ? 1 : 0);
 

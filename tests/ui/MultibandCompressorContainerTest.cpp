@@ -330,13 +330,7 @@ TEST_F (MultibandFixture, TypeThirtyBuildsAttachesRefreshesAndPaints)
     std::unique_ptr<UIContainer> container (
         builder.build (processor.get (TestParameterList::peak), "Multiband", 30, parameters, {}, {}));
     ASSERT_NE (dynamic_cast<MultibandCompressorContainer*> (container.get()), nullptr);
-    container->attach (processor.state);
-    container->setBounds (0, 0, 300, 200);
-
-    for (int i = 0; i < 3; ++i)
-        container->refreshFromParameter();
-
-    EXPECT_EQ (uitest::render (*container).getWidth(), 300);
+    EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 300, 200).getWidth(), 300);
     container.reset();
     processor.setPlainValue (TestParameterList::threshold, -5.0f); // no listener is left behind
 

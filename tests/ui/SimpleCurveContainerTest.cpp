@@ -233,13 +233,7 @@ TEST (SimpleCurveBuilder, TypeTwentyEightTakesDisplayAndChoiceFromTheLinkedParam
         ASSERT_NE (curve, nullptr);
         EXPECT_EQ (curve->displayParameter != nullptr, count >= 1);
         EXPECT_EQ (curve->choiceSelector != nullptr, count >= 2);
-        container->attach (processor.state);
-        container->setBounds (0, 0, 240, 160);
-
-        for (int i = 0; i < 3; ++i)
-            container->refreshFromParameter();
-
-        EXPECT_EQ (uitest::render (*container).getWidth(), 240);
+        EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 240, 160).getWidth(), 240);
     }
 }
 

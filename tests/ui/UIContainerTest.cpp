@@ -39,7 +39,7 @@ TEST (ParameterIdToDisplayName, SplitsAtCapitalsAndUpperCases)
     };
 
     for (const auto& [id, name] : cases)
-        EXPECT_EQ (parameterIdToDisplayName (id), name) << id;
+        EXPECT_EQ (EditorHelpers::parameterIdToDisplayName (id), name) << id;
 }
 
 TEST (UIContainer, TitleIsUpperCasedAndShownByTheLabel)

@@ -56,7 +56,7 @@ ADSRContainer::~ADSRContainer()
 
 void ADSRContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    if (findDisplayValues (state.processor, parameter).values != nullptr)
+    if (EditorHelpers::findDisplayValues (state.processor, parameter).values != nullptr)
         needsPolling = true;
 
     for (auto& slider : sliders)

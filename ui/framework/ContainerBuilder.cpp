@@ -41,11 +41,11 @@
 #include <cstring>
 #include <memory>
 
-Parameter* asParameter (ParameterBase* parameter) { return dynamic_cast<Parameter*> (parameter); }
+Parameter* EditorHelpers::asParameter (ParameterBase* parameter) { return dynamic_cast<Parameter*> (parameter); }
 
-ParameterUI* asParameterUI (ParameterBase* parameter) { return dynamic_cast<ParameterUI*> (parameter); }
+ParameterUI* EditorHelpers::asParameterUI (ParameterBase* parameter) { return dynamic_cast<ParameterUI*> (parameter); }
 
-std::vector<Parameter*> asParameters (const std::vector<ParameterBase*>& parameters)
+std::vector<Parameter*> EditorHelpers::asParameters (const std::vector<ParameterBase*>& parameters)
 {
     std::vector<Parameter*> result;
     result.reserve (parameters.size());
@@ -55,6 +55,11 @@ std::vector<Parameter*> asParameters (const std::vector<ParameterBase*>& paramet
 
     return result;
 }
+
+using EditorHelpers::asParameter;
+using EditorHelpers::asParameters;
+using EditorHelpers::asParameterUI;
+using EditorHelpers::sortFilterParameters;
 
 namespace
 {
@@ -88,13 +93,10 @@ ContainerBuilder::ContainerBuilder() = default;
 
 ContainerBuilder::~ContainerBuilder() = default;
 
-// Each case returns null until its container class exists; the comment names what it builds.
 UIContainer* ContainerBuilder::build (ParameterBase* parameter, std::string title, int type,
                                       std::vector<ParameterBase*> linked, std::vector<std::string> options,
                                       std::vector<float> values)
 {
-    juce::ignoreUnused (parameter, title, linked, options, values);
-
     switch (type)
     {
         case 0:

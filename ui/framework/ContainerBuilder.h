@@ -33,6 +33,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ContainerBuilder)
 };
 
+namespace EditorHelpers
+{
 /** The parameter as a host parameter description, or null when it is a display value. */
 Parameter* asParameter (ParameterBase* parameter);
 
@@ -41,3 +43,4 @@ ParameterUI* asParameterUI (ParameterBase* parameter);
 
 /** Each element as asParameter, nulls kept. */
 std::vector<Parameter*> asParameters (const std::vector<ParameterBase*>& parameters);
+} // namespace EditorHelpers

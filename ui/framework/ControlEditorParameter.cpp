@@ -8,9 +8,9 @@
 #include <sstream>
 
 ControlEditorParameter::ControlEditorParameter (ControlEditorParameterDelegate* rowDelegate,
-                                                juce::AudioProcessorValueTreeState& state)
+                                                juce::AudioProcessorValueTreeState& newState)
     : delegate (rowDelegate)
-    , valueTreeState (state)
+    , state (newState)
 {
     nameLabel.setJustificationType (juce::Justification::centred);
     nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
@@ -183,7 +183,7 @@ std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) 
 void ControlEditorParameter::write (float hostValue)
 {
     if (hostParameter != nullptr)
-        writeHostParameter (valueTreeState, *hostParameter, hostValue);
+        EditorHelpers::writeHostParameter (state, *hostParameter, hostValue);
 }
 
 void ControlEditorParameter::applyText()

@@ -6,7 +6,7 @@ constexpr juce::uint8 shadowAlpha = 76;
 }
 
 CustomArrowButton::CustomArrowButton (const juce::String& name, float direction, juce::Colour arrowColour)
-    : juce::ArrowButton (name, direction, arrowColour)
+    : IgnoresRightButton<juce::ArrowButton> (name, direction, arrowColour)
     , colour (arrowColour)
 {
     arrowPath.addTriangle (0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f);
@@ -33,26 +33,4 @@ void CustomArrowButton::paintButton (juce::Graphics& g, bool, bool shouldDrawBut
         .drawForPath (g, shape);
     g.setColour (colour);
     g.fillPath (shape);
-}
-
-void CustomArrowButton::mouseDown (const juce::MouseEvent& e)
-{
-    ignoringPress = e.mods.isRightButtonDown();
-
-    if (! ignoringPress)
-        juce::ArrowButton::mouseDown (e);
-}
-
-void CustomArrowButton::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! ignoringPress)
-        juce::ArrowButton::mouseDrag (e);
-}
-
-void CustomArrowButton::mouseUp (const juce::MouseEvent& e)
-{
-    if (! ignoringPress)
-        juce::ArrowButton::mouseUp (e);
-
-    ignoringPress = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The slider of the slider and knob containers. The right mouse button belongs to the container
@@ -7,18 +9,11 @@
     reaches `juce::Slider`: without that, a right-button drag would replay the drag state that the
     previous left press left behind and move the value outside any change gesture.
 */
-class CustomSlider : public juce::Slider
+class CustomSlider : public IgnoresRightButton<juce::Slider>
 {
 public:
     CustomSlider() = default;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-
 private:
-    bool ignoringPress = false;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomSlider)
 };

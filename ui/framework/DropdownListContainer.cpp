@@ -48,8 +48,7 @@ DropdownListContainer::DropdownListContainer (ParameterBase* shownParameter, std
 
 DropdownListContainer::~DropdownListContainer()
 {
-    if (listening && state != nullptr)
-        state->removeParameterListener (juce::String (choiceParameter->name), this);
+    registration.reset();
 
     comboBox.clear (juce::dontSendNotification);
     comboBox.setLookAndFeel (nullptr);
@@ -92,7 +91,7 @@ void DropdownListContainer::setItemColours (const std::vector<juce::Colour>& col
     comboBox.setSelectedId (selected, juce::dontSendNotification);
 }
 
-void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
     if (choiceParameter == nullptr)
     {
@@ -101,10 +100,9 @@ void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& valueTre
     }
 
     const juce::String id (choiceParameter->name);
-    valueTreeState.addParameterListener (id, this);
-    listening = true;
-    state = &valueTreeState;
-    hostParameter = valueTreeState.getParameter (id);
+    registration = ParameterListenerHandle (newState, id, *this);
+    state = &newState;
+    hostParameter = newState.getParameter (id);
 
     if (hostParameter != nullptr)
         parameterChanged (id, hostParameter->convertFrom0to1 (hostParameter->getValue()));
@@ -166,7 +164,7 @@ void DropdownListContainer::comboBoxChanged()
 void DropdownListContainer::write (int index)
 {
     if (state != nullptr && hostParameter != nullptr)
-        writeHostParameter (*state, *hostParameter, static_cast<float> (index));
+        EditorHelpers::writeHostParameter (*state, *hostParameter, static_cast<float> (index));
 }
 
 juce::Colour DropdownListContainer::getDisplayedColour() const

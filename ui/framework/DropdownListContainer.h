@@ -2,6 +2,7 @@
 
 #include "ui/framework/ComboBoxLookAndFeel.h"
 #include "ui/framework/CustomArrowButton.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 
 #include <atomic>
@@ -76,7 +77,7 @@ private:
     bool popupWasOpen = false;
     std::atomic<int> pendingIndex { 0 };
     std::atomic<bool> pendingChange { false };
-    bool listening = false;
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DropdownListContainer)
 };

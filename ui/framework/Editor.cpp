@@ -8,6 +8,7 @@
 #include "ui/framework/ControlEditorOverlay.h"
 #include "ui/framework/DropdownListContainer.h"
 #include "ui/framework/Page.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/Section.h"
 #include "ui/framework/UIMetrics.h"
 #include "ui/product/OverlaysManager.h"
@@ -65,17 +66,9 @@ public:
     {
     }
 
-    ~ListenerRegistrations() override
-    {
-        for (const auto& id : ids)
-            state.removeParameterListener (id, this);
-    }
+    ~ListenerRegistrations() override { handles.clear(); }
 
-    void add (const juce::String& id)
-    {
-        ids.add (id);
-        state.addParameterListener (id, this);
-    }
+    void add (const juce::String& id) { handles.emplace_back (state, id, *this); }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override
     {
@@ -85,7 +78,7 @@ public:
 private:
     juce::AudioProcessorValueTreeState& state;
     Editor& editor;
-    juce::StringArray ids;
+    std::vector<ParameterListenerHandle> handles;
 };
 
 /** Sets the kernel's `editorOpen` for as long as it exists. */
@@ -642,7 +635,7 @@ void Editor::showControlEditor (std::vector<ControlEditRecord> records)
         if (record.parameter == nullptr)
             continue;
 
-        if (auto* hostParameter = processor.valueTreeState.getParameter (juce::String (record.parameter->name)))
+        if (auto* hostParameter = EditorHelpers::findHostParameter (processor.valueTreeState, record.parameter))
             entries.emplace_back (hostParameter, record);
     }
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, int parameterId)
+EngineDisplayValues EditorHelpers::findDisplayValues (juce::AudioProcessor& processor, int parameterId)
 {
     EngineDisplayValues display;
     const auto* plugin = dynamic_cast<PluginProcessor*> (&processor);
@@ -31,8 +31,8 @@ EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, int para
     return display;
 }
 
-EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, const ParameterBase* parameter)
+EngineDisplayValues EditorHelpers::findDisplayValues (juce::AudioProcessor& processor, const ParameterBase* parameter)
 {
-    return parameter != nullptr ? findDisplayValues (processor, static_cast<int> (parameter->id))
+    return parameter != nullptr ? EditorHelpers::findDisplayValues (processor, static_cast<int> (parameter->id))
                                 : EngineDisplayValues {};
 }

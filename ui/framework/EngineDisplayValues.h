@@ -20,6 +20,8 @@ struct EngineDisplayValues
     std::atomic<uint8_t>* liveFlag = nullptr;
 };
 
+namespace EditorHelpers
+{
 /** The kernel's display cells of the parameter with this id, looked up in the plug-in processor
     that owns the state's parameters.
 */
@@ -27,3 +29,4 @@ EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, int para
 
 /** As above for a parameter description; empty for null. */
 EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, const ParameterBase* parameter);
+} // namespace EditorHelpers

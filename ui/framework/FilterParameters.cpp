@@ -2,7 +2,8 @@
 
 #include "engine/Parameter.h"
 
-std::pair<FilterParameters, FilterParameters> sortFilterParameters (const std::vector<Parameter*>& parameters)
+std::pair<FilterParameters, FilterParameters>
+EditorHelpers::sortFilterParameters (const std::vector<Parameter*>& parameters)
 {
     std::pair<FilterParameters, FilterParameters> filters;
 

@@ -14,6 +14,8 @@ struct FilterParameters
     Parameter* enable = nullptr;
 };
 
+namespace EditorHelpers
+{
 /** Sorts parameters into two filters by display kind, in order: a frequency fills the first free
     cutoff, an on/off parameter the first free enable slot, a decibel parameter whose ID contains
     "Res" the first free resonance slot and any other decibel parameter the first free gain slot.
@@ -21,3 +23,4 @@ struct FilterParameters
     out.
 */
 std::pair<FilterParameters, FilterParameters> sortFilterParameters (const std::vector<Parameter*>& parameters);
+} // namespace EditorHelpers

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-HostParameterGesture::HostParameterGesture (juce::AudioProcessorValueTreeState& valueTreeState,
+HostParameterGesture::HostParameterGesture (juce::AudioProcessorValueTreeState& newState,
                                             juce::RangedAudioParameter& hostParameter,
                                             SharedTransaction* sharedTransaction)
-    : state (valueTreeState)
+    : state (newState)
     , parameter (hostParameter)
     , shared (sharedTransaction)
 {
@@ -68,17 +68,18 @@ void HostParameterGesture::recordCurrentValueWithoutUndo()
         tree.setProperty ("value", current->load(), nullptr);
 }
 
-bool writeHostParameter (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter,
-                         float plainValue)
+bool EditorHelpers::writeHostParameter (juce::AudioProcessorValueTreeState& state,
+                                        juce::RangedAudioParameter& parameter, float plainValue)
 {
     HostParameterGesture gesture (state, parameter);
     return gesture.set (plainValue);
 }
 
-bool writeHostParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, float plainValue)
+bool EditorHelpers::writeHostParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
+                                        float plainValue)
 {
     if (auto* parameter = state.getParameter (parameterId))
-        return writeHostParameter (state, *parameter, plainValue);
+        return EditorHelpers::writeHostParameter (state, *parameter, plainValue);
 
     return false;
 }

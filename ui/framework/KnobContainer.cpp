@@ -21,7 +21,7 @@ void KnobContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (linkedDisplay != nullptr)
     {
         processor = &state.processor;
-        linkedValuePtr = findDisplayValues (state.processor, linkedDisplay).values;
+        linkedValuePtr = EditorHelpers::findDisplayValues (state.processor, linkedDisplay).values;
         needsPolling = needsPolling || linkedValuePtr != nullptr;
     }
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 
 OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText, std::vector<std::string> options)
-    : UIContainer (shownParameter, std::move (titleText))
+    : ButtonContainer (shownParameter, std::move (titleText))
 {
     addAndMakeVisible (button);
 
@@ -21,8 +21,6 @@ OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText
         buttonLookAndFeel.onText = buttonLookAndFeel.offText = juce::String (options[0]);
     }
 
-    buttonLookAndFeel.accentColour = accentColour;
-    buttonLookAndFeel.inactive = inactive;
     button.setLookAndFeel (&buttonLookAndFeel);
 
     // The button shows the parameter, never its own clicks: one click, one write.
@@ -33,15 +31,15 @@ OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText
 
 OnOffContainer::~OnOffContainer()
 {
-    stopListeningToParameter (state, parameter, *this);
-
+    registration.reset();
     button.setLookAndFeel (nullptr);
 }
 
-void OnOffContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void OnOffContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    hostParameter = listenToParameter (valueTreeState, parameter, *this);
-    state = &valueTreeState;
+    hostParameter = EditorHelpers::findHostParameter (newState, parameter);
+    state = &newState;
+    registration = EditorHelpers::listenToParameter (newState, parameter, *this);
 }
 
 void OnOffContainer::parameterChanged (const juce::String&, float newValue)
@@ -62,20 +60,7 @@ void OnOffContainer::toggle()
     isOn.store (nowOn, std::memory_order_relaxed);
 
     if (state != nullptr && hostParameter != nullptr)
-        writeHostParameter (*state, *hostParameter, nowOn ? 1.0f : 0.0f);
-}
-
-void OnOffContainer::setAccentColour (juce::Colour colour)
-{
-    accentColour = colour;
-    buttonLookAndFeel.accentColour = colour;
-}
-
-void OnOffContainer::setInactive (bool shouldBeInactive)
-{
-    UIContainer::setInactive (shouldBeInactive);
-    buttonLookAndFeel.inactive = shouldBeInactive;
-    repaint();
+        EditorHelpers::writeHostParameter (*state, *hostParameter, nowOn ? 1.0f : 0.0f);
 }
 
 void OnOffContainer::resized()

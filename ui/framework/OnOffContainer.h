@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/framework/ButtonLookAndFeel.h"
-#include "ui/framework/UIContainer.h"
+#include "ui/framework/ButtonContainer.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <atomic>
 #include <string>
@@ -17,7 +17,7 @@ class Parameter;
     audio thread); it only stores the state in atomics, and `refreshFromParameter`, called by the
     editor's timer, shows it.
 */
-class OnOffContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class OnOffContainer : public ButtonContainer, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** Two options are the on and off texts; one option is both; otherwise "ON" and "OFF". */
@@ -25,8 +25,6 @@ public:
     ~OnOffContainer() override;
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void setAccentColour (juce::Colour colour) override;
-    void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
     void resized() override;
 
@@ -41,9 +39,8 @@ public:
     std::atomic<bool> pendingChange { false };
     std::atomic<bool> isOn { false };
 
-    /** Public so that the owner can set its drawing flags (squareArea and the like). */
-    ButtonLookAndFeel buttonLookAndFeel;
-
 private:
+    ParameterListenerHandle registration;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffContainer)
 };

@@ -2,27 +2,72 @@
 
 #include "engine/ParameterBase.h"
 
-juce::RangedAudioParameter* listenToParameter (juce::AudioProcessorValueTreeState& state,
-                                               const ParameterBase* parameter,
-                                               juce::AudioProcessorValueTreeState::Listener& listener)
+ParameterListenerHandle::ParameterListenerHandle (juce::AudioProcessorValueTreeState& s, const juce::String& id,
+                                                  juce::AudioProcessorValueTreeState::Listener& l)
+    : state (&s)
+    , parameterID (id)
+    , listener (&l)
 {
-    if (parameter == nullptr)
-        return nullptr;
-
-    const juce::String id (parameter->name);
-    auto* hostParameter = state.getParameter (id);
-    if (hostParameter == nullptr)
-        return nullptr;
-
-    state.removeParameterListener (id, &listener);
-    state.addParameterListener (id, &listener);
-    listener.parameterChanged (id, state.getRawParameterValue (id)->load());
-    return hostParameter;
+    state->addParameterListener (parameterID, listener);
 }
 
-void stopListeningToParameter (juce::AudioProcessorValueTreeState* state, const ParameterBase* parameter,
-                               juce::AudioProcessorValueTreeState::Listener& listener)
+ParameterListenerHandle::ParameterListenerHandle (ParameterListenerHandle&& other) noexcept
+    : state (other.state)
+    , parameterID (std::move (other.parameterID))
+    , listener (other.listener)
 {
-    if (state != nullptr && parameter != nullptr)
-        state->removeParameterListener (juce::String (parameter->name), &listener);
+    other.release();
+}
+
+ParameterListenerHandle& ParameterListenerHandle::operator= (ParameterListenerHandle&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+
+    // The same registration again: removing the old one would remove the only one there is.
+    const auto same = state == other.state && listener == other.listener && parameterID == other.parameterID;
+
+    if (! same)
+        reset();
+
+    state = other.state;
+    parameterID = std::move (other.parameterID);
+    listener = other.listener;
+    other.release();
+    return *this;
+}
+
+ParameterListenerHandle::~ParameterListenerHandle() { reset(); }
+
+void ParameterListenerHandle::reset()
+{
+    if (state != nullptr)
+        state->removeParameterListener (parameterID, listener);
+
+    release();
+}
+
+void ParameterListenerHandle::release() noexcept
+{
+    state = nullptr;
+    listener = nullptr;
+}
+
+juce::RangedAudioParameter* EditorHelpers::findHostParameter (juce::AudioProcessorValueTreeState& state,
+                                                              const ParameterBase* parameter)
+{
+    return parameter != nullptr ? state.getParameter (juce::String (parameter->name)) : nullptr;
+}
+
+ParameterListenerHandle EditorHelpers::listenToParameter (juce::AudioProcessorValueTreeState& state,
+                                                          const ParameterBase* parameter,
+                                                          juce::AudioProcessorValueTreeState::Listener& listener)
+{
+    if (EditorHelpers::findHostParameter (state, parameter) == nullptr)
+        return {};
+
+    const juce::String id (parameter->name);
+    ParameterListenerHandle registration (state, id, listener);
+    listener.parameterChanged (id, state.getRawParameterValue (id)->load());
+    return registration;
 }

@@ -4,14 +4,48 @@
 
 class ParameterBase;
 
-/** Binds a container's parameter listener to the parameter's ID in the state: registers it (once,
-    however often it is called), tells it the current value at once so that the first refresh shows
-    it, and returns the host parameter, or null when the state has none (nothing is registered then).
+/** One parameter listener registered on a value-tree state for as long as the handle lives: its
+    destructor (or `reset`) removes the registration, so an owner never removes one by hand. The
+    owner declares its handles after everything the listener touches, so that they go first.
+    Move-only; an empty handle removes nothing. A handle that takes over a registration of the same
+    listener on the same parameter keeps it registered (the state holds a listener once).
+    Threads: the message thread only; the listener itself may be called on any thread.
 */
-juce::RangedAudioParameter* listenToParameter (juce::AudioProcessorValueTreeState& state,
-                                               const ParameterBase* parameter,
-                                               juce::AudioProcessorValueTreeState::Listener& listener);
+class ParameterListenerHandle
+{
+public:
+    ParameterListenerHandle() = default;
+    ParameterListenerHandle (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+                             juce::AudioProcessorValueTreeState::Listener& listener);
+    ParameterListenerHandle (ParameterListenerHandle&& other) noexcept;
+    ParameterListenerHandle& operator= (ParameterListenerHandle&& other) noexcept;
+    ~ParameterListenerHandle();
 
-/** Removes what listenToParameter registered; nothing for a null state or parameter. */
-void stopListeningToParameter (juce::AudioProcessorValueTreeState* state, const ParameterBase* parameter,
-                               juce::AudioProcessorValueTreeState::Listener& listener);
+    /** Removes the registration now; nothing when empty. */
+    void reset();
+
+    bool isActive() const noexcept { return state != nullptr; }
+
+private:
+    void release() noexcept;
+
+    juce::AudioProcessorValueTreeState* state = nullptr;
+    juce::String parameterID;
+    juce::AudioProcessorValueTreeState::Listener* listener = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterListenerHandle)
+};
+
+namespace EditorHelpers
+{
+/** The host parameter of one of ours: null for a null parameter or one that the state lacks. */
+juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeState& state,
+                                               const ParameterBase* parameter);
+
+/** Registers a container's parameter listener for the parameter's ID in the state and tells it the
+    current value at once, so that the first refresh shows it. Returns the registration, empty for a
+    null parameter or one that the state lacks (nothing is registered then).
+*/
+ParameterListenerHandle listenToParameter (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter,
+                                           juce::AudioProcessorValueTreeState::Listener& listener);
+} // namespace EditorHelpers

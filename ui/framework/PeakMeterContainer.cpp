@@ -15,7 +15,7 @@ PeakMeterContainer::~PeakMeterContainer() = default;
 
 void PeakMeterContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    const auto display = findDisplayValues (state.processor, parameter);
+    const auto display = EditorHelpers::findDisplayValues (state.processor, parameter);
     view.values = display.values;
     view.valueCount = display.count;
 }

@@ -13,12 +13,9 @@ constexpr int radioGroup = 1;
 } // namespace
 
 RadioContainer::RadioContainer (Parameter* shownParameter, std::string titleText, std::vector<std::string> options)
-    : UIContainer (shownParameter, std::move (titleText))
+    : ButtonContainer (shownParameter, std::move (titleText))
 {
     needsPolling = true;
-    buttonLookAndFeel.accentColour = accentColour;
-    buttonLookAndFeel.inactive = inactive;
-    buttonLookAndFeel.squareArea = false;
 
     if (! options.empty())
     {
@@ -36,7 +33,7 @@ RadioContainer::RadioContainer (Parameter* shownParameter, std::string titleText
 
 RadioContainer::~RadioContainer()
 {
-    stopListeningToParameter (state, parameter, *this);
+    registration.reset();
 
     for (auto& button : buttons)
         button->setLookAndFeel (nullptr);
@@ -84,13 +81,14 @@ void RadioContainer::buttonClicked (int index)
         return;
 
     if (state != nullptr && hostParameter != nullptr)
-        writeHostParameter (*state, *hostParameter, valueForIndex (index));
+        EditorHelpers::writeHostParameter (*state, *hostParameter, valueForIndex (index));
 }
 
-void RadioContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void RadioContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    hostParameter = listenToParameter (valueTreeState, parameter, *this);
-    state = &valueTreeState;
+    hostParameter = EditorHelpers::findHostParameter (newState, parameter);
+    state = &newState;
+    registration = EditorHelpers::listenToParameter (newState, parameter, *this);
 }
 
 void RadioContainer::parameterChanged (const juce::String&, float newValue)
@@ -107,19 +105,6 @@ void RadioContainer::refreshFromParameter()
     const int index = pendingIndex.load (std::memory_order_relaxed);
     if (index >= 0 && index < static_cast<int> (buttons.size()))
         buttons[static_cast<size_t> (index)]->setToggleState (true, juce::dontSendNotification);
-}
-
-void RadioContainer::setAccentColour (juce::Colour colour)
-{
-    accentColour = colour;
-    buttonLookAndFeel.accentColour = colour;
-}
-
-void RadioContainer::setInactive (bool shouldBeInactive)
-{
-    UIContainer::setInactive (shouldBeInactive);
-    buttonLookAndFeel.inactive = shouldBeInactive;
-    repaint();
 }
 
 void RadioContainer::resized()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/framework/ButtonLookAndFeel.h"
-#include "ui/framework/UIContainer.h"
+#include "ui/framework/ButtonContainer.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <atomic>
 #include <memory>
@@ -17,7 +17,7 @@ class Parameter;
     listener (any thread, atomics only) and the next `refreshFromParameter` (the editor's timer).
     A value without a button keeps the previous button lit.
 */
-class RadioContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class RadioContainer : public ButtonContainer, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** The options label the buttons; without options, the parameter's textFromIndex names one
@@ -27,8 +27,6 @@ public:
     ~RadioContainer() override;
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void setAccentColour (juce::Colour colour) override;
-    void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
     void resized() override;
 
@@ -45,9 +43,6 @@ public:
 
     std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
 
-    /** Public so that the owner can set its drawing flags (iconMode and the like). */
-    ButtonLookAndFeel buttonLookAndFeel;
-
     juce::AudioProcessorValueTreeState* state = nullptr;
     juce::RangedAudioParameter* hostParameter = nullptr;
 
@@ -63,6 +58,8 @@ public:
 private:
     void addButton (const juce::String& label, int index);
     void buttonClicked (int index);
+
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioContainer)
 };

@@ -3,6 +3,7 @@
 #include "dsp/NoteFrequency.h"
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <cmath>
 
@@ -38,9 +39,9 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     binding = std::make_unique<SliderParameterBinding> (state, juce::String (parameter->name), slider);
-    hostParameter = state.getParameter (juce::String (parameter->name));
+    hostParameter = EditorHelpers::findHostParameter (state, parameter);
     processor = &state.processor;
-    const auto display = findDisplayValues (state.processor, parameter);
+    const auto display = EditorHelpers::findDisplayValues (state.processor, parameter);
     displayValuePtr = display.values;
     liveFlagPtr = display.liveFlag;
 
@@ -75,7 +76,7 @@ void SliderContainer::refreshFromParameter()
     if (! feedbackEnabled || parameter == nullptr)
         return;
 
-    const auto display = findDisplayValues (*processor, parameter);
+    const auto display = EditorHelpers::findDisplayValues (*processor, parameter);
     displayValuePtr = display.values;
     liveFlagPtr = display.liveFlag;
 

@@ -1,11 +1,11 @@
 #include "ui/framework/SliderParameterBinding.h"
 
-SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeState& valueTreeState,
-                                                const juce::String& id, juce::Slider& boundSlider)
-    : state (valueTreeState)
+SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeState& newState, const juce::String& id,
+                                                juce::Slider& boundSlider)
+    : state (newState)
     , parameterID (id)
     , slider (boundSlider)
-    , parameter (valueTreeState.getParameter (id))
+    , parameter (newState.getParameter (id))
 {
     if (parameter == nullptr)
         return;
@@ -51,7 +51,7 @@ SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeSta
         slider.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::sendNotificationSync);
     }
 
-    state.addParameterListener (parameterID, this);
+    registration = ParameterListenerHandle (state, parameterID, *this);
     slider.addListener (this);
 }
 
@@ -61,7 +61,7 @@ SliderParameterBinding::~SliderParameterBinding()
         return;
 
     slider.removeListener (this);
-    state.removeParameterListener (parameterID, this);
+    registration.reset();
 
     // A slider destroyed in the middle of a drag ends the host's gesture here.
     gesture.reset();
@@ -100,7 +100,7 @@ void SliderParameterBinding::sliderValueChanged (juce::Slider*)
     if (gesture != nullptr)
         gesture->set (value);
     else
-        writeHostParameter (state, *parameter, value);
+        EditorHelpers::writeHostParameter (state, *parameter, value);
 }
 
 void SliderParameterBinding::sliderDragStarted (juce::Slider*)

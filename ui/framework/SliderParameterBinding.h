@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterListening.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -55,6 +56,8 @@ private:
 
     /** The user's gesture in progress (a drag), or null. */
     std::unique_ptr<HostParameterGesture> gesture;
+
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderParameterBinding)
 };

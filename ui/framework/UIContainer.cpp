@@ -46,7 +46,7 @@ void UIContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr || parameter == nullptr)
         return;
 
-    auto name = title.empty() ? parameterIdToDisplayName (parameter->name) : title;
+    auto name = title.empty() ? EditorHelpers::parameterIdToDisplayName (parameter->name) : title;
     delegate->showControlEditor ({ ControlEditRecord (juce::String (name), dynamic_cast<Parameter*> (parameter)) });
 }
 
@@ -152,7 +152,7 @@ float UIContainer::getConnectorY() const
     return top + (static_cast<float> (getHeight()) - top) * 0.5f;
 }
 
-std::string parameterIdToDisplayName (const std::string& id)
+std::string EditorHelpers::parameterIdToDisplayName (const std::string& id)
 {
     std::string result;
     result.reserve (id.size() * 2);

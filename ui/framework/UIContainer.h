@@ -109,7 +109,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UIContainer)
 };
 
+namespace EditorHelpers
+{
 /** The display name of a parameter ID: a blank before every upper-case letter but the first, then
     all upper case ("FilterCutoff" gives "FILTER CUTOFF").
 */
 std::string parameterIdToDisplayName (const std::string& id);
+} // namespace EditorHelpers

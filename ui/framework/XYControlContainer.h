@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/XYControlView.h"
 
@@ -30,14 +31,7 @@ public:
         needsPolling = true;
     }
 
-    ~XYControlContainer() override
-    {
-        if (attachedState != nullptr)
-        {
-            attachedState->removeParameterListener (juce::String (view.xAxis.parameterId), this);
-            attachedState->removeParameterListener (juce::String (view.yAxis.parameterId), this);
-        }
-    }
+    ~XYControlContainer() override = default;
 
     void attach (juce::AudioProcessorValueTreeState& state) override
     {
@@ -48,16 +42,12 @@ public:
         view.yHostParameter = state.getParameter (yId);
         view.syncFromParameters();
 
-        for (const auto& id : { xId, yId })
-        {
-            state.removeParameterListener (id, this);
-            state.addParameterListener (id, this);
-        }
+        xRegistration = ParameterListenerHandle (state, xId, *this);
+        yRegistration = ParameterListenerHandle (state, yId, *this);
 
-        attachedState = &state;
         view.state = &state;
-        view.xDisplayPtr = findDisplayValues (state.processor, view.xParameter).values;
-        view.yDisplayPtr = findDisplayValues (state.processor, view.yParameter).values;
+        view.xDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.xParameter).values;
+        view.yDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.yParameter).values;
         view.needsRepaint.store (true, std::memory_order_release);
     }
 
@@ -88,8 +78,10 @@ public:
             return;
 
         delegate->showControlEditor (
-            { ControlEditRecord (juce::String (parameterIdToDisplayName (view.xAxis.parameterId)), view.xParameter),
-              ControlEditRecord (juce::String (parameterIdToDisplayName (view.yAxis.parameterId)), view.yParameter) });
+            { ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.xAxis.parameterId)),
+                                 view.xParameter),
+              ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.yAxis.parameterId)),
+                                 view.yParameter) });
     }
 
     void resized() override
@@ -111,7 +103,8 @@ private:
         return p != nullptr ? XYAxisInfo { p->minValue, p->maxValue, p->name } : XYAxisInfo {};
     }
 
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+    ParameterListenerHandle xRegistration;
+    ParameterListenerHandle yRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlContainer)
 };

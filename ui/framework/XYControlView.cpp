@@ -53,7 +53,7 @@ void XYControlView::writeValue (juce::RangedAudioParameter* hostParameter, float
     else if (hostParameter == yHostParameter && yGesture.has_value())
         yGesture->set (value);
     else
-        writeHostParameter (*state, *hostParameter, value);
+        EditorHelpers::writeHostParameter (*state, *hostParameter, value);
 }
 
 void XYControlView::syncFromParameters()

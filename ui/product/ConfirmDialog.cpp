@@ -7,13 +7,6 @@ const juce::Colour accent { 0xff00b8f8 };
 const juce::Colour grey { 0xff808080 };
 const juce::String deleteMessage { "Are you sure you want to delete this preset?" };
 const juce::String overwriteMessage { "Are you sure you want to overwrite this preset?" };
-
-void setDialogButtonColours (juce::TextButton& button, juce::Colour outline)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
-    button.setColour (juce::TextButton::textColourOnId, outline);
-}
 } // namespace
 
 ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate)
@@ -29,16 +22,10 @@ ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate)
     confirmButton->setButtonText ("DELETE");
     messageLabel->setJustificationType (juce::Justification::centred);
 
-    for (auto* button : { cancelButton.get(), confirmButton.get() })
-    {
-        addAndMakeVisible (*button);
-        button->setLookAndFeel (&buttonLookAndFeel);
-        setDialogButtonColours (*button, accent);
-    }
+    addButton (*cancelButton, grey);
+    addButton (*confirmButton, red);
 
-    confirmButton->setColour (juce::TextButton::textColourOnId, red);
-    cancelButton->setColour (juce::TextButton::textColourOnId, grey);
-
+    frontChild = confirmButton.get();
     cancelButton->onClick = [this] { setVisible (false); };
     confirmButton->onClick = [this] { confirm(); };
 }
@@ -83,43 +70,14 @@ void ConfirmDialog::confirm()
     setVisible (false);
 }
 
-void ConfirmDialog::visibilityChanged()
-{
-    if (! isVisible())
-        return;
-
-    toFront (true);
-    confirmButton->toFront (true);
-}
-
-bool ConfirmDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (key != juce::KeyPress::escapeKey)
-        return false;
-
-    setVisible (false);
-    return true;
-}
-
 void ConfirmDialog::resized()
 {
-    const auto W = static_cast<float> (getWidth());
-    const auto H = static_cast<float> (getHeight());
-    boxBounds = { 0.3f * W, 0.4f * H, W - 0.6f * W, H - 0.8f * H };
-
-    const auto half = boxBounds.getHeight() * 0.5f;
-    const auto gap = half * 0.1f;
+    const auto [bx, by, bw, half, gap] = placeBox (0.3f, 0.4f, 2);
     const auto g2 = gap * 0.5f;
-    const auto bx = boxBounds.getX();
-    const auto by = boxBounds.getY();
-    const auto bw = boxBounds.getWidth();
 
     messageLabel->setBounds (static_cast<int> (bx), static_cast<int> (by), static_cast<int> (bw),
                              static_cast<int> (half - g2));
 
-    const auto buttonY = static_cast<int> (half + by + gap);
-    const auto buttonW = static_cast<int> (bw * 0.5f - g2);
-    const auto buttonH = static_cast<int> (half - gap);
-    confirmButton->setBounds (static_cast<int> (bx), buttonY, buttonW, buttonH);
-    cancelButton->setBounds (static_cast<int> (bw * 0.5f + bx + g2), buttonY, buttonW, buttonH);
+    placeButtonPair (*confirmButton, *cancelButton, static_cast<int> (half + by + gap), static_cast<int> (half - gap),
+                     g2);
 }

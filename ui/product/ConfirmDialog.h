@@ -22,10 +22,7 @@ public:
     /** The confirm button's action: reports the mode and hides; nothing without a delegate. */
     void confirm();
 
-    void visibilityChanged() override;
     void resized() override;
-    /** Escape cancels. */
-    bool keyPressed (const juce::KeyPress& key) override;
 
     ConfirmDialogDelegate* delegate = nullptr;
     std::unique_ptr<juce::Label> messageLabel;

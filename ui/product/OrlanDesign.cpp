@@ -1,9 +1,12 @@
 #include "ui/product/OrlanDesign.h"
 
+#include "engine/OrlanParameterIds.h"
 #include "ui/framework/Page.h"
 #include "ui/framework/Section.h"
 
 #include <VantrelBinaryData.h>
+
+namespace ids = OrlanParameterIds;
 
 namespace
 {
@@ -68,50 +71,74 @@ OrlanDesign::OrlanDesign()
 
     logo = juce::parseXML (juce::String::fromUTF8 (VantrelBinaryData::logo_svg, VantrelBinaryData::logo_svgSize));
 
-    outputSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (1, 2.0f), cell (0) }) },
-                                               "OUTPUT", juce::Colour (0xff54bd61));
-    voiceSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (3), cell (6), cell (2) }),
-                                                                           column ({ cell (5), cell (7), cell (4) }) },
-                                              "VOICE", juce::Colour (0xffffa600));
+    outputSection = std::make_unique<Section> (
+        std::vector<SectionColumn> { column ({ cell (ids::peak, 2.0f), cell (ids::volume) }) }, "OUTPUT",
+        juce::Colour (0xff54bd61));
+    voiceSection = std::make_unique<Section> (
+        std::vector<SectionColumn> {
+            column ({ cell (ids::masterDetune), cell (ids::vibratoSpeed), cell (ids::pitchBendRange) }),
+            column ({ cell (ids::retrigger), cell (ids::vibratoAmount), cell (ids::glide) }) },
+        "VOICE", juce::Colour (0xffffa600));
     unisonSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (8), cell (9), cell (10) }) }, "UNISON", juce::Colour (0xffff6759));
-    modulationSection =
-        std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (11), cell (19), cell (15) }),
-                                                                column ({ cell (12), cell (20), cell (16) }),
-                                                                column ({ cell (13), cell (21), cell (17) }),
-                                                                column ({ cell (14), cell (22), cell (18) }) },
-                                   "MODULATION", juce::Colour (0xffffcc00));
+        std::vector<SectionColumn> {
+            column ({ cell (ids::unisonVoiceCount), cell (ids::unisonDetune), cell (ids::unisonTarget) }) },
+        "UNISON", juce::Colour (0xffff6759));
+    modulationSection = std::make_unique<Section> (
+        std::vector<SectionColumn> {
+            column (
+                { cell (ids::modWheelDestination1), cell (ids::slideDestination1), cell (ids::pressureDestination1) }),
+            column ({ cell (ids::modWheelAmount1), cell (ids::slideAmount1), cell (ids::pressureAmount1) }),
+            column (
+                { cell (ids::modWheelDestination2), cell (ids::slideDestination2), cell (ids::pressureDestination2) }),
+            column ({ cell (ids::modWheelAmount2), cell (ids::slideAmount2), cell (ids::pressureAmount2) }) },
+        "MODULATION", juce::Colour (0xffffcc00));
     arpeggiatorSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (23), cell (24), cell (26, 1.0f, 0.0f, 1.0f, { 25 }) }),
-                                     column ({ cell (27, 3.0f) }), column ({ cell (29), cell (28), cell (30) }) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::arpeggiatorState), cell (ids::arpeggiatorSyncMode),
+                      cell (ids::arpeggiatorFreeRate, 1.0f, 0.0f, 1.0f, { ids::arpeggiatorSyncRate }) }),
+            column ({ cell (ids::arpeggiatorPlayMode, 3.0f) }),
+            column (
+                { cell (ids::arpeggiatorOctaveRange), cell (ids::arpeggiatorGate), cell (ids::arpeggiatorRepeat) }) },
         "ARPEGGIATOR", juce::Colour (0xff00b8f8));
     osc1Section = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (31, 3.0f) }), column ({ cell (32, 3.0f) }),
-                                     column ({ cell (33, 3.0f) }), column ({ cell (34, 3.0f) }),
-                                     column ({ cell (37), cell (35), cell (36) }, 1.5f) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::osc1SquareGain, 3.0f) }), column ({ cell (ids::osc1TriangleGain, 3.0f) }),
+            column ({ cell (ids::osc1SawtoothGain, 3.0f) }), column ({ cell (ids::osc1NoiseGain, 3.0f) }),
+            column ({ cell (ids::osc1PulseWidth), cell (ids::osc1Octave), cell (ids::osc1Fine) }, 1.5f) },
         "OSC 1", juce::Colour (0xff00b8f8));
     osc2Section = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (38), cell (39), cell (40) }, 1.5f), column ({ cell (41, 3.0f) }) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::osc2Waveform), cell (ids::osc2Octave), cell (ids::osc2Fine) }, 1.5f),
+            column ({ cell (ids::osc2Gain, 3.0f) }) },
         "OSC 2", juce::Colour (0xff54bd61));
     fmSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (42), cell (43), cell (44) }, 1.5f), column ({ cell (45, 3.0f) }) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::fmWaveform), cell (ids::fmOctave), cell (ids::fmDestination) }, 1.5f),
+            column ({ cell (ids::fmAmount, 3.0f) }) },
         "FM", juce::Colour (0xffff6759));
-    adsrSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (46) }) }, "ADSR",
+    adsrSection = std::make_unique<Section> (std::vector<SectionColumn> { column ({ cell (ids::ampAttack) }) }, "ADSR",
                                              juce::Colour (0xffffa600));
     filterSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (60), cell (61), cell (65) }),
-                                     column ({ cell (63, 2.5f, 0.0f, 1.5f), cell (62, 0.5f) }, 2.0f),
-                                     column ({ cell (66, 0.5f, 2.5f) }) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::filterState), cell (ids::preFilterDrive), cell (ids::filterKeyboard) }),
+            column ({ cell (ids::filterCutoff, 2.5f, 0.0f, 1.5f), cell (ids::filterType, 0.5f) }, 2.0f),
+            column ({ cell (ids::doubleFilter, 0.5f, 2.5f) }) },
         "FILTER", juce::Colour (0xff00b8f8));
     envelopeSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (50, 2.0f, 0.0f, 4.0f), cell (54) }),
-                                     column ({ cell (55, 1.0f, 2.0f) }), column ({ cell (56, 1.0f, 2.0f) }),
-                                     column ({ cell (57, 1.0f, 2.0f) }) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::envelopeAttack, 2.0f, 0.0f, 4.0f), cell (ids::envelopeDestination1) }),
+            column ({ cell (ids::envelopeAmount1, 1.0f, 2.0f) }),
+            column ({ cell (ids::envelopeDestination2, 1.0f, 2.0f) }),
+            column ({ cell (ids::envelopeAmount2, 1.0f, 2.0f) }) },
         "ENVELOPE", juce::Colour (0xffffa600));
     lfoSection = std::make_unique<Section> (
-        std::vector<SectionColumn> { column ({ cell (72, 3.0f) }), column ({ cell (70, 2.0f), cell (71) }, 4.0f),
-                                     column ({ cell (67), cell (73), cell (75) }, 4.0f),
-                                     column ({ cell (69, 1.0f, 0.0f, 1.0f, { 68 }), cell (74), cell (76) }, 4.0f) },
+        std::vector<SectionColumn> {
+            column ({ cell (ids::lfoMeter, 3.0f) }),
+            column ({ cell (ids::lfoWaveform, 2.0f), cell (ids::lfoSyncOffset) }, 4.0f),
+            column ({ cell (ids::lfoSyncMode), cell (ids::lfoDestination1), cell (ids::lfoDestination2) }, 4.0f),
+            column ({ cell (ids::lfoFreeRate, 1.0f, 0.0f, 1.0f, { ids::lfoSyncRate }), cell (ids::lfoAmount1),
+                      cell (ids::lfoAmount2) },
+                    4.0f) },
         "LFO", juce::Colour (0xff54bd61));
 
     generalPage =
@@ -128,13 +155,21 @@ OrlanDesign::OrlanDesign()
                                                          entry (*envelopeSection, 4.0f) },
                                 "FILTER / MOD");
 
-    unisonRule = rule (8, { 2, 3, 4, 5, 6, 7 }, { 9, 10 });
-    arpeggiatorRule = rule (23, {}, { 27, 24, 26, 25, 28, 30, 29 });
-    filterRule = rule (60, {}, { 61, 65, 63, 62, 66 });
-    lfoOffsetRule = rule (67, { 1 }, { 71 });
+    unisonRule = rule (ids::unisonVoiceCount, { 2, 3, 4, 5, 6, 7 }, { ids::unisonDetune, ids::unisonTarget });
+    arpeggiatorRule =
+        rule (ids::arpeggiatorState, {},
+              { ids::arpeggiatorPlayMode, ids::arpeggiatorSyncMode, ids::arpeggiatorFreeRate, ids::arpeggiatorSyncRate,
+                ids::arpeggiatorGate, ids::arpeggiatorRepeat, ids::arpeggiatorOctaveRange });
+    filterRule =
+        rule (ids::filterState, {},
+              { ids::preFilterDrive, ids::filterKeyboard, ids::filterCutoff, ids::filterType, ids::doubleFilter });
+    lfoOffsetRule = rule (ids::lfoSyncMode, { 1 }, { ids::lfoSyncOffset });
 
-    arpeggiatorRateSwitch = new ParameterSwitch (24, { { 26 }, { 25 }, { 25 } });
-    lfoRateSwitch = new ParameterSwitch (67, { { 69 }, { 68 }, { 69 } });
+    arpeggiatorRateSwitch = new ParameterSwitch (
+        ids::arpeggiatorSyncMode,
+        { { ids::arpeggiatorFreeRate }, { ids::arpeggiatorSyncRate }, { ids::arpeggiatorSyncRate } });
+    lfoRateSwitch =
+        new ParameterSwitch (ids::lfoSyncMode, { { ids::lfoFreeRate }, { ids::lfoSyncRate }, { ids::lfoFreeRate } });
 }
 
 OrlanDesign::~OrlanDesign()
@@ -173,74 +208,77 @@ std::map<int, ControlDescriptor> OrlanDesign::getControlDescriptors()
     const std::string waveforms = "waveform|sin|tri|saw|sqr|duty";
 
     return {
-        { 0, control ("VOLUME", knob) },
-        { 1, control ("", meter) },
-        { 2, control ("PITCH BEND", knob) },
-        { 3, control ("DETUNE", knob) },
-        { 4, control ("GLIDE", knob) },
-        { 5, control ("RETRIG", onOff) },
-        { 6, control ("VIBRATO", knob, {}, right) },
-        { 7, control ("AMOUNT", knob, {}, left) },
-        { 8, control ("VOICES", knob) },
-        { 9, control ("DETUNE", knob) },
-        { 10, control ("TARGET", menu) },
-        { 11, control ("MOD. WHEEL", menu, {}, right) },
-        { 12, control ("AMOUNT", knob, {}, left) },
-        { 13, control ("MOD. WHEEL", menu, {}, right) },
-        { 14, control ("AMOUNT", knob, {}, left) },
-        { 15, control ("PRESSURE", menu, {}, right) },
-        { 16, control ("AMOUNT", knob, {}, left) },
-        { 17, control ("PRESSURE", menu, {}, right) },
-        { 18, control ("AMOUNT", knob, {}, left) },
-        { 19, control ("SLIDE", menu, {}, right) },
-        { 20, control ("AMOUNT", knob, {}, left) },
-        { 21, control ("SLIDE", menu, {}, right) },
-        { 22, control ("AMOUNT", knob, {}, left) },
-        { 23, control ("STATE", onOff) },
-        { 24, control ("MODE", radio, { "Free", "Sync", "Beat" }) },
-        { 25, control ("RATE", knob) },
-        { 26, control ("RATE", knob) },
-        { 27, control ("MODE", radio, { "Normal", "Up", "Down", "Up/Down", "Random" }) },
-        { 28, control ("GATE", knob) },
-        { 29, control ("OCTAVE", knob) },
-        { 30, control ("REPEAT", knob) },
-        { 31, control ("SQUARE", slider) },
-        { 32, control ("TRIANGLE", slider) },
-        { 33, control ("SAWTOOTH", slider) },
-        { 34, control ("NOISE", slider) },
-        { 35, control ("OCTAVE", knob) },
-        { 36, control ("FINE", knob) },
-        { 37, control ("PW", knob) },
-        { 38, control ("WAVE", waveformKnob, { waveforms }) },
-        { 39, control ("OCTAVE", knob) },
-        { 40, control ("FINE", knob) },
-        { 41, control ("GAIN", slider) },
-        { 42, control ("WAVE", waveformKnob, { waveforms }) },
-        { 43, control ("OCTAVE", knob) },
-        { 44, control ("TARGET", menu) },
-        { 45, control ("AMOUNT", slider) },
-        { 46, control ("AMPLITUDE", envelope, {}, none, { 47, 48, 49, 59 }) },
-        { 50, control ("ASSIGNABLE EG", envelope, {}, none, { 51, 52, 53, 58 }) },
-        { 54, control ("TARGET", menu, {}, right) },
-        { 55, control ("AMOUNT", knob, {}, left) },
-        { 56, control ("TARGET", menu, {}, right) },
-        { 57, control ("AMOUNT", knob, {}, left) },
-        { 60, control ("STATE", onOff) },
-        { 61, control ("DRIVE", knob) },
-        { 62, control ("", radio, { "lowpass", "hipass", "bandpass", "notch" }) },
-        { 63, control ("", filterPad, {}, none, { 64 }) },
-        { 65, control ("KEYBOARD", knob) },
-        { 66, control ("", onOff, { "x2", "x2" }) },
-        { 67, control ("MODE", radio, { "Free", "Beat", "Trig" }) },
-        { 68, control ("RATE", knob) },
-        { 69, control ("RATE", knob) },
-        { 70, control ("SHAPE", radio, { "sin", "tri", "saw", "isaw", "sqr", "rand" }) },
-        { 71, control ("OFFSET", knob) },
-        { 72, control ("METER", meter) },
-        { 73, control ("TARGET", menu, {}, right) },
-        { 74, control ("AMOUNT", knob, {}, left) },
-        { 75, control ("TARGET", menu, {}, right) },
-        { 76, control ("AMOUNT", knob, {}, left) },
+        { ids::volume, control ("VOLUME", knob) },
+        { ids::peak, control ("", meter) },
+        { ids::pitchBendRange, control ("PITCH BEND", knob) },
+        { ids::masterDetune, control ("DETUNE", knob) },
+        { ids::glide, control ("GLIDE", knob) },
+        { ids::retrigger, control ("RETRIG", onOff) },
+        { ids::vibratoSpeed, control ("VIBRATO", knob, {}, right) },
+        { ids::vibratoAmount, control ("AMOUNT", knob, {}, left) },
+        { ids::unisonVoiceCount, control ("VOICES", knob) },
+        { ids::unisonDetune, control ("DETUNE", knob) },
+        { ids::unisonTarget, control ("TARGET", menu) },
+        { ids::modWheelDestination1, control ("MOD. WHEEL", menu, {}, right) },
+        { ids::modWheelAmount1, control ("AMOUNT", knob, {}, left) },
+        { ids::modWheelDestination2, control ("MOD. WHEEL", menu, {}, right) },
+        { ids::modWheelAmount2, control ("AMOUNT", knob, {}, left) },
+        { ids::pressureDestination1, control ("PRESSURE", menu, {}, right) },
+        { ids::pressureAmount1, control ("AMOUNT", knob, {}, left) },
+        { ids::pressureDestination2, control ("PRESSURE", menu, {}, right) },
+        { ids::pressureAmount2, control ("AMOUNT", knob, {}, left) },
+        { ids::slideDestination1, control ("SLIDE", menu, {}, right) },
+        { ids::slideAmount1, control ("AMOUNT", knob, {}, left) },
+        { ids::slideDestination2, control ("SLIDE", menu, {}, right) },
+        { ids::slideAmount2, control ("AMOUNT", knob, {}, left) },
+        { ids::arpeggiatorState, control ("STATE", onOff) },
+        { ids::arpeggiatorSyncMode, control ("MODE", radio, { "Free", "Sync", "Beat" }) },
+        { ids::arpeggiatorSyncRate, control ("RATE", knob) },
+        { ids::arpeggiatorFreeRate, control ("RATE", knob) },
+        { ids::arpeggiatorPlayMode, control ("MODE", radio, { "Normal", "Up", "Down", "Up/Down", "Random" }) },
+        { ids::arpeggiatorGate, control ("GATE", knob) },
+        { ids::arpeggiatorOctaveRange, control ("OCTAVE", knob) },
+        { ids::arpeggiatorRepeat, control ("REPEAT", knob) },
+        { ids::osc1SquareGain, control ("SQUARE", slider) },
+        { ids::osc1TriangleGain, control ("TRIANGLE", slider) },
+        { ids::osc1SawtoothGain, control ("SAWTOOTH", slider) },
+        { ids::osc1NoiseGain, control ("NOISE", slider) },
+        { ids::osc1Octave, control ("OCTAVE", knob) },
+        { ids::osc1Fine, control ("FINE", knob) },
+        { ids::osc1PulseWidth, control ("PW", knob) },
+        { ids::osc2Waveform, control ("WAVE", waveformKnob, { waveforms }) },
+        { ids::osc2Octave, control ("OCTAVE", knob) },
+        { ids::osc2Fine, control ("FINE", knob) },
+        { ids::osc2Gain, control ("GAIN", slider) },
+        { ids::fmWaveform, control ("WAVE", waveformKnob, { waveforms }) },
+        { ids::fmOctave, control ("OCTAVE", knob) },
+        { ids::fmDestination, control ("TARGET", menu) },
+        { ids::fmAmount, control ("AMOUNT", slider) },
+        { ids::ampAttack, control ("AMPLITUDE", envelope, {}, none,
+                                   { ids::ampDecay, ids::ampSustain, ids::ampRelease, ids::velocityAmpLevel }) },
+        { ids::envelopeAttack,
+          control ("ASSIGNABLE EG", envelope, {}, none,
+                   { ids::envelopeDecay, ids::envelopeSustain, ids::envelopeRelease, ids::velocityEnvelopeLevel }) },
+        { ids::envelopeDestination1, control ("TARGET", menu, {}, right) },
+        { ids::envelopeAmount1, control ("AMOUNT", knob, {}, left) },
+        { ids::envelopeDestination2, control ("TARGET", menu, {}, right) },
+        { ids::envelopeAmount2, control ("AMOUNT", knob, {}, left) },
+        { ids::filterState, control ("STATE", onOff) },
+        { ids::preFilterDrive, control ("DRIVE", knob) },
+        { ids::filterType, control ("", radio, { "lowpass", "hipass", "bandpass", "notch" }) },
+        { ids::filterCutoff, control ("", filterPad, {}, none, { ids::filterResonance }) },
+        { ids::filterKeyboard, control ("KEYBOARD", knob) },
+        { ids::doubleFilter, control ("", onOff, { "x2", "x2" }) },
+        { ids::lfoSyncMode, control ("MODE", radio, { "Free", "Beat", "Trig" }) },
+        { ids::lfoSyncRate, control ("RATE", knob) },
+        { ids::lfoFreeRate, control ("RATE", knob) },
+        { ids::lfoWaveform, control ("SHAPE", radio, { "sin", "tri", "saw", "isaw", "sqr", "rand" }) },
+        { ids::lfoSyncOffset, control ("OFFSET", knob) },
+        { ids::lfoMeter, control ("METER", meter) },
+        { ids::lfoDestination1, control ("TARGET", menu, {}, right) },
+        { ids::lfoAmount1, control ("AMOUNT", knob, {}, left) },
+        { ids::lfoDestination2, control ("TARGET", menu, {}, right) },
+        { ids::lfoAmount2, control ("AMOUNT", knob, {}, left) },
     };
 }
 

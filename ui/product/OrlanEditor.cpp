@@ -1,5 +1,6 @@
 #include "ui/product/OrlanEditor.h"
 
+#include "engine/OrlanParameterIds.h"
 #include "plugin/OrlanProcessor.h"
 #include "ui/framework/ContainerBuilder.h"
 #include "ui/framework/DropdownListContainer.h"
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <utility>
+
+namespace ids = OrlanParameterIds;
 
 namespace
 {
@@ -35,8 +38,8 @@ OrlanEditor::OrlanEditor (InstrumentProcessor& p)
     adjustContainers();
 
     // A change from here on is recorded and taken up by the first tick.
-    takeFilterValue (filterTypeId, p.getParameterValue (filterTypeId));
-    takeFilterValue (doubleFilterId, p.getParameterValue (doubleFilterId));
+    takeFilterValue (ids::filterType, p.getParameterValue (ids::filterType));
+    takeFilterValue (ids::doubleFilter, p.getParameterValue (ids::doubleFilter));
     applyFilterDisplay();
 }
 
@@ -45,20 +48,22 @@ OrlanEditor::~OrlanEditor() = default;
 void OrlanEditor::adjustContainers()
 {
     const std::pair<int, std::unique_ptr<IconPath> (*)()> icons[] {
-        { 32, []() -> std::unique_ptr<IconPath> { return std::make_unique<TriangleWaveformPath>(); } },
-        { 33, []() -> std::unique_ptr<IconPath> { return std::make_unique<SawtoothWaveformPath>(); } },
-        { 31, []() -> std::unique_ptr<IconPath> { return std::make_unique<SquareWaveformPath>(); } },
-        { 34, []() -> std::unique_ptr<IconPath> { return std::make_unique<NoiseWaveformPath>(); } },
-        { 37, []() -> std::unique_ptr<IconPath> { return std::make_unique<PulseWidthPath>(); } },
+        { ids::osc1TriangleGain,
+          []() -> std::unique_ptr<IconPath> { return std::make_unique<TriangleWaveformPath>(); } },
+        { ids::osc1SawtoothGain,
+          []() -> std::unique_ptr<IconPath> { return std::make_unique<SawtoothWaveformPath>(); } },
+        { ids::osc1SquareGain, []() -> std::unique_ptr<IconPath> { return std::make_unique<SquareWaveformPath>(); } },
+        { ids::osc1NoiseGain, []() -> std::unique_ptr<IconPath> { return std::make_unique<NoiseWaveformPath>(); } },
+        { ids::osc1PulseWidth, []() -> std::unique_ptr<IconPath> { return std::make_unique<PulseWidthPath>(); } },
     };
     for (const auto& [id, makeIcon] : icons)
         if (auto* container = find<UIContainer> (containers, id))
             container->setIcon (makeIcon());
 
-    if (auto* shapes = find<RadioContainer> (containers, 70))
+    if (auto* shapes = find<RadioContainer> (containers, ids::lfoWaveform))
         shapes->buttonLookAndFeel.iconMode = true;
 
-    if (auto* lfoMeter = find<PeakMeterContainer> (containers, 72))
+    if (auto* lfoMeter = find<PeakMeterContainer> (containers, ids::lfoMeter))
     {
         lfoMeter->view.twoBars = false;
         lfoMeter->view.decibelScale = false;
@@ -66,7 +71,9 @@ void OrlanEditor::adjustContainers()
         lfoMeter->view.fromBottom = true;
     }
 
-    for (int id : { 11, 13, 19, 21, 15, 17, 73, 75, 54, 56 })
+    for (int id : { ids::modWheelDestination1, ids::modWheelDestination2, ids::slideDestination1,
+                    ids::slideDestination2, ids::pressureDestination1, ids::pressureDestination2, ids::lfoDestination1,
+                    ids::lfoDestination2, ids::envelopeDestination1, ids::envelopeDestination2 })
         if (auto* menu = find<DropdownListContainer> (containers, id))
         {
             menu->arrowsShown = false;
@@ -75,33 +82,33 @@ void OrlanEditor::adjustContainers()
             menu->resized();
         }
 
-    for (int id : { 5, 60, 23 })
+    for (int id : { ids::retrigger, ids::filterState, ids::arpeggiatorState })
         if (auto* onOff = find<OnOffContainer> (containers, id))
             onOff->buttonLookAndFeel.squareArea = true;
 
-    if (auto* peak = find<PeakMeterContainer> (containers, 1))
+    if (auto* peak = find<PeakMeterContainer> (containers, ids::peak))
     {
         peak->view.narrow = true;
         peak->view.twoBars = false;
         peak->view.fromBottom = true;
     }
 
-    if (auto* types = find<RadioContainer> (containers, filterTypeId))
+    if (auto* types = find<RadioContainer> (containers, ids::filterType))
     {
         types->buttonLookAndFeel.iconMode = true;
         types->horizontal = true;
         types->resized();
     }
 
-    for (int id : { 46, 50 })
+    for (int id : { ids::ampAttack, ids::envelopeAttack })
         if (auto* container = find<UIContainer> (containers, id))
             container->setTitleShown (true);
 
-    for (int id : { 1, 62, 66, 72, 70, 67 })
+    for (int id : { ids::peak, ids::filterType, ids::doubleFilter, ids::lfoMeter, ids::lfoWaveform, ids::lfoSyncMode })
         if (auto* container = find<UIContainer> (containers, id))
             container->setTitleShown (false);
 
-    for (int id : { 24, 27 })
+    for (int id : { ids::arpeggiatorSyncMode, ids::arpeggiatorPlayMode })
         if (auto* radio = find<RadioContainer> (containers, id))
         {
             radio->limitButtonWidth = true;
@@ -126,7 +133,7 @@ int OrlanEditor::stageCountForValue (float value) noexcept
 
 FilterView* OrlanEditor::getFilterView() const
 {
-    auto* pad = find<FilterContainer> (containers, filterCutoffId);
+    auto* pad = find<FilterContainer> (containers, ids::filterCutoff);
     return pad == nullptr ? nullptr : &pad->view;
 }
 
@@ -138,12 +145,12 @@ void OrlanEditor::parameterChangedInTimer (int id, float value)
 
 void OrlanEditor::takeFilterValue (int id, float value)
 {
-    if (id != filterTypeId && id != doubleFilterId)
+    if (id != ids::filterType && id != ids::doubleFilter)
         return;
 
     if (auto* view = getFilterView())
     {
-        if (id == filterTypeId)
+        if (id == ids::filterType)
             view->filterType = filterTypeForValue (value);
         else
             view->stageCount = stageCountForValue (value);

@@ -34,10 +34,6 @@ public:
     /** Makes hosts of `OrlanProcessor` get this editor instead of JUCE's generic one. */
     static void registerAsProductEditor();
 
-    static constexpr int filterTypeId = 62;
-    static constexpr int doubleFilterId = 66;
-    static constexpr int filterCutoffId = 63;
-
 protected:
     void parameterChangedInTimer (int id, float value) override;
 

@@ -24,16 +24,8 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     saveButton->setButtonText ("SAVE");
     titleLabel->setJustificationType (juce::Justification::centred);
 
-    for (auto* button : { cancelButton.get(), saveButton.get() })
-    {
-        addAndMakeVisible (*button);
-        button->setLookAndFeel (&buttonLookAndFeel);
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff252525));
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff1d1d1d));
-    }
-
-    saveButton->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff00b8f8));
-    cancelButton->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff808080));
+    addButton (*cancelButton, juce::Colour (0xff808080));
+    addButton (*saveButton, juce::Colour (0xff00b8f8));
 
     nameEditor->setMultiLine (false);
     nameEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff252525));
@@ -42,6 +34,7 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* dialogDelegate)
     nameEditor->setTextToShowWhenEmpty ("ENTER PRESET NAME...", juce::Colour (0xff808080));
     nameEditor->setSelectAllWhenFocused (true);
 
+    frontChild = nameEditor.get();
     cancelButton->onClick = [this] { setVisible (false); };
     saveButton->onClick = [this] { confirmSave(); };
     nameEditor->onTextChange = [this] { saveButton->setEnabled (hasLegalName()); };
@@ -76,31 +69,13 @@ void SaveAsDialog::visibilityChanged()
 
     // The name may have been set with a change message still on its way.
     saveButton->setEnabled (hasLegalName());
-    toFront (true);
-    nameEditor->toFront (true);
-}
-
-bool SaveAsDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (key != juce::KeyPress::escapeKey)
-        return false;
-
-    setVisible (false);
-    return true;
+    Dialog::visibilityChanged();
 }
 
 void SaveAsDialog::resized()
 {
-    const auto W = static_cast<float> (getWidth());
-    const auto H = static_cast<float> (getHeight());
-    boxBounds = { 0.25f * W, 0.3f * H, W - 0.5f * W, H - 0.6f * H };
-
-    const auto r = boxBounds.getHeight() * 0.25f;
-    const auto g = r * 0.1f;
+    const auto [bx, by, bw, r, g] = placeBox (0.25f, 0.3f, 4);
     const auto g2 = g * 0.5f;
-    const auto bx = boxBounds.getX();
-    const auto by = boxBounds.getY();
-    const auto bw = boxBounds.getWidth();
     const auto rowHeight = static_cast<int> (r - g);
 
     titleLabel->setBounds (static_cast<int> (bx), static_cast<int> (g2 + by), static_cast<int> (bw), rowHeight);
@@ -110,10 +85,7 @@ void SaveAsDialog::resized()
     categoriesSelector->setBounds (static_cast<int> (bx), static_cast<int> (2.0f * r + by + 1.5f * g),
                                    static_cast<int> (bw), static_cast<int> (r - 3.0f * g));
 
-    const auto buttonY = static_cast<int> (3.0f * r + by + g2);
-    const auto buttonW = static_cast<int> (bw * 0.5f - g2);
-    saveButton->setBounds (static_cast<int> (bx), buttonY, buttonW, rowHeight);
-    cancelButton->setBounds (static_cast<int> (bw * 0.5f + bx + g2), buttonY, buttonW, rowHeight);
+    placeButtonPair (*saveButton, *cancelButton, static_cast<int> (3.0f * r + by + g2), rowHeight, g2);
 
     // Also to the text already there, so that a resized window shows the name at the new size.
     const auto nameFont = font.withHeight (juce::jlimit (0.1f, 10000.0f, 0.75f * r));

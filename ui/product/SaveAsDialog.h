@@ -24,8 +24,6 @@ public:
 
     void visibilityChanged() override;
     void resized() override;
-    /** Escape cancels (also from the name field). */
-    bool keyPressed (const juce::KeyPress& key) override;
 
     std::unique_ptr<CategoriesSelector> categoriesSelector;
     SaveAsDialogDelegate* delegate = nullptr;

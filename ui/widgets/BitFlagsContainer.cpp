@@ -30,5 +30,5 @@ void BitFlagsContainer::toggle()
         return;
 
     const auto bits = static_cast<int> (hostParameter->convertFrom0to1 (hostParameter->getValue()));
-    writeHostParameter (*state, *hostParameter, static_cast<float> (withBit (bits, mask, ! wasOn)));
+    EditorHelpers::writeHostParameter (*state, *hostParameter, static_cast<float> (withBit (bits, mask, ! wasOn)));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/BitFlagsContainer.h"
 
 #include <cmath>
@@ -31,21 +32,20 @@ int BitFlagsGroupContainer::bitCount (float maximum)
     return bits >= 1.0 ? static_cast<int> (std::min (bits, 24.0)) : 0;
 }
 
-void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& state)
+void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    OnOffGroupContainerBase::attach (state);
-    attachedState = &state;
+    OnOffGroupContainerBase::attach (newState);
+    state = &newState;
 
-    if (parameter != nullptr)
-        audioParameter = state.getParameter (juce::String (parameter->name));
+    audioParameter = EditorHelpers::findHostParameter (newState, parameter);
 }
 
 void BitFlagsGroupContainer::buttonClicked (SimpleButtonContainer*)
 {
-    if (audioParameter == nullptr || attachedState == nullptr)
+    if (audioParameter == nullptr || state == nullptr)
         return;
 
     const auto end = audioParameter->getNormalisableRange().end;
     const auto current = audioParameter->convertFrom0to1 (audioParameter->getValue());
-    writeHostParameter (*attachedState, *audioParameter, current == end ? 0.0f : end);
+    EditorHelpers::writeHostParameter (*state, *audioParameter, current == end ? 0.0f : end);
 }

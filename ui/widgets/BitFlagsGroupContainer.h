@@ -26,7 +26,7 @@ public:
     juce::RangedAudioParameter* audioParameter = nullptr;
 
 private:
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitFlagsGroupContainer)
 };

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/framework/UIContainer.h"
 #include "ui/widgets/CompressorWindow.h"
-
-#include <memory>
+#include "ui/widgets/WindowContainer.h"
 
 class Parameter;
 class ParameterUI;
@@ -12,18 +10,15 @@ class ParameterUI;
     values of its display parameter, whose drags change the two linked parameters. The editor's
     timer polls it; it repaints when a display value changes.
 */
-class CompressorViewContainer : public UIContainer
+class CompressorViewContainer : public WindowContainer<CompressorWindow>
 {
 public:
     CompressorViewContainer (ParameterUI* display, std::string titleText, Parameter* first, Parameter* second);
     ~CompressorViewContainer() override;
 
-    void resized() override;
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void setAccentColour (juce::Colour colour) override;
     void refreshFromParameter() override;
 
-    std::unique_ptr<CompressorWindow> window;
     Parameter* firstParameter = nullptr;
     Parameter* secondParameter = nullptr;
 

@@ -80,12 +80,12 @@ void CompressorWindow::mouseDown (const juce::MouseEvent& e)
     endGestures();
     dragTransaction = {};
 
-    if (valueTreeState != nullptr)
+    if (state != nullptr)
     {
         if (firstAudioParameter != nullptr)
-            firstGesture.emplace (*valueTreeState, *firstAudioParameter, &dragTransaction);
+            firstGesture.emplace (*state, *firstAudioParameter, &dragTransaction);
         if (secondAudioParameter != nullptr)
-            secondGesture.emplace (*valueTreeState, *secondAudioParameter, &dragTransaction);
+            secondGesture.emplace (*state, *secondAudioParameter, &dragTransaction);
     }
 
     dragStartX = e.getPosition().x;

@@ -46,7 +46,7 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
     std::array<const std::atomic<float>*, sourceCount> sources {};
     juce::RangedAudioParameter* firstAudioParameter = nullptr;
     juce::RangedAudioParameter* secondAudioParameter = nullptr;

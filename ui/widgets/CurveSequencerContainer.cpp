@@ -47,7 +47,7 @@ CurveSequencerContainer::~CurveSequencerContainer()
 
 void CurveSequencerContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    grid->valueTreeState = &state;
+    grid->state = &state;
 
     for (auto& step : steps)
         step->attach (state);

@@ -159,13 +159,13 @@ void CurveSequencerGrid::paint (juce::Graphics& g)
 
 void CurveSequencerGrid::write (juce::RangedAudioParameter* parameter, float plainValue)
 {
-    if (parameter == nullptr || valueTreeState == nullptr)
+    if (parameter == nullptr || state == nullptr)
         return;
 
     auto& gesture = gestures[parameter];
 
     if (gesture == nullptr)
-        gesture = std::make_unique<HostParameterGesture> (*valueTreeState, *parameter, &transaction);
+        gesture = std::make_unique<HostParameterGesture> (*state, *parameter, &transaction);
 
     gesture->set (plainValue);
 }

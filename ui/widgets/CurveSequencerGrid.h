@@ -40,7 +40,7 @@ public:
     */
     float levelAt (float y) const;
 
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
     float heightScale = 0.88f;
     bool snapToLines = false;
     std::vector<CurveSequencerStep*> steps;

@@ -53,17 +53,15 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* levelSource, P
     addAndMakeVisible (*footer);
 }
 
-CurveSequencerStep::~CurveSequencerStep()
-{
-    stopListeningToParameter (valueTreeState, levelParameter, *this);
-    stopListeningToParameter (valueTreeState, shapeParameter, *this);
-}
+CurveSequencerStep::~CurveSequencerStep() = default;
 
-void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
+void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    valueTreeState = &state;
-    levelAudioParameter = listenToParameter (state, levelParameter, *this);
-    shapeAudioParameter = listenToParameter (state, shapeParameter, *this);
+    state = &newState;
+    levelAudioParameter = EditorHelpers::findHostParameter (newState, levelParameter);
+    shapeAudioParameter = EditorHelpers::findHostParameter (newState, shapeParameter);
+    levelRegistration = EditorHelpers::listenToParameter (newState, levelParameter, *this);
+    shapeRegistration = EditorHelpers::listenToParameter (newState, shapeParameter, *this);
     footer->setShape (getShape());
     needsRepaint = true;
 }

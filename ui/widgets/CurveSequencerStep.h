@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/CurveSequencerStepDelegate.h"
 #include "ui/widgets/CurveSequencerStepFooter.h"
 
@@ -55,7 +56,7 @@ public:
 
     float heightScale = 0.88f;
     CurveSequencerStepDelegate* delegate = nullptr;
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
     juce::String levelId;
     juce::String shapeId;
     juce::RangedAudioParameter* levelAudioParameter = nullptr;
@@ -83,6 +84,9 @@ public:
 private:
     std::atomic<float> level { 0.5f };
     std::atomic<int> shape { 0 };
+
+    ParameterListenerHandle levelRegistration;
+    ParameterListenerHandle shapeRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveSequencerStep)
 };

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/framework/UIContainer.h"
 #include "ui/widgets/DoubleCompressorWindow.h"
-
-#include <memory>
+#include "ui/widgets/WindowContainer.h"
 
 class Parameter;
 class ParameterUI;
@@ -12,21 +10,17 @@ class ParameterUI;
     lower threshold parameter (dB), shaded up to the level its display parameter publishes. The
     editor's timer polls it; a right-click edits both thresholds.
 */
-class DoubleCompressorViewContainer : public UIContainer
+class DoubleCompressorViewContainer : public WindowContainer<DoubleCompressorWindow>
 {
 public:
     DoubleCompressorViewContainer (ParameterUI* display, std::string titleText, Parameter* upper, Parameter* lower);
     ~DoubleCompressorViewContainer() override;
 
-    void resized() override;
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void setAccentColour (juce::Colour colour) override;
-    void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
     const std::atomic<float>* levelSource = nullptr;
-    std::unique_ptr<DoubleCompressorWindow> window;
     bool showLevel = true;
     Parameter* upperParameter = nullptr;
     Parameter* lowerParameter = nullptr;

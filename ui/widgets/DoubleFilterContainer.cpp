@@ -21,21 +21,13 @@ DoubleFilterContainer::DoubleFilterContainer (FilterParameters filterA, FilterPa
     view->setColours (accentColour);
 }
 
-DoubleFilterContainer::~DoubleFilterContainer()
-{
-    if (view->state == nullptr)
-        return;
-
-    for (auto& axis : view->bounds)
-        if (axis != nullptr)
-            view->state->removeParameterListener (juce::String (axis->parameterId), this);
-}
+DoubleFilterContainer::~DoubleFilterContainer() = default;
 
 void DoubleFilterContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    for (auto& axis : view->bounds)
-        if (axis != nullptr)
-            state.addParameterListener (juce::String (axis->parameterId), this);
+    for (size_t slot = 0; slot < registrations.size(); ++slot)
+        if (auto* axis = view->bounds[slot].get())
+            registrations[slot] = ParameterListenerHandle (state, juce::String (axis->parameterId), *this);
 
     view->attach (state);
 }
@@ -88,7 +80,7 @@ void DoubleFilterContainer::mouseDown (const juce::MouseEvent& e)
 
     for (auto* cutoff : { view->sources[DoubleFilterView::cutoffB], view->sources[DoubleFilterView::cutoffA] })
         if (cutoff != nullptr)
-            records.emplace_back (juce::String (parameterIdToDisplayName (cutoff->name)), cutoff);
+            records.emplace_back (juce::String (EditorHelpers::parameterIdToDisplayName (cutoff->name)), cutoff);
 
     if (! records.empty())
         delegate->showControlEditor (records);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ui/framework/FilterParameters.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/DoubleFilterView.h"
 
+#include <array>
 #include <memory>
 
 /** A pair of filters in series, A a low-pass and B a high-pass, shown and
@@ -28,5 +30,7 @@ public:
     std::unique_ptr<DoubleFilterView> view;
 
 private:
+    std::array<ParameterListenerHandle, DoubleFilterView::slotCount> registrations;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleFilterContainer)
 };

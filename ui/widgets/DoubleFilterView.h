@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/BiquadCoefficients.h"
+#include "ui/framework/DoubleFilterResponse.h"
 #include "ui/framework/HostParameterGesture.h"
 #include "ui/framework/UIView.h"
 #include "ui/framework/XYControlView.h"
@@ -26,7 +26,8 @@ class Parameter;
 
     Parameter changes may arrive on any thread: they are stored in atomics, and
    the next `refresh` (editor timer, message thread) rebuilds the cached paths,
-   handles and readouts and repaints. `paint` only draws the cached paths.
+   handles and readouts and repaints. `paint` only draws the cached paths. The
+   response, the axes and the readout text are `DoubleFilterResponse`'s.
 */
 class DoubleFilterView : public UIView
 {
@@ -43,20 +44,6 @@ public:
         enableB,
         slotCount
     };
-
-    /** What one filter's response is drawn for. */
-    struct FilterSettings
-    {
-        float cutoff = 12.0f;
-        float resonance = 0.0f;
-        float gain = 0.0f;
-        int type = 0;
-        bool enabled = false;
-    };
-
-    static constexpr float displaySampleRate = 44100.0f;
-    static constexpr float maximumCutoff = 22050.0f / 1.005f;
-    static constexpr float levelLimit = 24.0f;
 
     DoubleFilterView (std::array<Parameter*, slotCount> slotParameters);
     ~DoubleFilterView() override;
@@ -79,7 +66,7 @@ public:
     static float normalise (float value, const XYAxisInfo& axis);
 
     /** Binds the host parameters, the display values and the enable switches. */
-    void attach (juce::AudioProcessorValueTreeState& valueTreeState);
+    void attach (juce::AudioProcessorValueTreeState& state);
 
     /** Records a parameter change (any thread). */
     void parameterChanged (const juce::String& parameterID, float newValue);
@@ -92,40 +79,6 @@ public:
        towards white and towards black), which also colour the switches.
     */
     void setColours (juce::Colour accent);
-
-    /** The magnitude |H| of a section at x, a fraction of the Nyquist frequency,
-     * in double precision. */
-    static double sectionMagnitude (const BiquadCoefficients& c, double x);
-
-    /** The coefficients the display uses for a filter: cutoff and resonance
-     * limited as drawn. */
-    static BiquadCoefficients designFilter (const FilterSettings& filter);
-
-    /** The combined level in dB at frequency `hz` (not limited): the product of
-       the enabled filters' magnitudes, 0 dB when neither is.
-    */
-    static double combinedLevel (const FilterSettings& a, const FilterSettings& b, double hz);
-
-    /** The closed response area for a view width × height. */
-    static juce::Path buildResponsePath (float width, float height, const FilterSettings& a, const FilterSettings& b);
-
-    /** x of a frequency and frequency of an x (11 octaves from 12 Hz across
-     * `width`). */
-    static float frequencyToX (float hz, float width);
-    static float xToFrequency (float x, float width);
-
-    /** y of a level in dB (+24 at the top, −24 at the bottom). */
-    static float levelToY (float decibels, float height);
-
-    /** "1000 Hz", a line break, "0.0 dB". */
-    static juce::String readoutText (float cutoff, float resonance);
-
-    /** A cutoff limited to what the display draws: 12 ... 21940.298 Hz; 12 Hz
-     * when not finite. */
-    static float limitCutoff (float hz);
-
-    /** A resonance or gain limited to ±24 dB; 0 when not finite. */
-    static float limitLevel (float decibels);
 
     std::array<std::unique_ptr<XYAxisInfo>, slotCount> bounds;
     std::array<juce::RangedAudioParameter*, slotCount> hostParameters {};
@@ -164,14 +117,14 @@ private:
     float hostValue (int slot, float fallback) const;
 
     /** Filter A's or B's settings from the host values. */
-    FilterSettings hostSettings (bool filterA) const;
+    DoubleFilterResponse::FilterSettings hostSettings (bool filterA) const;
 
     bool isEnabledA() const;
     bool isEnabledB() const;
 
     void updateHandles();
     void rebuildPaths();
-    void writeReadouts (const FilterSettings& a, const FilterSettings& b);
+    void writeReadouts (const DoubleFilterResponse::FilterSettings& a, const DoubleFilterResponse::FilterSettings& b);
     void moveChosenFilter (juce::Point<int> mouse);
 
     // From press to release: one host gesture per parameter moved, all in one undo transaction.

@@ -35,17 +35,7 @@ DoubleSliderContainer::DoubleSliderContainer (Parameter* low, Parameter* high, s
         view->zoneColours = { colourBits (values[0]), colourBits (values[1]), colourBits (values[2]) };
 }
 
-DoubleSliderContainer::~DoubleSliderContainer()
-{
-    if (view->state != nullptr)
-    {
-        if (view->lowBounds != nullptr)
-            view->state->removeParameterListener (juce::String (view->lowBounds->parameterId), this);
-
-        if (view->highBounds != nullptr)
-            view->state->removeParameterListener (juce::String (view->highBounds->parameterId), this);
-    }
-}
+DoubleSliderContainer::~DoubleSliderContainer() = default;
 
 juce::uint32 DoubleSliderContainer::colourBits (float value)
 {
@@ -59,9 +49,11 @@ void DoubleSliderContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     view->state = &state;
 
-    for (auto* axis : { view->lowBounds.get(), view->highBounds.get() })
-        if (axis != nullptr)
-            state.addParameterListener (juce::String (axis->parameterId), this);
+    if (view->lowBounds != nullptr)
+        lowRegistration = ParameterListenerHandle (state, juce::String (view->lowBounds->parameterId), *this);
+
+    if (view->highBounds != nullptr)
+        highRegistration = ParameterListenerHandle (state, juce::String (view->highBounds->parameterId), *this);
 
     if (view->lowBounds != nullptr)
         view->lowParameter = state.getParameter (juce::String (view->lowBounds->parameterId));
@@ -121,7 +113,7 @@ void DoubleSliderContainer::mouseDown (const juce::MouseEvent& e)
 
     for (auto* source : { view->lowSource, view->highSource })
         if (source != nullptr)
-            records.emplace_back (juce::String (parameterIdToDisplayName (source->name)), source);
+            records.emplace_back (juce::String (EditorHelpers::parameterIdToDisplayName (source->name)), source);
 
     if (! records.empty())
         delegate->showControlEditor (records);

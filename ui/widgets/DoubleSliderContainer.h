@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/DoubleSliderView.h"
 
@@ -32,5 +33,8 @@ public:
     std::unique_ptr<DoubleSliderView> view;
 
 private:
+    ParameterListenerHandle lowRegistration;
+    ParameterListenerHandle highRegistration;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleSliderContainer)
 };

@@ -2,9 +2,9 @@
 
 #include "ui/framework/EngineDisplayValues.h"
 
-std::atomic<float>* findFeedbackValues (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter,
-                                        int minimumCount)
+std::atomic<float>* EditorHelpers::findFeedbackValues (juce::AudioProcessorValueTreeState& state,
+                                                       const ParameterBase* parameter, int minimumCount)
 {
-    const auto display = findDisplayValues (state.processor, parameter);
+    const auto display = EditorHelpers::findDisplayValues (state.processor, parameter);
     return display.count >= minimumCount ? display.values : nullptr;
 }

@@ -56,7 +56,7 @@ GlimraViewContainer::~GlimraViewContainer() = default;
 
 void GlimraViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    wingSource = findFeedbackValues (state, parameter, 4);
+    wingSource = EditorHelpers::findFeedbackValues (state, parameter, 4);
     frequencySource = wingSource != nullptr ? wingSource + 2 : nullptr;
 }
 

@@ -17,7 +17,7 @@ LEDContainer::~LEDContainer() = default;
 void LEDContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     // The lamps read `count` values: fewer published ones leave the lamp unlit.
-    view->source = findFeedbackValues (state, parameter, view->count);
+    view->source = EditorHelpers::findFeedbackValues (state, parameter, view->count);
 }
 
 void LEDContainer::setAccentColour (juce::Colour colour)

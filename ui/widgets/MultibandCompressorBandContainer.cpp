@@ -24,11 +24,7 @@ MultibandCompressorBandContainer::MultibandCompressorBandContainer (std::vector<
     }
 }
 
-MultibandCompressorBandContainer::~MultibandCompressorBandContainer()
-{
-    for (auto* p : { lowerThreshold, upperThreshold, lowerGuide, upperGuide })
-        stopListeningToParameter (attachedState, p, *this);
-}
+MultibandCompressorBandContainer::~MultibandCompressorBandContainer() = default;
 
 void MultibandCompressorBandContainer::resized()
 {
@@ -38,15 +34,18 @@ void MultibandCompressorBandContainer::resized()
 
 void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    attachedState = &state;
     view->thresholds.state = &state;
-    view->thresholds.lower = listenToParameter (state, lowerThreshold, *this);
-    view->thresholds.upper = listenToParameter (state, upperThreshold, *this);
+    view->thresholds.lower = EditorHelpers::findHostParameter (state, lowerThreshold);
+    view->thresholds.upper = EditorHelpers::findHostParameter (state, upperThreshold);
+    registrations[0] = EditorHelpers::listenToParameter (state, lowerThreshold, *this);
+    registrations[1] = EditorHelpers::listenToParameter (state, upperThreshold, *this);
 
     if (fourParameters)
     {
-        view->lowerGuideAudioParameter = listenToParameter (state, lowerGuide, *this);
-        view->upperGuideAudioParameter = listenToParameter (state, upperGuide, *this);
+        view->lowerGuideAudioParameter = EditorHelpers::findHostParameter (state, lowerGuide);
+        view->upperGuideAudioParameter = EditorHelpers::findHostParameter (state, upperGuide);
+        registrations[2] = EditorHelpers::listenToParameter (state, lowerGuide, *this);
+        registrations[3] = EditorHelpers::listenToParameter (state, upperGuide, *this);
     }
 }
 
@@ -92,5 +91,5 @@ void MultibandCompressorBandContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    delegate->showControlEditor (makeParameterEditRecords ({ lowerThreshold, upperThreshold }));
+    delegate->showControlEditor (EditorHelpers::makeParameterEditRecords ({ lowerThreshold, upperThreshold }));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/MultibandCompressorBandView.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -42,7 +44,8 @@ public:
     std::atomic<bool> repaintPending { false };
 
 private:
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+    /** The lower and upper thresholds', then the guides'. */
+    std::array<ParameterListenerHandle, 4> registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultibandCompressorBandContainer)
 };

@@ -43,7 +43,7 @@ void MultibandCompressorContainer::resized()
 void MultibandCompressorContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     // Each band reads two values: only a parameter that keeps all six is read.
-    const auto* values = findFeedbackValues (state, parameter, 2 * bandCount);
+    const auto* values = EditorHelpers::findFeedbackValues (state, parameter, 2 * bandCount);
 
     for (size_t i = 0; i < bands.size(); ++i)
     {

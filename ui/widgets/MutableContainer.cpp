@@ -3,6 +3,7 @@
 #include "engine/Parameter.h"
 #include "ui/framework/KnobContainer.h"
 #include "ui/framework/OnOffContainer.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/RadioContainer.h"
 #include "ui/framework/SliderContainer.h"
 
@@ -42,31 +43,22 @@ MutableContainer::MutableContainer (std::vector<Parameter*> parameterList, std::
     }
 }
 
-MutableContainer::~MutableContainer()
-{
-    if (valueTreeState == nullptr)
-        return;
-
-    for (auto* p : parameters)
-        if (p != nullptr)
-            valueTreeState->removeParameterListener (juce::String (p->name), this);
-}
+MutableContainer::~MutableContainer() = default;
 
 void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    valueTreeState = &state;
-
     for (auto* member : members)
         member->attach (state);
 
     audioParameters.clear();
+    registrations.clear();
 
     for (auto* p : parameters)
     {
-        audioParameters.push_back (p != nullptr ? state.getParameter (juce::String (p->name)) : nullptr);
+        audioParameters.push_back (EditorHelpers::findHostParameter (state, p));
 
         if (p != nullptr)
-            state.addParameterListener (juce::String (p->name), this);
+            registrations.emplace_back (state, juce::String (p->name), *this);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/MutableLayoutCell.h"
 #include "ui/widgets/MutableModeCell.h"
@@ -59,7 +60,6 @@ public:
     static juce::String valueText (const MutableModeRange& range, float normalised);
 
     ModeTable* modeTable = nullptr;
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
     std::string modeName { "Volume" };
     std::unique_ptr<SliderContainer> slider1;
     std::unique_ptr<SliderContainer> slider2;
@@ -90,6 +90,8 @@ private:
     void applyPendingValue (size_t parameterIndex, float plainValue);
 
     std::unique_ptr<PendingValue[]> pendingValues;
+
+    std::vector<ParameterListenerHandle> registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MutableContainer)
 };

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockHelpers.h"
 #include "engine/Parameter.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -14,12 +15,11 @@ PhaserViewContainer::PhaserViewContainer (Parameter* mainParameter, Parameter* f
 
 PhaserViewContainer::~PhaserViewContainer() = default;
 
-void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &valueTreeState;
+    state = &newState;
 
-    if (frequencySource != nullptr)
-        frequencyParameter = valueTreeState.getParameter (juce::String (frequencySource->name));
+    frequencyParameter = EditorHelpers::findHostParameter (newState, frequencySource);
 }
 
 void PhaserViewContainer::resized()

@@ -25,7 +25,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void attach (juce::AudioProcessorValueTreeState& valueTreeState) override;
+    void attach (juce::AudioProcessorValueTreeState& state) override;
 
     /** The x of a frequency in a panel `width` wide, limited to the panel. */
     float frequencyToX (float hz, float width) const;

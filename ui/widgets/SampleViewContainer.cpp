@@ -39,8 +39,8 @@ SampleViewContainer::SampleViewContainer (ParameterUI* display, const std::vecto
 
 SampleViewContainer::~SampleViewContainer()
 {
-    for (auto* p : settingParameters)
-        stopListeningToParameter (state, p, *this);
+    for (auto& registration : registrations)
+        registration.reset();
 
     cursorGestures = {};
     fileChooser.reset();
@@ -62,19 +62,16 @@ float SampleViewContainer::convertSetting (size_t index, float value)
     }
 }
 
-void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& valueTreeState)
+void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &valueTreeState;
+    state = &newState;
 
     // Each listener is told the current value at once, so the refresh below shows them all.
-    for (auto* p : settingParameters)
-        listenToParameter (valueTreeState, p, *this);
+    for (size_t i = 0; i < settingCount; ++i)
+        registrations[i] = EditorHelpers::listenToParameter (newState, settingParameters[i], *this);
 
     for (size_t i = 0; i < cursorHostParameters.size(); ++i)
-    {
-        const auto* p = settingParameters[firstCursor + i];
-        cursorHostParameters[i] = p != nullptr ? valueTreeState.getParameter (juce::String (p->name)) : nullptr;
-    }
+        cursorHostParameters[i] = EditorHelpers::findHostParameter (newState, settingParameters[firstCursor + i]);
 
     refreshFromParameter();
     updateRegion();
@@ -222,7 +219,7 @@ void SampleViewContainer::moveCursor (int index, float position)
 
     if (! cursorDragging[i])
     {
-        writeHostParameter (*state, *target, position * 100.0f);
+        EditorHelpers::writeHostParameter (*state, *target, position * 100.0f);
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/SampleControlViewDelegate.h"
 #include "ui/widgets/SampleView.h"
@@ -72,6 +73,8 @@ private:
     // One host gesture (and undo step) per cursor drag.
     std::array<bool, 3> cursorDragging {};
     std::array<std::unique_ptr<HostParameterGesture>, 3> cursorGestures;
+
+    std::array<ParameterListenerHandle, settingCount> registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleViewContainer)
 };

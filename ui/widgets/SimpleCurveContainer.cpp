@@ -33,32 +33,28 @@ SimpleCurveContainer::SimpleCurveContainer (Parameter* curveParameter, std::stri
     }
 }
 
-SimpleCurveContainer::~SimpleCurveContainer()
-{
-    stopListeningToParameter (attachedState, parameter, *this);
-    stopListeningToParameter (attachedState, choiceParameter, *this);
-}
+SimpleCurveContainer::~SimpleCurveContainer() = default;
 
 void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    attachedState = &state;
     curveView->state = &state;
-    curveView->curveHostParameter = listenToParameter (state, parameter, *this);
+    curveView->curveHostParameter = EditorHelpers::findHostParameter (state, parameter);
+    curveRegistration = EditorHelpers::listenToParameter (state, parameter, *this);
 
     if (auto* host = curveView->curveHostParameter)
         curveView->defaultCurveValue = host->convertFrom0to1 (host->getDefaultValue());
 
-    curveView->curveValue = findFeedbackValues (state, parameter);
+    curveView->curveValue = EditorHelpers::findFeedbackValues (state, parameter);
 
     if (displayParameter != nullptr)
-        curveView->markerValues = findFeedbackValues (
+        curveView->markerValues = EditorHelpers::findFeedbackValues (
             state, displayParameter, static_cast<int> (std::min (curveView->markerCount, SimpleCurveView::maxMarkers)));
 
     if (choiceSelector != nullptr)
     {
         choiceSelector->attach (state);
         // The listener is told the current plain value at once, as every later change.
-        listenToParameter (state, choiceParameter, *this);
+        choiceRegistration = EditorHelpers::listenToParameter (state, choiceParameter, *this);
     }
 
     curveView->needsRepaint = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/RadioContainer.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/SimpleCurveView.h"
@@ -36,7 +37,8 @@ public:
     bool polarityFixed = false;
 
 private:
-    juce::AudioProcessorValueTreeState* attachedState = nullptr;
+    ParameterListenerHandle curveRegistration;
+    ParameterListenerHandle choiceRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleCurveContainer)
 };

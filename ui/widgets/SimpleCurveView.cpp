@@ -176,5 +176,5 @@ void SimpleCurveView::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     gesture.reset();
-    writeHostParameter (*state, *curveHostParameter, defaultCurveValue);
+    EditorHelpers::writeHostParameter (*state, *curveHostParameter, defaultCurveValue);
 }

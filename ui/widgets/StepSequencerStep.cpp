@@ -13,21 +13,19 @@ StepSequencerStep::StepSequencerStep (ParameterBase* stepParameter, std::string 
 StepSequencerStep::~StepSequencerStep()
 {
     gesture.reset();
-
-    if (valueTreeState != nullptr && parameter != nullptr)
-        valueTreeState->removeParameterListener (juce::String (parameter->name), this);
+    registration.reset();
 }
 
-void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& state)
+void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    valueTreeState = &state;
+    state = &newState;
 
     if (parameter == nullptr)
         return;
 
     const juce::String id (parameter->name);
-    state.addParameterListener (id, this);
-    audioParameter = state.getParameter (id);
+    registration = ParameterListenerHandle (newState, id, *this);
+    audioParameter = newState.getParameter (id);
 }
 
 void StepSequencerStep::parameterChanged (const juce::String&, float)
@@ -100,10 +98,10 @@ void StepSequencerStep::mouseDown (const juce::MouseEvent& e)
 {
     UIContainer::mouseDown (e);
 
-    if (e.mods.isRightButtonDown() || audioParameter == nullptr || valueTreeState == nullptr)
+    if (e.mods.isRightButtonDown() || audioParameter == nullptr || state == nullptr)
         return;
 
-    gesture = std::make_unique<HostParameterGesture> (*valueTreeState, *audioParameter);
+    gesture = std::make_unique<HostParameterGesture> (*state, *audioParameter);
     dragged = false;
     wasAboveStart =
         audioParameter->convertFrom0to1 (audioParameter->getValue()) > audioParameter->getNormalisableRange().start;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIContainer.h"
 
 #include <atomic>
@@ -33,7 +34,7 @@ public:
     /** The overlay's alpha for a tick of the pulse: (length − tick) × 0.8 / length, limited to 0 ... 0.8. */
     static float pulseLevelAt (int tick, float length);
 
-    juce::AudioProcessorValueTreeState* valueTreeState = nullptr;
+    juce::AudioProcessorValueTreeState* state = nullptr;
     juce::RangedAudioParameter* audioParameter = nullptr;
     juce::Colour colour { 0xff00b8f8 };
     bool dragged = false;
@@ -49,6 +50,7 @@ private:
 
     std::atomic<bool> needsRepaint { false };
     std::unique_ptr<HostParameterGesture> gesture;
+    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };

@@ -5,11 +5,7 @@ StilloXYControlContainer::StilloXYControlContainer (Parameter* xParameter, Param
 {
 }
 
-StilloXYControlContainer::~StilloXYControlContainer()
-{
-    if (engageState != nullptr && view.engageBounds != nullptr)
-        engageState->removeParameterListener (juce::String (view.engageBounds->parameterId), this);
-}
+StilloXYControlContainer::~StilloXYControlContainer() = default;
 
 void StilloXYControlContainer::setEngageParameter (Parameter* engage)
 {
@@ -29,7 +25,5 @@ void StilloXYControlContainer::attach (juce::AudioProcessorValueTreeState& state
 
     const juce::String id (view.engageBounds->parameterId);
     view.engageParameter = state.getParameter (id);
-    state.removeParameterListener (id, this);
-    state.addParameterListener (id, this);
-    engageState = &state;
+    engageRegistration = ParameterListenerHandle (state, id, *this);
 }

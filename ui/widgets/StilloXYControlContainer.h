@@ -20,7 +20,7 @@ public:
     void attach (juce::AudioProcessorValueTreeState& state) override;
 
 private:
-    juce::AudioProcessorValueTreeState* engageState = nullptr;
+    ParameterListenerHandle engageRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StilloXYControlContainer)
 };

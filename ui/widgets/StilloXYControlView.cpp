@@ -239,7 +239,7 @@ void StilloXYControlView::mouseUp (const juce::MouseEvent& e)
     if (engageGesture != nullptr)
         engageGesture->set (0.0f);
     else if (engageParameter != nullptr && state != nullptr)
-        writeHostParameter (*state, *engageParameter, 0.0f);
+        EditorHelpers::writeHostParameter (*state, *engageParameter, 0.0f);
 
     engageGesture.reset();
 

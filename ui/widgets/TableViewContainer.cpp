@@ -1,6 +1,7 @@
 #include "ui/widgets/TableViewContainer.h"
 
 #include "engine/Parameter.h"
+#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/FeedbackValues.h"
 #include "ui/widgets/ParameterEditRecords.h"
 
@@ -72,13 +73,10 @@ void TableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     mainSlider->attach (state);
     secondSlider->attach (state);
 
-    auto hostParameter = [&state] (const Parameter* p)
-    { return p != nullptr ? state.getParameter (juce::String (p->name)) : nullptr; };
-
-    window->verticalHostParameter = hostParameter (mainParameter);
-    window->horizontalHostParameter = hostParameter (secondParameter);
-    window->positionValue = findFeedbackValues (state, mainParameter);
-    window->secondValue = findFeedbackValues (state, secondParameter);
+    window->verticalHostParameter = EditorHelpers::findHostParameter (state, mainParameter);
+    window->horizontalHostParameter = EditorHelpers::findHostParameter (state, secondParameter);
+    window->positionValue = EditorHelpers::findFeedbackValues (state, mainParameter);
+    window->secondValue = EditorHelpers::findFeedbackValues (state, secondParameter);
 }
 
 void TableViewContainer::mouseDown (const juce::MouseEvent& e)
@@ -86,7 +84,7 @@ void TableViewContainer::mouseDown (const juce::MouseEvent& e)
     if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
-    const auto records = makeParameterEditRecords ({ mainParameter, secondParameter });
+    const auto records = EditorHelpers::makeParameterEditRecords ({ mainParameter, secondParameter });
 
     if (! records.empty())
         delegate->showControlEditor (records);

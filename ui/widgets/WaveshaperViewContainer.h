@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/framework/UIContainer.h"
 #include "ui/widgets/WaveshaperWindow.h"
-
-#include <memory>
+#include "ui/widgets/WindowContainer.h"
 
 class Parameter;
 
@@ -11,19 +9,14 @@ class Parameter;
     two parameters given (vertical, horizontal); without them it only draws. Not polled: it
     repaints when the editor or JUCE asks.
 */
-class WaveshaperViewContainer : public UIContainer
+class WaveshaperViewContainer : public WindowContainer<WaveshaperWindow>
 {
 public:
     WaveshaperViewContainer (Parameter* mainParameter, std::string titleText, Parameter* vertical = nullptr,
                              Parameter* horizontal = nullptr);
     ~WaveshaperViewContainer() override;
 
-    void resized() override;
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void setAccentColour (juce::Colour colour) override;
-    void setInactive (bool shouldBeInactive) override;
-
-    std::unique_ptr<WaveshaperWindow> window;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveshaperViewContainer)

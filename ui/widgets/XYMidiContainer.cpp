@@ -21,11 +21,7 @@ XYMidiContainer::XYMidiContainer (Parameter* xParameter, Parameter* yParameter, 
     addAndMakeVisible (*holdSwitch);
 }
 
-XYMidiContainer::~XYMidiContainer()
-{
-    if (holdState != nullptr)
-        holdState->removeParameterListener (juce::String (holdId), this);
-}
+XYMidiContainer::~XYMidiContainer() = default;
 
 bool XYMidiContainer::isHoldOn (float plainValue) { return std::lround (plainValue) != 0; }
 
@@ -38,9 +34,7 @@ void XYMidiContainer::attach (juce::AudioProcessorValueTreeState& state)
 
     holdSwitch->attach (state);
     const juce::String id (holdId);
-    state.removeParameterListener (id, this);
-    state.addParameterListener (id, this);
-    holdState = &state;
+    holdRegistration = ParameterListenerHandle (state, id, *this);
 
     // The pad takes the stored hold state over without moving: only a later
     // change from on to off sends it home.

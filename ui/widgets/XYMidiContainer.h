@@ -37,8 +37,8 @@ public:
 
 private:
     std::string holdId;
-    juce::AudioProcessorValueTreeState* holdState = nullptr;
     std::atomic<bool> pendingHold { true };
+    ParameterListenerHandle holdRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYMidiContainer)
 };

@@ -183,4 +183,20 @@ bool closePopupMenu (juce::Component& popup)
     juce::PopupMenu::dismissAllActiveMenus();
     return runMessageLoopUntil ([&] { return open == nullptr || ! open->isShowing(); }, 5000);
 }
+
+float yAtColumn (const juce::Path& path, int column)
+{
+    juce::Path::Iterator it (path);
+    int index = -1;
+    while (it.next())
+    {
+        if (it.elementType == juce::Path::Iterator::lineTo && ++index == column)
+        {
+            EXPECT_FLOAT_EQ (it.x1, static_cast<float> (column));
+            return it.y1;
+        }
+    }
+    ADD_FAILURE() << "no column " << column;
+    return 0.0f;
+}
 } // namespace uitest

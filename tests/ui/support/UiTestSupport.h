@@ -72,4 +72,9 @@ int popupColumns (const juce::Component& popup);
 
 /** Closes every popup menu and waits until this one has gone; false when it stays. */
 bool closePopupMenu (juce::Component& popup);
+
+/** The y of a response path's point at pixel column `column`, for paths that hold one line per
+    column; a missing column fails the test.
+*/
+float yAtColumn (const juce::Path& path, int column);
 } // namespace uitest

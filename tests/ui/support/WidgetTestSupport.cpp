@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "UiTestSupport.h"
+
 namespace uitest
 {
 juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> position,
@@ -32,5 +34,16 @@ void rightPress (juce::Component& target, juce::Point<float> position)
 {
     target.mouseDown (makeMouseEvent (target, position, position, juce::ModifierKeys::rightButtonModifier));
     target.mouseUp (makeMouseEvent (target, position, position, juce::ModifierKeys::rightButtonModifier));
+}
+juce::Image attachRefreshAndRender (UIContainer& container, juce::AudioProcessorValueTreeState& state, int width,
+                                    int height)
+{
+    container.attach (state);
+    container.setBounds (0, 0, width, height);
+
+    for (int i = 0; i < 3; ++i)
+        container.refreshFromParameter();
+
+    return render (container);
 }
 } // namespace uitest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/UIContainer.h"
 #include "ui/framework/UIContainerDelegate.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,6 +23,12 @@ void leftClick (juce::Component& component, juce::Point<float> position);
 
 /** A right-button press and release at `position`, handed to `target`'s own handlers. */
 void rightPress (juce::Component& target, juce::Point<float> position);
+
+/** Attaches the container to `state`, gives it that size, refreshes it three times as the editor's
+    timer would and returns what it paints.
+*/
+juce::Image attachRefreshAndRender (UIContainer& container, juce::AudioProcessorValueTreeState& state, int width,
+                                    int height);
 
 /** Keeps what containers hand to the control editor. */
 struct RecordingDelegate : UIContainerDelegate
