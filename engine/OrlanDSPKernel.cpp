@@ -174,6 +174,12 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
     renderedRampScan = getRampScanCount();
     renderedLength = numSamples;
 
+    // Most blocks of a steady patch: every ramp held still in the last block and still does.
+    if (! rampsMayMove && movingRamps == 0)
+        return;
+
+    movingRamps = 0;
+
     // A ramp that did not change left its samples as they were, so a voice copy that no modulation
     // wrote into still holds them; every other copy is refilled at its first fetch in this block.
     for (auto& [ramp, entry, heldStill] : rampedParameters)
@@ -191,6 +197,7 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
 
         heldStill = ramp->holdsStill (numSamples);
         entry->sharedHolds = heldStill;
+        movingRamps += heldStill ? 0 : 1;
     }
 }
 

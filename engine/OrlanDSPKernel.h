@@ -5,6 +5,7 @@
 #include "engine/ParameterBufferList.h"
 #include "engine/ParameterTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     std::vector<RampedParameter> rampedParameters;
     uint32_t renderedRampScan = 0;
     uint64_t renderedLength = 0;
+    size_t movingRamps = 0; // ramps that did not hold still when they were last rendered
 
     /** The ids whose modulated values are published, kept here so that no block copies the list. */
     std::vector<ModulatableParameterId> modulatableIds;
