@@ -152,8 +152,18 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     volume.gain.isModulated = volume.gain.samples != nullptr;
     outputGain->process (out, numSamples, volume);
 
-    peakMeter->process (out, numSamples, 0, {});
-    feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
+    // The meter is a display value: it measures only while an editor can show it, and one opened
+    // again never shows the sound from before the last one closed.
+    const bool metering = editorOpen.load (std::memory_order_relaxed);
+    if (metering)
+    {
+        if (! meterRunning)
+            peakMeter->forget();
+
+        peakMeter->process (out, numSamples, 0, {});
+        feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
+    }
+    meterRunning = metering;
 
     if (outputChannels != nullptr)
         for (int32_t c = 0; c < outputChannelCount; ++c)
