@@ -69,9 +69,10 @@ void registerScenarios()
 const bool registered = (registerScenarios(), true);
 
 /** The cost of one host block of 8, 32 or 256 samples on the start-up preset with a held note,
-    with the editor closed (0) or open (1: display values are published every block). Two block
-    lengths give the fixed cost per block: (t32 - 32 / 256 t256) / (1 - 32 / 256), the share that
-    does not grow with the block. No plug-in format's wrapper is included.
+    with the editor closed (0) or open (1: display values and the output meter are worked out every
+    block). Two block lengths give the fixed cost per block: (t32 - 32 / 256 t256) / (1 - 32 / 256),
+    the share that does not grow with the block. No plug-in format's wrapper is included: README.md
+    says how the whole plug-in is measured against the framework's floor.
 */
 void BM_HostBlock (benchmark::State& state)
 {

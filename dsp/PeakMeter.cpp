@@ -53,3 +53,11 @@ void PeakMeter::process (float* samples, uint64_t numSamples, uint64_t channel, 
         levels[channel] = level;
     }
 }
+
+void PeakMeter::forget() noexcept
+{
+    for (auto& window : windows)
+        vec::zero (window.data, static_cast<uint64_t> (windowLength));
+
+    segmentPeaks = {};
+}

@@ -23,6 +23,11 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const ProcessBlockParameters& params) noexcept override;
 
+    /** Forgets every sample received: the windows count as silence from here on, as before the
+        first call. The levels stay until the next call. Allocates nothing.
+    */
+    void forget() noexcept;
+
     /** The recent samples of each channel, kept as a ring: the first windowLength entries are used. */
     std::array<ScratchBuffer, 2> windows;
 

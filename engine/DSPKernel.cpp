@@ -46,7 +46,8 @@ void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
 {
     applyPendingParameterChanges();
 
-    if (needsReset.exchange (false, std::memory_order_acq_rel))
+    // Read before it is exchanged: the exchange is a locked write, and nearly every block finds no request.
+    if (needsReset.load (std::memory_order_relaxed) && needsReset.exchange (false, std::memory_order_acq_rel))
         resetSound();
 
     if (continuation == 0)

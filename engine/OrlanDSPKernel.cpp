@@ -152,8 +152,18 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     volume.gain.isModulated = volume.gain.samples != nullptr;
     outputGain->process (out, numSamples, volume);
 
-    peakMeter->process (out, numSamples, 0, {});
-    feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
+    // The meter is a display value: it measures only while an editor can show it, and one opened
+    // again never shows the sound from before the last one closed.
+    const bool metering = editorOpen.load (std::memory_order_relaxed);
+    if (metering)
+    {
+        if (! meterRunning)
+            peakMeter->forget();
+
+        peakMeter->process (out, numSamples, 0, {});
+        feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
+    }
+    meterRunning = metering;
 
     if (outputChannels != nullptr)
         for (int32_t c = 0; c < outputChannelCount; ++c)
@@ -174,6 +184,12 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
     renderedRampScan = getRampScanCount();
     renderedLength = numSamples;
 
+    // Most blocks of a steady patch: every ramp held still in the last block and still does.
+    if (! rampsMayMove && movingRamps == 0)
+        return;
+
+    movingRamps = 0;
+
     // A ramp that did not change left its samples as they were, so a voice copy that no modulation
     // wrote into still holds them; every other copy is refilled at its first fetch in this block.
     for (auto& [ramp, entry, heldStill] : rampedParameters)
@@ -191,6 +207,7 @@ void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept
 
         heldStill = ramp->holdsStill (numSamples);
         entry->sharedHolds = heldStill;
+        movingRamps += heldStill ? 0 : 1;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ParameterBufferList.h"
 #include "engine/ParameterTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,8 +26,8 @@ class ValueRamp;
     arpeggiator stage; every ramp into its per-sample buffer (the voices' private copies refilled
     from it in every block, so modulation never carries over); the arpeggiator stage, whose output
     notes then drive the voice while it is on; the voice container's control-rate work; the voices'
-    sum × `voiceGain`; the "Volume" gain; the peak meter; the copy of the mono signal to every other
-    output channel; the display values.
+    sum × `voiceGain`; the "Volume" gain; the peak meter (while an editor is open); the copy of the
+    mono signal to every other output channel; the display values.
 
     The engine is mono: it renders channel 0 and copies it to the other channels bit for bit. One
     call renders at most maxBlockSamples; a longer call is rendered in pieces of that size.
@@ -99,6 +100,8 @@ private:
     std::vector<RampedParameter> rampedParameters;
     uint32_t renderedRampScan = 0;
     uint64_t renderedLength = 0;
+    size_t movingRamps = 0;   // ramps that did not hold still when they were last rendered
+    bool meterRunning = true; // the peak meter measured the last block
 
     /** The ids whose modulated values are published, kept here so that no block copies the list. */
     std::vector<ModulatableParameterId> modulatableIds;

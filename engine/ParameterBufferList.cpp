@@ -37,17 +37,9 @@ void ParameterBufferList::addVoiceCopy (int id)
 void ParameterBufferList::refill (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy) noexcept
 {
     const auto length = std::min (blockLength, maxBlockSamples);
-
-    // A copy left as filled, unwritten and long enough holds exactly what a new copy would.
-    const bool stale = ! entry.changesMarked || copy.written || copy.length < length;
-    if (! copy.filled || (copy.lastBlock != blockCount && stale))
-    {
-        assert (blockLength <= maxBlockSamples);
-        vec::copy (entry.shared, copy.samples.data, length);
-        copy.filled = true;
-        copy.written = false;
-        copy.length = length;
-    }
-
-    copy.lastBlock = blockCount;
+    assert (blockLength <= maxBlockSamples);
+    vec::copy (entry.shared, copy.samples.data, length);
+    copy.filled = true;
+    copy.written = false;
+    copy.length = length;
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/ScratchBuffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -108,7 +109,13 @@ private:
 
         auto& copy = entry->voiceCopies[v];
         if (copy.lastBlock != blockCount || ! copy.filled)
-            refill (*entry, copy);
+        {
+            // The copy is made again at most once a block, and only when it may differ.
+            if (! holdsShared (*entry, copy))
+                refill (*entry, copy);
+
+            copy.lastBlock = blockCount;
+        }
 
         copy.written = copy.written || forWriting;
         if (holds != nullptr)
@@ -129,7 +136,14 @@ private:
         return entry.shared;
     }
 
-    /** At a copy's first fetch in a block: copies `shared` unless the copy holds it already. */
+    /** A copy left as filled, unwritten and long enough holds exactly what a new copy would. */
+    bool holdsShared (const ParameterBuffer& entry, const ParameterBuffer::VoiceCopy& copy) const noexcept
+    {
+        return copy.filled && entry.changesMarked && ! copy.written &&
+               copy.length >= std::min (blockLength, maxBlockSamples);
+    }
+
+    /** Copies `shared` into the copy for the current block length. */
     void refill (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy) noexcept;
 
     uint64_t blockCount = 1;

@@ -381,6 +381,10 @@ void PluginProcessor::writeParameterValuesWithoutUndo()
 
 void PluginProcessor::handleMidi (const MidiSubBlock& subBlock)
 {
+    // Most spans carry no message: the clock is read only for one that does.
+    if (subBlock.firstMessage == subBlock.endMessage)
+        return;
+
     const auto now = Platform::getMillisecondCounterHiRes();
 
     for (auto it = subBlock.firstMessage; it != subBlock.endMessage; ++it)

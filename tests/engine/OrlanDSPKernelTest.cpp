@@ -86,6 +86,27 @@ TEST (OrlanDSPKernelTest, PublishedPeakIsTheMeterLevelOfTheLast1024Samples)
     }
 }
 
+TEST (OrlanDSPKernelTest, APeakMeterOpenedAgainShowsNothingFromBeforeItClosed)
+{
+    KernelTestHost host;
+    host.render (1500, { KernelTestHost::noteOn (57, 127, 0) });
+    const float loud = host.feedback (OrlanParameterList::peakId);
+    ASSERT_GT (loud, 50.0f) << "the note sounds on the meter";
+
+    // Closed: the meter neither measures nor publishes, so the level shown stays where it was.
+    host.kernel->editorOpen = false;
+    host.render (96000, { KernelTestHost::noteOff (57, 0) });
+    EXPECT_EQ (host.feedback (OrlanParameterList::peakId), loud);
+
+    // The release has ended long ago: a level of the loud samples it last measured would be stale.
+    host.kernel->editorOpen = true;
+    host.render (64);
+    EXPECT_EQ (host.feedback (OrlanParameterList::peakId), 0.0f);
+
+    host.render (512, { KernelTestHost::noteOn (57, 127, 0) });
+    EXPECT_GT (host.feedback (OrlanParameterList::peakId), 50.0f) << "and it measures again";
+}
+
 TEST (OrlanDSPKernelTest, ImmediateChangesFromAnotherThreadReachTheEngineAtTheNextBlock)
 {
     KernelTestHost host;
