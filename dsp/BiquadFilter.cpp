@@ -196,7 +196,8 @@ void BiquadFilter::followDesign (uint64_t index) noexcept
                  static_cast<double> (c.b2) * history.x2 - static_cast<double> (c.a2) * history.y2;
 }
 
-void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept
+void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterParameters& params,
+                           int32_t firstStage) noexcept
 {
     if (! hasSections (channel))
         return;
@@ -204,8 +205,16 @@ void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterPara
     updateCoefficients (params.cutoff.at (0), params.resonance.at (0), params.gain.at (0));
 
     const auto laneStride = static_cast<uint64_t> (numChannels);
+    firstStage = std::clamp (firstStage, 0, activeStages);
     double x = input;
-    for (int32_t stage = 0; stage < activeStages; ++stage)
+    if (firstStage > 0)
+    {
+        const auto before = channel + static_cast<uint64_t> (firstStage - 1) * laneStride;
+        followDesign (before);
+        x = histories[before].y1;
+    }
+
+    for (int32_t stage = firstStage; stage < activeStages; ++stage)
     {
         const auto index = channel + static_cast<uint64_t> (stage) * laneStride;
         const auto in = static_cast<float> (x);

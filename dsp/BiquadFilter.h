@@ -33,11 +33,13 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const BiquadFilterParameters& params) noexcept override;
 
-    /** Sets lane `channel`'s active sections to their steady state for a constant input, with the
-        coefficients that `params` give at sample 0, so the next call continues from there instead
-        of from what the sections held.
+    /** Sets lane `channel`'s active sections from `firstStage` on to their steady state for a
+        constant input, with the coefficients that `params` give at sample 0, so the next call
+        continues from there instead of from what the sections held. The input is `input` for
+        stage 0; a later first stage takes the last output of the stage before it, which keeps
+        what it holds (a section added to a sounding one joins its signal where it is).
     */
-    void settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept;
+    void settle (uint64_t channel, float input, const BiquadFilterParameters& params, int32_t firstStage = 0) noexcept;
 
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;

@@ -722,6 +722,48 @@ INSTANTIATE_TEST_SUITE_P (
                        { "Osc1SawtoothGain", -6.0f } } }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
+TEST (OrlanDSPKernelTest, AddingTheSecondFilterSectionKeepsTheSoundingOne)
+{
+    // A note under a resonant low-pass whose peak lies above it, switched to two sections wherever
+    // the waveform stands: the sounding section goes on as it was and the added one joins its
+    // output, so the switch stays below what either setting plays, but for the step the switch
+    // ease fades out. Settling both sections on one sample of a waveform threw the resonance out
+    // of its state and rang 6 to 7 dB above either setting.
+    constexpr double rate = 48000.0;
+    constexpr float largestRise = 1.5f; // 3.5 dB, the ease's fading step riding on the new sound
+
+    for (const char* waveform : { "Osc1SquareGain", "Osc1SawtoothGain" })
+    {
+        for (uint64_t offset = 0; offset < 8; ++offset)
+        {
+            SCOPED_TRACE (testing::Message() << waveform << " switched at sample " << offset * 37);
+            KernelTestHost host (rate, 1);
+            host.set ("Osc1SquareGain", -90.0f);
+            host.set (waveform, -3.0f);
+            host.set ("FilterCutoff", 800.0f);
+            host.set ("FilterResonance", 15.0f);
+            host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512);
+            host.render (512, { KernelTestHost::noteOn (72, 127, 0) });
+            host.renderBlocks (static_cast<uint64_t> (0.5 * rate) + offset * 37, 512);
+            const auto switched = host.left.size();
+            host.set ("DoubleFilter", 1.0f);
+            host.renderBlocks (static_cast<uint64_t> (rate), 512);
+
+            const auto peakOf = [&host] (size_t from, size_t to)
+            {
+                return *std::max_element (host.left.begin() + static_cast<long> (from),
+                                          host.left.begin() + static_cast<long> (to),
+                                          [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            };
+            const auto window = static_cast<size_t> (0.1 * rate);
+            const float before = std::abs (peakOf (switched - 2 * window, switched));
+            const float after = std::abs (peakOf (switched + 5 * window, switched + 10 * window));
+            const float during = std::abs (peakOf (switched, switched + window));
+            EXPECT_LE (during, largestRise * std::max (before, after)) << "before " << before << ", after " << after;
+        }
+    }
+}
+
 TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt)
 {
     // Only a sounding voice eases a switch: a note with a 0 ms attack that starts in the block a
