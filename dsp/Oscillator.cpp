@@ -19,6 +19,23 @@ namespace
 constexpr float twoPi = 6.2831855f;
 constexpr int32_t phaseBendType = 9;
 
+/** See Oscillator::pulseLag; written as selections so that a loop over a buffer vectorises. */
+inline float lagOfBreakpoint (float breakpoint) noexcept
+{
+    // The phase bend maps 0 … c onto 0 … 1 − c and c … 1 onto 1 − c … 1 (see PhaseCurver), so its
+    // phase reaches one half at c / (2 (1 − c)) for c up to one half, and at 1 − (1 − c) / (2c) above.
+    const float limited = std::min (std::max (breakpoint, PhaseCurver::minBreakpoint), PhaseCurver::maxBreakpoint);
+    const float c = breakpoint == breakpoint ? limited : 0.5f;
+    const float low = c <= 0.5f ? c / (2.0f * (1.0f - c)) : 1.0f - (1.0f - c) / (2.0f * c);
+    return 1.0f - low;
+}
+
+VANTREL_VECTOR_CLONES void lagsOfBreakpoints (const float* breakpoints, float* lags, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        lags[i] = lagOfBreakpoint (breakpoints[i]);
+}
+
 bool readsTables (Oscillator::Waveform waveform)
 {
     return waveform == Oscillator::Waveform::triangle || waveform == Oscillator::Waveform::saw ||
@@ -245,16 +262,7 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
     interpolatedLookup (position, table, BandLimitedTable::numEntries, samples, numSamples);
 }
 
-float Oscillator::pulseLag (float breakpoint) noexcept
-{
-    // The phase bend maps 0 … c onto 0 … 1 − c and c … 1 onto 1 − c … 1 (see PhaseCurver), so its
-    // phase reaches one half at c / (2 (1 − c)) for c up to one half, and at 1 − (1 − c) / (2c) above.
-    const float c = breakpoint == breakpoint
-                        ? std::clamp (breakpoint, PhaseCurver::minBreakpoint, PhaseCurver::maxBreakpoint)
-                        : 0.5f;
-    const float low = c <= 0.5f ? c / (2.0f * (1.0f - c)) : 1.0f - (1.0f - c) / (2.0f * c);
-    return 1.0f - low;
-}
+float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
 
 void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts,
                                           const ControlValue* pulseWidth) noexcept
@@ -268,10 +276,8 @@ void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, c
     }
     else
     {
-        float* lags = pulseLags.data;
-        for (uint64_t i = 0; i < numSamples; ++i)
-            lags[i] = pulseLag (pulseWidth->samples[i]);
-        vec::addFrac (samples, lags, ahead, numSamples);
+        lagsOfBreakpoints (pulseWidth->samples, pulseLags.data, numSamples);
+        vec::addFrac (samples, pulseLags.data, ahead, numSamples);
     }
 
     readTable (ahead, numSamples, starts, sawTable);
