@@ -95,7 +95,8 @@ private:
         same response (the zero-delay-feedback form of Zavalishin's "The Art of VA Filter Design",
         in Simper's formulation): the delay line is read back into those states with the old
         design and written out of them with the new one, so that a sweep behaves as that filter's
-        does, whose states stay bounded however fast its cutoff and resonance move. The direct
+        does: its integrators carry the signal across a change as they hold it, unmixed with the
+        coefficients, and a fast sweep stays near the level of the signal. The direct
         form's carry-over, from the last two inputs and outputs, lets a fast sweep (a high-pass
         falling from kilohertz to tens of hertz, a resonance jumping up) leave energy in the
         section far above the signal's, and serves only the other types.
