@@ -41,9 +41,10 @@ def A(name, categories, kind, mode, **settings):
     return Entry(name, categories, arp(kind, mode, **settings))
 
 
-# The most a full press or slide may raise "Volume" (5 % of its range, a few dB): more swells a
-# balanced sound past full scale, where the volume's own ceiling cuts the swell short anyway.
-VOLUME_SWELL = 5.0
+# The most a full press or slide may raise "Volume" (2 % of its normalised range, about 3 dB: the
+# volume's curve is a square, so 5 % made 6 to 7 dB near the top): more swells a balanced sound
+# past full scale, where the volume's own ceiling cuts the swell short anyway.
+VOLUME_SWELL = 2.0
 
 
 def mpe(pressure, slide, bend=2):
