@@ -22,6 +22,9 @@ void BiquadCoefficients::calculate (float cutoffHz, float resonanceDb, float gai
     const float q = std::pow (10.0f, resonanceDb / 20.0f);
     const float v = std::pow (10.0f, std::fabs (type == peak ? gainDb : resonanceDb) / 20.0f);
 
+    prewarpedCutoff = k;
+    damping = 1.0f / q;
+
     const float kk = k * k;
     const float kOverQ = k / q;
     const float cosineTerm = 2.0f * (kk - 1.0f);

@@ -38,4 +38,10 @@ struct BiquadCoefficients
     float b0 = 0.0f;
     float b1 = 0.0f;
     float b2 = 0.0f;
+
+    /** The last design's K and 1 / Q, from which an owner can tell the state-variable form of the
+        same response (see BiquadFilter's state carry-over).
+    */
+    float prewarpedCutoff = 0.0f;
+    float damping = 0.0f;
 };

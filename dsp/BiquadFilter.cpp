@@ -3,8 +3,50 @@
 #include "dsp/VectorClones.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cmath>
 #include <cstring>
+
+namespace
+{
+/** The state-variable filter's two zero-input outputs from integrator states (ic1, ic2), with its
+    gains for K = g and 1 / Q = k, as the response `type` takes them: v1 is the band-pass, v2 the
+    low-pass output of a unit input, and the design's band-pass is k · v1 (unit gain at its peak).
+*/
+void zeroInputOutputs (double ic1, double ic2, double g, double k, int32_t type, double* out) noexcept
+{
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1;
+    const double a3 = g * a2;
+
+    for (int n = 0; n < 2; ++n)
+    {
+        const double v3 = -ic2;
+        const double v1 = a1 * ic1 + a2 * v3;
+        const double v2 = ic2 + a2 * ic1 + a3 * v3;
+
+        switch (type)
+        {
+            case BiquadCoefficients::lowPass:
+                out[n] = v2;
+                break;
+            case BiquadCoefficients::highPass:
+                out[n] = -k * v1 - v2;
+                break;
+            case BiquadCoefficients::bandPass:
+                out[n] = k * v1;
+                break;
+            default: // notch
+                out[n] = -k * v1;
+                break;
+        }
+
+        ic1 = 2.0 * v1 - ic1;
+        ic2 = 2.0 * v2 - ic2;
+    }
+}
+} // namespace
 
 BiquadFilter::BiquadFilter (int32_t filterType, int32_t stageCount)
     : type (filterType)
@@ -49,7 +91,7 @@ void BiquadFilter::reset()
         section->reset();
 
     for (auto& history : histories)
-        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design };
+        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design, {} };
 }
 
 void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channel,
@@ -136,12 +178,26 @@ void BiquadFilter::followDesign (uint64_t index) noexcept
     history.design = design;
     auto& section = *sections[index];
     const auto& c = coefficients;
+    const StateMap toIntegrators = history.delayLineToIntegrators;
+    const auto& toDelayLine = integratorsToDelayLine;
+    history.delayLineToIntegrators = delayLineToIntegrators;
+
+    if (toIntegrators.valid && toDelayLine.valid)
+    {
+        const double ic1 = toIntegrators.m00 * section.z1 + toIntegrators.m01 * section.z2;
+        const double ic2 = toIntegrators.m10 * section.z1 + toIntegrators.m11 * section.z2;
+        section.z1 = toDelayLine.m00 * ic1 + toDelayLine.m01 * ic2;
+        section.z2 = toDelayLine.m10 * ic1 + toDelayLine.m11 * ic2;
+        return;
+    }
+
     section.z2 = static_cast<double> (c.b2) * history.x1 - static_cast<double> (c.a2) * history.y1;
     section.z1 = static_cast<double> (c.b1) * history.x1 - static_cast<double> (c.a1) * history.y1 +
                  static_cast<double> (c.b2) * history.x2 - static_cast<double> (c.a2) * history.y2;
 }
 
-void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept
+void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterParameters& params,
+                           int32_t firstStage) noexcept
 {
     if (! hasSections (channel))
         return;
@@ -149,15 +205,56 @@ void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterPara
     updateCoefficients (params.cutoff.at (0), params.resonance.at (0), params.gain.at (0));
 
     const auto laneStride = static_cast<uint64_t> (numChannels);
+    firstStage = std::clamp (firstStage, 0, activeStages);
     double x = input;
-    for (int32_t stage = 0; stage < activeStages; ++stage)
+    if (firstStage > 0)
+    {
+        const auto before = channel + static_cast<uint64_t> (firstStage - 1) * laneStride;
+        followDesign (before);
+        x = histories[before].y1;
+    }
+
+    for (int32_t stage = firstStage; stage < activeStages; ++stage)
     {
         const auto index = channel + static_cast<uint64_t> (stage) * laneStride;
         const auto in = static_cast<float> (x);
         x = sections[index]->settle (x, coefficients);
         const auto out = static_cast<float> (x);
-        histories[index] = { in, in, out, out, design };
+        histories[index] = { in, in, out, out, design, delayLineToIntegrators };
     }
+}
+
+void BiquadFilter::updateStateMaps() noexcept
+{
+    integratorsToDelayLine.valid = false;
+    delayLineToIntegrators.valid = false;
+
+    const double g = coefficients.prewarpedCutoff;
+    const double k = coefficients.damping;
+    if (type < BiquadCoefficients::lowPass || type > BiquadCoefficients::notch || ! (g > 0.0) || ! (k > 0.0) ||
+        ! std::isfinite (g) || ! std::isfinite (k))
+        return;
+
+    // Columns: the delay line (z1, z2) that each unit integrator state leaves. With no input the
+    // section puts out z1 and then z2 − a1 · z1, which the two forms must share.
+    const double a1 = coefficients.a1;
+    std::array<double, 2> first {}, second {};
+    zeroInputOutputs (1.0, 0.0, g, k, type, first.data());
+    zeroInputOutputs (0.0, 1.0, g, k, type, second.data());
+
+    StateMap& map = integratorsToDelayLine;
+    map.m00 = first[0];
+    map.m10 = first[1] + a1 * first[0];
+    map.m01 = second[0];
+    map.m11 = second[1] + a1 * second[0];
+
+    const double determinant = map.m00 * map.m11 - map.m01 * map.m10;
+    if (! std::isfinite (determinant) || std::abs (determinant) < 1.0e-12)
+        return;
+
+    map.valid = true;
+    delayLineToIntegrators = { map.m11 / determinant, -map.m01 / determinant, -map.m10 / determinant,
+                               map.m00 / determinant, true };
 }
 
 bool BiquadFilter::hasSections (uint64_t channel) const noexcept
@@ -183,6 +280,7 @@ void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain
             ++design;
 
         coefficients.calculate (cutoff, resonance, gain, type);
+        updateStateMaps();
         lastCutoff = cutoff;
         lastResonance = resonance;
         lastGain = gain;

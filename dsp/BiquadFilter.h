@@ -33,11 +33,13 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const BiquadFilterParameters& params) noexcept override;
 
-    /** Sets lane `channel`'s active sections to their steady state for a constant input, with the
-        coefficients that `params` give at sample 0, so the next call continues from there instead
-        of from what the sections held.
+    /** Sets lane `channel`'s active sections from `firstStage` on to their steady state for a
+        constant input, with the coefficients that `params` give at sample 0, so the next call
+        continues from there instead of from what the sections held. The input is `input` for
+        stage 0; a later first stage takes the last output of the stage before it, which keeps
+        what it holds (a section added to a sounding one joins its signal where it is).
     */
-    void settle (uint64_t channel, float input, const BiquadFilterParameters& params) noexcept;
+    void settle (uint64_t channel, float input, const BiquadFilterParameters& params, int32_t firstStage = 0) noexcept;
 
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;
@@ -75,17 +77,35 @@ public:
     std::vector<std::unique_ptr<BiquadSection>> sections;
 
 private:
+    /** A 2 × 2 matrix, row by row, and whether it holds anything (only the low-pass, high-pass,
+        band-pass and notch designs have one).
+    */
+    struct StateMap
+    {
+        double m00 = 0.0, m01 = 0.0, m10 = 0.0, m11 = 0.0;
+        bool valid = false;
+    };
+
     /** What a section last took in and put out, and which design its delay line was built for.
         A transposed section's delay line holds its past mixed with its coefficients: carried over
         to other coefficients it no longer matches the signal, and the mismatch rings like an
         impulse (most where the poles sit near the unit circle, close to Nyquist or at a high
-        resonance). When the design changes, the delay line is rebuilt from the last two inputs
-        and outputs instead, as the direct form would carry them over.
+        resonance). When the design changes, the low-pass, high-pass, band-pass and notch sections
+        carry over the two integrator states of the trapezoidal state-variable filter that has the
+        same response (the zero-delay-feedback form of Zavalishin's "The Art of VA Filter Design",
+        in Simper's formulation): the delay line is read back into those states with the old
+        design and written out of them with the new one, so that a sweep behaves as that filter's
+        does: its integrators carry the signal across a change as they hold it, unmixed with the
+        coefficients, and a fast sweep stays near the level of the signal. The direct
+        form's carry-over, from the last two inputs and outputs, lets a fast sweep (a high-pass
+        falling from kilohertz to tens of hertz, a resonance jumping up) leave energy in the
+        section far above the signal's, and serves only the other types.
     */
     struct History
     {
         float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
         uint64_t design = 0;
+        StateMap delayLineToIntegrators;
 
         static void remember (float& last, float& beforeLast, const float* samples, uint64_t n) noexcept
         {
@@ -97,6 +117,7 @@ private:
     void createSections();
     bool hasSections (uint64_t channel) const noexcept;
     void updateCoefficients (float cutoff, float resonance, float gain) noexcept;
+    void updateStateMaps() noexcept;
 
     /** Rebuilds the delay line of section `index` for the current design if it was built for another. */
     void followDesign (uint64_t index) noexcept;
@@ -107,4 +128,8 @@ private:
 
     std::vector<History> histories;
     uint64_t design = 0;
+
+    /** The current design's maps between the delay line and the integrator states. */
+    StateMap integratorsToDelayLine;
+    StateMap delayLineToIntegrators;
 };

@@ -26,7 +26,14 @@ uint64_t FilterStage::cutoffStepSamples (double rate) noexcept
 
 void FilterStage::restartSmoothing() noexcept { lanesToSettle = ~uint64_t { 0 }; }
 
-void FilterStage::settleOnNextInput() noexcept { filterLanesToSettle = ~uint64_t { 0 }; }
+void FilterStage::settleOnNextInput() noexcept { settleStagesOnNextInput (0); }
+
+void FilterStage::settleStagesOnNextInput (int32_t firstStage) noexcept
+{
+    // A settle already pending from an earlier stage keeps that stage.
+    firstStageToSettle = filterLanesToSettle != 0 ? std::min (firstStageToSettle, firstStage) : firstStage;
+    filterLanesToSettle = ~uint64_t { 0 };
+}
 
 void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel,
                            const FilterStageParameters& params) noexcept
@@ -85,7 +92,7 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
 
     if ((filterLanesToSettle & laneBit) != 0)
     {
-        mainFilter->settle (channel, samples[0], filtering);
+        mainFilter->settle (channel, samples[0], filtering, firstStageToSettle);
         filterLanesToSettle &= ~laneBit;
     }
 

@@ -58,6 +58,12 @@ public:
     */
     void settleOnNextInput() noexcept;
 
+    /** As settleOnNextInput, for the main filter's sections from `firstStage` on only: the stages
+        before it keep their state, and the first settled one starts from their last output. The
+        owner calls it when it adds sections to a sounding filter.
+    */
+    void settleStagesOnNextInput (int32_t firstStage) noexcept;
+
     /** How often the main filter follows its cutoff at a sample rate: 16 samples at 44.1 and
         48 kHz, 32 at 88.2 and 96 kHz, 64 at 176.4 and 192 kHz.
     */
@@ -87,4 +93,7 @@ private:
 
     /** One bit per lane (the first 64) whose main filter starts from its next input. */
     uint64_t filterLanesToSettle = 0;
+
+    /** The first section of those lanes that starts from its next input. */
+    int32_t firstStageToSettle = 0;
 };

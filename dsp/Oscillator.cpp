@@ -19,6 +19,23 @@ namespace
 constexpr float twoPi = 6.2831855f;
 constexpr int32_t phaseBendType = 9;
 
+/** See Oscillator::pulseLag; written as selections so that a loop over a buffer vectorises. */
+inline float lagOfBreakpoint (float breakpoint) noexcept
+{
+    // The phase bend maps 0 … c onto 0 … 1 − c and c … 1 onto 1 − c … 1 (see PhaseCurver), so its
+    // phase reaches one half at c / (2 (1 − c)) for c up to one half, and at 1 − (1 − c) / (2c) above.
+    const float limited = std::min (std::max (breakpoint, PhaseCurver::minBreakpoint), PhaseCurver::maxBreakpoint);
+    const float c = breakpoint == breakpoint ? limited : 0.5f;
+    const float low = c <= 0.5f ? c / (2.0f * (1.0f - c)) : 1.0f - (1.0f - c) / (2.0f * c);
+    return 1.0f - low;
+}
+
+VANTREL_VECTOR_CLONES void lagsOfBreakpoints (const float* breakpoints, float* lags, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        lags[i] = lagOfBreakpoint (breakpoints[i]);
+}
+
 bool readsTables (Oscillator::Waveform waveform)
 {
     return waveform == Oscillator::Waveform::triangle || waveform == Oscillator::Waveform::saw ||
@@ -110,7 +127,9 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
         case ShapeMode::none:
             break;
         case ShapeMode::pulseWidth:
-            phaseCurver->process (samples, numSamples, PhaseCurverParameters { params.shape });
+            // The band-limited square draws its width from the lag of its second saw instead.
+            if (! (bandLimited && waveform == Waveform::square))
+                phaseCurver->process (samples, numSamples, PhaseCurverParameters { params.shape });
             break;
         case ShapeMode::phaseBend:
         {
@@ -157,7 +176,8 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
 
         case Waveform::square:
             if (bandLimited)
-                renderBandLimitedSquare (samples, numSamples, rowStartsFor (params, numSamples));
+                renderBandLimitedSquare (samples, numSamples, rowStartsFor (params, numSamples),
+                                         shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
             break;
@@ -242,10 +262,23 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
     interpolatedLookup (position, table, BandLimitedTable::numEntries, samples, numSamples);
 }
 
-void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts) noexcept
+float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
+
+void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts,
+                                          const ControlValue* pulseWidth) noexcept
 {
     float* ahead = halfCycleAhead.data;
-    vec::addConstantFrac (samples, 0.5f, ahead, numSamples);
+
+    if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
+    {
+        const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
+        vec::addConstantFrac (samples, lag, ahead, numSamples);
+    }
+    else
+    {
+        lagsOfBreakpoints (pulseWidth->samples, pulseLags.data, numSamples);
+        vec::addFrac (samples, pulseLags.data, ahead, numSamples);
+    }
 
     readTable (ahead, numSamples, starts, sawTable);
     readTable (samples, numSamples, starts, sawTable);

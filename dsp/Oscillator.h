@@ -27,6 +27,11 @@ class Noise;
     every harmonic below 22050 Hz: the table saw falls, the table triangle starts at 0 and peaks a
     quarter cycle later, and the square is the table saw half a cycle ahead minus the table saw.
 
+    A pulse width bends the phase of every waveform but the band-limited square, whose phase the
+    bend would squeeze past the tables' limit: that one is the table saw a lag behind minus the
+    table saw, a pulse low for the share of the cycle that the bent phase spends below one half
+    (see pulseLag), with no mean of its own and every harmonic below 22050 Hz at any width.
+
     With `phaseIsInput` the samples passed in already hold the phase (an oscillator group drives its
     members so) and the oscillator's own phasor does not run. A band-limited oscillator reads its
     per-sample frequencies to choose the table row; a constant frequency is used for every sample.
@@ -78,10 +83,20 @@ public:
     */
     static void findRowStarts (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept;
 
+    /** The lag of the band-limited pulse's second saw for a pulse-width breakpoint: one less the
+        share of the cycle that the phase bent by that breakpoint (limited to 0.01 … 0.99, and 0.5
+        for NaN) spends below one half, where the square is low. 0.5 gives the square's half cycle.
+    */
+    static float pulseLag (float breakpoint) noexcept;
+
 private:
     const float* rowStartsFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
     void readTable (float* samples, uint64_t numSamples, const float* starts, const float* table) noexcept;
-    void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts) noexcept;
+    /** The table saw a lag behind minus the table saw: the square's half cycle, or the lag of each
+        sample's pulse width when one is given.
+    */
+    void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts,
+                                  const ControlValue* pulseWidth) noexcept;
 
     /** Phase offsets added before shaping, by waveform: only the square is offset. */
     static constexpr std::array<float, 7> waveformOffsets { 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f };
@@ -101,6 +116,7 @@ private:
     ScratchBuffer rowStarts;
     ScratchBuffer positions;
     ScratchBuffer halfCycleAhead;
+    ScratchBuffer pulseLags;
 };
 
 } // namespace QuorinDSP

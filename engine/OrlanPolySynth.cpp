@@ -188,6 +188,6 @@ void OrlanPolySynth::setFilterStages (OrlanMonoSynth& voice, int stages)
             filter.sections[stage * lanes + lane]->reset();
 
     if (stages > filter.activeStages)
-        voice.filterStage.settleOnNextInput();
+        voice.filterStage.settleStagesOnNextInput (filter.activeStages);
     filter.activeStages = stages;
 }

@@ -1,4 +1,5 @@
 #include "dsp/BiquadFilter.h"
+#include "dsp/Random15.h"
 
 #include "support/AllocationCounter.h"
 #include "support/SampleChecks.h"
@@ -338,6 +339,105 @@ TEST (BiquadFilterTest, ModulatedCutoffIsFollowedEverySubBlock)
     }
 
     EXPECT_TRUE (vantrel::test::sameSamples (input, expected));
+}
+
+/** The trapezoidal state-variable filter (Zavalishin, Simper) with the bilinear design's response
+    for the low-pass, high-pass, band-pass and notch types: two integrator states per section,
+    whatever the coefficients.
+*/
+struct StateVariableSection
+{
+    double ic1 = 0.0;
+    double ic2 = 0.0;
+    double step (double x, double g, double k, int32_t type)
+    {
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double v3 = x - ic2;
+        const double v1 = a1 * ic1 + g * a1 * v3;
+        const double v2 = ic2 + g * a1 * ic1 + g * g * a1 * v3;
+        ic1 = 2.0 * v1 - ic1;
+        ic2 = 2.0 * v2 - ic2;
+        switch (type)
+        {
+            case BiquadCoefficients::lowPass:
+                return v2;
+            case BiquadCoefficients::highPass:
+                return x - k * v1 - v2;
+            case BiquadCoefficients::bandPass:
+                return k * v1;
+            default:
+                return x - k * v1;
+        }
+    }
+};
+
+TEST (BiquadFilterTest, ASeededRandomSweepFollowsTheStateVariableFilterItStandsFor)
+{
+    // Host automation at its quickest: every 20 ms the cutoff (20 Hz ... 20 kHz) and the resonance
+    // (−24 ... 24 dB) set off in a straight line towards new random targets, under noise at full
+    // scale through two sections. Between designs the sections must carry the state-variable
+    // filter's states, so the output is that filter's redesigned at the same sub-block starts,
+    // with no burst of its own.
+    constexpr double sampleRate = 48000.0;
+    constexpr size_t rampLength = 960;
+    constexpr size_t length = 96000;
+    constexpr uint64_t subBlock = 16;
+    // Single-precision coefficients against the reference's double ones.
+    constexpr float tolerance = 3.0e-3f;
+
+    for (const int32_t type : { BiquadCoefficients::lowPass, BiquadCoefficients::highPass, BiquadCoefficients::bandPass,
+                                BiquadCoefficients::notch })
+    {
+        SCOPED_TRACE (type);
+        QuorinDSP::Random15 random (static_cast<uint32_t> (7 + type));
+        std::vector<float> cutoff (length);
+        std::vector<float> resonance (length);
+        float fromNorm = 0.5f, toNorm = random.nextUnit();
+        float fromDb = 0.0f, toDb = -24.0f + 48.0f * random.nextUnit();
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (i % rampLength == 0)
+            {
+                fromNorm = toNorm;
+                fromDb = toDb;
+                toNorm = random.nextUnit();
+                toDb = -24.0f + 48.0f * random.nextUnit();
+            }
+            const float t = static_cast<float> (i % rampLength) / static_cast<float> (rampLength);
+            cutoff[i] = 20.0f * std::pow (1000.0f, fromNorm + (toNorm - fromNorm) * t);
+            resonance[i] = fromDb + (toDb - fromDb) * t;
+        }
+
+        BiquadFilter filter (type, 2);
+        filter.prepare (1, sampleRate);
+        filter.blockSize = subBlock;
+        auto output = noise (length);
+        const auto input = output;
+        for (size_t start = 0; start < length; start += 512)
+        {
+            BiquadFilterParameters swept = constantControls (0.0f, 0.0f);
+            swept.cutoff = { 0.0f, cutoff.data() + start, true };
+            swept.resonance = { 0.0f, resonance.data() + start, true };
+            filter.process (output.data() + start, std::min<size_t> (512, length - start), 0, swept);
+        }
+
+        std::array<StateVariableSection, 2> reference;
+        double g = 0.0, k = 1.0, largestDifference = 0.0, referencePeak = 0.0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (i % subBlock == 0)
+            {
+                g = std::tan (pi * static_cast<double> (cutoff[i]) / sampleRate);
+                k = std::pow (10.0, -static_cast<double> (resonance[i]) / 20.0);
+            }
+            const double expected = reference[1].step (reference[0].step (input[i], g, k, type), g, k, type);
+            largestDifference = std::max (largestDifference, std::abs (output[i] - expected));
+            referencePeak = std::max (referencePeak, std::abs (expected));
+        }
+
+        EXPECT_LE (largestDifference, tolerance * referencePeak) << "reference peak " << referencePeak;
+    }
 }
 
 TEST (BiquadFilterTest, ConstantControlsDoNotDependOnCallLengths)

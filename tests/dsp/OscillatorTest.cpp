@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -20,6 +21,8 @@ using ShapeMode = Oscillator::ShapeMode;
 
 namespace
 {
+constexpr double pi = 3.141592653589793;
+
 // Formulas of a phase in single precision, and the vector library's sine and cosine.
 constexpr float valueTolerance = 1.0e-5f;
 
@@ -460,6 +463,123 @@ TEST (OscillatorTest, BandLimitedSawHasNoPartialAbove22050Hz)
                 EXPECT_GT (largestDeviation, 2.0 * partialTolerance);
             }
         }
+    }
+}
+
+/** The magnitude spectrum of one exact period of `cycles` cycles of the band-limited pulse in 4096
+    samples at 44.1 kHz, from the phases themselves.
+*/
+std::vector<double> pulseSpectrum (float width, size_t cycles)
+{
+    constexpr size_t length = 4096;
+    std::vector<float> phases (length);
+    for (size_t i = 0; i < length; ++i)
+        phases[i] = static_cast<float> (static_cast<double> ((i * cycles) % length) / length);
+    const auto frequencyHz = static_cast<float> (44100.0 * static_cast<double> (cycles) / length);
+
+    Oscillator pulse (Waveform::square, ShapeMode::pulseWidth, true);
+    const auto out = renderPhases (pulse, phases, std::vector<float> (length, frequencyHz), width);
+    return vantrel::test::dftMagnitudes (out.data(), out.size());
+}
+
+/** The loudest bin that is no harmonic of `cycles`: what folded back from above Nyquist. */
+double loudestAlias (const std::vector<double>& spectrum, size_t cycles)
+{
+    double loudest = 0.0;
+    for (size_t bin = 1; bin < spectrum.size(); ++bin)
+        if (bin % cycles != 0)
+            loudest = std::max (loudest, spectrum[bin]);
+    return loudest;
+}
+
+TEST (OscillatorTest, APulseOfAnyWidthKeepsItsHarmonicsBelow22050Hz)
+{
+    // One exact period of 4096 samples holding m cycles (m odd), so that every harmonic below
+    // Nyquist falls on a bin of its own and anything folded back from above lands between them.
+    // Each width must alias no more than the square at the same note (what is left there is the
+    // tables' interpolation, the same for every width), with the harmonics of the pulse the width
+    // names: low for the share of the cycle where the plain pulse of that width is low.
+    constexpr std::array<size_t, 4> cyclesPerLength { 7, 25, 97, 195 }; // notes 36, 60, 84 and 96
+    constexpr std::array<float, 8> widths { 0.01f, 0.1f, 0.25f, 0.4f, 0.6f, 0.75f, 0.9f, 0.99f };
+    // Relative to the square's fundamental; the two table reads round differently at each width.
+    constexpr double aliasMargin = 1.25;        // 2 dB
+    constexpr double harmonicToleranceDb = 0.5; // against the ideal pulse's sin(πkd) / k
+    constexpr double audibleHarmonic = 1.0e-2;  // harmonics within 40 dB of the fundamental
+    constexpr size_t harmonicsChecked = 40;     // where the tables' interpolation takes < 0.05 dB
+    constexpr size_t length = 4096;
+
+    for (const size_t cycles : cyclesPerLength)
+    {
+        SCOPED_TRACE (testing::Message() << cycles << " cycles");
+        const auto square = pulseSpectrum (0.5f, cycles);
+        const double squareAlias = loudestAlias (square, cycles) / square[cycles];
+
+        for (const float width : widths)
+        {
+            SCOPED_TRACE (testing::Message() << "width " << width);
+
+            // The share of the cycle where the plain pulse is low, from one long period.
+            constexpr size_t plainLength = 100000;
+            std::vector<float> plainPhases (plainLength);
+            for (size_t i = 0; i < plainLength; ++i)
+                plainPhases[i] = static_cast<float> (static_cast<double> (i) / plainLength);
+            Oscillator plain (Waveform::square, ShapeMode::pulseWidth, false);
+            const auto plainPulse = renderPhases (plain, plainPhases, std::vector<float> (plainLength, 1.0f), width);
+            const auto lowSamples =
+                std::count_if (plainPulse.begin(), plainPulse.end(), [] (float x) { return x < 0.0f; });
+            const double lowShare = static_cast<double> (lowSamples) / plainLength;
+
+            const auto spectrum = pulseSpectrum (width, cycles);
+            const double fundamental = spectrum[cycles];
+            EXPECT_LE (loudestAlias (spectrum, cycles) / square[cycles], squareAlias * aliasMargin);
+
+            const double idealFundamental = std::sin (pi * lowShare);
+            // The harmonics the tables keep (the row drops an odd top one).
+            const auto kept = static_cast<size_t> (BandLimitedTable::rowForFrequency (
+                static_cast<float> (44100.0 * static_cast<double> (cycles) / length)));
+            for (size_t k = 2; k <= std::min (harmonicsChecked, kept); ++k)
+            {
+                const double ideal = std::abs (std::sin (pi * static_cast<double> (k) * lowShare)) /
+                                     static_cast<double> (k) / idealFundamental;
+                if (ideal < audibleHarmonic)
+                    continue;
+                SCOPED_TRACE (testing::Message() << "harmonic " << k);
+                EXPECT_NEAR (20.0 * std::log10 (spectrum[k * cycles] / fundamental / ideal), 0.0, harmonicToleranceDb);
+            }
+        }
+    }
+}
+
+TEST (OscillatorTest, AModulatedPulseWidthDrawsEachSampleAsThatWidthHeld)
+{
+    // A width swept across its range by an LFO: each sample is the one a held width would draw, so
+    // the pulse follows the sweep without steps of its own.
+    constexpr size_t length = 512;
+    constexpr float frequencyHz = 440.0f;
+    std::vector<float> phases (length);
+    std::vector<float> widths (length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        phases[i] = static_cast<float> (i) * frequencyHz / 44100.0f;
+        phases[i] -= std::floor (phases[i]);
+        widths[i] = 0.01f + 0.98f * static_cast<float> (i) / static_cast<float> (length - 1);
+    }
+
+    Oscillator swept (Waveform::square, ShapeMode::pulseWidth, true);
+    QuorinDSP::OscillatorParameters params;
+    const std::vector<float> frequencies (length, frequencyHz);
+    params.frequency = { 0.0f, frequencies.data(), true };
+    params.shape = { 0.0f, widths.data(), true };
+    params.phaseIsInput = true;
+    auto out = phases;
+    swept.process (out.data(), length, 0, params);
+
+    for (size_t i = 0; i < length; i += 37)
+    {
+        SCOPED_TRACE (i);
+        Oscillator held (Waveform::square, ShapeMode::pulseWidth, true);
+        const auto one = renderPhases (held, { phases[i] }, { frequencyHz }, widths[i]);
+        EXPECT_NEAR (out[i], one[0], valueTolerance);
     }
 }
 

@@ -514,6 +514,65 @@ TEST (OrlanDSPKernelTest, AFilterEnvelopeSweepSoundsAlikeAtEveryRate)
     }
 }
 
+TEST (OrlanDSPKernelTest, ResonantSweepsToTheTopPeakAlikeAtEveryRate)
+{
+    // A short filter envelope throws the cutoff of a resonant double filter far up and lets it fall
+    // again, note after note (the low-pass and band-pass open past Nyquist; the high-pass dips to
+    // the bottom and climbs back), from low to high notes at full velocity. Where the cutoff rests
+    // for a moment at the top of its range depends on the rate, and so does each step of the sweep;
+    // what a limiter or a meter sees, the sample peak, must not.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const std::vector<Case> cases {
+        { "low-pass", { { "FilterCutoff", 3000.0f }, { "EnvelopeAmount1", 100.0f } } },
+        { "high-pass", { { "FilterType", 1.0f }, { "FilterCutoff", 16000.0f }, { "EnvelopeAmount1", -100.0f } } },
+        { "band-pass", { { "FilterType", 2.0f }, { "FilterCutoff", 3000.0f }, { "EnvelopeAmount1", 100.0f } } },
+    };
+    constexpr std::array<double, 5> rates { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    constexpr std::array<uint8_t, 5> notes { 36, 48, 60, 72, 84 };
+    constexpr double noteSeconds = 0.5;
+    constexpr float largestSpreadDb = 1.5f;
+    const auto toDb = [] (float x) { return 20.0f * std::log10 (std::max (x, 1.0e-9f)); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> peaks;
+
+        for (const double rate : rates)
+        {
+            KernelTestHost host (rate, 1);
+            host.set ("FilterResonance", 15.0f);
+            host.set ("DoubleFilter", 1.0f);
+            host.set ("EnvelopeAttack", 0.0f);
+            host.set ("EnvelopeDecay", 150.0f);
+            host.set ("EnvelopeSustain", 0.1f);
+            for (const auto& [id, value] : c.settings)
+                host.set (id, value);
+            host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512); // the settings' ramps
+            const auto start = host.left.size();
+
+            const auto noteLength = static_cast<uint64_t> (noteSeconds * rate);
+            for (const auto note : notes)
+            {
+                host.render (noteLength - 1, { KernelTestHost::noteOn (note, 127, 0) });
+                host.render (1, { KernelTestHost::noteOff (note, 0) });
+            }
+
+            float peak = 0.0f;
+            for (auto i = start; i < host.left.size(); ++i)
+                peak = std::max (peak, std::abs (host.left[i]));
+            peaks.push_back (toDb (peak));
+        }
+
+        const auto [lowest, highest] = std::minmax_element (peaks.begin(), peaks.end());
+        EXPECT_LE (*highest - *lowest, largestSpreadDb) << "peaks from " << *lowest << " to " << *highest << " dBFS";
+    }
+}
+
 /** One oscillator-1 waveform alone at 0 dB and full volume, held for `seconds` after the settings'
     ramps: what follows the note-on, in mono.
 */
@@ -683,6 +742,48 @@ INSTANTIATE_TEST_SUITE_P (
                        { "UnisonVoiceCount", 3.0f },
                        { "Osc1SawtoothGain", -6.0f } } }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST (OrlanDSPKernelTest, AddingTheSecondFilterSectionKeepsTheSoundingOne)
+{
+    // A note under a resonant low-pass whose peak lies above it, switched to two sections wherever
+    // the waveform stands: the sounding section goes on as it was and the added one joins its
+    // output, so the switch stays below what either setting plays, but for the step the switch
+    // ease fades out. Settling both sections on one sample of a waveform threw the resonance out
+    // of its state and rang 6 to 7 dB above either setting.
+    constexpr double rate = 48000.0;
+    constexpr float largestRise = 1.5f; // 3.5 dB, the ease's fading step riding on the new sound
+
+    for (const char* waveform : { "Osc1SquareGain", "Osc1SawtoothGain" })
+    {
+        for (uint64_t offset = 0; offset < 8; ++offset)
+        {
+            SCOPED_TRACE (testing::Message() << waveform << " switched at sample " << offset * 37);
+            KernelTestHost host (rate, 1);
+            host.set ("Osc1SquareGain", -90.0f);
+            host.set (waveform, -3.0f);
+            host.set ("FilterCutoff", 800.0f);
+            host.set ("FilterResonance", 15.0f);
+            host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512);
+            host.render (512, { KernelTestHost::noteOn (72, 127, 0) });
+            host.renderBlocks (static_cast<uint64_t> (0.5 * rate) + offset * 37, 512);
+            const auto switched = host.left.size();
+            host.set ("DoubleFilter", 1.0f);
+            host.renderBlocks (static_cast<uint64_t> (rate), 512);
+
+            const auto peakOf = [&host] (size_t from, size_t to)
+            {
+                return *std::max_element (host.left.begin() + static_cast<long> (from),
+                                          host.left.begin() + static_cast<long> (to),
+                                          [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            };
+            const auto window = static_cast<size_t> (0.1 * rate);
+            const float before = std::abs (peakOf (switched - 2 * window, switched));
+            const float after = std::abs (peakOf (switched + 5 * window, switched + 10 * window));
+            const float during = std::abs (peakOf (switched, switched + window));
+            EXPECT_LE (during, largestRise * std::max (before, after)) << "before " << before << ", after " << after;
+        }
+    }
+}
 
 TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt)
 {

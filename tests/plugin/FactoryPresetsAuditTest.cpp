@@ -23,10 +23,12 @@
     factory-audit-report` prints them with the spread per category.
 
     Scenarios, at 44.1 and 96 kHz and 120 BPM (the tempo without a host): a held C3 for one second,
-    plain and with the mod wheel, the channel pressure or the slide at full; a short legato phrase
-    with varied velocities; the renderer's melody, which ends under a pitch bend and a mod-wheel
-    swell; and, for arpeggiated presets, a held C major chord. Each preset settles for 100 ms after
-    loading, so the parameter ramps of the load are over before the first note.
+    plain and with the mod wheel, the channel pressure or the slide at full; a four-note chord
+    struck four times at full velocity, plain, with each of those controllers at full, and with all
+    three at full two octaves lower and higher; a short legato phrase with varied velocities; the
+    renderer's melody, which ends under a pitch bend and a mod-wheel swell; and, for arpeggiated
+    presets, a held C major chord. Each preset settles for 100 ms after loading, so the parameter
+    ramps of the load are over before the first note.
 */
 namespace
 {
@@ -275,12 +277,44 @@ std::vector<TimedEvent> notes (const std::vector<std::tuple<int, int, double, do
     return events;
 }
 
+/** A four-note chord on `root` struck four times at full velocity, with controller messages before
+    it and their resets after it.
+*/
+std::vector<TimedEvent> repeatedChord (int root, const std::vector<juce::MidiMessage>& before = {},
+                                       const std::vector<juce::MidiMessage>& after = {})
+{
+    constexpr double strikeSeconds = 0.3;
+    constexpr double heldSeconds = 0.25;
+    std::vector<TimedEvent> events;
+    for (const auto& message : before)
+        events.push_back ({ 0.0, message });
+    for (int strike = 0; strike < 4; ++strike)
+    {
+        for (const int interval : { 0, 4, 7, 11 })
+        {
+            events.push_back (
+                { strike * strikeSeconds, juce::MidiMessage::noteOn (1, root + interval, (juce::uint8) 127) });
+            events.push_back (
+                { strike * strikeSeconds + heldSeconds, juce::MidiMessage::noteOff (1, root + interval) });
+        }
+    }
+    for (const auto& message : after)
+        events.push_back ({ 4 * strikeSeconds, message });
+    return events;
+}
+
 const char* const heldNoteName = "held note";
 const char* const heldChordName = "held chord";
 
 std::vector<Scenario> scenariosFor (const Preset& preset)
 {
     using juce::MidiMessage;
+    const std::vector<MidiMessage> allControllersFull { MidiMessage::controllerEvent (1, 1, 127),
+                                                        MidiMessage::channelPressureChange (1, 127),
+                                                        MidiMessage::controllerEvent (1, 74, 127) };
+    const std::vector<MidiMessage> allControllersReset { MidiMessage::controllerEvent (1, 1, 0),
+                                                         MidiMessage::channelPressureChange (1, 0),
+                                                         MidiMessage::controllerEvent (1, 74, 0) };
     std::vector<Scenario> scenarios {
         { heldNoteName, heldNote (48, 1.0) },
         { "full mod wheel", heldNote (48, 1.0, { MidiMessage::controllerEvent (1, 1, 127) },
@@ -289,6 +323,15 @@ std::vector<Scenario> scenariosFor (const Preset& preset)
                                      { MidiMessage::channelPressureChange (1, 0) }) },
         { "full slide", heldNote (48, 1.0, { MidiMessage::controllerEvent (1, 74, 127) },
                                   { MidiMessage::controllerEvent (1, 74, 0) }) },
+        { "repeated chord", repeatedChord (48) },
+        { "repeated chord, full mod wheel", repeatedChord (48, { MidiMessage::controllerEvent (1, 1, 127) },
+                                                           { MidiMessage::controllerEvent (1, 1, 0) }) },
+        { "repeated chord, full pressure", repeatedChord (48, { MidiMessage::channelPressureChange (1, 127) },
+                                                          { MidiMessage::channelPressureChange (1, 0) }) },
+        { "repeated chord, full slide", repeatedChord (48, { MidiMessage::controllerEvent (1, 74, 127) },
+                                                       { MidiMessage::controllerEvent (1, 74, 0) }) },
+        { "low chord, every controller at full", repeatedChord (24, allControllersFull, allControllersReset) },
+        { "high chord, every controller at full", repeatedChord (72, allControllersFull, allControllersReset) },
         { "phrase", notes ({ { 55, 90, 0.0, 0.22 },
                              { 58, 110, 0.2, 0.42 },
                              { 62, 70, 0.4, 0.55 },

@@ -41,9 +41,10 @@ def A(name, categories, kind, mode, **settings):
     return Entry(name, categories, arp(kind, mode, **settings))
 
 
-# The most a full press or slide may raise "Volume" (5 % of its range, a few dB): more swells a
-# balanced sound past full scale, where the volume's own ceiling cuts the swell short anyway.
-VOLUME_SWELL = 5.0
+# The most a full press or slide may raise "Volume" (2 % of its normalised range, about 3 dB: the
+# volume's curve is a square, so 5 % made 6 to 7 dB near the top): more swells a balanced sound
+# past full scale, where the volume's own ceiling cuts the swell short anyway.
+VOLUME_SWELL = 2.0
 
 
 def mpe(pressure, slide, bend=2):
@@ -180,7 +181,7 @@ CORE = [
     E("Slide Whistle", "mpe lead", s.whistle_lead, glide=200.0,
       then=mpe(("VibratoAmount", 40.0, "FilterResonance", 15.0), ("Pitch", 100.0, "FilterCutoff", 10.0), bend=12)),
     E("Bowed Glass", "mpe experimental", s.glass_pad, attack=300.0, index=10.0,
-      then=mpe(("FmAmount", 50.0, "Volume", 20.0), ("FilterCutoff", 25.0, "Osc2Waveform", 40.0))),
+      then=mpe(("FmAmount", 25.0, "Volume", 20.0), ("FilterCutoff", 25.0, "Osc2Waveform", 40.0))),
     E("Velvet Horn", "mpe lead", s.brass_lead, cutoff=600.0, swell=14.0,
       then=mpe(("FilterCutoff", 30.0, "PreFilterDrive", 30.0), ("VibratoAmount", 50.0, "UnisonDetune", 30.0))),
     E("Hot Wire", "mpe lead", s.screamer_lead, drive=20.0,

@@ -34,7 +34,7 @@ def acid_bass(r, wave="saw", cutoff=220.0, resonance=13.0, amount=24.0, decay=26
     return (p.filter(cutoff, resonance, drive=drive, keyboard=20.0, double=double)
             .env(1.0, decay, 0.0, decay * 0.6, "FilterCutoff", amount, velocity=accent)
             .amp(1.0, 600.0, 0.75, 60.0, velocity=30.0).mono(glide, retrigger=False)
-            .wheel("FilterResonance", 25.0).volume(-2.0))
+            .wheel("FilterResonance", 12.0).volume(-2.0))
 
 
 def reese_bass(r, detune=35.0, voices=3, cutoff=520.0, movement=0.18, depth=9.0, octave=-1, fm=0.0):
