@@ -134,6 +134,7 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     modEnvelope.prepare (1, newSampleRate);
     lfo.prepare (1, newSampleRate);
 
+    heldLanes = {};
     osc1PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
     osc2PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
 
@@ -371,7 +372,8 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
-    const float* detune = parameterBuffer (ids::unisonDetune);
+    bool detuneHolds = false;
+    const float* detune = parameterBuffer (ids::unisonDetune, detuneHolds);
     bool fmAmountHolds = false;
     const float* fmAmount = parameterBuffer (ids::fmAmount, fmAmountHolds);
     fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
@@ -387,19 +389,39 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
     const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 
+    // While a note holds, oscillator 1's and 2's lane frequencies are those of the block before: they
+    // are kept, unless the notes, the detune or the lane layout moved, or this block is longer.
+    HeldLaneInputs inputs;
+    const bool inputsHold = n > 0 && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n) &&
+                            (detuneHolds || vec::holdsOneValue (detune, n));
+    if (inputsHold)
+    {
+        std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
+        std::memcpy (&inputs.osc2Note, osc2Notes.data, sizeof (float));
+        std::memcpy (&inputs.detune, detune, sizeof (float));
+        std::memcpy (&inputs.spread, &detuneSpread, sizeof (float));
+        inputs.lanes = lanes;
+        inputs.target = target;
+    }
+    const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
+    bool lanesHold = true;
+
     for (uint64_t i = 0; i < lanes; ++i)
     {
-        vec::multiplyConstant (detune, detuneFactor (i, detuneSpread), unisonDetune.data, n);
         const bool osc1HasLane = i == 0 || target != 2;
+        const bool fmNeedsDetune = ! (osc1HasLane && fmSharesOsc1);
+        if (! lanesKept || fmNeedsDetune)
+            vec::multiplyConstant (detune, detuneFactor (i, detuneSpread), unisonDetune.data, n);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
-        if (osc1HasLane)
+        if (osc1HasLane && ! lanesKept)
         {
             vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
             osc1LaneHolds[i] = laneNotesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
+            lanesHold = lanesHold && osc1LaneHolds[i];
         }
 
-        if (i == 0 || target != 1)
+        if ((i == 0 || target != 1) && ! lanesKept)
         {
             if (osc1HasLane && osc2SharesOsc1)
             {
@@ -411,6 +433,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
                 vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
                 osc2LaneHolds[i] = laneNotesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
             }
+            lanesHold = lanesHold && osc2LaneHolds[i];
         }
 
         // The group clears its output first, so the frequencies need a buffer of their own.
@@ -439,6 +462,12 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
         fmOscillator.process (fm, n, i, fmParameters);
         vec::multiply (fm, fmAmount, fm, n);
+    }
+
+    if (! lanesKept)
+    {
+        heldLanes = inputsHold && lanesHold ? inputs : HeldLaneInputs {};
+        heldLanes.length = inputsHold && lanesHold ? n : 0;
     }
 }
 

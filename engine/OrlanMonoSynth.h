@@ -152,6 +152,26 @@ public:
     /** Whether each lane's frequencies hold one value for the block. */
     std::array<bool, maxUnisonLanes> osc1LaneHolds {};
     std::array<bool, maxUnisonLanes> osc2LaneHolds {};
+    /** What oscillator 1's and 2's lane frequencies were last worked out from, while every one of
+        them held one value over `length` samples: the notes and the detune as bits, and the lane layout.
+    */
+    struct HeldLaneInputs
+    {
+        uint32_t osc1Note = 0;
+        uint32_t osc2Note = 0;
+        uint32_t detune = 0;
+        uint32_t spread = 0;
+        uint64_t lanes = 0;
+        int32_t target = 0;
+        uint64_t length = 0; // 0 while the frequencies hold nothing to reuse
+
+        bool operator== (const HeldLaneInputs& other) const noexcept
+        {
+            return osc1Note == other.osc1Note && osc2Note == other.osc2Note && detune == other.detune &&
+                   spread == other.spread && lanes == other.lanes && target == other.target;
+        }
+    };
+    HeldLaneInputs heldLanes;
     std::array<ScratchBuffer, maxUnisonLanes> fmLanes;
 
     bool activeState = false;

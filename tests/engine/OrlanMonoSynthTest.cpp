@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,72 @@ TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
             if (i == 0 || c.target != 1)
             {
                 EXPECT_NEAR (h.voice.osc2LaneFrequencies[i].data[10], osc2, osc2 * relativeTolerance);
+            }
+        }
+    }
+}
+
+TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
+{
+    // While a note holds, the lanes keep the frequencies of the block before. After each change the
+    // lanes must hold, bit for bit, what a voice set that way from its first block computes.
+    struct Case
+    {
+        const char* name;
+        void (*change) (VoiceHarness&);
+        uint64_t blockLength;
+    };
+    const std::array<Case, 8> cases { {
+        { "nothing", [] (VoiceHarness&) {}, 32 },
+        { "longer blocks", [] (VoiceHarness&) {}, 64 },
+        { "detune", [] (VoiceHarness& h) { h.set (ids::unisonDetune, 40.0f); }, 32 },
+        { "spread", [] (VoiceHarness& h) { h.voice.detuneSpread = 0.25f; }, 32 },
+        { "lane count", [] (VoiceHarness& h) { h.voice.unisonCount = 5; }, 32 },
+        { "target", [] (VoiceHarness& h) { h.voice.unisonTarget = 1; }, 32 },
+        { "oscillator 1 octave", [] (VoiceHarness& h) { h.set (ids::osc1Octave, 1.0f); }, 32 },
+        { "oscillator 2 octave", [] (VoiceHarness& h) { h.set (ids::osc2Octave, -1.0f); }, 32 },
+    } };
+
+    constexpr int settleBlocks = 40;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoiceHarness held;
+        VoiceHarness fresh;
+        std::vector<float> out (maxBlockSamples);
+        for (auto* h : { &held, &fresh })
+        {
+            h->set (ids::unisonDetune, 100.0f);
+            h->voice.unisonCount = 3;
+            h->play (60, 100);
+        }
+
+        for (int b = 0; b < settleBlocks; ++b)
+            held.renderBlock (out.data(), 32);
+        c.change (held);
+        c.change (fresh);
+        for (int b = 0; b < settleBlocks; ++b)
+        {
+            held.renderBlock (out.data(), c.blockLength);
+            fresh.renderBlock (out.data(), c.blockLength);
+        }
+
+        const auto target = held.voice.unisonTarget;
+        const auto bytes = c.blockLength * sizeof (float);
+        for (uint64_t i = 0; i < held.voice.unisonCount; ++i)
+        {
+            SCOPED_TRACE ("lane " + std::to_string (i));
+            if (i == 0 || target != 2)
+            {
+                EXPECT_EQ (std::memcmp (held.voice.osc1LaneFrequencies[i].data, fresh.voice.osc1LaneFrequencies[i].data,
+                                        bytes),
+                           0);
+            }
+            if (i == 0 || target != 1)
+            {
+                EXPECT_EQ (std::memcmp (held.voice.osc2LaneFrequencies[i].data, fresh.voice.osc2LaneFrequencies[i].data,
+                                        bytes),
+                           0);
             }
         }
     }
