@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -151,9 +152,11 @@ TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnyth
 {
     const std::vector<std::string> ids { "FilterState", "FilterType", "FilterKeyboard" };
     std::vector<std::unique_ptr<ParameterValueBinding>> bindings;
+    std::atomic<int> heardAtOnce { 0 };
     for (const auto& id : ids)
     {
         bindings.push_back (std::make_unique<ParameterValueBinding>());
+        bindings.back()->onValue = [&heardAtOnce] (float) { ++heardAtOnce; };
         ASSERT_TRUE (bindings.back()->bind (state, juce::String (id)));
         EXPECT_EQ (bindings.back()->takeChange(), std::optional<float> (plain (id))) << "bound: the value is pending";
     }
@@ -170,6 +173,7 @@ TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnyth
     }
     EXPECT_EQ (pending, 0) << "the binding posted a message from the automation thread";
     EXPECT_EQ (allocations, 0u) << "the binding allocated on the automation thread";
+    EXPECT_GE (heardAtOnce.load(), 3 + 200) << "onValue runs with each value, on the thread of the change";
 
     for (size_t i = 0; i < ids.size(); ++i)
     {

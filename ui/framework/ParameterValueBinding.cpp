@@ -47,5 +47,9 @@ void ParameterValueBinding::write (float plainValue) const
 void ParameterValueBinding::parameterChanged (const juce::String&, float newValue)
 {
     latest.store (newValue, std::memory_order_release);
+
+    if (onValue)
+        onValue (newValue);
+
     pendingChange.store (true, std::memory_order_release);
 }

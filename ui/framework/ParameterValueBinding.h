@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 class ParameterBase;
@@ -18,7 +19,11 @@ class ParameterBase;
     `write`: one change gesture and one undo step. The registration is a handle, so it ends with
     the binding (or with the next `bind`).
 
-    Threads: `parameterChanged` may run on any thread; everything else on the message thread.
+    An owner that must see a value as soon as it arrives (a pad keeps its position in atomics of its
+    own) sets `onValue`, which then runs on the thread of the change and may only store into atomics.
+
+    Threads: `parameterChanged` and `onValue` may run on any thread; everything else on the message
+    thread.
 */
 class ParameterValueBinding : public juce::AudioProcessorValueTreeState::Listener
 {
@@ -47,6 +52,9 @@ public:
     void write (float plainValue) const;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Called with every value received, on the thread of the change; set before `bind`. */
+    std::function<void (float)> onValue;
 
 private:
     juce::AudioProcessorValueTreeState* state = nullptr;
