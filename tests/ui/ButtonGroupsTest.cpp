@@ -156,7 +156,7 @@ TEST_F (ButtonGroupFixture, BitSwitchesShowAndToggleTheirBit)
 
     // 5.6 rounds to 6 in the listener.
     for (auto& child : group.children)
-        dynamic_cast<BitFlagsContainer&> (*child).parameterChanged ("Flags", 5.6f);
+        dynamic_cast<BitFlagsContainer&> (*child).binding.parameterChanged ("Flags", 5.6f);
 
     EXPECT_EQ (shownStates (group), (std::vector<bool> { false, true, true }));
 

@@ -4,6 +4,7 @@
 #include "ui/framework/ADSRContainer.h"
 #include "ui/framework/FilterContainer.h"
 #include "ui/framework/OnOffContainer.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/PeakMeterContainer.h"
 #include "ui/framework/RadioContainer.h"
 #include "ui/framework/XYControlContainer.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace
@@ -142,4 +146,57 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
     EXPECT_FLOAT_EQ (envelope.shape.sustain, plain ("AmpSustain"));
     EXPECT_EQ (filter.view.readout.getText(),
                FilterResponse::readoutText (plain ("FilterCutoff"), plain ("FilterResonance"), 12.0f));
+}
+
+TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnything)
+{
+    const std::vector<std::string> ids { "FilterState", "FilterType", "FilterKeyboard" };
+    std::vector<std::unique_ptr<ParameterValueBinding>> bindings;
+    std::atomic<int> heardAtOnce { 0 };
+    for (const auto& id : ids)
+    {
+        bindings.push_back (std::make_unique<ParameterValueBinding>());
+        bindings.back()->onValue = [&heardAtOnce] (float) { ++heardAtOnce; };
+        ASSERT_TRUE (bindings.back()->bind (state, juce::String (id)));
+        EXPECT_EQ (bindings.back()->takeChange(), std::optional<float> (plain (id))) << "bound: the value is pending";
+    }
+
+    int pending = 0;
+    size_t allocations = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) // as above: a stray message is retried
+    {
+        ASSERT_TRUE (quietMessageQueue());
+        allocations = automateFromAnotherThread (state, ids);
+        pending = pendingMessageBytes();
+        if (pending == 0)
+            break;
+    }
+    EXPECT_EQ (pending, 0) << "the binding posted a message from the automation thread";
+    EXPECT_EQ (allocations, 0u) << "the binding allocated on the automation thread";
+    EXPECT_GE (heardAtOnce.load(), 3 + 200) << "onValue runs with each value, on the thread of the change";
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_TRUE (bindings[i]->hasPendingChange());
+        EXPECT_EQ (bindings[i]->takeChange(), std::optional<float> (plain (ids[i]))) << ids[i];
+        EXPECT_FALSE (bindings[i]->takeChange().has_value()) << "a change is taken once";
+    }
+
+    // A write is one gesture; the binding hears it back like any other change.
+    uitest::HostGestureCounter counter (host ("FilterType"));
+    const float other = plain ("FilterType") > 0.5f ? 0.0f : 3.0f;
+    bindings[1]->write (other);
+    EXPECT_EQ (plain ("FilterType"), other);
+    EXPECT_EQ (counter.gestureStarts, 1);
+    EXPECT_EQ (counter.gestureEnds, 1);
+    EXPECT_EQ (bindings[1]->takeChange(), std::optional<float> (other));
+
+    // Unbound (no such parameter) and destroyed bindings hear nothing and write nothing.
+    ParameterValueBinding unbound;
+    EXPECT_FALSE (unbound.bind (state, juce::String ("NoSuchParameter")));
+    EXPECT_FALSE (unbound.takeChange().has_value());
+    unbound.write (1.0f);
+
+    bindings[0].reset();
+    hostSet ("FilterState", 1.0f - plain ("FilterState")); // must not reach the destroyed binding
 }

@@ -54,7 +54,7 @@ TEST_F (RadioContainerTest, HostValuesLightTheirButtonAndValuesWithoutOneKeepThe
     for (const auto& c : { Case { 2.0f, 2 }, Case { 2.7f, 2 }, Case { 0.0f, 0 }, Case { 5.0f, 0 }, Case { -1.0f, 0 },
                            Case { 3.0f, 3 }, Case { std::nanf (""), 3 }, Case { 1.0e30f, 3 } })
     {
-        radio->parameterChanged ("FilterType", c.value);
+        radio->binding.parameterChanged ("FilterType", c.value);
         radio->refreshFromParameter();
         EXPECT_EQ (litButton (*radio), c.lit) << c.value;
     }
@@ -77,7 +77,7 @@ TEST_F (RadioContainerTest, NormalisedValuesMapToTheNearestOfTheButtons)
 
     for (const auto& c : { Case { 0.5f, 1 }, Case { 0.8f, 2 }, Case { 0.2f, 0 }, Case { 1.0f, 2 } })
     {
-        radio->parameterChanged ("FilterType", c.value);
+        radio->binding.parameterChanged ("FilterType", c.value);
         radio->refreshFromParameter();
         EXPECT_EQ (litButton (*radio), c.lit) << c.value;
     }
@@ -100,7 +100,7 @@ TEST_F (RadioContainerTest, LabelsFromOptionsOrFromTheParametersTexts)
     // Neither options nor texts: a title only, and values do nothing.
     const auto empty = make ("FilterType", {});
     EXPECT_TRUE (empty->buttons.empty());
-    empty->parameterChanged ("FilterType", 1.0f);
+    empty->binding.parameterChanged ("FilterType", 1.0f);
     empty->refreshFromParameter();
     empty->resized();
 }

@@ -101,7 +101,7 @@ TEST_F (XYMidiFixture, HoldTransitionsFromOnToOffSnapToTheCentre)
     {
         SCOPED_TRACE (c.hold);
         const auto before = value (TestParameterList::mix);
-        pad->parameterChanged ("FilterEnable", c.hold);
+        pad->holdSwitch->binding.parameterChanged ("FilterEnable", c.hold);
         EXPECT_EQ (value (TestParameterList::mix), before) << "the listener itself writes nothing";
         pad->refreshFromParameter();
         EXPECT_EQ (pad->view.held, c.held);

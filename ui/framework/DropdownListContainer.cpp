@@ -1,10 +1,10 @@
 #include "ui/framework/DropdownListContainer.h"
 
 #include "engine/Parameter.h"
-#include "ui/framework/HostParameterGesture.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
+#include <utility>
 
 DropdownListContainer::DropdownListContainer (ParameterBase* shownParameter, std::string titleText,
                                               std::vector<std::string> options, std::vector<juce::Colour> colours)
@@ -48,8 +48,6 @@ DropdownListContainer::DropdownListContainer (ParameterBase* shownParameter, std
 
 DropdownListContainer::~DropdownListContainer()
 {
-    registration.reset();
-
     comboBox.clear (juce::dontSendNotification);
     comboBox.setLookAndFeel (nullptr);
 }
@@ -94,24 +92,9 @@ void DropdownListContainer::setItemColours (const std::vector<juce::Colour>& col
 void DropdownListContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
     if (choiceParameter == nullptr)
-    {
-        pendingChange.store (true, std::memory_order_release);
-        return;
-    }
-
-    const juce::String id (choiceParameter->name);
-    registration = ParameterListenerHandle (newState, id, *this);
-    state = &newState;
-    hostParameter = newState.getParameter (id);
-
-    if (hostParameter != nullptr)
-        parameterChanged (id, hostParameter->convertFrom0to1 (hostParameter->getValue()));
-}
-
-void DropdownListContainer::parameterChanged (const juce::String&, float newValue)
-{
-    pendingIndex.store (static_cast<int> (std::lround (newValue)), std::memory_order_relaxed);
-    pendingChange.store (true, std::memory_order_release);
+        showFirstItem = true;
+    else
+        binding.bind (newState, choiceParameter);
 }
 
 void DropdownListContainer::refreshFromParameter()
@@ -125,10 +108,14 @@ void DropdownListContainer::refreshFromParameter()
 
     popupWasOpen = popupOpen;
 
-    if (! pendingChange.exchange (false, std::memory_order_acquire))
+    auto value = binding.takeChange();
+    if (std::exchange (showFirstItem, false) && ! value.has_value())
+        value = 0.0f;
+
+    if (! value.has_value())
         return;
 
-    currentIndex = pendingIndex.load (std::memory_order_relaxed);
+    currentIndex = static_cast<int> (std::lround (*value));
     const auto shown = currentIndex >= 0 && currentIndex < items.size();
     label.setText (shown ? items[currentIndex] : juce::String(), juce::dontSendNotification);
     comboBox.setSelectedId (shown ? currentIndex + 1 : 0, juce::dontSendNotification);
@@ -161,11 +148,7 @@ void DropdownListContainer::comboBoxChanged()
     write (currentIndex);
 }
 
-void DropdownListContainer::write (int index)
-{
-    if (state != nullptr && hostParameter != nullptr)
-        EditorHelpers::writeHostParameter (*state, *hostParameter, static_cast<float> (index));
-}
+void DropdownListContainer::write (int index) { binding.write (static_cast<float> (index)); }
 
 juce::Colour DropdownListContainer::getDisplayedColour() const
 {

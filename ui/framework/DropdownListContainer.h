@@ -2,10 +2,9 @@
 
 #include "ui/framework/ComboBoxLookAndFeel.h"
 #include "ui/framework/CustomArrowButton.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,13 @@ class Parameter;
     Items come from the parameter's text-from-index callback, else from the options, written as
     words ("FilterCutoff" shows as "Filter Cutoff"). Each arrow click and each choice from the
     popup is one write of the host parameter in its own undo step; choosing the item already shown
-    writes nothing. What is shown follows the parameter only: its listener, which may run on any
-    thread, stores the index in an atomic, and `refreshFromParameter` (the editor's timer) shows it.
+    writes nothing. What is shown follows the parameter only: its binding, which may hear it on any
+    thread, keeps the value in atomics, and `refreshFromParameter` (the editor's timer) shows it.
     The timer also repaints the whole window once the popup has closed: JUCE destroys the popup
     window after a choice made with the mouse without hiding it first, and under X without a
     window manager the area it covered was then at times left showing the popup.
 */
-class DropdownListContainer : public UIContainer, private juce::AudioProcessorValueTreeState::Listener
+class DropdownListContainer : public UIContainer
 {
 public:
     /** `colours`, when not empty, colours item i with colour i. */
@@ -56,8 +55,7 @@ public:
     // Declared before the combo box, which draws its popup with it.
     ComboBoxLookAndFeel comboLookAndFeel;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
+    ParameterValueBinding binding;
     juce::StringArray items;
 
     juce::Label label;
@@ -66,8 +64,6 @@ public:
     CustomArrowButton nextButton { "next", 0.0f, accentColour };
 
 private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     void fillComboBox (const std::vector<juce::Colour>& colours);
     void step (int delta);
     void comboBoxChanged();
@@ -75,9 +71,9 @@ private:
 
     int currentIndex = 0;
     bool popupWasOpen = false;
-    std::atomic<int> pendingIndex { 0 };
-    std::atomic<bool> pendingChange { false };
-    ParameterListenerHandle registration;
+
+    /** Attached without a choice parameter: the next refresh shows the first item. */
+    bool showFirstItem = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DropdownListContainer)
 };

@@ -1,8 +1,6 @@
 #include "ui/framework/OnOffContainer.h"
 
 #include "engine/Parameter.h"
-#include "ui/framework/HostParameterGesture.h"
-#include "ui/framework/ParameterListening.h"
 
 #include <cmath>
 
@@ -29,38 +27,26 @@ OnOffContainer::OnOffContainer (Parameter* shownParameter, std::string titleText
     needsPolling = true;
 }
 
-OnOffContainer::~OnOffContainer()
-{
-    registration.reset();
-    button.setLookAndFeel (nullptr);
-}
+OnOffContainer::~OnOffContainer() { button.setLookAndFeel (nullptr); }
 
-void OnOffContainer::attach (juce::AudioProcessorValueTreeState& newState)
-{
-    hostParameter = EditorHelpers::findHostParameter (newState, parameter);
-    state = &newState;
-    registration = EditorHelpers::listenToParameter (newState, parameter, *this);
-}
+void OnOffContainer::attach (juce::AudioProcessorValueTreeState& newState) { binding.bind (newState, parameter); }
 
-void OnOffContainer::parameterChanged (const juce::String&, float newValue)
-{
-    isOn.store (std::lround (newValue) != 0, std::memory_order_relaxed);
-    pendingChange.store (true, std::memory_order_release);
-}
+bool OnOffContainer::showsOn (float plainValue) const { return std::lround (plainValue) != 0; }
+
+bool OnOffContainer::isOn() const { return binding.isBound() ? showsOn (binding.latestValue()) : unboundOn; }
 
 void OnOffContainer::refreshFromParameter()
 {
-    if (pendingChange.exchange (false, std::memory_order_acquire))
-        button.setToggleState (isOn.load (std::memory_order_relaxed), juce::dontSendNotification);
+    if (const auto value = binding.takeChange())
+        button.setToggleState (showsOn (*value), juce::dontSendNotification);
 }
 
 void OnOffContainer::toggle()
 {
-    const bool nowOn = ! isOn.load (std::memory_order_relaxed);
-    isOn.store (nowOn, std::memory_order_relaxed);
-
-    if (state != nullptr && hostParameter != nullptr)
-        EditorHelpers::writeHostParameter (*state, *hostParameter, nowOn ? 1.0f : 0.0f);
+    if (binding.isBound())
+        binding.write (isOn() ? 0.0f : 1.0f);
+    else
+        toggleUnbound();
 }
 
 void OnOffContainer::resized()

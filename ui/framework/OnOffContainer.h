@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ui/framework/ButtonContainer.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,10 @@ class Parameter;
 
     A click writes the parameter (one change gesture, one undo step) and does not change the button
     itself: the button follows the parameter, so host automation, preset loads and undo show the
-    same way as clicks. The parameter listener may run on any thread (host automation arrives on the
-    audio thread); it only stores the state in atomics, and `refreshFromParameter`, called by the
-    editor's timer, shows it.
+    same way as clicks. The binding keeps what arrives from any thread (host automation arrives on
+    the audio thread), and `refreshFromParameter`, called by the editor's timer, shows it.
 */
-class OnOffContainer : public ButtonContainer, public juce::AudioProcessorValueTreeState::Listener
+class OnOffContainer : public ButtonContainer
 {
 public:
     /** Two options are the on and off texts; one option is both; otherwise "ON" and "OFF". */
@@ -28,19 +26,24 @@ public:
     void refreshFromParameter() override;
     void resized() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
-    /** The click: writes the opposite of the state last shown or received. */
+    /** The click: writes the opposite of the state last received (or last clicked, when unbound). */
     virtual void toggle();
 
+    /** Whether a plain value of the parameter shows the button lit. */
+    virtual bool showsOn (float plainValue) const;
+
+    /** The state last received, or, without a bound parameter, the state the clicks left. */
+    bool isOn() const;
+
     juce::ToggleButton button;
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
-    std::atomic<bool> pendingChange { false };
-    std::atomic<bool> isOn { false };
+    ParameterValueBinding binding;
+
+protected:
+    /** Flips the state of an unbound switch, which has no parameter to follow. */
+    void toggleUnbound() { unboundOn = ! unboundOn; }
 
 private:
-    ParameterListenerHandle registration;
+    bool unboundOn = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffContainer)
 };

@@ -1,8 +1,6 @@
 #include "ui/framework/RadioContainer.h"
 
 #include "engine/Parameter.h"
-#include "ui/framework/HostParameterGesture.h"
-#include "ui/framework/ParameterListening.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -33,8 +31,6 @@ RadioContainer::RadioContainer (Parameter* shownParameter, std::string titleText
 
 RadioContainer::~RadioContainer()
 {
-    registration.reset();
-
     for (auto& button : buttons)
         button->setLookAndFeel (nullptr);
 }
@@ -80,29 +76,18 @@ void RadioContainer::buttonClicked (int index)
     if (button.getState() == juce::Button::buttonNormal)
         return;
 
-    if (state != nullptr && hostParameter != nullptr)
-        EditorHelpers::writeHostParameter (*state, *hostParameter, valueForIndex (index));
+    binding.write (valueForIndex (index));
 }
 
-void RadioContainer::attach (juce::AudioProcessorValueTreeState& newState)
-{
-    hostParameter = EditorHelpers::findHostParameter (newState, parameter);
-    state = &newState;
-    registration = EditorHelpers::listenToParameter (newState, parameter, *this);
-}
-
-void RadioContainer::parameterChanged (const juce::String&, float newValue)
-{
-    pendingIndex.store (indexForValue (newValue), std::memory_order_relaxed);
-    pendingChange.store (true, std::memory_order_release);
-}
+void RadioContainer::attach (juce::AudioProcessorValueTreeState& newState) { binding.bind (newState, parameter); }
 
 void RadioContainer::refreshFromParameter()
 {
-    if (! pendingChange.exchange (false, std::memory_order_acquire))
+    const auto value = binding.takeChange();
+    if (! value.has_value())
         return;
 
-    const int index = pendingIndex.load (std::memory_order_relaxed);
+    const int index = indexForValue (*value);
     if (index >= 0 && index < static_cast<int> (buttons.size()))
         buttons[static_cast<size_t> (index)]->setToggleState (true, juce::dontSendNotification);
 }

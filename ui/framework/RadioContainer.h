@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ui/framework/ButtonContainer.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +13,10 @@ class Parameter;
 
     A click on button i writes i (or i / (n − 1) with `normalisedValues`) as one change gesture and
     one undo step, and lights nothing itself: the lit button follows the parameter through its
-    listener (any thread, atomics only) and the next `refreshFromParameter` (the editor's timer).
+    binding (any thread, atomics only) and the next `refreshFromParameter` (the editor's timer).
     A value without a button keeps the previous button lit.
 */
-class RadioContainer : public ButtonContainer, public juce::AudioProcessorValueTreeState::Listener
+class RadioContainer : public ButtonContainer
 {
 public:
     /** The options label the buttons; without options, the parameter's textFromIndex names one
@@ -30,8 +29,6 @@ public:
     void refreshFromParameter() override;
     void resized() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     /** The button index a parameter value stands for (it may lie outside the buttons). */
     int indexForValue (float value) const;
 
@@ -43,23 +40,17 @@ public:
 
     std::vector<std::unique_ptr<juce::ToggleButton>> buttons;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
-
     /** Buttons side by side instead of stacked; the owner calls resized after changing it. */
     bool horizontal = false;
 
     /** Stacked buttons no wider than the height below the title. */
     bool limitButtonWidth = false;
 
-    std::atomic<int> pendingIndex { 0 };
-    std::atomic<bool> pendingChange { false };
+    ParameterValueBinding binding;
 
 private:
     void addButton (const juce::String& label, int index);
     void buttonClicked (int index);
-
-    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioContainer)
 };

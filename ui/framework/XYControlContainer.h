@@ -2,7 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/framework/XYControlView.h"
 
@@ -11,12 +11,12 @@
 /** Binds two parameters, one per axis, to a two-dimensional view (`ViewType` derives from
     `XYControlView`): dragging in the view writes both, and host changes of either move it.
 
-    The parameter listener may run on any thread; it only stores the position and a repaint flag
-    in the view's atomics, picked up by `refreshFromParameter` on the editor's timer. A right-click
-    opens the control editor with the X and the Y parameter.
+    One value binding per axis hears the host on any thread and only stores the position and a
+    repaint flag in the view's atomics, picked up by `refreshFromParameter` on the editor's timer.
+    A right-click opens the control editor with the X and the Y parameter.
 */
 template <typename ViewType>
-class XYControlContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class XYControlContainer : public UIContainer
 {
 public:
     XYControlContainer (Parameter* xParameter, Parameter* yParameter, std::string titleText)
@@ -29,6 +29,9 @@ public:
         view.accentColour = accentColour;
         addAndMakeVisible (view);
         needsPolling = true;
+
+        xBinding.onValue = [this] (float value) { showAxisValue (view.x, value, view.xAxis); };
+        yBinding.onValue = [this] (float value) { showAxisValue (view.y, value, view.yAxis); };
     }
 
     ~XYControlContainer() override = default;
@@ -38,22 +41,17 @@ public:
         const juce::String xId (view.xAxis.parameterId);
         const juce::String yId (view.yAxis.parameterId);
 
-        view.xHostParameter = state.getParameter (xId);
-        view.yHostParameter = state.getParameter (yId);
-        view.syncFromParameters();
+        xBinding.bind (state, xId);
+        yBinding.bind (state, yId);
+        view.xHostParameter = xBinding.getHostParameter();
+        view.yHostParameter = yBinding.getHostParameter();
 
-        xRegistration = ParameterListenerHandle (state, xId, *this);
-        yRegistration = ParameterListenerHandle (state, yId, *this);
+        // The first position comes from the host parameters themselves.
+        view.syncFromParameters();
 
         view.state = &state;
         view.xDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.xParameter).values;
         view.yDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.yParameter).values;
-        view.needsRepaint.store (true, std::memory_order_release);
-    }
-
-    void parameterChanged (const juce::String& parameterID, float newValue) override
-    {
-        view.parameterChanged (parameterID, newValue);
         view.needsRepaint.store (true, std::memory_order_release);
     }
 
@@ -96,15 +94,21 @@ public:
     }
 
     ViewType view;
+    ParameterValueBinding xBinding;
+    ParameterValueBinding yBinding;
 
 private:
+    /** Any thread: the position of a value received for one axis, and a repaint at the next tick. */
+    void showAxisValue (std::atomic<float>& position, float value, const XYAxisInfo& axis)
+    {
+        position.store (view.normalise (value, axis), std::memory_order_relaxed);
+        view.needsRepaint.store (true, std::memory_order_release);
+    }
+
     static XYAxisInfo axisOf (const Parameter* p)
     {
         return p != nullptr ? XYAxisInfo { p->minValue, p->maxValue, p->name } : XYAxisInfo {};
     }
-
-    ParameterListenerHandle xRegistration;
-    ParameterListenerHandle yRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlContainer)
 };

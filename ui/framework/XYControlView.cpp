@@ -17,15 +17,6 @@ XYControlView::XYControlView() = default;
 
 XYControlView::~XYControlView() { endGestures(); }
 
-void XYControlView::parameterChanged (const juce::String& parameterID, float value)
-{
-    // Compared without making strings: this may run on the audio thread.
-    if (parameterID == xAxis.parameterId.c_str())
-        x.store (normalise (value, xAxis), std::memory_order_relaxed);
-    else if (parameterID == yAxis.parameterId.c_str())
-        y.store (normalise (value, yAxis), std::memory_order_relaxed);
-}
-
 void XYControlView::refresh()
 {
     if (needsRepaint.exchange (false, std::memory_order_acquire))

@@ -21,18 +21,14 @@ struct XYAxisInfo
     that springs back to its home position on release unless `held`.
 
     A drag is one change gesture per axis from mouse down to mouse up and one undo step, the return
-    home included. Host changes of either parameter arrive through `parameterChanged`, on any thread:
-    it only stores the position and a repaint flag in atomics, and `refresh` (the editor's timer)
-    repaints.
+    home included. Host changes of either parameter are stored by the owner in the position and
+    repaint flag atomics, and `refresh` (the editor's timer) repaints.
 */
 class XYControlView : public UIView
 {
 public:
     XYControlView();
     ~XYControlView() override;
-
-    /** Shows the handle at the parameter's value when the ID is one of the axes'. Any thread. */
-    void parameterChanged (const juce::String& parameterID, float value);
 
     /** Repaints when something changed since the last refresh. Message thread. */
     virtual void refresh();

@@ -1,7 +1,5 @@
 #include "ui/widgets/BitFlagsContainer.h"
 
-#include "ui/framework/HostParameterGesture.h"
-
 #include <cmath>
 
 BitFlagsContainer::BitFlagsContainer (Parameter* flagsParameter, std::vector<std::string> options, int bitMask)
@@ -14,21 +12,21 @@ BitFlagsContainer::~BitFlagsContainer() = default;
 
 int BitFlagsContainer::withBit (int bits, int bitMask, bool set) { return set ? (bits | bitMask) : (bits & ~bitMask); }
 
-void BitFlagsContainer::parameterChanged (const juce::String&, float newValue)
+bool BitFlagsContainer::showsOn (float plainValue) const
 {
-    const auto bits = std::isfinite (newValue) ? static_cast<int> (std::lround (newValue)) : 0;
-    isOn.store ((bits & mask) != 0, std::memory_order_relaxed);
-    pendingChange.store (true, std::memory_order_release);
+    const auto bits = std::isfinite (plainValue) ? static_cast<int> (std::lround (plainValue)) : 0;
+    return (bits & mask) != 0;
 }
 
 void BitFlagsContainer::toggle()
 {
-    const bool wasOn = isOn.load (std::memory_order_relaxed);
-    isOn.store (! wasOn, std::memory_order_relaxed);
-
-    if (state == nullptr || hostParameter == nullptr)
+    auto* hostParameter = binding.getHostParameter();
+    if (hostParameter == nullptr)
+    {
+        toggleUnbound();
         return;
+    }
 
     const auto bits = static_cast<int> (hostParameter->convertFrom0to1 (hostParameter->getValue()));
-    EditorHelpers::writeHostParameter (*state, *hostParameter, static_cast<float> (withBit (bits, mask, ! wasOn)));
+    binding.write (static_cast<float> (withBit (bits, mask, ! isOn())));
 }

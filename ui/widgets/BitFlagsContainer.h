@@ -12,8 +12,8 @@ public:
     BitFlagsContainer (Parameter* flagsParameter, std::vector<std::string> options, int bitMask);
     ~BitFlagsContainer() override;
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
     void toggle() override;
+    bool showsOn (float plainValue) const override;
 
     /** The value with the bit set (when `set`) or cleared. */
     static int withBit (int bits, int bitMask, bool set);

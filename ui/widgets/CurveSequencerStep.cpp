@@ -36,8 +36,6 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* levelSource, P
 {
     if (levelSource != nullptr)
     {
-        levelId = juce::String (levelSource->name);
-
         // A level parameter of another range than 0 ... 1 shows and writes its own range.
         if (levelSource->maxValue > levelSource->minValue)
         {
@@ -46,8 +44,20 @@ CurveSequencerStep::CurveSequencerStep (int stepIndex, Parameter* levelSource, P
         }
     }
 
-    if (shapeSource != nullptr)
-        shapeId = juce::String (shapeSource->name);
+    // Any thread: the bindings only store the new level or shape and mark the step.
+    levelBinding.onValue = [this] (float value)
+    {
+        setLevel (levelOf (value));
+        needsRepaint.store (true, std::memory_order_release);
+    };
+    shapeBinding.onValue = [this] (float value)
+    {
+        if (! std::isfinite (value))
+            return;
+
+        setShape (static_cast<int> (std::lround (value)));
+        needsRepaint.store (true, std::memory_order_release);
+    };
 
     setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*footer);
@@ -58,10 +68,10 @@ CurveSequencerStep::~CurveSequencerStep() = default;
 void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
     state = &newState;
-    levelAudioParameter = EditorHelpers::findHostParameter (newState, levelParameter);
-    shapeAudioParameter = EditorHelpers::findHostParameter (newState, shapeParameter);
-    levelRegistration = EditorHelpers::listenToParameter (newState, levelParameter, *this);
-    shapeRegistration = EditorHelpers::listenToParameter (newState, shapeParameter, *this);
+    levelBinding.bind (newState, levelParameter);
+    shapeBinding.bind (newState, shapeParameter);
+    levelAudioParameter = levelBinding.getHostParameter();
+    shapeAudioParameter = shapeBinding.getHostParameter();
     footer->setShape (getShape());
     needsRepaint = true;
 }
@@ -77,18 +87,6 @@ float CurveSequencerStep::levelOf (float plainValue) const
 float CurveSequencerStep::plainValueOf (float levelValue) const
 {
     return (levelMax - levelMin) * levelValue + levelMin;
-}
-
-void CurveSequencerStep::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    if (levelId.isNotEmpty() && parameterID == levelId)
-        setLevel (levelOf (newValue));
-    else if (shapeId.isNotEmpty() && parameterID == shapeId && std::isfinite (newValue))
-        setShape (static_cast<int> (std::lround (newValue)));
-    else
-        return;
-
-    needsRepaint.store (true, std::memory_order_release);
 }
 
 juce::Colour CurveSequencerStep::handleColour (juce::Colour stepColour)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/widgets/CurveSequencerStepDelegate.h"
 #include "ui/widgets/CurveSequencerStepFooter.h"
 
@@ -16,11 +16,11 @@ class Parameter;
     next step's start). It draws the curve with the area under it filled, a handle at its level and,
     when an owner supplies one, a playhead; its footer shows the shape.
 
-    The step handles no mouse input: the sequencer's grid over it does. Its parameter listener may
-    run on any thread and only stores the new level or shape and `needsRepaint`; the sequencer's
+    The step handles no mouse input: the sequencer's grid over it does. Its value bindings hear
+    changes on any thread and only store the new level or shape and `needsRepaint`; the sequencer's
     refresh (editor timer, message thread) repaints and tells the delegate.
 */
-class CurveSequencerStep : public juce::Component, public juce::AudioProcessorValueTreeState::Listener
+class CurveSequencerStep : public juce::Component
 {
 public:
     CurveSequencerStep (int stepIndex, Parameter* levelSource, Parameter* shapeSource);
@@ -31,9 +31,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    /** Any thread: stores the level or shape of the parameter named and sets `needsRepaint`. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** The curve of a shape over a curve area `width` × `height` for a level and an end level,
         heights 0 (bottom) ... 1 (top).
@@ -57,8 +54,6 @@ public:
     float heightScale = 0.88f;
     CurveSequencerStepDelegate* delegate = nullptr;
     juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::String levelId;
-    juce::String shapeId;
     juce::RangedAudioParameter* levelAudioParameter = nullptr;
     juce::RangedAudioParameter* shapeAudioParameter = nullptr;
     std::unique_ptr<CurveSequencerStepFooter> footer;
@@ -80,13 +75,12 @@ public:
     int pulseTick = 0;
     float pulseLevel = 0.0f;
     float pulseLength = 0.0f;
+    ParameterValueBinding levelBinding;
+    ParameterValueBinding shapeBinding;
 
 private:
     std::atomic<float> level { 0.5f };
     std::atomic<int> shape { 0 };
-
-    ParameterListenerHandle levelRegistration;
-    ParameterListenerHandle shapeRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveSequencerStep)
 };

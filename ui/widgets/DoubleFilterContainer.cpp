@@ -19,26 +19,27 @@ DoubleFilterContainer::DoubleFilterContainer (FilterParameters filterA, FilterPa
     addAndMakeVisible (*view);
     needsPolling = true;
     view->setColours (accentColour);
+
+    for (size_t slot = 0; slot < bindings.size(); ++slot)
+        bindings[slot].onValue = [this, slot] (float value) { view->slotChanged (static_cast<int> (slot), value); };
 }
 
 DoubleFilterContainer::~DoubleFilterContainer() = default;
 
 void DoubleFilterContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    for (size_t slot = 0; slot < registrations.size(); ++slot)
+    for (size_t slot = 0; slot < bindings.size(); ++slot)
         if (auto* axis = view->bounds[slot].get())
-            registrations[slot] = ParameterListenerHandle (state, juce::String (axis->parameterId), *this);
+            bindings[slot].bind (state, juce::String (axis->parameterId));
 
     view->attach (state);
 }
 
-void DoubleFilterContainer::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    view->parameterChanged (parameterID, newValue);
-}
-
 void DoubleFilterContainer::refreshFromParameter()
 {
+    for (auto& binding : bindings)
+        binding.takeChange();
+
     view->refresh();
 
     for (auto* enableSwitch : { view->enableSwitchA.get(), view->enableSwitchB.get() })

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/framework/FilterParameters.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/DoubleFilterView.h"
 
@@ -9,11 +9,11 @@
 #include <memory>
 
 /** A pair of filters in series, A a low-pass and B a high-pass, shown and
-   edited by a `DoubleFilterView`. The parameter listener only records changes;
+   edited by a `DoubleFilterView`. Its value bindings only record changes;
    the editor's timer rebuilds and repaints the view. A right click opens the
    control editor with B's cutoff, then A's.
 */
-class DoubleFilterContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class DoubleFilterContainer : public UIContainer
 {
 public:
     DoubleFilterContainer (FilterParameters filterA, FilterParameters filterB, std::string titleText);
@@ -25,12 +25,12 @@ public:
     void setAccentColour (juce::Colour colour) override;
     void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     std::unique_ptr<DoubleFilterView> view;
 
-private:
-    std::array<ParameterListenerHandle, DoubleFilterView::slotCount> registrations;
+    /** One per slot of the view, in its order. */
+    std::array<ParameterValueBinding, DoubleFilterView::slotCount> bindings;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleFilterContainer)
 };

@@ -122,17 +122,11 @@ void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& newState)
     dirty = true;
 }
 
-void DoubleFilterView::parameterChanged (const juce::String& parameterID, float newValue)
+void DoubleFilterView::slotChanged (int slot, float newValue)
 {
-    auto matches = [&] (int slot)
-    {
-        auto* axis = bounds[static_cast<size_t> (slot)].get();
-        return axis != nullptr && parameterID == juce::String (axis->parameterId);
-    };
-
-    if (matches (enableA))
+    if (slot == enableA)
         enabledA = newValue != 0.0f;
-    else if (matches (enableB))
+    else if (slot == enableB)
         enabledB = newValue != 0.0f;
 
     dirty = true;

@@ -68,8 +68,9 @@ public:
     /** Binds the host parameters, the display values and the enable switches. */
     void attach (juce::AudioProcessorValueTreeState& state);
 
-    /** Records a parameter change (any thread). */
-    void parameterChanged (const juce::String& parameterID, float newValue);
+    /** Records a change of the parameter in `slot` (any thread): an enable's state, and the
+        rebuild at the next refresh. */
+    void slotChanged (int slot, float newValue);
 
     /** The timer's part: notices changed display values, then rebuilds and
      * repaints when dirty. */

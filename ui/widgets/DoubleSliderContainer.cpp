@@ -33,6 +33,18 @@ DoubleSliderContainer::DoubleSliderContainer (Parameter* low, Parameter* high, s
     // colours.
     if (values.size() >= 3)
         view->zoneColours = { colourBits (values[0]), colourBits (values[1]), colourBits (values[2]) };
+
+    // Any thread: the bindings only store the edge's position and mark the view.
+    lowBinding.onValue = [this] (float value)
+    {
+        view->lowPosition = DoubleSliderView::positionOfFrequency (value, *view->lowBounds);
+        view->dirty = true;
+    };
+    highBinding.onValue = [this] (float value)
+    {
+        view->highPosition = DoubleSliderView::positionOfFrequency (value, *view->highBounds);
+        view->dirty = true;
+    };
 }
 
 DoubleSliderContainer::~DoubleSliderContainer() = default;
@@ -49,37 +61,14 @@ void DoubleSliderContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     view->state = &state;
 
-    if (view->lowBounds != nullptr)
-        lowRegistration = ParameterListenerHandle (state, juce::String (view->lowBounds->parameterId), *this);
+    // Binding tells the current value at once, so the positions start from the host's.
+    if (view->lowBounds != nullptr && lowBinding.bind (state, juce::String (view->lowBounds->parameterId)))
+        view->lowParameter = lowBinding.getHostParameter();
 
-    if (view->highBounds != nullptr)
-        highRegistration = ParameterListenerHandle (state, juce::String (view->highBounds->parameterId), *this);
-
-    if (view->lowBounds != nullptr)
-        view->lowParameter = state.getParameter (juce::String (view->lowBounds->parameterId));
-
-    if (view->highBounds != nullptr)
-        view->highParameter = state.getParameter (juce::String (view->highBounds->parameterId));
-
-    if (view->lowParameter != nullptr)
-        parameterChanged (view->lowParameter->paramID,
-                          view->lowParameter->convertFrom0to1 (view->lowParameter->getValue()));
-
-    if (view->highParameter != nullptr)
-        parameterChanged (view->highParameter->paramID,
-                          view->highParameter->convertFrom0to1 (view->highParameter->getValue()));
+    if (view->highBounds != nullptr && highBinding.bind (state, juce::String (view->highBounds->parameterId)))
+        view->highParameter = highBinding.getHostParameter();
 
     view->updateLabels();
-}
-
-void DoubleSliderContainer::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    if (view->lowBounds != nullptr && parameterID == juce::String (view->lowBounds->parameterId))
-        view->lowPosition = DoubleSliderView::positionOfFrequency (newValue, *view->lowBounds);
-    else if (view->highBounds != nullptr && parameterID == juce::String (view->highBounds->parameterId))
-        view->highPosition = DoubleSliderView::positionOfFrequency (newValue, *view->highBounds);
-
-    view->dirty = true;
 }
 
 void DoubleSliderContainer::refreshFromParameter()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/DoubleSliderView.h"
 
@@ -11,10 +11,10 @@ class Parameter;
 
 /** A band selector for two frequency parameters (low and high edge) drawn by a
    `DoubleSliderView`. The descriptor's values, when there are three, are the
-   zone colours: each float holds a 4-byte ARGB colour bit for bit. The
-   parameter listener only stores positions; the editor's timer repaints.
+   zone colours: each float holds a 4-byte ARGB colour bit for bit. The two
+   value bindings only store positions; the editor's timer repaints.
 */
-class DoubleSliderContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class DoubleSliderContainer : public UIContainer
 {
 public:
     DoubleSliderContainer (Parameter* low, Parameter* high, std::string titleText, std::vector<float> values);
@@ -25,16 +25,14 @@ public:
     void attach (juce::AudioProcessorValueTreeState& state) override;
     void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** The colour whose ARGB bits a float holds, read bit for bit. */
     static juce::uint32 colourBits (float value);
 
     std::unique_ptr<DoubleSliderView> view;
+    ParameterValueBinding lowBinding;
+    ParameterValueBinding highBinding;
 
 private:
-    ParameterListenerHandle lowRegistration;
-    ParameterListenerHandle highRegistration;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleSliderContainer)
 };

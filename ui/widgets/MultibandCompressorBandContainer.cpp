@@ -1,6 +1,5 @@
 #include "ui/widgets/MultibandCompressorBandContainer.h"
 
-#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/AreaBelowTitle.h"
 #include "ui/widgets/ParameterEditRecords.h"
 
@@ -22,6 +21,9 @@ MultibandCompressorBandContainer::MultibandCompressorBandContainer (std::vector<
         lowerGuide = parameters[2];
         upperGuide = parameters[3];
     }
+
+    for (auto& binding : bindings)
+        binding.onValue = [this] (float) { repaintPending.store (true, std::memory_order_release); };
 }
 
 MultibandCompressorBandContainer::~MultibandCompressorBandContainer() = default;
@@ -35,23 +37,18 @@ void MultibandCompressorBandContainer::resized()
 void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     view->thresholds.state = &state;
-    view->thresholds.lower = EditorHelpers::findHostParameter (state, lowerThreshold);
-    view->thresholds.upper = EditorHelpers::findHostParameter (state, upperThreshold);
-    registrations[0] = EditorHelpers::listenToParameter (state, lowerThreshold, *this);
-    registrations[1] = EditorHelpers::listenToParameter (state, upperThreshold, *this);
+    bindings[0].bind (state, lowerThreshold);
+    bindings[1].bind (state, upperThreshold);
+    view->thresholds.lower = bindings[0].getHostParameter();
+    view->thresholds.upper = bindings[1].getHostParameter();
 
     if (fourParameters)
     {
-        view->lowerGuideAudioParameter = EditorHelpers::findHostParameter (state, lowerGuide);
-        view->upperGuideAudioParameter = EditorHelpers::findHostParameter (state, upperGuide);
-        registrations[2] = EditorHelpers::listenToParameter (state, lowerGuide, *this);
-        registrations[3] = EditorHelpers::listenToParameter (state, upperGuide, *this);
+        bindings[2].bind (state, lowerGuide);
+        bindings[3].bind (state, upperGuide);
+        view->lowerGuideAudioParameter = bindings[2].getHostParameter();
+        view->upperGuideAudioParameter = bindings[3].getHostParameter();
     }
-}
-
-void MultibandCompressorBandContainer::parameterChanged (const juce::String&, float)
-{
-    repaintPending.store (true, std::memory_order_release);
 }
 
 void MultibandCompressorBandContainer::refreshFromParameter()
@@ -69,6 +66,9 @@ void MultibandCompressorBandContainer::refreshFromParameter()
             view->repaint();
         }
     }
+
+    for (auto& binding : bindings)
+        binding.takeChange();
 
     if (repaintPending.exchange (false, std::memory_order_acq_rel))
         view->repaint();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/MultibandCompressorBandView.h"
 
@@ -12,7 +12,7 @@
     lower and an upper threshold parameter (and, given four parameters, a lower and an upper guide
     parameter), showing two display values of the engine. Its owner attaches and refreshes it.
 */
-class MultibandCompressorBandContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class MultibandCompressorBandContainer : public UIContainer
 {
 public:
     MultibandCompressorBandContainer (std::vector<ParameterBase*> parameters, std::string titleText);
@@ -24,9 +24,6 @@ public:
     void setAccentColour (juce::Colour colour) override;
     void setInactive (bool shouldBeInactive) override;
     void mouseDown (const juce::MouseEvent& e) override;
-
-    /** Any thread: only marks the view for a repaint at the next refresh. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     bool fourParameters = false;
     const std::atomic<float>* levelSource = nullptr;
@@ -41,11 +38,13 @@ public:
     ParameterBase* upperThreshold = nullptr;
     ParameterBase* lowerGuide = nullptr;
     ParameterBase* upperGuide = nullptr;
+
+    /** Set on any thread by the bindings: the view repaints at the next refresh. */
     std::atomic<bool> repaintPending { false };
 
-private:
     /** The lower and upper thresholds', then the guides'. */
-    std::array<ParameterListenerHandle, 4> registrations;
+    std::array<ParameterValueBinding, 4> bindings;
 
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultibandCompressorBandContainer)
 };

@@ -3,7 +3,6 @@
 #include "engine/Parameter.h"
 #include "ui/framework/KnobContainer.h"
 #include "ui/framework/OnOffContainer.h"
-#include "ui/framework/ParameterListening.h"
 #include "ui/framework/RadioContainer.h"
 #include "ui/framework/SliderContainer.h"
 
@@ -12,7 +11,7 @@
 MutableContainer::MutableContainer (std::vector<Parameter*> parameterList, std::string titleText)
     : UIContainer (parameterList.empty() ? nullptr : parameterList.front(), std::move (titleText))
     , parameters (std::move (parameterList))
-    , pendingValues (std::make_unique<PendingValue[]> (parameters.size()))
+    , bindings (std::make_unique<ParameterValueBinding[]> (parameters.size()))
 {
     // A shorter list leaves the members of the missing parameters unbound.
     auto parameterAt = [this] (size_t index) { return index < parameters.size() ? parameters[index] : nullptr; };
@@ -51,27 +50,14 @@ void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
         member->attach (state);
 
     audioParameters.clear();
-    registrations.clear();
 
-    for (auto* p : parameters)
-    {
-        audioParameters.push_back (EditorHelpers::findHostParameter (state, p));
-
-        if (p != nullptr)
-            registrations.emplace_back (state, juce::String (p->name), *this);
-    }
-}
-
-void MutableContainer::parameterChanged (const juce::String& parameterID, float newValue)
-{
     for (size_t i = 0; i < parameters.size(); ++i)
     {
-        if (parameters[i] != nullptr && parameterID == juce::String (parameters[i]->name))
-        {
-            pendingValues[i].value.store (newValue, std::memory_order_relaxed);
-            pendingValues[i].waiting.store (true, std::memory_order_release);
-            return;
-        }
+        bindings[i].bind (state, parameters[i]);
+        audioParameters.push_back (bindings[i].getHostParameter());
+
+        // The members show the stored values themselves: only later changes are applied here.
+        bindings[i].takeChange();
     }
 }
 
@@ -134,8 +120,8 @@ void MutableContainer::applyPendingValue (size_t parameterIndex, float plainValu
 void MutableContainer::refreshFromParameter()
 {
     for (size_t i = 0; i < parameters.size(); ++i)
-        if (pendingValues[i].waiting.exchange (false, std::memory_order_acquire))
-            applyPendingValue (i, pendingValues[i].value.load (std::memory_order_relaxed));
+        if (const auto value = bindings[i].takeChange())
+            applyPendingValue (i, *value);
 
     layoutCells();
 

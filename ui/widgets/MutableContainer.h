@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/MutableLayoutCell.h"
 #include "ui/widgets/MutableModeCell.h"
 
-#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,11 +24,11 @@ class SliderContainer;
    range and unit its value text is shown in, and which cell it greys out while
    its parameter is 0. Without a mode table and cells it shows nothing.
 
-    Parameter changes may arrive on any thread: the listener only parks the
-   latest plain value per parameter in atomics, and `refreshFromParameter` (the
+    Parameter changes may arrive on any thread: one value binding per parameter
+   parks the latest plain value in atomics, and `refreshFromParameter` (the
    editor's timer) applies it to every shown control bound to that parameter.
 */
-class MutableContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class MutableContainer : public UIContainer
 {
 public:
     using ModeTable = std::map<std::string, std::vector<MutableModeCell*>>;
@@ -44,7 +43,6 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void resized() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** The cells' bounds: full width, heights by weight, top to bottom. */
     void layoutCells();
@@ -74,24 +72,15 @@ public:
     std::vector<Parameter*> parameters;
     std::vector<juce::RangedAudioParameter*> audioParameters;
 
-private:
-    /** The latest plain value of one parameter, waiting for the message thread.
-     */
-    struct PendingValue
-    {
-        std::atomic<float> value { 0.0f };
-        std::atomic<bool> waiting { false };
-    };
+    /** One per parameter, in the order of `parameters`. */
+    std::unique_ptr<ParameterValueBinding[]> bindings;
 
+private:
     /** The mode entries of the current mode; null without a table or an entry for
      * the mode. */
     const std::vector<MutableModeCell*>* currentEntries() const;
 
     void applyPendingValue (size_t parameterIndex, float plainValue);
-
-    std::unique_ptr<PendingValue[]> pendingValues;
-
-    std::vector<ParameterListenerHandle> registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MutableContainer)
 };

@@ -3,7 +3,6 @@
 #include "engine/ParameterBase.h"
 #include "engine/ParameterUI.h"
 #include "plugin/Platform.h"
-#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/AreaBelowTitle.h"
 
 #include <cmath>
@@ -39,9 +38,6 @@ SampleViewContainer::SampleViewContainer (ParameterUI* display, const std::vecto
 
 SampleViewContainer::~SampleViewContainer()
 {
-    for (auto& registration : registrations)
-        registration.reset();
-
     cursorGestures = {};
     fileChooser.reset();
     sampleView.reset();
@@ -66,28 +62,15 @@ void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
     state = &newState;
 
-    // Each listener is told the current value at once, so the refresh below shows them all.
+    // Each binding is told the current value at once, so the refresh below shows them all.
     for (size_t i = 0; i < settingCount; ++i)
-        registrations[i] = EditorHelpers::listenToParameter (newState, settingParameters[i], *this);
+        bindings[i].bind (newState, settingParameters[i]);
 
     for (size_t i = 0; i < cursorHostParameters.size(); ++i)
-        cursorHostParameters[i] = EditorHelpers::findHostParameter (newState, settingParameters[firstCursor + i]);
+        cursorHostParameters[i] = bindings[firstCursor + i].getHostParameter();
 
     refreshFromParameter();
     updateRegion();
-}
-
-void SampleViewContainer::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    for (size_t i = 0; i < settingCount; ++i)
-    {
-        if (settingParameters[i] != nullptr && parameterID == juce::StringRef (settingParameters[i]->name.c_str()))
-        {
-            pendingSettings[i].value.store (convertSetting (i, newValue), std::memory_order_relaxed);
-            pendingSettings[i].pending.store (true, std::memory_order_release);
-            return;
-        }
-    }
 }
 
 void SampleViewContainer::applySetting (size_t index, float value)
@@ -134,8 +117,8 @@ void SampleViewContainer::applySetting (size_t index, float value)
 void SampleViewContainer::refreshFromParameter()
 {
     for (size_t i = 0; i < settingCount; ++i)
-        if (pendingSettings[i].pending.exchange (false, std::memory_order_acquire))
-            applySetting (i, pendingSettings[i].value.load (std::memory_order_relaxed));
+        if (const auto value = bindings[i].takeChange())
+            applySetting (i, convertSetting (i, *value));
 
     if (sampleView->zoomResetRequested.exchange (false))
     {

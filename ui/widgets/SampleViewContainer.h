@@ -1,13 +1,12 @@
 #pragma once
 
 #include "ui/framework/HostParameterGesture.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/SampleControlViewDelegate.h"
 #include "ui/widgets/SampleView.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -20,9 +19,7 @@ class ParameterUI;
     changes (from any thread) are recorded and shown at the editor's next tick. The file chooser is
     ready for an owner's "open" action; nothing here launches it.
 */
-class SampleViewContainer : public UIContainer,
-                            public SampleControlViewDelegate,
-                            public juce::AudioProcessorValueTreeState::Listener
+class SampleViewContainer : public UIContainer, public SampleControlViewDelegate
 {
 public:
     static constexpr size_t settingCount = 8;
@@ -34,9 +31,6 @@ public:
     void attach (juce::AudioProcessorValueTreeState& state) override;
     void refreshFromParameter() override;
     void resized() override;
-
-    /** Any thread: records the converted value and marks it pending. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void firstCursorMoved (float position) override;
     void secondCursorMoved (float position) override;
@@ -50,12 +44,6 @@ public:
     /** A linked parameter's value in the units its setting is applied in. */
     static float convertSetting (size_t index, float value);
 
-    struct PendingSetting
-    {
-        std::atomic<float> value { 0.0f };
-        std::atomic<bool> pending { false };
-    };
-
     juce::AudioProcessorValueTreeState* state = nullptr;
     std::unique_ptr<SampleView> sampleView;
     std::unique_ptr<juce::FileChooser> fileChooser;
@@ -64,7 +52,8 @@ public:
     int regionMode = 0;
     int regionEnabled = 0;
     float regionSlope = 0.0f;
-    std::array<PendingSetting, settingCount> pendingSettings;
+    /** One per linked parameter: the latest value, converted at the next refresh. */
+    std::array<ParameterValueBinding, settingCount> bindings;
 
 private:
     void applySetting (size_t index, float value);
@@ -73,8 +62,6 @@ private:
     // One host gesture (and undo step) per cursor drag.
     std::array<bool, 3> cursorDragging {};
     std::array<std::unique_ptr<HostParameterGesture>, 3> cursorGestures;
-
-    std::array<ParameterListenerHandle, settingCount> registrations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleViewContainer)
 };

@@ -2,7 +2,6 @@
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
-#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/FeedbackValues.h"
 
 #include <cmath>
@@ -21,6 +20,16 @@ SimpleCurveContainer::SimpleCurveContainer (Parameter* curveParameter, std::stri
     addAndMakeVisible (*curveView);
     needsPolling = true;
 
+    curveBinding.onValue = [this] (float) { curveView->needsRepaint = true; };
+    choiceBinding.onValue = [this] (float value)
+    {
+        if (polarityFixed)
+            return;
+
+        curveView->bipolar = std::round (value) != 0.0f;
+        curveView->needsRepaint = true;
+    };
+
     if (choice != nullptr)
     {
         choiceSelector = std::make_unique<RadioContainer> (choice, titleText, std::vector<std::string> {});
@@ -38,8 +47,8 @@ SimpleCurveContainer::~SimpleCurveContainer() = default;
 void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     curveView->state = &state;
-    curveView->curveHostParameter = EditorHelpers::findHostParameter (state, parameter);
-    curveRegistration = EditorHelpers::listenToParameter (state, parameter, *this);
+    curveBinding.bind (state, parameter);
+    curveView->curveHostParameter = curveBinding.getHostParameter();
 
     if (auto* host = curveView->curveHostParameter)
         curveView->defaultCurveValue = host->convertFrom0to1 (host->getDefaultValue());
@@ -53,26 +62,11 @@ void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (choiceSelector != nullptr)
     {
         choiceSelector->attach (state);
-        // The listener is told the current plain value at once, as every later change.
-        choiceRegistration = EditorHelpers::listenToParameter (state, choiceParameter, *this);
+        // The binding is told the current plain value at once, as every later change.
+        choiceBinding.bind (state, choiceParameter);
     }
 
     curveView->needsRepaint = true;
-}
-
-void SimpleCurveContainer::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    if (parameter != nullptr && parameterID == juce::StringRef (parameter->name.c_str()))
-    {
-        curveView->needsRepaint = true;
-        return;
-    }
-
-    if (choiceParameter != nullptr && ! polarityFixed && parameterID == juce::StringRef (choiceParameter->name.c_str()))
-    {
-        curveView->bipolar = std::round (newValue) != 0.0f;
-        curveView->needsRepaint = true;
-    }
 }
 
 void SimpleCurveContainer::refreshFromParameter()

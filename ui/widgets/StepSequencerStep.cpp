@@ -10,11 +10,7 @@ StepSequencerStep::StepSequencerStep (ParameterBase* stepParameter, std::string 
 {
 }
 
-StepSequencerStep::~StepSequencerStep()
-{
-    gesture.reset();
-    registration.reset();
-}
+StepSequencerStep::~StepSequencerStep() { gesture.reset(); }
 
 void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
@@ -23,14 +19,11 @@ void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
     if (parameter == nullptr)
         return;
 
-    const juce::String id (parameter->name);
-    registration = ParameterListenerHandle (newState, id, *this);
-    audioParameter = newState.getParameter (id);
-}
+    binding.bind (newState, parameter);
+    audioParameter = binding.getHostParameter();
 
-void StepSequencerStep::parameterChanged (const juce::String&, float)
-{
-    needsRepaint.store (true, std::memory_order_release);
+    // Attaching repaints nothing by itself: only later changes do.
+    binding.takeChange();
 }
 
 float StepSequencerStep::pulseLevelAt (int tick, float length)
@@ -43,7 +36,7 @@ float StepSequencerStep::pulseLevelAt (int tick, float length)
 
 void StepSequencerStep::refreshFromParameter()
 {
-    if (needsRepaint.exchange (false, std::memory_order_acq_rel))
+    if (binding.takeChange().has_value())
         repaint();
 
     if (! pulseActive)

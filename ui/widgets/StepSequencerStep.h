@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ui/framework/HostParameterGesture.h"
-#include "ui/framework/ParameterListening.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 
-#include <atomic>
 #include <memory>
 
 /** One step of a step sequencer: a bar filled from the bottom up to its parameter's normalised
@@ -13,10 +12,10 @@
     for the step's parameter (through the delegate its sequencer passes on).
 
     An owner may flash the step: `pulseActive` draws a white overlay that fades over `pulseLength`
-    ticks of the editor's timer. The value-tree callback only marks the step for a repaint, which
-    the next `refreshFromParameter` makes on the message thread.
+    ticks of the editor's timer. A change the value binding receives (on any thread) is repainted
+    by the next `refreshFromParameter`, on the message thread.
 */
-class StepSequencerStep : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
+class StepSequencerStep : public UIContainer
 {
 public:
     StepSequencerStep (ParameterBase* stepParameter, std::string titleText);
@@ -29,7 +28,6 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** The overlay's alpha for a tick of the pulse: (length − tick) × 0.8 / length, limited to 0 ... 0.8. */
     static float pulseLevelAt (int tick, float length);
@@ -43,14 +41,13 @@ public:
     int pulseTick = 0;
     float pulseLevel = 0.0f;
     float pulseLength = 10.0f;
+    ParameterValueBinding binding;
 
 private:
     /** The value's normalised position 0 ... 1; 0 without a host parameter. */
     float getNormalisedValue() const;
 
-    std::atomic<bool> needsRepaint { false };
     std::unique_ptr<HostParameterGesture> gesture;
-    ParameterListenerHandle registration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };

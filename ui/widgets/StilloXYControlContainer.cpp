@@ -23,7 +23,14 @@ void StilloXYControlContainer::attach (juce::AudioProcessorValueTreeState& state
     if (view.engageBounds == nullptr)
         return;
 
-    const juce::String id (view.engageBounds->parameterId);
-    view.engageParameter = state.getParameter (id);
-    engageRegistration = ParameterListenerHandle (state, id, *this);
+    engageBinding.bind (state, juce::String (view.engageBounds->parameterId));
+    view.engageParameter = engageBinding.getHostParameter();
+}
+
+void StilloXYControlContainer::refreshFromParameter()
+{
+    if (engageBinding.takeChange().has_value())
+        view.needsRepaint.store (true, std::memory_order_release);
+
+    XYControlContainer<StilloXYControlView>::refreshFromParameter();
 }

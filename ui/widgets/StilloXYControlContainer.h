@@ -18,9 +18,10 @@ public:
     void setEngageParameter (Parameter* engage);
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
+    void refreshFromParameter() override;
+
+    ParameterValueBinding engageBinding;
 
 private:
-    ParameterListenerHandle engageRegistration;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StilloXYControlContainer)
 };

@@ -11,7 +11,6 @@ XYMidiContainer::XYMidiContainer (Parameter* xParameter, Parameter* yParameter, 
     if (holdParameter == nullptr)
         return;
 
-    holdId = holdParameter->name;
     holdSwitch =
         std::make_unique<OnOffContainer> (holdParameter, titleText, std::vector<std::string> { "HOLD", "HOLD" });
     holdSwitch->showTitle = false;
@@ -33,32 +32,24 @@ void XYMidiContainer::attach (juce::AudioProcessorValueTreeState& state)
         return;
 
     holdSwitch->attach (state);
-    const juce::String id (holdId);
-    holdRegistration = ParameterListenerHandle (state, id, *this);
 
     // The pad takes the stored hold state over without moving: only a later
     // change from on to off sends it home.
-    if (auto* hold = state.getParameter (id))
-    {
-        const auto on = isHoldOn (hold->convertFrom0to1 (hold->getValue()));
-        pendingHold = on;
-        view.held = on;
-    }
+    if (holdSwitch->binding.isBound())
+        view.held = holdOn();
 }
 
-void XYMidiContainer::parameterChanged (const juce::String& parameterID, float newValue)
+bool XYMidiContainer::holdOn() const
 {
-    if (holdSwitch != nullptr && parameterID == juce::String (holdId))
-        pendingHold = isHoldOn (newValue);
-
-    XYControlContainer<XYMidiView>::parameterChanged (parameterID, newValue);
+    const auto& hold = holdSwitch->binding;
+    return hold.isBound() ? isHoldOn (hold.latestValue()) : true;
 }
 
 void XYMidiContainer::refreshFromParameter()
 {
     if (holdSwitch != nullptr)
     {
-        const auto on = pendingHold.load();
+        const auto on = holdOn();
 
         if (view.held && ! on)
         {

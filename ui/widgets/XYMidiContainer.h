@@ -4,7 +4,6 @@
 #include "ui/framework/XYControlContainer.h"
 #include "ui/widgets/XYMidiView.h"
 
-#include <atomic>
 #include <memory>
 
 /** An XY pad for performance control with a "HOLD" switch over its bottom-right
@@ -13,8 +12,9 @@
    parameters, and switching hold from on to off does so at once. Without a hold
    parameter there is no switch and the pad always stays where it is left.
 
-    The hold listener may run on any thread: it only records the state, and the
-   pad returns home on the message thread, at the next `refreshFromParameter`.
+    The pad reads the hold state from the switch's binding, which may hear it on
+   any thread; the pad returns home on the message thread, at the next
+   `refreshFromParameter`.
    Attaching only takes the state over, so opening the editor writes nothing.
 */
 class XYMidiContainer : public XYControlContainer<XYMidiView>
@@ -28,7 +28,6 @@ public:
     void setAccentColour (juce::Colour colour) override;
     void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Whether a hold value counts as on: its plain value rounded is not 0. */
     static bool isHoldOn (float plainValue);
@@ -36,9 +35,8 @@ public:
     std::unique_ptr<OnOffContainer> holdSwitch;
 
 private:
-    std::string holdId;
-    std::atomic<bool> pendingHold { true };
-    ParameterListenerHandle holdRegistration;
+    /** The hold state last received; on while there is no hold parameter to follow. */
+    bool holdOn() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYMidiContainer)
 };
