@@ -198,4 +198,21 @@ inline float tanh (float x) noexcept
 /** tanh for |x| < tanhPolynomialLimit, with the same bits as `tanh` there. */
 inline float tanhSmall (float x) noexcept { return detail::withSignOf (detail::tanhPolynomial (std::fabs (x)), x); }
 
+/** Toward zero through an integer conversion, which vectorises. From 2^23 on every float is whole
+    already, and NaN and the infinities pass through unchanged; those never reach the conversion.
+*/
+inline float truncate (float x) noexcept
+{
+    constexpr float allWhole = 8388608.0f;
+    const bool small = std::fabs (x) < allWhole;
+    const float convertible = small ? x : 0.0f;
+    const float whole = static_cast<float> (static_cast<int32_t> (convertible));
+    return detail::select (small, whole, x);
+}
+
+/** x − truncate (x): keeps the sign of x. Loops that wrap a phase in one pass with other work use
+    this, so that they give the bits of vec::frac.
+*/
+inline float fractionalPart (float x) noexcept { return x - truncate (x); }
+
 } // namespace fastmath

@@ -1,5 +1,6 @@
 #include "dsp/Phasor.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/SyncDetector.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
@@ -53,6 +54,17 @@ void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, con
         const auto perSample = static_cast<float> (1.0 / sampleRate);
         float* w = work.data;
         float last = 0.0f;
+
+        // A steady frequency with nothing to add but the lane's offsets is ramped, offset and wrapped
+        // in one pass, as the ramp and finishPhase would do it in turn.
+        if (! syncEnabled && frequencyIsConstant && onlyWraps (params))
+        {
+            last = rampWrapped (static_cast<float> (phase * sampleRate), f[0], perSample,
+                                params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr,
+                                samples, numSamples);
+            phase = wrappedPhase ((last + f[numSamples - 1]) / sampleRate);
+            return;
+        }
 
         if (syncEnabled)
         {
@@ -112,6 +124,31 @@ VANTREL_VECTOR_CLONES float Phasor::accumulateScaled (float start, const float* 
     }
 
     return sum;
+}
+
+bool Phasor::onlyWraps (const PhasorParameters& params) const noexcept
+{
+    return phaseOffset == 0.0f && params.phaseModulation == nullptr && params.shapeAmount == nullptr;
+}
+
+VANTREL_VECTOR_CLONES float Phasor::rampWrapped (float start, float step, float perSample, const float* laneOffsets,
+                                                 float* samples, uint64_t numSamples) noexcept
+{
+    const auto count = static_cast<int32_t> (numSamples);
+
+    if (laneOffsets != nullptr)
+    {
+        for (int32_t k = 0; k < count; ++k)
+            samples[k] =
+                fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample + laneOffsets[k]);
+    }
+    else
+    {
+        for (int32_t k = 0; k < count; ++k)
+            samples[k] = fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample);
+    }
+
+    return start + static_cast<float> (count - 1) * step;
 }
 
 void Phasor::processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource,

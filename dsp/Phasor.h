@@ -26,6 +26,16 @@ private:
     */
     float accumulateScaled (float start, const float* frequencies, bool frequencyIsConstant, float perSample,
                             float* samples, uint64_t numSamples) noexcept;
+    /** Whether finishPhase would only add the lane's phase offsets and wrap: no constant offset, phase
+        modulation or bend.
+    */
+    bool onlyWraps (const PhasorParameters& params) const noexcept;
+    /** The ramp of a steady frequency from `start` (in Hz × samples), scaled by perSample, plus the
+        lane's offsets when given, wrapped with frac, into samples: the bits of accumulateScaled and
+        finishPhase in turn. Returns the ramp's last unscaled value.
+    */
+    float rampWrapped (float start, float step, float perSample, const float* laneOffsets, float* samples,
+                       uint64_t numSamples) noexcept;
     void processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource, uint64_t channel,
                         uint64_t numSamples) noexcept;
 };

@@ -26,16 +26,6 @@ inline void forEachPair (const float* a, const float* b, float* dst, uint64_t n,
         dst[i] = f (a[i], b[i]);
 }
 
-// Toward zero through an integer conversion, which vectorises. From 2^23 on every float is whole
-// already, and NaN and the infinities pass through unchanged; those never reach the conversion.
-inline float truncate (float x) noexcept
-{
-    constexpr float allWhole = 8388608.0f;
-    const bool small = std::fabs (x) < allWhole;
-    const float convertible = small ? x : 0.0f;
-    const float whole = static_cast<float> (static_cast<int32_t> (convertible));
-    return fastmath::detail::select (small, whole, x);
-}
 /** dst[i] = f (src[i]) for a costly f: a buffer of one value (a held parameter, a steady pitch)
     takes a single evaluation, which gives the same bits as one per sample.
 */
@@ -240,27 +230,22 @@ VANTREL_VECTOR_CLONES void sqrt (const float* src, float* dst, uint64_t n) noexc
 
 VANTREL_VECTOR_CLONES void trunc (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, truncate);
+    forEach (src, dst, n, fastmath::truncate);
 }
-
-namespace
-{
-inline float fractionalPart (float x) noexcept { return x - truncate (x); }
-} // namespace
 
 VANTREL_VECTOR_CLONES void frac (const float* src, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, fractionalPart);
+    forEach (src, dst, n, fastmath::fractionalPart);
 }
 
 VANTREL_VECTOR_CLONES void addFrac (const float* a, const float* b, float* dst, uint64_t n) noexcept
 {
-    forEachPair (a, b, dst, n, [] (float x, float y) { return fractionalPart (x + y); });
+    forEachPair (a, b, dst, n, [] (float x, float y) { return fastmath::fractionalPart (x + y); });
 }
 
 VANTREL_VECTOR_CLONES void addConstantFrac (const float* src, float k, float* dst, uint64_t n) noexcept
 {
-    forEach (src, dst, n, [k] (float x) { return fractionalPart (x + k); });
+    forEach (src, dst, n, [k] (float x) { return fastmath::fractionalPart (x + k); });
 }
 
 VANTREL_VECTOR_CLONES void exp (const float* src, float* dst, uint64_t n) noexcept
