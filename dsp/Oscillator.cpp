@@ -2,6 +2,7 @@
 
 #include "dsp/BandLimitedTable.h"
 #include "dsp/BlockHelpers.h"
+#include "dsp/FastMath.h"
 #include "dsp/Noise.h"
 #include "dsp/PhaseCurver.h"
 #include "dsp/Phasor.h"
@@ -30,10 +31,30 @@ inline float lagOfBreakpoint (float breakpoint) noexcept
     return 1.0f - low;
 }
 
-VANTREL_VECTOR_CLONES void lagsOfBreakpoints (const float* breakpoints, float* lags, uint64_t n) noexcept
+/** The square's offset phase, frac (phase + offset), and the phase of its second saw, frac (that + lag),
+    in one pass: the bits of the two additions with frac in turn. `phase` may be `offsetPhase`.
+*/
+VANTREL_VECTOR_CLONES void offsetAndLag (const float* phase, float offset, float lag, float* offsetPhase, float* lagged,
+                                         uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
-        lags[i] = lagOfBreakpoint (breakpoints[i]);
+    {
+        const float x = fastmath::fractionalPart (phase[i] + offset);
+        offsetPhase[i] = x;
+        lagged[i] = fastmath::fractionalPart (x + lag);
+    }
+}
+
+/** As offsetAndLag, with each sample's lag taken from its pulse-width breakpoint. */
+VANTREL_VECTOR_CLONES void offsetAndLags (const float* phase, float offset, const float* breakpoints,
+                                          float* offsetPhase, float* lagged, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float x = fastmath::fractionalPart (phase[i] + offset);
+        offsetPhase[i] = x;
+        lagged[i] = fastmath::fractionalPart (x + lagOfBreakpoint (breakpoints[i]));
+    }
 }
 
 bool readsTables (Oscillator::Waveform waveform)
@@ -106,6 +127,19 @@ void Oscillator::reset()
 void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
                           const OscillatorParameters& params) noexcept
 {
+    render (samples, samples, numSamples, channel, params);
+}
+
+void Oscillator::draw (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+                       const OscillatorParameters& params) noexcept
+{
+    assert (params.phaseIsInput);
+    render (phase, samples, numSamples, channel, params);
+}
+
+void Oscillator::render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+                         const OscillatorParameters& params) noexcept
+{
     if (numSamples == 0)
         return;
 
@@ -115,12 +149,36 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
         phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
         phasorParams.frequency = params.frequency;
         phasor->process (samples, numSamples, channel, phasorParams);
+        phase = samples;
     }
 
     const float offset = waveformOffsets[static_cast<size_t> (waveform)];
 
+    // The band-limited square offsets its phase as it finds its second saw's, and an unshaped sine or
+    // cosine scales it as it reads it; the other waveforms work on the phase in place.
+    if (bandLimited && waveform == Waveform::square && shapeMode != ShapeMode::phaseBend)
+    {
+        renderBandLimitedSquare (phase, offset, samples, numSamples, rowStartsFor (params, numSamples),
+                                 shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
+        return;
+    }
+
+    if (shapeMode == ShapeMode::none && (waveform == Waveform::cosine || waveform == Waveform::sine))
+    {
+        vec::multiplyConstant (phase, twoPi, samples, numSamples);
+
+        if (waveform == Waveform::cosine)
+            vec::cos (samples, samples, numSamples);
+        else
+            vec::sin (samples, samples, numSamples);
+
+        return;
+    }
+
     if (offset > 0.0f)
-        vec::addConstantFrac (samples, offset, samples, numSamples);
+        vec::addConstantFrac (phase, offset, samples, numSamples);
+    else if (phase != samples && ! (waveform == Waveform::noise && shapeMode == ShapeMode::none))
+        vec::copy (phase, samples, numSamples); // noise overwrites it, and only a shape reads it first
 
     switch (shapeMode)
     {
@@ -176,8 +234,11 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
 
         case Waveform::square:
             if (bandLimited)
-                renderBandLimitedSquare (samples, numSamples, rowStartsFor (params, numSamples),
-                                         shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
+            {
+                // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
+                vec::addConstantFrac (samples, 0.5f, halfCycleAhead.data, numSamples);
+                subtractSaws (samples, numSamples, rowStartsFor (params, numSamples));
+            }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
             break;
@@ -264,22 +325,27 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
 
-void Oscillator::renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts,
-                                          const ControlValue* pulseWidth) noexcept
+void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
+                                          const float* starts, const ControlValue* pulseWidth) noexcept
 {
     float* ahead = halfCycleAhead.data;
 
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
         const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        vec::addConstantFrac (samples, lag, ahead, numSamples);
+        offsetAndLag (phase, offset, lag, samples, ahead, numSamples);
     }
     else
     {
-        lagsOfBreakpoints (pulseWidth->samples, pulseLags.data, numSamples);
-        vec::addFrac (samples, pulseLags.data, ahead, numSamples);
+        offsetAndLags (phase, offset, pulseWidth->samples, samples, ahead, numSamples);
     }
 
+    subtractSaws (samples, numSamples, starts);
+}
+
+void Oscillator::subtractSaws (float* samples, uint64_t numSamples, const float* starts) noexcept
+{
+    float* ahead = halfCycleAhead.data;
     readTable (ahead, numSamples, starts, sawTable);
     readTable (samples, numSamples, starts, sawTable);
     vec::subtract (ahead, samples, samples, numSamples);

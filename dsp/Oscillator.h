@@ -68,6 +68,12 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const OscillatorParameters& params) noexcept override;
 
+    /** As `process` for an oscillator driven with `phaseIsInput`, reading the phase from `phase` and
+        writing the waveform to `samples` (which may be the same buffer).
+    */
+    void draw (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+               const OscillatorParameters& params) noexcept;
+
     /** Moves lane `channel` on by numSamples as `process` would, for an owner that discards the
         output: the noise sequence runs on without drawing. An oscillator that keeps other state (its
         own phasor, a phase-bend shaper) renders into `scratch`, from `phase` when the phase is input.
@@ -92,11 +98,15 @@ public:
 private:
     const float* rowStartsFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
     void readTable (float* samples, uint64_t numSamples, const float* starts, const float* table) noexcept;
-    /** The table saw a lag behind minus the table saw: the square's half cycle, or the lag of each
-        sample's pulse width when one is given.
+    void render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+                 const OscillatorParameters& params) noexcept;
+    /** The table saw a lag behind minus the table saw, on the phase offset by `offset` (written to
+        samples): the square's half cycle, or the lag of each sample's pulse width when one is given.
     */
-    void renderBandLimitedSquare (float* samples, uint64_t numSamples, const float* starts,
-                                  const ControlValue* pulseWidth) noexcept;
+    void renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
+                                  const float* starts, const ControlValue* pulseWidth) noexcept;
+    /** The table saw at the phase in halfCycleAhead minus the table saw at the phase in samples. */
+    void subtractSaws (float* samples, uint64_t numSamples, const float* starts) noexcept;
 
     /** Phase offsets added before shaping, by waveform: only the square is offset. */
     static constexpr std::array<float, 7> waveformOffsets { 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f };
@@ -116,7 +126,6 @@ private:
     ScratchBuffer rowStarts;
     ScratchBuffer positions;
     ScratchBuffer halfCycleAhead;
-    ScratchBuffer pulseLags;
 };
 
 } // namespace QuorinDSP

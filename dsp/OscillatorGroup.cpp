@@ -12,8 +12,14 @@ OscillatorGroup<Params>::OscillatorGroup (std::vector<OscillatorMemberKind> kind
 {
     members.reserve (memberKinds.size());
 
+    readersBefore.reserve (memberKinds.size() + 1);
+    readersBefore.push_back (0);
+
     for (const auto& memberKind : memberKinds)
+    {
         members.push_back (std::make_unique<Oscillator> (memberKind.waveform, memberKind.shapeMode, bandLimited));
+        readersBefore.push_back (readersBefore.back() + (members.back()->readsTable() ? 1 : 0));
+    }
 }
 
 template <typename Params>
@@ -59,16 +65,6 @@ OscillatorParameters OscillatorGroup<Params>::startBlock (float* samples, float*
 }
 
 template <typename Params>
-size_t OscillatorGroup<Params>::tableReaders (size_t first, size_t last) const noexcept
-{
-    size_t readers = 0;
-    for (size_t k = first; k <= last && k < members.size(); ++k)
-        readers += members[k]->readsTable() ? 1 : 0;
-
-    return readers;
-}
-
-template <typename Params>
 void OscillatorGroup<Params>::shareRowStarts (OscillatorParameters& memberParams, size_t readers,
                                               uint64_t numSamples) noexcept
 {
@@ -84,8 +80,7 @@ const float* OscillatorGroup<Params>::drawMember (size_t k, const float* phase, 
                                                   const OscillatorParameters& memberParams,
                                                   uint64_t numSamples) noexcept
 {
-    vec::copy (phase, scratch, numSamples);
-    members[k]->process (scratch, numSamples, channel, memberParams);
+    members[k]->draw (phase, scratch, numSamples, channel, memberParams);
     return scratch;
 }
 

@@ -5,6 +5,7 @@
 #include "dsp/ProcessBlock.h"
 #include "dsp/ScratchBuffer.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,7 +57,11 @@ protected:
                                      const Params& params) noexcept;
 
     /** How many of the members first … last read the band-limited tables. */
-    size_t tableReaders (size_t first, size_t last) const noexcept;
+    size_t tableReaders (size_t first, size_t last) const noexcept
+    {
+        const size_t end = std::min (last + 1, members.size());
+        return first < end ? readersBefore[end] - readersBefore[first] : 0;
+    }
 
     /** With two or more table readers among the members drawn, finds their table rows once and hands
         them to every member in `memberParams`.
@@ -71,6 +76,8 @@ protected:
     ScratchBuffer rowStarts;
     std::unique_ptr<Phasor> phasor;
     std::vector<std::unique_ptr<Oscillator>> members; // destroyed before the phasor
+    /** readersBefore[k]: how many of the members before member k read the tables. */
+    std::vector<size_t> readersBefore;
 };
 
 extern template class OscillatorGroup<OscillatorBankParameters>;

@@ -22,8 +22,12 @@ bool PhaseCurver::holdsBreakpoint (const ControlValue& breakpoint, uint64_t numS
     if (! breakpoint.isModulated)
         return true;
 
-    // One bit pattern throughout (not NaN) has its minimum equal to its maximum: one cheap scan.
+    // Ends that differ (a sweep) decide at once; one bit pattern throughout (not NaN) has its
+    // minimum equal to its maximum: one cheap scan.
     const float* b = breakpoint.samples;
+    if (b[0] < b[numSamples - 1] || b[0] > b[numSamples - 1])
+        return false;
+
     return (! std::isnan (b[0]) && (breakpoint.holds || vec::holdsOneValue (b, numSamples))) ||
            vec::findMin (b, numSamples) == vec::findMax (b, numSamples);
 }
