@@ -31,6 +31,14 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
         weight[i] = std::min (1.0f - std::clamp (distance, 0.0f, 1.0f), std::clamp (distance + 1.0f, 0.0f, 1.0f));
     }
 }
+/** member × weight + 0 into dst: the bits of adding the first weighted member to a cleared output,
+    where −0 becomes +0, without clearing it first.
+*/
+VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = member[i] * weight[i] + 0.0f;
+}
 } // namespace
 
 MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind> kinds, bool bandLimited)
@@ -46,13 +54,23 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     if (numSamples == 0)
         return;
 
-    auto memberParams = startBlock (samples, phaseBuffer.data, numSamples, channel, params);
+    auto memberParams = startBlock (phaseBuffer.data, numSamples, channel, params);
 
     if (members.empty())
+    {
+        vec::zero (samples, numSamples);
         return;
+    }
 
     if (! holdsLastPosition (params.position, numSamples))
         findMemberWeights (numSamples);
+
+    // The first member drawn writes the output, so no member drawn must leave it silent.
+    if (lowest > highest)
+    {
+        vec::zero (samples, numSamples);
+        return;
+    }
 
     if (positionWarp)
         memberParams.shape = { 0.0f, warpBuffer.data, true };
@@ -62,7 +80,11 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     for (size_t v = lowest; v <= highest; ++v)
     {
         const float* member = drawMember (v, phaseBuffer.data, memberBuffer.data, channel, memberParams, numSamples);
-        multiplyAdd (member, weightBuffers[v].data, samples, samples, numSamples);
+
+        if (v == lowest)
+            weightedOntoZero (member, weightBuffers[v].data, samples, numSamples);
+        else
+            multiplyAdd (member, weightBuffers[v].data, samples, samples, numSamples);
     }
 }
 
@@ -127,7 +149,7 @@ void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,
     if (membersKeepState)
         process (unusedOutput.data, numSamples, channel, params);
     else if (numSamples > 0)
-        startBlock (unusedOutput.data, phaseBuffer.data, numSamples, channel, params);
+        startBlock (phaseBuffer.data, numSamples, channel, params);
 }
 
 } // namespace QuorinDSP

@@ -36,7 +36,8 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
     if (numSamples == 0)
         return;
 
-    auto memberParams = startBlock (samples, phaseBuffer.data, numSamples, channel, params);
+    vec::zero (samples, numSamples);
+    auto memberParams = startBlock (phaseBuffer.data, numSamples, channel, params);
 
     // A member held at the silent gain is left out, so only the drawn members count as table readers.
     size_t readers = 0;

@@ -46,11 +46,9 @@ void OscillatorGroup<Params>::reset()
 }
 
 template <typename Params>
-OscillatorParameters OscillatorGroup<Params>::startBlock (float* samples, float* phase, uint64_t numSamples,
-                                                          uint64_t channel, const Params& params) noexcept
+OscillatorParameters OscillatorGroup<Params>::startBlock (float* phase, uint64_t numSamples, uint64_t channel,
+                                                          const Params& params) noexcept
 {
-    vec::zero (samples, numSamples);
-
     PhasorParameters phasorParams;
     phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
     phasorParams.frequency = params.frequency;

@@ -50,10 +50,10 @@ public:
 protected:
     OscillatorGroup (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
-    /** The common start of a group's block: clears the output, writes the lane's shared phase into
-        `phase` and returns the record that drives every member on that phase.
+    /** The common start of a group's block: writes the lane's shared phase into `phase` and returns
+        the record that drives every member on that phase.
     */
-    OscillatorParameters startBlock (float* samples, float* phase, uint64_t numSamples, uint64_t channel,
+    OscillatorParameters startBlock (float* phase, uint64_t numSamples, uint64_t channel,
                                      const Params& params) noexcept;
 
     /** How many of the members first … last read the band-limited tables. */
