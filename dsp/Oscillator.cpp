@@ -130,13 +130,6 @@ void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
     render (samples, samples, numSamples, channel, params);
 }
 
-void Oscillator::draw (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
-                       const OscillatorParameters& params) noexcept
-{
-    assert (params.phaseIsInput);
-    render (phase, samples, numSamples, channel, params);
-}
-
 void Oscillator::render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
                          const OscillatorParameters& params) noexcept
 {

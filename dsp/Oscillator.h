@@ -5,6 +5,7 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
 
@@ -72,7 +73,11 @@ public:
         writing the waveform to `samples` (which may be the same buffer).
     */
     void draw (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
-               const OscillatorParameters& params) noexcept;
+               const OscillatorParameters& params) noexcept
+    {
+        assert (params.phaseIsInput);
+        render (phase, samples, numSamples, channel, params);
+    }
 
     /** Moves lane `channel` on by numSamples as `process` would, for an owner that discards the
         output: the noise sequence runs on without drawing. An oscillator that keeps other state (its

@@ -1,7 +1,6 @@
 #include "dsp/OscillatorGroup.h"
 
 #include "dsp/Phasor.h"
-#include "dsp/VectorOps.h"
 
 namespace QuorinDSP
 {
@@ -60,26 +59,6 @@ OscillatorParameters OscillatorGroup<Params>::startBlock (float* phase, uint64_t
     memberParams.channelPhaseOffsets = params.channelPhaseOffsets;
     memberParams.phaseIsInput = true;
     return memberParams;
-}
-
-template <typename Params>
-void OscillatorGroup<Params>::shareRowStarts (OscillatorParameters& memberParams, size_t readers,
-                                              uint64_t numSamples) noexcept
-{
-    if (readers < 2)
-        return;
-
-    Oscillator::findRowStarts (memberParams.frequency, rowStarts.data, numSamples);
-    memberParams.rowStarts = rowStarts.data;
-}
-
-template <typename Params>
-const float* OscillatorGroup<Params>::drawMember (size_t k, const float* phase, float* scratch, uint64_t channel,
-                                                  const OscillatorParameters& memberParams,
-                                                  uint64_t numSamples) noexcept
-{
-    members[k]->draw (phase, scratch, numSamples, channel, memberParams);
-    return scratch;
 }
 
 template class OscillatorGroup<OscillatorBankParameters>;

@@ -66,11 +66,22 @@ protected:
     /** With two or more table readers among the members drawn, finds their table rows once and hands
         them to every member in `memberParams`.
     */
-    void shareRowStarts (OscillatorParameters& memberParams, size_t readers, uint64_t numSamples) noexcept;
+    void shareRowStarts (OscillatorParameters& memberParams, size_t readers, uint64_t numSamples) noexcept
+    {
+        if (readers < 2)
+            return;
+
+        Oscillator::findRowStarts (memberParams.frequency, rowStarts.data, numSamples);
+        memberParams.rowStarts = rowStarts.data;
+    }
 
     /** Member k's waveform on the shared phase, drawn into `scratch`. */
     const float* drawMember (size_t k, const float* phase, float* scratch, uint64_t channel,
-                             const OscillatorParameters& memberParams, uint64_t numSamples) noexcept;
+                             const OscillatorParameters& memberParams, uint64_t numSamples) noexcept
+    {
+        members[k]->draw (phase, scratch, numSamples, channel, memberParams);
+        return scratch;
+    }
 
     std::vector<OscillatorMemberKind> memberKinds;
     ScratchBuffer rowStarts;
