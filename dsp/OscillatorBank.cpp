@@ -54,9 +54,11 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
 
     for (size_t k = 0; k < members.size(); ++k)
     {
+        // A member left out moves on only if it keeps state of its own; the others follow the phase.
         if (! memberDrawn[k])
         {
-            members[k]->advance (phaseBuffer.data, memberBuffer.data, numSamples, channel, memberParams);
+            if (memberKinds[k].keepsState())
+                members[k]->advance (phaseBuffer.data, memberBuffer.data, numSamples, channel, memberParams);
             continue;
         }
 
