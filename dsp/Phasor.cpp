@@ -55,13 +55,29 @@ void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, con
         float* w = work.data;
         float last = 0.0f;
 
-        // A steady frequency with nothing to add but the lane's offsets is ramped, offset and wrapped
-        // in one pass, as the ramp and finishPhase would do it in turn.
-        if (! syncEnabled && frequencyIsConstant && onlyWraps (params))
+        // With nothing to add but the lane's offsets, the phase is wrapped here as finishPhase would:
+        // a steady frequency is ramped, offset and wrapped in one pass; a moving one is summed first
+        // (a running sum, which does not vectorise) and offset and wrapped in a second.
+        if (! syncEnabled && onlyWraps (params))
         {
-            last = rampWrapped (static_cast<float> (phase * sampleRate), f[0], perSample,
-                                params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr,
-                                samples, numSamples);
+            const float start = static_cast<float> (phase * sampleRate);
+            const float* laneOffsets =
+                params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr;
+
+            if (frequencyIsConstant)
+            {
+                last = rampWrapped (start, f[0], perSample, laneOffsets, samples, numSamples);
+            }
+            else
+            {
+                last = accumulateScaled (start, f, false, perSample, samples, numSamples);
+
+                if (laneOffsets != nullptr)
+                    vec::addFrac (samples, laneOffsets, samples, numSamples);
+                else
+                    vec::frac (samples, samples, numSamples);
+            }
+
             phase = wrappedPhase ((last + f[numSamples - 1]) / sampleRate);
             return;
         }
