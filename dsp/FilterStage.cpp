@@ -38,7 +38,7 @@ void FilterStage::settleStagesOnNextInput (int32_t firstStage) noexcept
 void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel,
                            const FilterStageParameters& params) noexcept
 {
-    if (! enabled || numSamples == 0)
+    if ((! enabled && ! params.evenWhenDisabled) || numSamples == 0)
         return;
 
     float* cutoff = work.data;

@@ -18,6 +18,11 @@ struct FilterStageParameters
 
     /** Copy the combined cutoff back into cutoffNotes (always done on the last lane). */
     bool writeBack = false;
+
+    /** Filter even while the stage is disabled: for an owner that keeps the stage following its
+        signal while it is not heard.
+    */
+    bool evenWhenDisabled = false;
 };
 
 /** The voice's filter as a whole: cutoff (note domain) plus a per-sample offset, smoothed by a
@@ -39,20 +44,22 @@ public:
     FilterStage (const FilterStage&) = delete;
     FilterStage& operator= (const FilterStage&) = delete;
 
-    /** Filters numSamples audio samples of lane `channel` in place; does nothing while disabled. */
+    /** Filters numSamples audio samples of lane `channel` in place; does nothing while disabled,
+        unless the call asks to.
+    */
     void process (float* samples, uint64_t numSamples, uint64_t channel, const FilterStageParameters& params) noexcept;
 
     /** Makes the cutoff smoother of every lane start from the cutoff of its next call instead of
         sweeping there from whatever it held (a cutoff from before the stage was switched off, or
         silence after `prepare`). A sweep across the audio band with the main filter's delay line
-        carried over can ring far louder than the signal. The owner calls it when it switches the
-        stage on and after preparing the filters; construction does it too.
+        carried over can ring far louder than the signal. The owner calls it after preparing the
+        filters; construction does it too.
     */
     void restartSmoothing() noexcept;
 
     /** Makes the main filter of every lane start its next call from where that call's first input
         would have left it had it long been held, instead of from what its delay lines hold (silence
-        after a reset, or a signal from before it was switched off, retyped or given another stage).
+        after a reset, or a signal from before it was retyped or given another stage).
         An empty filter switched in under a sounding note puts out silence first and then leaps to
         the signal.
     */

@@ -549,24 +549,50 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     mixEase.process (mix.data, n, switchMoved, easeLength);
     vec::multiply (mix.data, ampEnvelopeOut.data, out, n);
 
-    if (filterStage.enabled)
+    // Switched off, the saturation and the filter still run, on a copy of the signal that is then
+    // dropped, so that switched on they go on from where the signal has left them. Any other state
+    // rings against the samples that follow: under a resonant low-pass or high-pass far from the
+    // note, tens of decibels above what either setting plays. A switch fades from one signal to
+    // the other, so that what is heard never exceeds the louder of the two.
+    const bool heard = filterStage.enabled;
+    const float shareGoal = heard ? 1.0f : 0.0f;
+    if (! outputEase.sounded)
+        filterShare = shareGoal;
+    const bool fading = filterShare != shareGoal;
+    float* const filtered = heard && ! fading ? out : filterShadow.data;
+    if (filtered != out)
+        vec::copy (out, filtered, n);
+
+    driveGain.process (filtered, n, { parameterControl (ids::preFilterDrive) });
+    vec::tanh (filtered, filtered, n);
+    saturationDcBlocker.process (filtered, n, laneOffset);
+
+    float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
+    if (cutoff == nullptr || ! heard)
     {
-        driveGain.process (out, n, { parameterControl (ids::preFilterDrive) });
-        vec::tanh (out, out, n);
-        saturationDcBlocker.process (out, n, laneOffset);
-
-        float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
-        if (cutoff == nullptr)
-        {
-            // The stage writes its combined cutoff back; never into the shared zero buffer.
+        // The stage writes its combined cutoff back: never into the shared zero buffer, and not
+        // for the kernel to publish while the filter is off.
+        if (cutoff != nullptr)
+            vec::copy (cutoff, cutoffFallback.data, n);
+        else
             vec::zero (cutoffFallback.data, n);
-            cutoff = cutoffFallback.data;
-        }
+        cutoff = cutoffFallback.data;
+    }
 
-        FilterStageParameters filterParameters;
-        filterParameters.cutoffNotes = cutoff;
-        filterParameters.resonance = parameterBuffer (ids::filterResonance);
-        filterStage.process (out, n, laneOffset, filterParameters);
+    FilterStageParameters filterParameters;
+    filterParameters.cutoffNotes = cutoff;
+    filterParameters.resonance = parameterBuffer (ids::filterResonance);
+    filterParameters.evenWhenDisabled = true;
+    filterStage.process (filtered, n, laneOffset, filterParameters);
+
+    if (fading)
+    {
+        const float step = 1.0f / static_cast<float> (std::max<uint64_t> (easeLength, 1));
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            filterShare = heard ? std::min (filterShare + step, 1.0f) : std::max (filterShare - step, 0.0f);
+            out[i] += filterShare * (filtered[i] - out[i]);
+        }
     }
 
     outputEase.process (out, n, switchMoved, easeLength);

@@ -70,10 +70,11 @@ public:
     /** Links the voice's own destination lists to its buffers. */
     void bindDestinations();
 
-    /** A switch moved (the filter, its type or stages, the unison count, a choice or destination,
-        or a preset load) while the voice may be sounding: the next block starts where the last one
+    /** A switch moved (the filter's type or stages, the unison count, a choice or destination, or
+        a preset load) while the voice may be sounding: the next block starts where the last one
         ended, and the step the switch made fades out over switchEaseSeconds, so that it does not
-        click. Notes and envelopes are not eased: an attack or release of 0 ms stays as sharp.
+        click. Notes and envelopes are not eased: an attack or release of 0 ms stays as sharp. The
+        filter's own on and off switch needs none: the voice fades between its two signals.
     */
     void easeSwitch() noexcept { switchMoved = true; }
 
@@ -203,6 +204,9 @@ private:
     ScratchBuffer fmFrequency;
     ScratchBuffer cutoffFallback;
 
+    /** The copy of the signal that the saturation and the filter follow while the filter is off. */
+    ScratchBuffer filterShadow;
+
     /** Fades out the step a switch made in a signal of the voice: the signal's first sample after
         the switch is moved to where its last one before ended, and the difference fades out.
     */
@@ -225,6 +229,11 @@ private:
     */
     SwitchEase mixEase;
     SwitchEase outputEase;
+
+    /** How much of the filtered signal the voice puts out: it moves to 1 when the filter is switched
+        on and to 0 when it is switched off, over switchEaseSeconds, while the voice sounds.
+    */
+    float filterShare = 1.0f;
 
     /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
     std::vector<float*> osc1PhaseOffsets;

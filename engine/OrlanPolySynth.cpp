@@ -140,13 +140,9 @@ void OrlanPolySynth::setParameter (int id, float value)
                 voice.ampVelocityLevel = value;
                 break;
             case filterState:
-                if (setting != 0 && ! voice.filterStage.enabled)
-                {
-                    voice.filterStage.restartSmoothing();
-                    voice.filterStage.settleOnNextInput();
-                }
+                // The voice fades between its filtered and its unfiltered signal by itself.
                 voice.filterStage.enabled = setting != 0;
-                break;
+                continue;
             case filterType:
                 setFilterType (voice, setting);
                 break;

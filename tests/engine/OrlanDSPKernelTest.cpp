@@ -785,6 +785,74 @@ TEST (OrlanDSPKernelTest, AddingTheSecondFilterSectionKeepsTheSoundingOne)
     }
 }
 
+TEST (OrlanDSPKernelTest, SwitchingTheFilterFadesBetweenTheTwoSignals)
+{
+    // A sounding note under a filter switched on or off wherever the waveform stands: what follows
+    // stays within what the voice plays before the switch and what it plays with the filter set so
+    // all along. A filter switched on used to start from its first input sample held as if it had
+    // always been there, and below the note a resonant double low-pass rang with that step 8 to
+    // 24 dB above both; switched off, the ease of the step rode up to 3.5 dB above them.
+    struct Case
+    {
+        const char* name;
+        float cutoff, resonance, drive, doubleFilter;
+    };
+    const std::vector<Case> cases {
+        { "resonant double low-pass far below the note", 30.0f, 24.0f, 0.0f, 1.0f },
+        { "driven resonant double low-pass below the note", 200.0f, 24.0f, 33.0f, 1.0f },
+        { "driven low-pass below the note", 200.0f, 0.0f, 33.0f, 0.0f },
+        { "low-pass above the note", 3000.0f, 0.0f, 0.0f, 1.0f },
+    };
+    constexpr double rate = 48000.0;
+    constexpr float largestRise = 1.19f; // 1.5 dB
+    const auto window = static_cast<size_t> (0.5 * rate);
+
+    for (const auto& c : cases)
+    {
+        for (const bool switchOn : { true, false })
+        {
+            for (uint64_t offset = 0; offset < 4; ++offset)
+            {
+                SCOPED_TRACE (testing::Message()
+                              << c.name << (switchOn ? ", on" : ", off") << " at sample " << offset * 37);
+                size_t switched = 0;
+                const auto render = [&] (bool filterAtFirst)
+                {
+                    KernelTestHost host (rate, 1);
+                    host.set ("Osc1SquareGain", -90.0f);
+                    host.set ("Osc1SawtoothGain", -3.0f);
+                    host.set ("FilterCutoff", c.cutoff);
+                    host.set ("FilterResonance", c.resonance);
+                    host.set ("PreFilterDrive", c.drive);
+                    host.set ("DoubleFilter", c.doubleFilter);
+                    host.set ("FilterState", filterAtFirst ? 1.0f : 0.0f);
+                    host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512);
+                    host.render (512, { KernelTestHost::noteOn (72, 127, 0) });
+                    host.renderBlocks (static_cast<uint64_t> (0.5 * rate) + offset * 37, 512);
+                    switched = host.left.size();
+                    host.set ("FilterState", switchOn ? 1.0f : 0.0f);
+                    host.renderBlocks (window, 512);
+                    return host.left;
+                };
+                const auto peakOf = [] (const std::vector<float>& samples, size_t from, size_t to)
+                {
+                    float peak = 0.0f;
+                    for (auto i = from; i < to; ++i)
+                        peak = std::max (peak, std::abs (samples[i]));
+                    return peak;
+                };
+                const auto eased = render (! switchOn);
+                const auto settled = render (switchOn);
+                const float before = peakOf (eased, switched - window / 2, switched);
+                const float after = peakOf (settled, switched, switched + window);
+                const float during = peakOf (eased, switched, switched + window);
+                EXPECT_LE (during, largestRise * std::max (before, after))
+                    << "before " << before << ", after " << after;
+            }
+        }
+    }
+}
+
 TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt)
 {
     // Only a sounding voice eases a switch: a note with a 0 ms attack that starts in the block a
