@@ -114,7 +114,6 @@ private:
     const float* triangleTable = nullptr;
 
     ScratchBuffer rowStarts;
-    ScratchBuffer positions;
     ScratchBuffer halfCycleAhead;
     ScratchBuffer pulseLags;
 };
