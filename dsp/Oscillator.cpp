@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <limits>
 
 namespace QuorinDSP
 {
@@ -255,10 +254,9 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
     // The position within the row and the row's start are kept apart: added in one float, a row far
     // into the table would leave the fraction only a few bits.
     constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
-    constexpr float lastInRow = rowLength - rowLength * std::numeric_limits<float>::epsilon() / 2.0f;
 
-    // In chunks: the indices and fractions in vector loops, then the reads.
-    constexpr uint64_t chunk = 64;
+    // In chunks: the indices and fractions in vector loops, then the reads (a few calls per block).
+    constexpr uint64_t chunk = 256;
     int32_t index[chunk];
     float fraction[chunk];
 
@@ -268,11 +266,11 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
         const float* phase = samples + start;
         const float* rowStart = starts + start;
 
-        // A phase outside 0 … 1 (or NaN) reads the row's first or last position, never another row.
+        // A phase outside 0 … 1 (or NaN) reads the row's start, as a phase of 0 or 1 does.
         for (uint64_t i = 0; i < count; ++i)
         {
             const float x = rowLength * phase[i];
-            const float inRow = x >= 0.0f ? (x < lastInRow ? x : lastInRow) : 0.0f;
+            const float inRow = x >= 0.0f && x < rowLength ? x : 0.0f;
             const auto whole = static_cast<int32_t> (inRow);
             index[i] = static_cast<int32_t> (rowStart[i]) + whole;
             fraction[i] = inRow - static_cast<float> (whole);
