@@ -156,3 +156,21 @@ static void BM_BandLimitedTableBuild (benchmark::State& state)
     }
 }
 BENCHMARK (BM_BandLimitedTableBuild)->Unit (benchmark::kMillisecond);
+
+/** The sums and stores alone, into storage written before: what the build costs beyond the first
+    touch of its memory.
+*/
+static void BM_BandLimitedTableBuildIntoWrittenStorage (benchmark::State& state)
+{
+    std::vector<float> saw (QuorinDSP::BandLimitedTable::numEntries);
+    std::vector<float> triangle (QuorinDSP::BandLimitedTable::numEntries);
+
+    for (auto _ : state)
+    {
+        QuorinDSP::BandLimitedTable::build (saw.data(), triangle.data());
+        benchmark::DoNotOptimize (saw.data());
+        benchmark::DoNotOptimize (triangle.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_BandLimitedTableBuildIntoWrittenStorage)->Unit (benchmark::kMillisecond);

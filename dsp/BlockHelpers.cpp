@@ -54,6 +54,30 @@ VANTREL_VECTOR_CLONES void multiplyAddScalar (const float* src, float k, const f
         dst[i] = src[i] * k + addend[i];
 }
 
+VANTREL_VECTOR_CLONES void interpolateAtIndices (const int32_t* index, const float* fraction, const float* table,
+                                                 float* dst, uint64_t n) noexcept
+{
+    // In chunks, so that everything but the two table reads runs in vector loops.
+    constexpr uint64_t chunk = 64;
+    float pairs[2 * chunk]; // the entries below and above each position, side by side
+
+    for (uint64_t start = 0; start < n; start += chunk)
+    {
+        const uint64_t count = n - start < chunk ? n - start : chunk;
+
+        // One 8-byte read fetches both neighbours.
+        for (uint64_t i = 0; i < count; ++i)
+            std::memcpy (pairs + 2 * i, table + index[start + i], 2 * sizeof (float));
+
+        // The first product and the sum in double, the second product in single precision.
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const float f = fraction[start + i];
+            dst[start + i] = static_cast<float> (pairs[2 * i] * (1.0 - f) + f * pairs[2 * i + 1]);
+        }
+    }
+}
+
 VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const float* table, uint64_t tableSize,
                                                float* dst, uint64_t n) noexcept
 {
@@ -69,11 +93,11 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
         const float final = table[lastIndex];
 
         // In chunks, so that everything but the two table reads runs in vector loops: indices and
-        // fractions, then the reads, then the interpolation.
+        // fractions, then the reads and the interpolation.
         constexpr uint64_t chunk = 64;
         int32_t index[chunk];
         float fraction[chunk];
-        float pairs[2 * chunk]; // the entries below and above each position, side by side
+        float interpolated[chunk];
 
         for (uint64_t start = 0; start < n; start += chunk)
         {
@@ -90,30 +114,19 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
                 fraction[i] = q - static_cast<float> (index[i]);
             }
 
-            // One 8-byte read fetches both neighbours.
-            for (uint64_t i = 0; i < count; ++i)
-                std::memcpy (pairs + 2 * i, table + index[i], 2 * sizeof (float));
-
-            // The first product and the sum in double, the second product in single precision.
-            const auto interpolate = [&pairs, &fraction] (uint64_t i)
-            {
-                const float f = fraction[i];
-                return static_cast<float> (pairs[2 * i] * (1.0 - f) + f * pairs[2 * i + 1]);
-            };
-
             // A chunk wholly inside the table (as an oscillator's always is) needs no selection.
             if (outside == 0)
             {
-                for (uint64_t i = 0; i < count; ++i)
-                    dst[start + i] = interpolate (i);
-
+                interpolateAtIndices (index, fraction, table, dst + start, count);
                 continue;
             }
+
+            interpolateAtIndices (index, fraction, table, interpolated, count);
 
             for (uint64_t i = 0; i < count; ++i)
             {
                 const bool inside = p[i] >= 0.0f && p[i] < last;
-                dst[start + i] = inside ? interpolate (i) : (p[i] < 0.0f ? first : final);
+                dst[start + i] = inside ? interpolated[i] : (p[i] < 0.0f ? first : final);
             }
         }
         return;

@@ -31,6 +31,12 @@ void scaledExp (const float* src, float scale, float factor, float* dst, uint64_
 void interpolatedLookup (const float* positions, const float* table, uint64_t tableSize, float* dst,
                          uint64_t n) noexcept;
 
+/** dst[i] = table[index[i]] and table[index[i] + 1] interpolated linearly by fraction[i] (the read of
+    interpolatedLookup once the indices are found). Both entries of every index must lie in the table.
+*/
+void interpolateAtIndices (const int32_t* index, const float* fraction, const float* table, float* dst,
+                           uint64_t n) noexcept;
+
 /** A two-level signal: values below threshold become −amplitude, then values above threshold (plus
     the smallest normal float) become +amplitude. A value equal to the threshold keeps its value.
 */

@@ -280,12 +280,10 @@ const float* Oscillator::rowStartsFor (const OscillatorParameters& params, uint6
 VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& frequency, float* starts,
                                                       uint64_t numSamples) noexcept
 {
-    constexpr auto rowLength = static_cast<int32_t> (BandLimitedTable::rowLength);
-
-    // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the next row's
-    // first entry, which is 0 in every row.
+    // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the two entries
+    // that repeat the row's first two after its cycle.
     const auto rowStart = [] (float hz)
-    { return static_cast<float> (BandLimitedTable::rowForFrequency (hz) * rowLength + 1); };
+    { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz)) + 1); };
 
     if (! frequency.isModulated)
     {
@@ -307,13 +305,33 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
 VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSamples, const float* starts,
                                                   const float* table) noexcept
 {
+    // The position within the row and the row's start are kept apart: added in one float, a row far
+    // into the table would leave the fraction only a few bits.
     constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
-    float* position = positions.data;
 
-    for (uint64_t i = 0; i < numSamples; ++i)
-        position[i] = starts[i] + rowLength * samples[i];
+    // In chunks: the indices and fractions in vector loops, then the reads (a few calls per block).
+    constexpr uint64_t chunk = 256;
+    int32_t index[chunk];
+    float fraction[chunk];
 
-    interpolatedLookup (position, table, BandLimitedTable::numEntries, samples, numSamples);
+    for (uint64_t start = 0; start < numSamples; start += chunk)
+    {
+        const uint64_t count = numSamples - start < chunk ? numSamples - start : chunk;
+        const float* phase = samples + start;
+        const float* rowStart = starts + start;
+
+        // A phase outside 0 … 1 (or NaN) reads the row's start, as a phase of 0 or 1 does.
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const float x = rowLength * phase[i];
+            const float inRow = x >= 0.0f && x < rowLength ? x : 0.0f;
+            const auto whole = static_cast<int32_t> (inRow);
+            index[i] = static_cast<int32_t> (rowStart[i]) + whole;
+            fraction[i] = inRow - static_cast<float> (whole);
+        }
+
+        interpolateAtIndices (index, fraction, table, samples + start, count);
+    }
 }
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }

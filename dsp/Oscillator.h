@@ -129,7 +129,6 @@ private:
     const float* triangleTable = nullptr;
 
     ScratchBuffer rowStarts;
-    ScratchBuffer positions;
     ScratchBuffer halfCycleAhead;
 };
 

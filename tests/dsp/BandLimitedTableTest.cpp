@@ -52,11 +52,11 @@ std::vector<double> directRow (Kind kind, uint64_t row)
     return sum;
 }
 
-testing::AssertionResult rowMatches (const float* table, uint64_t row, const std::vector<double>& expected)
+testing::AssertionResult rowMatches (const float* table, int32_t row, const std::vector<double>& expected)
 {
     for (uint64_t i = 0; i < expected.size(); ++i)
     {
-        const float actual = table[row * BandLimitedTable::rowLength + i];
+        const float actual = table[static_cast<uint64_t> (BandLimitedTable::rowOffset (row)) + i];
 
         if (std::abs (actual - expected[i]) > entryTolerance)
             return testing::AssertionFailure() << "entry " << i << " is " << actual << ", expected " << expected[i];
@@ -71,11 +71,11 @@ TEST (BandLimitedTableTest, RowsMatchTheirHarmonicSums)
     struct Case
     {
         Kind kind;
-        uint64_t row;
+        int32_t row; // only even rows are stored
     };
-    constexpr std::array cases { Case { Kind::saw, 1 },        Case { Kind::saw, 2 },       Case { Kind::saw, 37 },
-                                 Case { Kind::saw, 734 },      Case { Kind::triangle, 1 },  Case { Kind::triangle, 4 },
-                                 Case { Kind::triangle, 101 }, Case { Kind::triangle, 734 } };
+    constexpr std::array cases { Case { Kind::saw, 2 },        Case { Kind::saw, 4 },       Case { Kind::saw, 38 },
+                                 Case { Kind::saw, 734 },      Case { Kind::triangle, 2 },  Case { Kind::triangle, 4 },
+                                 Case { Kind::triangle, 102 }, Case { Kind::triangle, 734 } };
 
     for (const auto& c : cases)
     {
@@ -91,20 +91,17 @@ TEST (BandLimitedTableTest, EveryRowPeaksAtOneAndStartsAtZero)
         const float* table = tableOf (kind);
         EXPECT_TRUE (std::all_of (table, table + BandLimitedTable::rowLength, [] (float x) { return x == 0.0f; }));
 
-        for (uint64_t row = 1; row < BandLimitedTable::numRows; ++row)
+        for (int32_t row = 2; row < static_cast<int32_t> (BandLimitedTable::numRows); row += 2)
         {
             SCOPED_TRACE (row);
-            const float* start = table + row * BandLimitedTable::rowLength;
+            const float* start = table + BandLimitedTable::rowOffset (row);
             EXPECT_EQ (*std::max_element (start, start + BandLimitedTable::rowLength), 1.0f);
-
-            // The renderer's read just below a phase of 1 interpolates into the next row's first entry.
             EXPECT_EQ (start[0], 0.0f);
 
-            if (kind == Kind::triangle && row % 2 == 0)
-            {
-                const float* previous = start - BandLimitedTable::rowLength;
-                EXPECT_TRUE (std::equal (start, start + BandLimitedTable::rowLength, previous));
-            }
+            // The renderer reads one entry ahead: just below a phase of 1 it interpolates between the
+            // copies of the row's first two entries that follow its cycle.
+            EXPECT_EQ (start[BandLimitedTable::rowLength], start[0]);
+            EXPECT_EQ (start[BandLimitedTable::rowLength + 1], start[1]);
         }
     }
 }

@@ -325,13 +325,14 @@ TEST (OscillatorTest, BandLimitedReadsTheRowOfEachSamplesFrequency)
     {
         Waveform waveform;
         float frequencyHz;
-        uint64_t row;
-        uint64_t entry; // the phase is entry / 1024
+        int32_t row;
+        uint64_t entry; // the phase is entry / rowLength
     };
     constexpr std::array cases {
         Case { Waveform::saw, 20000.0f, 0, 100 },     Case { Waveform::saw, 11025.0f, 2, 100 },
         Case { Waveform::saw, 30.0f, 734, 5 },        Case { Waveform::saw, 441.0f, 50, 700 },
         Case { Waveform::triangle, 30.0f, 734, 256 }, Case { Waveform::triangle, 7350.0f, 2, 1000 },
+        Case { Waveform::saw, 30.0f, 734, 4095 }, // reads the copy of the last row's first entry
     };
 
     // All cases in one block: the row is chosen per sample.
@@ -358,10 +359,22 @@ TEST (OscillatorTest, BandLimitedReadsTheRowOfEachSamplesFrequency)
             isSaw ? QuorinDSP::kBandLimitedSawTable.data() : QuorinDSP::kBandLimitedTriangleTable.data();
 
         // The read is one table step ahead of the phase; whole steps need no interpolation.
-        EXPECT_EQ ((isSaw ? sawOut : triangleOut)[i], table[c.row * BandLimitedTable::rowLength + c.entry + 1]);
+        EXPECT_EQ ((isSaw ? sawOut : triangleOut)[i],
+                   table[static_cast<uint64_t> (BandLimitedTable::rowOffset (c.row)) + c.entry + 1]);
     }
 
     EXPECT_EQ (sawOut[0], 0.0f); // 20000 Hz has no room for a harmonic below 22050 Hz
+
+    // Half a step before the end of the cycle the read ahead interpolates towards the row's own
+    // second entry, in the last row as in any other.
+    constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
+    for (const float frequencyHz : { 30.0f, 441.0f })
+    {
+        SCOPED_TRACE (testing::Message() << frequencyHz << " Hz, end of the cycle");
+        const float* row = QuorinDSP::kBandLimitedSawTable.data() +
+                           BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (frequencyHz));
+        EXPECT_FLOAT_EQ (renderPhases (saw, { (rowLength - 0.5f) / rowLength }, { frequencyHz })[0], 0.5f * row[1]);
+    }
 }
 
 TEST (OscillatorTest, BandLimitedShapesFollowTheirPlainCounterparts)
@@ -386,8 +399,8 @@ TEST (OscillatorTest, BandLimitedShapesFollowTheirPlainCounterparts)
     const auto plainSquare = renderPhases (Waveform::square, false, phases, lowHz);
     const auto tableSquare = renderPhases (Waveform::square, true, phases, lowHz);
 
-    // The 1/k² series of the triangle converges fast; the table read runs one of 1024 steps ahead,
-    // which moves the triangle (slope 4 per cycle) by up to 4 / 1024.
+    // The 1/k² series of the triangle converges fast; the table read runs one of rowLength steps
+    // ahead, which moves the triangle (slope 4 per cycle) by up to 4 / rowLength.
     constexpr float triangleTolerance = 5.0e-3f;
 
     for (int i = 0; i < numPhases; ++i)
@@ -422,8 +435,8 @@ TEST (OscillatorTest, BandLimitedSawHasNoPartialAbove22050Hz)
     // stays empty).
     constexpr std::array cases { Case { 96000.0, 96 }, Case { 44100.0, 98 } };
 
-    // Linear interpolation in the 1024-entry table leaves images far below this.
-    constexpr double emptyBinLevel = 1.0e-3;  // relative to the fundamental, −60 dB
+    // Linear interpolation in the rows of 4096 entries leaves images far below this.
+    constexpr double emptyBinLevel = 1.0e-4;  // relative to the fundamental, −80 dB
     constexpr double partialTolerance = 0.02; // a partial's deviation from the 1/k of the ideal saw
 
     for (const auto& c : cases)
@@ -466,12 +479,17 @@ TEST (OscillatorTest, BandLimitedSawHasNoPartialAbove22050Hz)
     }
 }
 
-/** The magnitude spectrum of one exact period of `cycles` cycles of the band-limited pulse in 4096
-    samples at 44.1 kHz, from the phases themselves.
+/** A prime number of samples: one exact period of any number of cycles, whose phases fall between
+    the tables' entries at every fraction of a step.
+*/
+constexpr size_t exactPeriodLength = 4093;
+
+/** The magnitude spectrum of one exact period of `cycles` cycles of the band-limited pulse in
+    exactPeriodLength samples at 44.1 kHz, from the phases themselves.
 */
 std::vector<double> pulseSpectrum (float width, size_t cycles)
 {
-    constexpr size_t length = 4096;
+    constexpr size_t length = exactPeriodLength;
     std::vector<float> phases (length);
     for (size_t i = 0; i < length; ++i)
         phases[i] = static_cast<float> (static_cast<double> ((i * cycles) % length) / length);
@@ -494,25 +512,28 @@ double loudestAlias (const std::vector<double>& spectrum, size_t cycles)
 
 TEST (OscillatorTest, APulseOfAnyWidthKeepsItsHarmonicsBelow22050Hz)
 {
-    // One exact period of 4096 samples holding m cycles (m odd), so that every harmonic below
-    // Nyquist falls on a bin of its own and anything folded back from above lands between them.
-    // Each width must alias no more than the square at the same note (what is left there is the
-    // tables' interpolation, the same for every width), with the harmonics of the pulse the width
-    // names: low for the share of the cycle where the plain pulse of that width is low.
-    constexpr std::array<size_t, 4> cyclesPerLength { 7, 25, 97, 195 }; // notes 36, 60, 84 and 96
+    // One exact period holding m cycles (m odd), so that every harmonic below Nyquist falls on a
+    // bin of its own and anything folded back from above lands between them. The square and every
+    // width keep that 80 dB below the square's fundamental, and each width aliases no more than the
+    // square at the same note (what is left is the tables' interpolation, which follows the
+    // harmonics), with the harmonics of the pulse the width names: low for the share of the cycle
+    // where the plain pulse of that width is low.
+    constexpr std::array<size_t, 5> cyclesPerLength { 3, 7, 25, 97, 195 }; // notes 24, 38, 60, 84 and 96
     constexpr std::array<float, 8> widths { 0.01f, 0.1f, 0.25f, 0.4f, 0.6f, 0.75f, 0.9f, 0.99f };
     // Relative to the square's fundamental; the two table reads round differently at each width.
+    constexpr double aliasLimit = 1.0e-4;       // 80 dB
     constexpr double aliasMargin = 1.25;        // 2 dB
     constexpr double harmonicToleranceDb = 0.5; // against the ideal pulse's sin(πkd) / k
     constexpr double audibleHarmonic = 1.0e-2;  // harmonics within 40 dB of the fundamental
     constexpr size_t harmonicsChecked = 40;     // where the tables' interpolation takes < 0.05 dB
-    constexpr size_t length = 4096;
+    constexpr size_t length = exactPeriodLength;
 
     for (const size_t cycles : cyclesPerLength)
     {
         SCOPED_TRACE (testing::Message() << cycles << " cycles");
         const auto square = pulseSpectrum (0.5f, cycles);
         const double squareAlias = loudestAlias (square, cycles) / square[cycles];
+        EXPECT_LE (squareAlias, aliasLimit);
 
         for (const float width : widths)
         {
@@ -531,7 +552,9 @@ TEST (OscillatorTest, APulseOfAnyWidthKeepsItsHarmonicsBelow22050Hz)
 
             const auto spectrum = pulseSpectrum (width, cycles);
             const double fundamental = spectrum[cycles];
-            EXPECT_LE (loudestAlias (spectrum, cycles) / square[cycles], squareAlias * aliasMargin);
+            const double alias = loudestAlias (spectrum, cycles) / square[cycles];
+            EXPECT_LE (alias, aliasLimit);
+            EXPECT_LE (alias, squareAlias * aliasMargin);
 
             const double idealFundamental = std::sin (pi * lowShare);
             // The harmonics the tables keep (the row drops an odd top one).
