@@ -1,15 +1,20 @@
 #include "engine/ModulationSlot.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/NoteFrequency.h"
 #include "dsp/ProcessBlock.h"
+#include "dsp/VectorOps.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
+#include "engine/ValueCurves.h"
 #include "support/AllocationCounter.h"
 #include "support/ParameterRamps.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -270,11 +275,16 @@ TEST (ModulationSlotTest, BindingTakesEachParametersRangeAndKind)
     EXPECT_NE (cutoff.valueToNorm, nullptr);
     EXPECT_FLOAT_EQ (cutoff.minValue, 20.0f);
     EXPECT_FLOAT_EQ (cutoff.maxValue, 20000.0f);
+    EXPECT_TRUE (cutoff.noteCurve);
+    EXPECT_EQ (cutoff.minNote, frequencyToNote (cutoff.minValue));
+    EXPECT_EQ (cutoff.maxNote, frequencyToNote (cutoff.maxValue));
 
     const auto fine = entry ("Osc1Fine"); // percent with a scale of 0.01
     EXPECT_FLOAT_EQ (fine.minValue, -0.5f);
     EXPECT_FLOAT_EQ (fine.maxValue, 0.5f);
     EXPECT_FLOAT_EQ (fine.depth, 0.01f);
+
+    EXPECT_FALSE (fine.noteCurve);
 
     const auto octave = entry ("Osc1Octave");
     EXPECT_TRUE (octave.discrete);
@@ -290,6 +300,73 @@ TEST (ModulationSlotTest, BindingTakesEachParametersRangeAndKind)
     EXPECT_EQ (getDestinationList (envelopeList).entries[static_cast<size_t> (list.indexOf ("FilterCutoff"))].target,
                nullptr);
 }
+
+struct NoteCurveCase
+{
+    const char* label;
+    float (*start) (uint64_t i); // note numbers
+    float (*source) (uint64_t i);
+    float (*amount) (uint64_t i);
+};
+
+std::ostream& operator<< (std::ostream& os, const NoteCurveCase& c) { return os << c.label; }
+
+const NoteCurveCase noteCurveCases[] = {
+    { "everything held", [] (uint64_t) { return noteOf6kHz; }, [] (uint64_t) { return 0.5f; },
+      [] (uint64_t) { return 16.0f; } },
+    { "held note, rising source", [] (uint64_t) { return 70.0f; },
+      [] (uint64_t i) { return static_cast<float> (i) / 37.0f; }, [] (uint64_t) { return 30.0f; } },
+    { "notes beyond both bounds, both clamps reached",
+      [] (uint64_t i) { return -20.0f + 2.7f * static_cast<float> (i); },
+      [] (uint64_t i) { return 0.9f * std::sin (0.3f * static_cast<float> (i)); },
+      [] (uint64_t i) { return i % 3 == 0 ? -100.0f : 100.0f; } },
+    { "the bounds themselves, small amounts", [] (uint64_t i) { return i % 2 == 0 ? noteOf20Hz : noteOf20kHz; },
+      [] (uint64_t i) { return 1.0f - static_cast<float> (i) / 64.0f; },
+      [] (uint64_t i) { return 0.003f * static_cast<float> (i) - 0.1f; } },
+};
+
+class ModulationSlotNoteCurve : public testing::TestWithParam<NoteCurveCase>
+{
+};
+
+// A note-domain destination on the note curve takes its round trip in joined passes, with its bounds'
+// notes kept from binding; it must give what the curve functions give one pass at a time.
+TEST_P (ModulationSlotNoteCurve, MatchesTheCurveFunctionsBitForBit)
+{
+    const auto& c = GetParam();
+    ModulationFixture fixture;
+    fixture.setRamp (filterCutoff, 0.0f);
+    std::vector<float> expected (blockLength), source (blockLength), amount (blockLength);
+    for (uint64_t i = 0; i < blockLength; ++i)
+    {
+        fixture.rampOutputs[filterCutoff][i] = expected[i] = c.start (i);
+        source[i] = c.source (i);
+        amount[i] = c.amount (i);
+    }
+    fixture.startBlock (blockLength);
+    auto& list = fixture.lists[envelopeList];
+    fixture.slot.destinationIndex = list.indexOf ("FilterCutoff");
+    fixture.slot.amount = amount.data();
+    fixture.slot.apply (blockLength, source.data(), fixture.scratch.data(), list, 1.0f);
+
+    const auto& cutoff = list.entries[static_cast<size_t> (fixture.slot.destinationIndex)];
+    const auto count = static_cast<uint32_t> (blockLength);
+    notesToHz (expected.data(), expected.data(), blockLength);
+    ValueCurves::noteValueToNorm (cutoff.minValue, cutoff.maxValue, expected.data(), count);
+    for (uint64_t i = 0; i < blockLength; ++i)
+        expected[i] += source[i] * 0.01f * amount[i];
+    ValueCurves::noteNormToValue (cutoff.minValue, cutoff.maxValue, expected.data(), count);
+    hzToNotes (expected.data(), expected.data(), blockLength);
+    vec::thresholdBelow (expected.data(), cutoff.minValue, expected.data(), blockLength);
+    vec::thresholdAbove (expected.data(), cutoff.maxValue, expected.data(), blockLength);
+
+    const float* out = fixture.voiceBuffer (filterCutoff);
+    for (uint64_t i = 0; i < blockLength; ++i)
+        ASSERT_EQ (std::memcmp (&out[i], &expected[i], sizeof (float)), 0)
+            << "sample " << i << ": " << out[i] << " against " << expected[i];
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ModulationSlotNoteCurve, testing::ValuesIn (noteCurveCases));
 
 TEST (ModulationSlotTest, ApplyAllocatesNothing)
 {
