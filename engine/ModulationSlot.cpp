@@ -18,20 +18,6 @@ namespace
 // With a curve, modulation works on the normalised range: 100 % of amount spans all of it.
 constexpr float normalisedDepth = 0.01f;
 
-/** A first sample of ±0 and no other value after it but ±0; a NaN does not count against it. One
-    vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
-*/
-VANTREL_VECTOR_CLONES bool isConstantZero (const float* samples, uint64_t n) noexcept
-{
-    if (samples[0] != 0.0f)
-        return false;
-
-    uint32_t nonZero = 0;
-    for (uint64_t i = 0; i < n; ++i)
-        nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
-    return nonZero == 0;
-}
-
 /** Replaces each value by the index of the nearest list value, starting each search from the index
     found for the sample before.
 */
@@ -131,6 +117,18 @@ void modulateThroughNoteCurve (const ModulationDestination& destination, float* 
 
 } // namespace
 
+// One vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
+VANTREL_VECTOR_CLONES bool ModulationSlot::restsAtZero (const float* samples, uint64_t n) noexcept
+{
+    if (samples[0] != 0.0f)
+        return false;
+
+    uint32_t nonZero = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
+    return nonZero == 0;
+}
+
 void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
                             float depthScale) noexcept
 {
@@ -143,7 +141,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
 
     const bool copied =
         destination.directBuffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr;
-    if ((destination.directBuffer == nullptr && ! copied) || isConstantZero (amount, n) || isConstantZero (source, n))
+    if ((destination.directBuffer == nullptr && ! copied) || restsAtZero (amount, n) || restsAtZero (source, n))
         return;
 
     // Fetched for writing only when something is added: an untouched copy needs no refill next block.

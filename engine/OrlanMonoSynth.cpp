@@ -275,8 +275,16 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                                                           modWheel, slide.data, pressure.data };
     const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
                                                  ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
+    // A controller at rest moves nothing: each is scanned once for its two slots, which are skipped,
+    // amounts and all, while it rests (no mod wheel, slide or pressure: most of the time).
+    const std::array<bool, 3> controllerMoves { ! ModulationSlot::restsAtZero (modWheel, n),
+                                                ! ModulationSlot::restsAtZero (slide.data, n),
+                                                ! ModulationSlot::restsAtZero (pressure.data, n) };
     for (size_t s = 0; s < controllerSlots.size(); ++s)
     {
+        if (! controllerMoves[s % controllerMoves.size()])
+            continue;
+
         controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
         controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
                                   destinationLists[DestinationLists::controller], 1.0f);
