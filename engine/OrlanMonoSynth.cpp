@@ -400,8 +400,9 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     // While a note holds, oscillator 1's and 2's lane frequencies are those of the block before: they
     // are kept, unless the notes, the detune or the lane layout moved, or this block is longer.
     HeldLaneInputs inputs;
-    const bool inputsHold = n > 0 && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n) &&
-                            (detuneHolds || vec::holdsOneValue (detune, n));
+    const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (detune, n));
+    const bool inputsHold =
+        detuneIsOneValue && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n);
     if (inputsHold)
     {
         std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
@@ -414,12 +415,19 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
     bool lanesHold = true;
 
+    // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
+    // value too: its note is worked out once, as the buffers would have it for every sample.
+    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
+
     for (uint64_t i = 0; i < lanes; ++i)
     {
         const bool osc1HasLane = i == 0 || target != 2;
-        const bool fmNeedsDetune = ! (osc1HasLane && fmSharesOsc1);
-        if (! lanesKept || fmNeedsDetune)
-            vec::multiplyConstant (detune, detuneFactor (i, detuneSpread), unisonDetune.data, n);
+        const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
+        const float factor = detuneFactor (i, detuneSpread);
+        const float fmNote = fmNotesHold ? fmPitch.data[0] + detune[0] * factor : 0.0f;
+        const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
+        if (! lanesKept || ! (fmFromOsc1 || fmIsOneValue))
+            vec::multiplyConstant (detune, factor, unisonDetune.data, n);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
         if (osc1HasLane && ! lanesKept)
@@ -446,10 +454,15 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
         // The group clears its output first, so the frequencies need a buffer of their own.
         bool fmHolds = false;
-        if (osc1HasLane && fmSharesOsc1)
+        if (fmFromOsc1)
         {
             vec::copy (osc1Hz, fmFrequency.data, n);
             fmHolds = osc1LaneHolds[i];
+        }
+        else if (fmIsOneValue)
+        {
+            vec::set (noteToFrequency (fmNote), fmFrequency.data, n);
+            fmHolds = true;
         }
         else
         {
