@@ -181,6 +181,23 @@ void ADSR::computeRates (const float* times, float* rates, uint64_t n) const noe
     }
 }
 
+bool ADSR::rendersAlike (const ADSR& other) const noexcept
+{
+    return squareOutput == other.squareOutput && retriggerInput == other.retriggerInput &&
+           perSampleAttack == other.perSampleAttack && sampleRate == other.sampleRate && stage == other.stage &&
+           gateWasOn == other.gateWasOn && sameBits (level, other.level) &&
+           sameBits (latchedAttack, other.latchedAttack) && sameBits (releaseStartLevel, other.releaseStartLevel);
+}
+
+void ADSR::followState (const ADSR& other) noexcept
+{
+    stage = other.stage;
+    latchedAttack = other.latchedAttack;
+    level = other.level;
+    gateWasOn = other.gateWasOn;
+    releaseStartLevel = other.releaseStartLevel;
+}
+
 float ADSR::constantRate (float timeMs) const noexcept
 {
     if (timeMs == 0.0f)

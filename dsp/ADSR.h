@@ -61,6 +61,16 @@ public:
     */
     void computeRates (const float* times, float* rates, uint64_t n) const noexcept;
 
+    /** Whether this envelope, given the same inputs, renders what `other` renders: the same
+        switches, sample rate, stage and level, bit for bit.
+    */
+    bool rendersAlike (const ADSR& other) const noexcept;
+
+    /** Takes up the stage and level of `other`, which rendered alike this one from the start of a
+        call: this envelope then stands as if it had rendered that call itself.
+    */
+    void followState (const ADSR& other) noexcept;
+
     bool squareOutput = true;
     bool retriggerInput = false;
 

@@ -167,6 +167,7 @@ void OrlanMonoSynth::resetBlocks()
     ampEnvelope.reset();
     modEnvelope.reset();
     filterStage.envelope->reset();
+    filterEnvelopeFollowsFor = 0;
 }
 
 void OrlanMonoSynth::reset()
@@ -291,6 +292,7 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
+    filterEnvelopeFollowsFor = filterStage.envelope->rendersAlike (modEnvelope) ? n : 0;
     modEnvelope.process (modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data,
                          control->trigger.data,
                          { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
@@ -358,11 +360,22 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     else if (envelopeSlots[1].destinationIndex == envelopeCutoffIndex)
         envelopeAmount = parameterBuffer (ids::envelopeAmount2);
 
+    // The filter envelope reads the modulation envelope's inputs (its times are no modulation
+    // destination), so from the same state it renders the same block: it takes a copy.
     float* cutoffOffset = filterStage.cutoffOffset.data;
-    filterStage.envelope->process (
-        cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
-        { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
-          parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
+    if (filterEnvelopeFollowsFor == n)
+    {
+        vec::copy (modEnvelopeOut.data, cutoffOffset, n);
+        filterStage.envelope->followState (modEnvelope);
+    }
+    else
+    {
+        filterStage.envelope->process (
+            cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
+            { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
+              parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
+    }
+    filterEnvelopeFollowsFor = 0;
     vec::multiply (cutoffOffset, envelopeAmount, cutoffOffset, n);
     vec::multiplyConstant (cutoffOffset, filterEnvelopeScale, cutoffOffset, n);
     multiplyAdd (pitch, parameterBuffer (ids::filterKeyboard), cutoffOffset, cutoffOffset, n);

@@ -555,6 +555,52 @@ TEST (ADSRTest, ResetMatchesAFreshEnvelope)
     EXPECT_TRUE (vantrel::test::sameSamples (out, expected));
 }
 
+TEST (ADSRTest, AFollowerRendersAlikeWithTheEnvelopeItFollows)
+{
+    Performance performance (3000);
+    performance.setGate (0, 1200, 1.0f);
+    performance.setGate (2000, 3000, 1.0f);
+    const auto params = constantParameters (3.0f, 10.0f, 0.5f, 200.0f);
+    Performance first (700);
+    first.setGate (0, 700, 1.0f);
+
+    ADSR leader;
+    leader.prepare (1, 44100.0);
+    first.render (leader, params);
+    ADSR follower;
+    follower.prepare (1, 44100.0);
+    EXPECT_FALSE (follower.rendersAlike (leader));
+    follower.followState (leader);
+    ASSERT_TRUE (follower.rendersAlike (leader));
+
+    EXPECT_TRUE (
+        vantrel::test::sameSamples (performance.render (follower, params), performance.render (leader, params)));
+    EXPECT_TRUE (follower.rendersAlike (leader));
+
+    // Any switch or any part of the state apart, down to one bit of a level, renders differently.
+    const std::array<void (*) (ADSR&), 9> apart {
+        [] (ADSR& e) { e.squareOutput = ! e.squareOutput; },
+        [] (ADSR& e) { e.retriggerInput = ! e.retriggerInput; },
+        [] (ADSR& e) { e.perSampleAttack = ! e.perSampleAttack; },
+        [] (ADSR& e) { e.sampleRate = 48000.0; },
+        [] (ADSR& e) { e.stage = ADSR::attackStage; },
+        [] (ADSR& e) { e.gateWasOn = ! e.gateWasOn; },
+        [] (ADSR& e) { e.level = std::nextafter (e.level, 1.0f); },
+        [] (ADSR& e) { e.latchedAttack = std::nextafter (e.latchedAttack, 1.0f); },
+        [] (ADSR& e) { e.releaseStartLevel = std::nextafter (e.releaseStartLevel, 0.0f); },
+    };
+    for (size_t c = 0; c < apart.size(); ++c)
+    {
+        SCOPED_TRACE (c);
+        ADSR other;
+        other.prepare (1, 44100.0);
+        other.followState (leader);
+        apart[c](other);
+        EXPECT_FALSE (other.rendersAlike (leader));
+        EXPECT_FALSE (leader.rendersAlike (other));
+    }
+}
+
 TEST (ADSRTest, ExtremeSettingsStayWithinZeroAndThePeak)
 {
     // Every combination of the instrument's range ends (times 0 ... 16000 ms, sustain 0 ... 1),
