@@ -99,6 +99,18 @@ VANTREL_VECTOR_CLONES void logsToClampedNotes (float* values, float low, float h
     }
 }
 
+/** A linear destination: source × depth × amount added, then clamped to [low, high], in one pass. */
+VANTREL_VECTOR_CLONES void modulateLinearly (float* values, const float* source, float depth, const float* amount,
+                                             float low, float high, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        float x = values[i] + source[i] * depth * amount[i];
+        x = x < low ? low : x;
+        values[i] = x > high ? high : x;
+    }
+}
+
 /** A note-domain buffer on the note curve: to Hz, through the curve to its normalised range, plus
     the modulation, back through the curve to Hz and to notes, then the Hz bounds on the notes.
 */
@@ -154,6 +166,14 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
     if (destination.noteCurve)
     {
         modulateThroughNoteCurve (destination, buffer, source, normalisedDepth, amount, n);
+        return;
+    }
+
+    if (! destination.noteDomain && ! destination.discrete && destination.valueToNorm == nullptr &&
+        destination.normToValue == nullptr)
+    {
+        modulateLinearly (buffer, source, depthScale * destination.depth, amount, destination.minValue,
+                          destination.maxValue, n);
         return;
     }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -301,72 +302,94 @@ TEST (ModulationSlotTest, BindingTakesEachParametersRangeAndKind)
                nullptr);
 }
 
-struct NoteCurveCase
+struct JoinedPassCase
 {
     const char* label;
-    float (*start) (uint64_t i); // note numbers
+    float (*start) (uint64_t i); // in the destination's units (notes for the cutoff and the pitch)
     float (*source) (uint64_t i);
     float (*amount) (uint64_t i);
 };
 
-std::ostream& operator<< (std::ostream& os, const NoteCurveCase& c) { return os << c.label; }
+std::ostream& operator<< (std::ostream& os, const JoinedPassCase& c) { return os << c.label; }
 
-const NoteCurveCase noteCurveCases[] = {
+const JoinedPassCase joinedPassCases[] = {
     { "everything held", [] (uint64_t) { return noteOf6kHz; }, [] (uint64_t) { return 0.5f; },
       [] (uint64_t) { return 16.0f; } },
-    { "held note, rising source", [] (uint64_t) { return 70.0f; },
+    { "held start, rising source", [] (uint64_t) { return 70.0f; },
       [] (uint64_t i) { return static_cast<float> (i) / 37.0f; }, [] (uint64_t) { return 30.0f; } },
-    { "notes beyond both bounds, both clamps reached",
+    { "starts beyond both bounds, both clamps reached",
       [] (uint64_t i) { return -20.0f + 2.7f * static_cast<float> (i); },
       [] (uint64_t i) { return 0.9f * std::sin (0.3f * static_cast<float> (i)); },
       [] (uint64_t i) { return i % 3 == 0 ? -100.0f : 100.0f; } },
-    { "the bounds themselves, small amounts", [] (uint64_t i) { return i % 2 == 0 ? noteOf20Hz : noteOf20kHz; },
+    { "the cutoff's bounds and small amounts", [] (uint64_t i) { return i % 2 == 0 ? noteOf20Hz : noteOf20kHz; },
       [] (uint64_t i) { return 1.0f - static_cast<float> (i) / 64.0f; },
       [] (uint64_t i) { return 0.003f * static_cast<float> (i) - 0.1f; } },
+    { "linear values inside the range", [] (uint64_t i) { return 0.01f * static_cast<float> (i); },
+      [] (uint64_t i) { return std::cos (0.2f * static_cast<float> (i)); }, [] (uint64_t) { return 7.0f; } },
 };
 
-class ModulationSlotNoteCurve : public testing::TestWithParam<NoteCurveCase>
+class ModulationSlotJoinedPasses : public testing::TestWithParam<JoinedPassCase>
 {
 };
 
-// A note-domain destination on the note curve takes its round trip in joined passes, with its bounds'
-// notes kept from binding; it must give what the curve functions give one pass at a time.
-TEST_P (ModulationSlotNoteCurve, MatchesTheCurveFunctionsBitForBit)
+// The note curve's round trip and linear modulation are taken in joined passes (the note curve with
+// its bounds' notes kept from binding); each must give what the passes give one at a time.
+TEST_P (ModulationSlotJoinedPasses, MatchesThePassesOneAtATimeBitForBit)
 {
     const auto& c = GetParam();
-    ModulationFixture fixture;
-    fixture.setRamp (filterCutoff, 0.0f);
-    std::vector<float> expected (blockLength), source (blockLength), amount (blockLength);
-    for (uint64_t i = 0; i < blockLength; ++i)
+    for (const auto& [name, id] : { std::pair { "FilterCutoff", filterCutoff },
+                                    std::pair { "VibratoAmount", vibratoAmount }, std::pair { "Pitch", -1 } })
     {
-        fixture.rampOutputs[filterCutoff][i] = expected[i] = c.start (i);
-        source[i] = c.source (i);
-        amount[i] = c.amount (i);
+        SCOPED_TRACE (name);
+        ModulationFixture fixture;
+        if (id >= 0)
+            fixture.setRamp (id, 0.0f);
+        std::vector<float> expected (blockLength), source (blockLength), amount (blockLength);
+        for (uint64_t i = 0; i < blockLength; ++i)
+        {
+            expected[i] = c.start (i);
+            source[i] = c.source (i);
+            amount[i] = c.amount (i);
+        }
+        if (id >= 0)
+            std::copy (expected.begin(), expected.end(), fixture.rampOutputs[static_cast<size_t> (id)].begin());
+        fixture.startBlock (blockLength);
+        if (id < 0)
+            std::copy (expected.begin(), expected.end(), fixture.pitch.begin());
+
+        auto& list = fixture.lists[envelopeList];
+        fixture.slot.destinationIndex = list.indexOf (name);
+        fixture.slot.amount = amount.data();
+        fixture.slot.apply (blockLength, source.data(), fixture.scratch.data(), list, 1.0f);
+
+        const auto& d = list.entries[static_cast<size_t> (fixture.slot.destinationIndex)];
+        ASSERT_FALSE (d.discrete);
+        const auto count = static_cast<uint32_t> (blockLength);
+        float depth = d.depth;
+        if (d.noteDomain)
+            notesToHz (expected.data(), expected.data(), blockLength);
+        if (d.valueToNorm != nullptr)
+        {
+            d.valueToNorm (d.minValue, d.maxValue, expected.data(), count);
+            depth = 0.01f;
+        }
+        for (uint64_t i = 0; i < blockLength; ++i)
+            expected[i] += source[i] * depth * amount[i];
+        if (d.normToValue != nullptr)
+            d.normToValue (d.minValue, d.maxValue, expected.data(), count);
+        if (d.noteDomain)
+            hzToNotes (expected.data(), expected.data(), blockLength);
+        vec::thresholdBelow (expected.data(), d.minValue, expected.data(), blockLength);
+        vec::thresholdAbove (expected.data(), d.maxValue, expected.data(), blockLength);
+
+        const float* out = id >= 0 ? fixture.voiceBuffer (id) : fixture.pitch.data();
+        for (uint64_t i = 0; i < blockLength; ++i)
+            ASSERT_EQ (std::memcmp (&out[i], &expected[i], sizeof (float)), 0)
+                << "sample " << i << ": " << out[i] << " against " << expected[i];
     }
-    fixture.startBlock (blockLength);
-    auto& list = fixture.lists[envelopeList];
-    fixture.slot.destinationIndex = list.indexOf ("FilterCutoff");
-    fixture.slot.amount = amount.data();
-    fixture.slot.apply (blockLength, source.data(), fixture.scratch.data(), list, 1.0f);
-
-    const auto& cutoff = list.entries[static_cast<size_t> (fixture.slot.destinationIndex)];
-    const auto count = static_cast<uint32_t> (blockLength);
-    notesToHz (expected.data(), expected.data(), blockLength);
-    ValueCurves::noteValueToNorm (cutoff.minValue, cutoff.maxValue, expected.data(), count);
-    for (uint64_t i = 0; i < blockLength; ++i)
-        expected[i] += source[i] * 0.01f * amount[i];
-    ValueCurves::noteNormToValue (cutoff.minValue, cutoff.maxValue, expected.data(), count);
-    hzToNotes (expected.data(), expected.data(), blockLength);
-    vec::thresholdBelow (expected.data(), cutoff.minValue, expected.data(), blockLength);
-    vec::thresholdAbove (expected.data(), cutoff.maxValue, expected.data(), blockLength);
-
-    const float* out = fixture.voiceBuffer (filterCutoff);
-    for (uint64_t i = 0; i < blockLength; ++i)
-        ASSERT_EQ (std::memcmp (&out[i], &expected[i], sizeof (float)), 0)
-            << "sample " << i << ": " << out[i] << " against " << expected[i];
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ModulationSlotNoteCurve, testing::ValuesIn (noteCurveCases));
+INSTANTIATE_TEST_SUITE_P (Cases, ModulationSlotJoinedPasses, testing::ValuesIn (joinedPassCases));
 
 TEST (ModulationSlotTest, ApplyAllocatesNothing)
 {
