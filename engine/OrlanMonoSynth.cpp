@@ -2,6 +2,7 @@
 
 #include "dsp/BlockHelpers.h"
 #include "dsp/Oscillator.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
@@ -82,6 +83,26 @@ const auto unisonGains = []
 }();
 
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
+/** pitch × keyboard + envelope × amount × scale: the cutoff offset, with the operations of a
+    product, a scaling and a multiply-add in turn, in one pass.
+*/
+VANTREL_VECTOR_CLONES void cutoffOffsets (const float* envelope, const float* amount, float scale, const float* pitch,
+                                          const float* keyboard, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = pitch[i] * keyboard[i] + envelope[i] * amount[i] * scale;
+}
+
+/** octave × 12 + pitch + fine: an oscillator's base notes, with the operations of a multiply-add
+    and an addition in turn, in one pass.
+*/
+VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, const float* fine, float* dst,
+                                      uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
+}
+
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
     if (lane == 0)
@@ -361,11 +382,12 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         envelopeAmount = parameterBuffer (ids::envelopeAmount2);
 
     // The filter envelope reads the modulation envelope's inputs (its times are no modulation
-    // destination), so from the same state it renders the same block: it takes a copy.
+    // destination), so from the same state it renders the same block: it takes that block.
     float* cutoffOffset = filterStage.cutoffOffset.data;
+    const float* filterEnvelopeOut = cutoffOffset;
     if (filterEnvelopeFollowsFor == n)
     {
-        vec::copy (modEnvelopeOut.data, cutoffOffset, n);
+        filterEnvelopeOut = modEnvelopeOut.data;
         filterStage.envelope->followState (modEnvelope);
     }
     else
@@ -376,19 +398,16 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
               parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
     }
     filterEnvelopeFollowsFor = 0;
-    vec::multiply (cutoffOffset, envelopeAmount, cutoffOffset, n);
-    vec::multiplyConstant (cutoffOffset, filterEnvelopeScale, cutoffOffset, n);
-    multiplyAdd (pitch, parameterBuffer (ids::filterKeyboard), cutoffOffset, cutoffOffset, n);
+    cutoffOffsets (filterEnvelopeOut, envelopeAmount, filterEnvelopeScale, pitch, parameterBuffer (ids::filterKeyboard),
+                   cutoffOffset, n);
 
     ampEnvelope.process (ampEnvelopeOut.data, n, control->gate.buffer.data, ampVelocity.data, control->trigger.data,
                          { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
                            parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
 
     // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune).
-    multiplyAddScalar (parameterBuffer (ids::osc1Octave), 12.0f, pitch, osc1Notes.data, n);
-    vec::add (osc1Notes.data, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
-    multiplyAddScalar (parameterBuffer (ids::osc2Octave), 12.0f, pitch, osc2Notes.data, n);
-    vec::add (osc2Notes.data, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
+    baseNotes (parameterBuffer (ids::osc1Octave), pitch, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
+    baseNotes (parameterBuffer (ids::osc2Octave), pitch, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
     multiplyAddScalar (parameterBuffer (ids::fmOctave), 12.0f, pitch, fmPitch.data, n);
 
     const auto lanes = activeUnisonLanes();
