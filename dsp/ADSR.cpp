@@ -181,6 +181,51 @@ void ADSR::computeRates (const float* times, float* rates, uint64_t n) const noe
     }
 }
 
+bool ADSR::rendersAlike (const ADSR& other) const noexcept
+{
+    return squareOutput == other.squareOutput && retriggerInput == other.retriggerInput &&
+           perSampleAttack == other.perSampleAttack && sampleRate == other.sampleRate && stage == other.stage &&
+           gateWasOn == other.gateWasOn && sameBits (level, other.level) &&
+           sameBits (latchedAttack, other.latchedAttack) && sameBits (releaseStartLevel, other.releaseStartLevel);
+}
+
+void ADSR::followState (const ADSR& other) noexcept
+{
+    stage = other.stage;
+    latchedAttack = other.latchedAttack;
+    level = other.level;
+    gateWasOn = other.gateWasOn;
+    releaseStartLevel = other.releaseStartLevel;
+}
+
+void ADSR::fillRatesOnce (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept
+{
+    // A fixed control and a modulated one that holds give one rate (each its own way, so the two
+    // are told apart); a buffer that holds it from an earlier call over as many samples is kept.
+    const bool fixedControl = ! time.isModulated;
+    const bool holds = fixedControl || time.holds || vec::holdsOneValue (time.samples, n);
+    const uint32_t timeBits = bitsOf (time.at (0));
+    if (holds && filled.length >= n && filled.timeBits == timeBits && filled.fixedControl == fixedControl &&
+        filled.rate == sampleRate)
+        return;
+
+    filled = holds ? FilledRate { timeBits, fixedControl, sampleRate, n } : FilledRate {};
+    if (fixedControl)
+    {
+        vec::set (constantRate (time.value), rates, n);
+    }
+    else if (holds)
+    {
+        float rate = 0.0f;
+        computeRates (time.samples, &rate, 1);
+        vec::set (rate, rates, n);
+    }
+    else
+    {
+        computeRates (time.samples, rates, n);
+    }
+}
+
 float ADSR::constantRate (float timeMs) const noexcept
 {
     if (timeMs == 0.0f)
@@ -263,12 +308,18 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
         return;
 
     if (perSampleAttack && params.attack.isModulated)
-        fillRates (params.attack.samples, attackRates.data, numSamples, params.attack.holds);
+    {
+        fillRatesOnce (filledAttack, params.attack, attackRates.data, numSamples);
+    }
     else
-        vec::set (constantRate (latchedAttack), attackRates.data, numSamples);
+    {
+        ControlValue latched;
+        latched.value = latchedAttack;
+        fillRatesOnce (filledAttack, latched, attackRates.data, numSamples);
+    }
 
-    fillRates (params.decay, decayRates.data, numSamples);
-    fillRates (params.release, releaseRates.data, numSamples);
+    fillRatesOnce (filledDecay, params.decay, decayRates.data, numSamples);
+    fillRatesOnce (filledRelease, params.release, releaseRates.data, numSamples);
 
     const Inputs in {
         gate,          peak, retriggerInput ? retrigger : nullptr, attackRates.data, decayRates.data, releaseRates.data,

@@ -61,6 +61,16 @@ public:
     */
     void computeRates (const float* times, float* rates, uint64_t n) const noexcept;
 
+    /** Whether this envelope, given the same inputs, renders what `other` renders: the same
+        switches, sample rate, stage and level, bit for bit.
+    */
+    bool rendersAlike (const ADSR& other) const noexcept;
+
+    /** Takes up the stage and level of `other`, which rendered alike this one from the start of a
+        call: this envelope then stands as if it had rendered that call itself.
+    */
+    void followState (const ADSR& other) noexcept;
+
     bool squareOutput = true;
     bool retriggerInput = false;
 
@@ -81,6 +91,23 @@ public:
     float releaseStartLevel = 1.0f;
 
 private:
+    /** What a rate buffer holds from an earlier call: the rate of one time (by its bits, and by
+        whether it came as a fixed control) at `rate` samples per second over `length` samples, or
+        nothing known (length 0). Nothing but `process` writes the buffers.
+    */
+    struct FilledRate
+    {
+        uint32_t timeBits = 0;
+        bool fixedControl = false;
+        double rate = 0.0;
+        uint64_t length = 0;
+    };
+
+    /** Fills rates with the per-sample rates of time over n samples, unless `filled` says they are
+        there already, and notes what they hold.
+    */
+    void fillRatesOnce (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept;
+
     /** Renders the whole call at once when nothing in it can move the level: idle with the gate
         closed, or settled at the sustain level. Returns false, having changed nothing, otherwise.
     */
@@ -89,6 +116,8 @@ private:
     void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
     void fillRates (const float* times, float* rates, uint64_t n, bool holds) const noexcept;
     float constantRate (float timeMs) const noexcept;
+
+    FilledRate filledAttack, filledDecay, filledRelease;
 };
 
 } // namespace QuorinDSP

@@ -177,13 +177,17 @@ uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) n
     // amount d for every value there, as long as the exact sum stays below 2^e and the step is not
     // exactly halfway between two multiples (that tie goes to the even one, which depends on the
     // value). Such runs are counted in double, where every value reached is exact.
+    // A few additions (a short host block) cost less one at a time than setting up a run.
+    constexpr uint64_t fewAdditions = 32;
+
     float t = value;
     uint64_t done = 0;
 
     while (done < count)
     {
         int e = 0;
-        const bool regular = std::isnormal (t) && t > 0.0f && std::isnormal (step) && step > 0.0f;
+        const bool regular =
+            count - done > fewAdditions && std::isnormal (t) && t > 0.0f && std::isnormal (step) && step > 0.0f;
         if (regular)
         {
             std::frexp (t, &e);

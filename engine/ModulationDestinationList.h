@@ -38,6 +38,13 @@ struct ModulationDestination
     /** The destination buffer holds note numbers while modulation works in Hz. */
     bool noteDomain = false;
 
+    /** A note-domain buffer on the note curve, whose bounds are also kept as notes (minNote and
+        maxNote, worked out when the list is bound), so a block needs no logarithm for them.
+    */
+    bool noteCurve = false;
+    float minNote = 0.0f;
+    float maxNote = 0.0f;
+
     Parameter* target = nullptr;
 };
 

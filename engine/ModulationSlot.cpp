@@ -18,20 +18,6 @@ namespace
 // With a curve, modulation works on the normalised range: 100 % of amount spans all of it.
 constexpr float normalisedDepth = 0.01f;
 
-/** A first sample of ±0 and no other value after it but ±0; a NaN does not count against it. One
-    vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
-*/
-VANTREL_VECTOR_CLONES bool isConstantZero (const float* samples, uint64_t n) noexcept
-{
-    if (samples[0] != 0.0f)
-        return false;
-
-    uint32_t nonZero = 0;
-    for (uint64_t i = 0; i < n; ++i)
-        nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
-    return nonZero == 0;
-}
-
 /** Replaces each value by the index of the nearest list value, starting each search from the index
     found for the sample before.
 */
@@ -65,7 +51,95 @@ void roundToIntegers (float* buffer, uint64_t n) noexcept
         buffer[i] = std::round (buffer[i]);
 }
 
+// The passes of the note curve's round trip for a buffer of notes, joined where no logarithm or
+// exponential lies between them. Each sample meets the same operations in the same order as in
+// notesToHz, ValueCurves' note curve, hzToNotes and the clamps taken one by one, so the bits match.
+
+/** Hz clamped to [low, high], then scaled to the logarithm's argument as hzToNotes does. */
+VANTREL_VECTOR_CLONES void clampForLog (float* values, float low, float high, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        float x = values[i];
+        x = x < low ? low : x;
+        x = x > high ? high : x;
+        values[i] = x * NoteFrequency::inverseNoteZeroHz;
+    }
+}
+
+/** Logarithms to notes, normalised between the bounds' notes, plus source × depth × amount, then
+    clamped to 0..1 and back to notes.
+*/
+VANTREL_VECTOR_CLONES void modulateNormalisedNotes (float* values, float minNote, float maxNote, const float* source,
+                                                    float depth, const float* amount, uint64_t n) noexcept
+{
+    const float range = maxNote - minNote;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        float x = values[i] * NoteFrequency::notesPerUnit;
+        x = x < -1500.0f ? -1500.0f : x; // 0 Hz, as for the bounds
+        x = x - minNote;
+        x = x / range;
+        x = x + source[i] * depth * amount[i];
+        x = x < 0.0f ? 0.0f : x;
+        x = x > 1.0f ? 1.0f : x;
+        x = x * range;
+        values[i] = x + minNote;
+    }
+}
+
+/** Logarithms to notes, clamped to [low, high]. */
+VANTREL_VECTOR_CLONES void logsToClampedNotes (float* values, float low, float high, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        float x = values[i] * NoteFrequency::notesPerUnit;
+        x = x < low ? low : x;
+        values[i] = x > high ? high : x;
+    }
+}
+
+/** A linear destination: source × depth × amount added, then clamped to [low, high], in one pass. */
+VANTREL_VECTOR_CLONES void modulateLinearly (float* values, const float* source, float depth, const float* amount,
+                                             float low, float high, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        float x = values[i] + source[i] * depth * amount[i];
+        x = x < low ? low : x;
+        values[i] = x > high ? high : x;
+    }
+}
+
+/** A note-domain buffer on the note curve: to Hz, through the curve to its normalised range, plus
+    the modulation, back through the curve to Hz and to notes, then the Hz bounds on the notes.
+*/
+void modulateThroughNoteCurve (const ModulationDestination& destination, float* buffer, const float* source,
+                               float depth, const float* amount, uint64_t n) noexcept
+{
+    notesToHz (buffer, buffer, n);
+    clampForLog (buffer, destination.minValue, destination.maxValue, n);
+    vec::log (buffer, buffer, n);
+    modulateNormalisedNotes (buffer, destination.minNote, destination.maxNote, source, depth, amount, n);
+    notesToHz (buffer, buffer, n);
+    vec::multiplyConstant (buffer, NoteFrequency::inverseNoteZeroHz, buffer, n);
+    vec::log (buffer, buffer, n);
+    logsToClampedNotes (buffer, destination.minValue, destination.maxValue, n);
+}
+
 } // namespace
+
+// One vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
+VANTREL_VECTOR_CLONES bool ModulationSlot::restsAtZero (const float* samples, uint64_t n) noexcept
+{
+    if (samples[0] != 0.0f)
+        return false;
+
+    uint32_t nonZero = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
+    return nonZero == 0;
+}
 
 void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
                             float depthScale) noexcept
@@ -79,7 +153,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
 
     const bool copied =
         destination.directBuffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr;
-    if ((destination.directBuffer == nullptr && ! copied) || isConstantZero (amount, n) || isConstantZero (source, n))
+    if ((destination.directBuffer == nullptr && ! copied) || restsAtZero (amount, n) || restsAtZero (source, n))
         return;
 
     // Fetched for writing only when something is added: an untouched copy needs no refill next block.
@@ -88,6 +162,20 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
                : destination.directBuffer;
     if (buffer == nullptr)
         return;
+
+    if (destination.noteCurve)
+    {
+        modulateThroughNoteCurve (destination, buffer, source, normalisedDepth, amount, n);
+        return;
+    }
+
+    if (! destination.noteDomain && ! destination.discrete && destination.valueToNorm == nullptr &&
+        destination.normToValue == nullptr)
+    {
+        modulateLinearly (buffer, source, depthScale * destination.depth, amount, destination.minValue,
+                          destination.maxValue, n);
+        return;
+    }
 
     Parameter* const target = destination.target;
     const bool stepsThroughList = destination.discrete && target != nullptr && ! target->valueList.empty();
@@ -187,6 +275,10 @@ void bindDestinationList (ModulationDestinationList& list, const ParameterList& 
             destination.noteDomain = parameter->isNoteDomainFrequency();
             destination.normToValue = parameter->normToValue;
             destination.valueToNorm = parameter->valueToNorm;
+            destination.noteCurve = destination.noteDomain && destination.normToValue == ValueCurves::noteNormToValue &&
+                                    destination.valueToNorm == ValueCurves::noteValueToNorm;
+            destination.minNote = frequencyToNote (destination.minValue);
+            destination.maxNote = frequencyToNote (destination.maxValue);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "dsp/BlockHelpers.h"
 #include "dsp/Oscillator.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
@@ -82,6 +83,26 @@ const auto unisonGains = []
 }();
 
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
+/** pitch × keyboard + envelope × amount × scale: the cutoff offset, with the operations of a
+    product, a scaling and a multiply-add in turn, in one pass.
+*/
+VANTREL_VECTOR_CLONES void cutoffOffsets (const float* envelope, const float* amount, float scale, const float* pitch,
+                                          const float* keyboard, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = pitch[i] * keyboard[i] + envelope[i] * amount[i] * scale;
+}
+
+/** octave × 12 + pitch + fine: an oscillator's base notes, with the operations of a multiply-add
+    and an addition in turn, in one pass.
+*/
+VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, const float* fine, float* dst,
+                                      uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
+}
+
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
     if (lane == 0)
@@ -167,6 +188,7 @@ void OrlanMonoSynth::resetBlocks()
     ampEnvelope.reset();
     modEnvelope.reset();
     filterStage.envelope->reset();
+    filterEnvelopeFollowsFor = 0;
 }
 
 void OrlanMonoSynth::reset()
@@ -275,14 +297,23 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                                                           modWheel, slide.data, pressure.data };
     const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
                                                  ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
+    // A controller at rest moves nothing: each is scanned once for its two slots, which are skipped,
+    // amounts and all, while it rests (no mod wheel, slide or pressure: most of the time).
+    const std::array<bool, 3> controllerMoves { ! ModulationSlot::restsAtZero (modWheel, n),
+                                                ! ModulationSlot::restsAtZero (slide.data, n),
+                                                ! ModulationSlot::restsAtZero (pressure.data, n) };
     for (size_t s = 0; s < controllerSlots.size(); ++s)
     {
+        if (! controllerMoves[s % controllerMoves.size()])
+            continue;
+
         controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
         controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
                                   destinationLists[DestinationLists::controller], 1.0f);
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
+    filterEnvelopeFollowsFor = filterStage.envelope->rendersAlike (modEnvelope) ? n : 0;
     modEnvelope.process (modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data,
                          control->trigger.data,
                          { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
@@ -350,24 +381,33 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     else if (envelopeSlots[1].destinationIndex == envelopeCutoffIndex)
         envelopeAmount = parameterBuffer (ids::envelopeAmount2);
 
+    // The filter envelope reads the modulation envelope's inputs (its times are no modulation
+    // destination), so from the same state it renders the same block: it takes that block.
     float* cutoffOffset = filterStage.cutoffOffset.data;
-    filterStage.envelope->process (
-        cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
-        { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
-          parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
-    vec::multiply (cutoffOffset, envelopeAmount, cutoffOffset, n);
-    vec::multiplyConstant (cutoffOffset, filterEnvelopeScale, cutoffOffset, n);
-    multiplyAdd (pitch, parameterBuffer (ids::filterKeyboard), cutoffOffset, cutoffOffset, n);
+    const float* filterEnvelopeOut = cutoffOffset;
+    if (filterEnvelopeFollowsFor == n)
+    {
+        filterEnvelopeOut = modEnvelopeOut.data;
+        filterStage.envelope->followState (modEnvelope);
+    }
+    else
+    {
+        filterStage.envelope->process (
+            cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
+            { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
+              parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
+    }
+    filterEnvelopeFollowsFor = 0;
+    cutoffOffsets (filterEnvelopeOut, envelopeAmount, filterEnvelopeScale, pitch, parameterBuffer (ids::filterKeyboard),
+                   cutoffOffset, n);
 
     ampEnvelope.process (ampEnvelopeOut.data, n, control->gate.buffer.data, ampVelocity.data, control->trigger.data,
                          { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
                            parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
 
     // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune).
-    multiplyAddScalar (parameterBuffer (ids::osc1Octave), 12.0f, pitch, osc1Notes.data, n);
-    vec::add (osc1Notes.data, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
-    multiplyAddScalar (parameterBuffer (ids::osc2Octave), 12.0f, pitch, osc2Notes.data, n);
-    vec::add (osc2Notes.data, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
+    baseNotes (parameterBuffer (ids::osc1Octave), pitch, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
+    baseNotes (parameterBuffer (ids::osc2Octave), pitch, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
     multiplyAddScalar (parameterBuffer (ids::fmOctave), 12.0f, pitch, fmPitch.data, n);
 
     const auto lanes = activeUnisonLanes();
@@ -392,8 +432,9 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     // While a note holds, oscillator 1's and 2's lane frequencies are those of the block before: they
     // are kept, unless the notes, the detune or the lane layout moved, or this block is longer.
     HeldLaneInputs inputs;
-    const bool inputsHold = n > 0 && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n) &&
-                            (detuneHolds || vec::holdsOneValue (detune, n));
+    const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (detune, n));
+    const bool inputsHold =
+        detuneIsOneValue && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n);
     if (inputsHold)
     {
         std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
@@ -406,12 +447,19 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
     bool lanesHold = true;
 
+    // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
+    // value too: its note is worked out once, as the buffers would have it for every sample.
+    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
+
     for (uint64_t i = 0; i < lanes; ++i)
     {
         const bool osc1HasLane = i == 0 || target != 2;
-        const bool fmNeedsDetune = ! (osc1HasLane && fmSharesOsc1);
-        if (! lanesKept || fmNeedsDetune)
-            vec::multiplyConstant (detune, detuneFactor (i, detuneSpread), unisonDetune.data, n);
+        const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
+        const float factor = detuneFactor (i, detuneSpread);
+        const float fmNote = fmNotesHold ? fmPitch.data[0] + detune[0] * factor : 0.0f;
+        const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
+        if (! lanesKept || ! (fmFromOsc1 || fmIsOneValue))
+            vec::multiplyConstant (detune, factor, unisonDetune.data, n);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
         if (osc1HasLane && ! lanesKept)
@@ -438,10 +486,15 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
         // The group clears its output first, so the frequencies need a buffer of their own.
         bool fmHolds = false;
-        if (osc1HasLane && fmSharesOsc1)
+        if (fmFromOsc1)
         {
             vec::copy (osc1Hz, fmFrequency.data, n);
             fmHolds = osc1LaneHolds[i];
+        }
+        else if (fmIsOneValue)
+        {
+            vec::set (noteToFrequency (fmNote), fmFrequency.data, n);
+            fmHolds = true;
         }
         else
         {

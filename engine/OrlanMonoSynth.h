@@ -146,6 +146,11 @@ public:
     ScratchBuffer fmPitch;
     ScratchBuffer ampEnvelopeOut;
     ScratchBuffer modEnvelopeOut;
+
+    /** The block length for which the filter envelope renders alike the modulation envelope, which
+        reads the same inputs: it then takes a copy of that envelope's output and state. 0 otherwise.
+    */
+    uint64_t filterEnvelopeFollowsFor = 0;
     ScratchBuffer zeros;
 
     std::array<ScratchBuffer, maxUnisonLanes> osc1LaneFrequencies;

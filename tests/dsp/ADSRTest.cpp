@@ -555,6 +555,96 @@ TEST (ADSRTest, ResetMatchesAFreshEnvelope)
     EXPECT_TRUE (vantrel::test::sameSamples (out, expected));
 }
 
+TEST (ADSRTest, AFollowerRendersAlikeWithTheEnvelopeItFollows)
+{
+    Performance performance (3000);
+    performance.setGate (0, 1200, 1.0f);
+    performance.setGate (2000, 3000, 1.0f);
+    const auto params = constantParameters (3.0f, 10.0f, 0.5f, 200.0f);
+    Performance first (700);
+    first.setGate (0, 700, 1.0f);
+
+    ADSR leader;
+    leader.prepare (1, 44100.0);
+    first.render (leader, params);
+    ADSR follower;
+    follower.prepare (1, 44100.0);
+    EXPECT_FALSE (follower.rendersAlike (leader));
+    follower.followState (leader);
+    ASSERT_TRUE (follower.rendersAlike (leader));
+
+    EXPECT_TRUE (
+        vantrel::test::sameSamples (performance.render (follower, params), performance.render (leader, params)));
+    EXPECT_TRUE (follower.rendersAlike (leader));
+
+    // Any switch or any part of the state apart, down to one bit of a level, renders differently.
+    const std::array<void (*) (ADSR&), 9> apart {
+        [] (ADSR& e) { e.squareOutput = ! e.squareOutput; },
+        [] (ADSR& e) { e.retriggerInput = ! e.retriggerInput; },
+        [] (ADSR& e) { e.perSampleAttack = ! e.perSampleAttack; },
+        [] (ADSR& e) { e.sampleRate = 48000.0; },
+        [] (ADSR& e) { e.stage = ADSR::attackStage; },
+        [] (ADSR& e) { e.gateWasOn = ! e.gateWasOn; },
+        [] (ADSR& e) { e.level = std::nextafter (e.level, 1.0f); },
+        [] (ADSR& e) { e.latchedAttack = std::nextafter (e.latchedAttack, 1.0f); },
+        [] (ADSR& e) { e.releaseStartLevel = std::nextafter (e.releaseStartLevel, 0.0f); },
+    };
+    for (size_t c = 0; c < apart.size(); ++c)
+    {
+        SCOPED_TRACE (c);
+        ADSR other;
+        other.prepare (1, 44100.0);
+        other.followState (leader);
+        apart[c](other);
+        EXPECT_FALSE (other.rendersAlike (leader));
+        EXPECT_FALSE (leader.rendersAlike (other));
+    }
+}
+
+TEST (ADSRTest, RatesKeptFromTheCallBeforeFollowTheWayTheTimeArrivesAndTheSampleRate)
+{
+    // An envelope keeps its rate buffers while the times hold. After a call with one setting, the
+    // next call with another must render as an envelope in the same state that kept nothing.
+    constexpr uint64_t n = 256;
+    const std::vector<float> gate (n, 1.0f), peak (n, 1.0f);
+    const std::vector<float> decayTimes (n, 2.56f); // its rate in float and in double differs, and shows
+    ADSRParameters fixedDecay = constantParameters (0.5f, 2.56f, 0.25f, 100.0f);
+    ADSRParameters heldDecay = fixedDecay;
+    heldDecay.decay = { 0.0f, decayTimes.data(), true, true };
+
+    struct Case
+    {
+        const char* name;
+        const ADSRParameters& before;
+        const ADSRParameters& after;
+        double rateAfter;
+    };
+    const std::array<Case, 3> cases { {
+        { "a fixed time, then the same time modulated", fixedDecay, heldDecay, 44100.0 },
+        { "a modulated time, then the same time fixed", heldDecay, fixedDecay, 44100.0 },
+        { "the same time at another sample rate", fixedDecay, fixedDecay, 48000.0 },
+    } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ADSR kept;
+        kept.prepare (1, 44100.0);
+        std::vector<float> out (n), expected (n);
+        kept.process (out.data(), n, gate.data(), peak.data(), nullptr, c.before); // into the decay
+        ASSERT_EQ (kept.stage, ADSR::decayStage);
+        if (c.rateAfter != 44100.0)
+            kept.prepare (1, c.rateAfter);
+
+        ADSR fresh;
+        fresh.prepare (1, c.rateAfter);
+        fresh.followState (kept);
+        kept.process (out.data(), n, gate.data(), peak.data(), nullptr, c.after);
+        fresh.process (expected.data(), n, gate.data(), peak.data(), nullptr, c.after);
+        EXPECT_EQ (out, expected);
+    }
+}
+
 TEST (ADSRTest, ExtremeSettingsStayWithinZeroAndThePeak)
 {
     // Every combination of the instrument's range ends (times 0 ... 16000 ms, sustain 0 ... 1),

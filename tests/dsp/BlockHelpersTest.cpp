@@ -199,9 +199,11 @@ TEST (AddRepeatedlyTest, MatchesOneFloatAdditionAtATime)
     };
     const float ms48k = 1000.0f / 48000.0f;
     const float ms44k = 1000.0f / 44100.0f;
-    const std::array<Case, 16> cases { {
+    const std::array<Case, 18> cases { {
         { "timer below its limit", 3.0f, ms48k, 500.0f, 256 },
         { "timer reaching its limit", 499.9f, ms48k, 500.0f, 256 },
+        { "a short block's timer", 3.0f, ms48k, 500.0f, 8 },
+        { "a short block's timer reaching its limit", 499.99f, ms48k, 500.0f, 32 },
         { "limit at the count's last addition", 0.0f, 0.5f, 128.0f, 256 },
         { "from zero across many binades", 0.0f, ms44k, 1.0e9f, 300000 },
         { "odd step across binades", 0.001f, 0.0123457f, 5000.0f, 500000 },

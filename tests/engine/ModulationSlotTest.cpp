@@ -1,19 +1,25 @@
 #include "engine/ModulationSlot.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/NoteFrequency.h"
 #include "dsp/ProcessBlock.h"
+#include "dsp/VectorOps.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
+#include "engine/ValueCurves.h"
 #include "support/AllocationCounter.h"
 #include "support/ParameterRamps.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -270,11 +276,16 @@ TEST (ModulationSlotTest, BindingTakesEachParametersRangeAndKind)
     EXPECT_NE (cutoff.valueToNorm, nullptr);
     EXPECT_FLOAT_EQ (cutoff.minValue, 20.0f);
     EXPECT_FLOAT_EQ (cutoff.maxValue, 20000.0f);
+    EXPECT_TRUE (cutoff.noteCurve);
+    EXPECT_EQ (cutoff.minNote, frequencyToNote (cutoff.minValue));
+    EXPECT_EQ (cutoff.maxNote, frequencyToNote (cutoff.maxValue));
 
     const auto fine = entry ("Osc1Fine"); // percent with a scale of 0.01
     EXPECT_FLOAT_EQ (fine.minValue, -0.5f);
     EXPECT_FLOAT_EQ (fine.maxValue, 0.5f);
     EXPECT_FLOAT_EQ (fine.depth, 0.01f);
+
+    EXPECT_FALSE (fine.noteCurve);
 
     const auto octave = entry ("Osc1Octave");
     EXPECT_TRUE (octave.discrete);
@@ -290,6 +301,95 @@ TEST (ModulationSlotTest, BindingTakesEachParametersRangeAndKind)
     EXPECT_EQ (getDestinationList (envelopeList).entries[static_cast<size_t> (list.indexOf ("FilterCutoff"))].target,
                nullptr);
 }
+
+struct JoinedPassCase
+{
+    const char* label;
+    float (*start) (uint64_t i); // in the destination's units (notes for the cutoff and the pitch)
+    float (*source) (uint64_t i);
+    float (*amount) (uint64_t i);
+};
+
+std::ostream& operator<< (std::ostream& os, const JoinedPassCase& c) { return os << c.label; }
+
+const JoinedPassCase joinedPassCases[] = {
+    { "everything held", [] (uint64_t) { return noteOf6kHz; }, [] (uint64_t) { return 0.5f; },
+      [] (uint64_t) { return 16.0f; } },
+    { "held start, rising source", [] (uint64_t) { return 70.0f; },
+      [] (uint64_t i) { return static_cast<float> (i) / 37.0f; }, [] (uint64_t) { return 30.0f; } },
+    { "starts beyond both bounds, both clamps reached",
+      [] (uint64_t i) { return -20.0f + 2.7f * static_cast<float> (i); },
+      [] (uint64_t i) { return 0.9f * std::sin (0.3f * static_cast<float> (i)); },
+      [] (uint64_t i) { return i % 3 == 0 ? -100.0f : 100.0f; } },
+    { "the cutoff's bounds and small amounts", [] (uint64_t i) { return i % 2 == 0 ? noteOf20Hz : noteOf20kHz; },
+      [] (uint64_t i) { return 1.0f - static_cast<float> (i) / 64.0f; },
+      [] (uint64_t i) { return 0.003f * static_cast<float> (i) - 0.1f; } },
+    { "linear values inside the range", [] (uint64_t i) { return 0.01f * static_cast<float> (i); },
+      [] (uint64_t i) { return std::cos (0.2f * static_cast<float> (i)); }, [] (uint64_t) { return 7.0f; } },
+};
+
+class ModulationSlotJoinedPasses : public testing::TestWithParam<JoinedPassCase>
+{
+};
+
+// The note curve's round trip and linear modulation are taken in joined passes (the note curve with
+// its bounds' notes kept from binding); each must give what the passes give one at a time.
+TEST_P (ModulationSlotJoinedPasses, MatchesThePassesOneAtATimeBitForBit)
+{
+    const auto& c = GetParam();
+    for (const auto& [name, id] : { std::pair { "FilterCutoff", filterCutoff },
+                                    std::pair { "VibratoAmount", vibratoAmount }, std::pair { "Pitch", -1 } })
+    {
+        SCOPED_TRACE (name);
+        ModulationFixture fixture;
+        if (id >= 0)
+            fixture.setRamp (id, 0.0f);
+        std::vector<float> expected (blockLength), source (blockLength), amount (blockLength);
+        for (uint64_t i = 0; i < blockLength; ++i)
+        {
+            expected[i] = c.start (i);
+            source[i] = c.source (i);
+            amount[i] = c.amount (i);
+        }
+        if (id >= 0)
+            std::copy (expected.begin(), expected.end(), fixture.rampOutputs[static_cast<size_t> (id)].begin());
+        fixture.startBlock (blockLength);
+        if (id < 0)
+            std::copy (expected.begin(), expected.end(), fixture.pitch.begin());
+
+        auto& list = fixture.lists[envelopeList];
+        fixture.slot.destinationIndex = list.indexOf (name);
+        fixture.slot.amount = amount.data();
+        fixture.slot.apply (blockLength, source.data(), fixture.scratch.data(), list, 1.0f);
+
+        const auto& d = list.entries[static_cast<size_t> (fixture.slot.destinationIndex)];
+        ASSERT_FALSE (d.discrete);
+        const auto count = static_cast<uint32_t> (blockLength);
+        float depth = d.depth;
+        if (d.noteDomain)
+            notesToHz (expected.data(), expected.data(), blockLength);
+        if (d.valueToNorm != nullptr)
+        {
+            d.valueToNorm (d.minValue, d.maxValue, expected.data(), count);
+            depth = 0.01f;
+        }
+        for (uint64_t i = 0; i < blockLength; ++i)
+            expected[i] += source[i] * depth * amount[i];
+        if (d.normToValue != nullptr)
+            d.normToValue (d.minValue, d.maxValue, expected.data(), count);
+        if (d.noteDomain)
+            hzToNotes (expected.data(), expected.data(), blockLength);
+        vec::thresholdBelow (expected.data(), d.minValue, expected.data(), blockLength);
+        vec::thresholdAbove (expected.data(), d.maxValue, expected.data(), blockLength);
+
+        const float* out = id >= 0 ? fixture.voiceBuffer (id) : fixture.pitch.data();
+        for (uint64_t i = 0; i < blockLength; ++i)
+            ASSERT_EQ (std::memcmp (&out[i], &expected[i], sizeof (float)), 0)
+                << "sample " << i << ": " << out[i] << " against " << expected[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ModulationSlotJoinedPasses, testing::ValuesIn (joinedPassCases));
 
 TEST (ModulationSlotTest, ApplyAllocatesNothing)
 {

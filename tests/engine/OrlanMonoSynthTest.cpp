@@ -475,6 +475,39 @@ TEST (OrlanMonoSynthTest, BothEnvelopeSlotsOnTheCutoffUseTheFirstAmount)
     EXPECT_EQ (offsetAfterAttack (0, 50.0f, 0, 100.0f), 0.0f);
 }
 
+TEST (OrlanMonoSynthTest, TheFilterEnvelopeRendersItselfOnceItsStateIsItsOwn)
+{
+    // The filter envelope reads the modulation envelope's inputs and, while their states agree,
+    // takes that envelope's block; from a state of its own it must render its own.
+    for (const bool apart : { false, true })
+    {
+        SCOPED_TRACE (apart);
+        VoiceHarness h;
+        h.play (60, 100);
+        std::vector<float> out (256);
+        h.renderBlock (out.data(), out.size());
+        auto& envelope = *h.voice.filterStage.envelope;
+        ASSERT_TRUE (envelope.rendersAlike (h.voice.modEnvelope));
+        if (apart)
+            envelope.level *= 0.5f;
+
+        QuorinDSP::ADSR expected;
+        expected.prepare (1, h.sampleRate);
+        expected.retriggerInput = envelope.retriggerInput;
+        expected.followState (envelope);
+        h.renderBlock (out.data(), out.size());
+
+        std::vector<float> expectedOut (out.size());
+        const auto input = [&h] (int id) { return ControlValue { 0.0f, h.buffers.getBuffer (0, id), true, false }; };
+        expected.process (expectedOut.data(), out.size(), h.voice.control->gate.buffer.data,
+                          h.voice.envelopeVelocity.data, h.voice.control->trigger.data,
+                          { input (ids::envelopeAttack), input (ids::envelopeDecay), input (ids::envelopeSustain),
+                            input (ids::envelopeRelease) });
+        EXPECT_TRUE (envelope.rendersAlike (expected));
+        EXPECT_EQ (envelope.rendersAlike (h.voice.modEnvelope), ! apart);
+    }
+}
+
 TEST (OrlanMonoSynthTest, DefaultNoteHasItsPitchAndAmpEnvelopeTiming)
 {
     VoiceHarness h;

@@ -1,5 +1,6 @@
 #include "engine/OrlanPolySynth.h"
 
+#include "engine/ChannelControlRamps.h"
 #include "engine/DSPKernel.h"
 #include "engine/NotesState.h"
 #include "engine/OrlanParameterIds.h"
@@ -291,6 +292,68 @@ TEST_F (OrlanPolySynthTest, ModWheelModulatesThroughItsSlot)
 
     EXPECT_FLOAT_EQ (host.buffers.getBuffer (0, vibratoAmount)[blockLength - 1], 1.0f);
     EXPECT_NE (host.container->modWheelOut, nullptr);
+}
+
+TEST_F (OrlanPolySynthTest, EachControllerMovesOnlyItsOwnTwoSlots)
+{
+    // The six controller slots (wheel, slide, pressure, wheel, slide, pressure) each send to their
+    // own destination at 50 %; with one controller moved, its two slots move their destinations and
+    // the other four stay where a voice with every controller at rest leaves them.
+    constexpr std::array<int, 6> choices { modWheelDestination1, slideDestination1, pressureDestination1,
+                                           modWheelDestination2, slideDestination2, pressureDestination2 };
+    constexpr std::array<int, 6> amounts { modWheelAmount1, slideAmount1, pressureAmount1,
+                                           modWheelAmount2, slideAmount2, pressureAmount2 };
+    constexpr std::array<const char*, 6> names { "VibratoAmount", "FmAmount",       "Osc1Fine",
+                                                 "Osc2Fine",      "Osc1PulseWidth", "FilterResonance" };
+    constexpr std::array<int, 6> ids { vibratoAmount, fmAmount, osc1Fine, osc2Fine, osc1PulseWidth, filterResonance };
+
+    const auto render = [&] (int moving) // 0 wheel, 1 slide, 2 pressure, -1 none
+    {
+        ContainerHost h;
+        for (size_t s = 0; s < choices.size(); ++s)
+        {
+            h.set (choices[s], static_cast<float> (getDestinationList (2).indexOf (names[s])));
+            h.set (amounts[s], 50.0f);
+        }
+        const std::array<float, ChannelControlRamps::numChannels> full = []
+        {
+            std::array<float, ChannelControlRamps::numChannels> values {};
+            values.fill (1.0f);
+            return values;
+        }();
+        if (moving == 0)
+            h.container->modWheelRamp->postTarget (1.0f);
+        if (moving == 1)
+            h.container->channelRamps->setChannelValues (ChannelControlRamps::Kind::slide, full.data());
+        if (moving == 2)
+            h.container->channelRamps->setChannelValues (ChannelControlRamps::Kind::pressure, full.data());
+
+        NotesState held;
+        held.noteOn (60, 127, 0, 0);
+        h.container->assignNotes (held);
+        for (int block = 0; block < 4; ++block)
+            h.renderBlock (blockLength);
+
+        std::array<float, 6> values {};
+        for (size_t s = 0; s < ids.size(); ++s)
+            values[s] = h.buffers.getBuffer (0, ids[s])[blockLength - 1];
+        return values;
+    };
+
+    const auto atRest = render (-1);
+    for (int moving = 0; moving < 3; ++moving)
+    {
+        SCOPED_TRACE (moving);
+        const auto values = render (moving);
+        for (size_t s = 0; s < ids.size(); ++s)
+        {
+            SCOPED_TRACE (names[s]);
+            if (static_cast<int> (s % 3) == moving)
+                EXPECT_NE (values[s], atRest[s]);
+            else
+                EXPECT_EQ (values[s], atRest[s]);
+        }
+    }
 }
 
 TEST_F (OrlanPolySynthTest, ModulationDoesNotCarryIntoTheNextBlock)
