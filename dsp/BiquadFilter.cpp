@@ -85,8 +85,38 @@ void BiquadFilter::createSections()
     histories.assign (count, silence);
 }
 
+void BiquadFilter::fadeTypeFrom (int32_t previousType, uint64_t samples) noexcept
+{
+    const auto respondsAlike = [] (int32_t t)
+    { return t >= BiquadCoefficients::lowPass && t <= BiquadCoefficients::notch; };
+    if (previousType == type || ! respondsAlike (previousType) || ! respondsAlike (type) || samples == 0)
+    {
+        fadeLeft = 0;
+        return;
+    }
+
+    fadeFromType = previousType;
+    fadeLength = samples;
+    fadeLeft = samples;
+}
+
+float BiquadFilter::fadeShare (float share) const noexcept
+{
+    // The band-pass and the notch tap the filter's state with opposite signs: halfway between them
+    // the state reaches no output, and the delay line could not carry it on to the next design.
+    // The fade steps past that point.
+    constexpr float closest = 0.05f;
+    const bool opposite = std::min (type, fadeFromType) == BiquadCoefficients::bandPass &&
+                          std::max (type, fadeFromType) == BiquadCoefficients::notch;
+    if (opposite && std::abs (share - 0.5f) < closest)
+        return share < 0.5f ? 0.5f - closest : 0.5f + closest;
+    return share;
+}
+
 void BiquadFilter::reset()
 {
+    fadeLeft = 0;
+
     for (auto& section : sections)
         section->reset();
 
@@ -100,7 +130,7 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
     if (numSamples == 0)
         return;
 
-    const bool followsControls = params.cutoff.isModulated || params.resonance.isModulated;
+    const bool followsControls = params.cutoff.isModulated || params.resonance.isModulated || fadeLeft > 0;
     const uint64_t subBlockLength = followsControls ? std::clamp<uint64_t> (blockSize, 1, numSamples) : numSamples;
     const auto laneStride = static_cast<uint64_t> (numChannels);
 
@@ -112,7 +142,10 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
         const uint64_t length = std::min (subBlockLength, numSamples - start);
         float* const block = samples + start;
 
-        updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start));
+        float typeShare = 1.0f;
+        if (fadeLeft > start)
+            typeShare = fadeShare (1.0f - static_cast<float> (fadeLeft - start) / static_cast<float> (fadeLength));
+        updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start), typeShare);
 
         if (lookAhead && ! lookAheadCurrent)
         {
@@ -155,6 +188,9 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
                             { section.process (x, n, coefficients); });
         }
     }
+
+    if (channel + 1 >= laneStride)
+        fadeLeft -= std::min (fadeLeft, numSamples);
 }
 
 template <typename Run>
@@ -241,6 +277,19 @@ void BiquadFilter::updateStateMaps() noexcept
     std::array<double, 2> first {}, second {};
     zeroInputOutputs (1.0, 0.0, g, k, type, first.data());
     zeroInputOutputs (0.0, 1.0, g, k, type, second.data());
+    if (lastTypeShare < 1.0f)
+    {
+        // A fade's taps mix the two types' outputs as its numerator mixes theirs.
+        const double share = lastTypeShare;
+        std::array<double, 2> earlierFirst {}, earlierSecond {};
+        zeroInputOutputs (1.0, 0.0, g, k, fadeFromType, earlierFirst.data());
+        zeroInputOutputs (0.0, 1.0, g, k, fadeFromType, earlierSecond.data());
+        for (size_t n = 0; n < 2; ++n)
+        {
+            first[n] = earlierFirst[n] + share * (first[n] - earlierFirst[n]);
+            second[n] = earlierSecond[n] + share * (second[n] - earlierSecond[n]);
+        }
+    }
 
     StateMap& map = integratorsToDelayLine;
     map.m00 = first[0];
@@ -271,15 +320,26 @@ bool BiquadFilter::hasSections (uint64_t channel) const noexcept
     return true;
 }
 
-void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain) noexcept
+void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain, float typeShare) noexcept
 {
-    if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType)
+    if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType ||
+        typeShare != lastTypeShare)
     {
         // The first design after `prepare` meets sections it has just created.
         if (! dirty)
             ++design;
 
         coefficients.calculate (cutoff, resonance, gain, type);
+        if (typeShare < 1.0f)
+        {
+            // The same poles; the numerator moves from the earlier type's to this one's.
+            BiquadCoefficients earlier = coefficients;
+            earlier.calculate (cutoff, resonance, gain, fadeFromType);
+            coefficients.b0 = earlier.b0 + typeShare * (coefficients.b0 - earlier.b0);
+            coefficients.b1 = earlier.b1 + typeShare * (coefficients.b1 - earlier.b1);
+            coefficients.b2 = earlier.b2 + typeShare * (coefficients.b2 - earlier.b2);
+        }
+        lastTypeShare = typeShare;
         updateStateMaps();
         lastCutoff = cutoff;
         lastResonance = resonance;

@@ -41,6 +41,18 @@ public:
     */
     void settle (uint64_t channel, float input, const BiquadFilterParameters& params, int32_t firstStage = 0) noexcept;
 
+    /** Moves from response `previousType` to the current `type` over the next `samples` samples of
+        every lane, redesigning each sub-block with the two numerators mixed in proportion. Both
+        must be a low-pass, high-pass, band-pass or notch, which share their poles and the
+        state-variable filter behind them: what comes out is that filter with its output taps
+        moving from one response to the other, so it stays between what the two put out. Another
+        pair switches at once. The last lane's call moves the fade on.
+    */
+    void fadeTypeFrom (int32_t previousType, uint64_t samples) noexcept;
+
+    /** Ends a fade at once: the next sub-block is designed for `type` alone. */
+    void endTypeFade() noexcept { fadeLeft = 0; }
+
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;
 
@@ -114,9 +126,20 @@ private:
         }
     };
 
+    /** The response a fade from fadeTypeFrom starts from, the samples it lasts, those still to
+        come and the share of the current type in the last design.
+    */
+    int32_t fadeFromType = BiquadCoefficients::lowPass;
+    uint64_t fadeLength = 0;
+    uint64_t fadeLeft = 0;
+    float lastTypeShare = 1.0f;
+
+    /** A fade's share of the current type, moved off a point where the two types' taps cancel. */
+    float fadeShare (float share) const noexcept;
+
     void createSections();
     bool hasSections (uint64_t channel) const noexcept;
-    void updateCoefficients (float cutoff, float resonance, float gain) noexcept;
+    void updateCoefficients (float cutoff, float resonance, float gain, float typeShare = 1.0f) noexcept;
     void updateStateMaps() noexcept;
 
     /** Rebuilds the delay line of section `index` for the current design if it was built for another. */

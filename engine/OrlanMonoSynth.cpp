@@ -178,6 +178,7 @@ void OrlanMonoSynth::resetBlocks()
 {
     mixEase.stop();
     outputEase.stop();
+    filterStage.mainFilter->endTypeFade();
     osc1.reset();
     osc2.reset();
     fmOscillator.reset();
@@ -650,6 +651,17 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     outputEase.process (out, n, switchMoved, easeLength);
     switchMoved = false;
+}
+
+void OrlanMonoSynth::setFilterType (int32_t type) noexcept
+{
+    auto& filter = *filterStage.mainFilter;
+    const int32_t previous = filter.type;
+    filter.type = type;
+    if (outputEase.sounded)
+        filter.fadeTypeFrom (previous, static_cast<uint64_t> (sampleRate * switchEaseSeconds));
+    else if (type != previous)
+        filterStage.settleOnNextInput(); // the next note finds no trace of the last one's filter
 }
 
 void OrlanMonoSynth::SwitchEase::process (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept

@@ -78,6 +78,13 @@ public:
     */
     void easeSwitch() noexcept { switchMoved = true; }
 
+    /** Gives the filter another response (0 to 3). A sounding voice fades from the one response to
+        the other over switchEaseSeconds: the two share the state-variable filter behind them, so
+        the output moves between what each puts out, where easing the step of a switch took the
+        waveform's own edge for it and rode above both.
+    */
+    void setFilterType (int32_t type) noexcept;
+
     static constexpr double switchEaseSeconds = 0.01;
 
     /** The kernel's parameter table, for binding destinations by name. */

@@ -144,8 +144,9 @@ void OrlanPolySynth::setParameter (int id, float value)
                 voice.filterStage.enabled = setting != 0;
                 continue;
             case filterType:
-                setFilterType (voice, setting);
-                break;
+                // The voice fades from the one response to the other by itself.
+                voice.setFilterType (setting >= 1 && setting < numFilterTypes ? setting : 0);
+                continue;
             case doubleFilter:
                 setFilterStages (voice, setting == 1 ? 2 : 1);
                 break;
@@ -161,15 +162,6 @@ void OrlanPolySynth::setParameter (int id, float value)
 
         voice.easeSwitch();
     }
-}
-
-void OrlanPolySynth::setFilterType (OrlanMonoSynth& voice, int type)
-{
-    auto& filter = *voice.filterStage.mainFilter;
-    const int newType = type >= 1 && type < numFilterTypes ? type : 0;
-    if (newType != filter.type)
-        voice.filterStage.settleOnNextInput();
-    filter.type = newType;
 }
 
 void OrlanPolySynth::setFilterStages (OrlanMonoSynth& voice, int stages)

@@ -45,6 +45,5 @@ public:
     ScratchBuffer vibratoOut;
 
 private:
-    void setFilterType (OrlanMonoSynth& voice, int type);
     void setFilterStages (OrlanMonoSynth& voice, int stages);
 };

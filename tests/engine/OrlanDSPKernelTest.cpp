@@ -853,6 +853,84 @@ TEST (OrlanDSPKernelTest, SwitchingTheFilterFadesBetweenTheTwoSignals)
     }
 }
 
+TEST (OrlanDSPKernelTest, SwitchesUnderAResonantFilterStayWithinBothSettings)
+{
+    // A saw under a resonant filter, a switch moved wherever the waveform stands: the 100 ms after
+    // the switch stay within what the voice plays with either setting held all along. A new filter
+    // type used to start from its first input sample held as if it had always been there, and the
+    // step of the switch was eased out from the last sample before it, which took the waveform's
+    // own edge for the switch's step: up to 4.3 dB above both settings.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> patch, before, after;
+    };
+    const std::vector<Case> cases {
+        { "low-pass to high-pass", {}, { { "FilterType", 0.0f } }, { { "FilterType", 1.0f } } },
+        { "high-pass to low-pass", {}, { { "FilterType", 1.0f } }, { { "FilterType", 0.0f } } },
+        { "low-pass to band-pass", {}, { { "FilterType", 0.0f } }, { { "FilterType", 2.0f } } },
+        { "band-pass to notch", {}, { { "FilterType", 2.0f } }, { { "FilterType", 3.0f } } },
+        { "one section to two", {}, { { "DoubleFilter", 0.0f } }, { { "DoubleFilter", 1.0f } } },
+        { "two sections to one", {}, { { "DoubleFilter", 1.0f } }, { { "DoubleFilter", 0.0f } } },
+        { "unison four to one", {}, { { "UnisonVoiceCount", 4.0f } }, { { "UnisonVoiceCount", 1.0f } } },
+        { "FM to oscillator 2",
+          { { "FmAmount", 40.0f } },
+          { { "FmDestination", 0.0f } },
+          { { "FmDestination", 2.0f } } },
+    };
+    const std::vector<std::pair<float, float>> filters { { 300.0f, 15.0f }, { 2500.0f, 20.0f } }; // cutoff, resonance
+    constexpr double rate = 48000.0;
+    constexpr float largestRise = 1.19f; // 1.5 dB
+    const auto window = static_cast<size_t> (0.1 * rate);
+    const auto peakOf = [] (const std::vector<float>& samples, size_t from, size_t to)
+    {
+        float peak = 0.0f;
+        for (auto i = from; i < to; ++i)
+            peak = std::max (peak, std::abs (samples[i]));
+        return peak;
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& [cutoff, resonance] : filters)
+        {
+            for (uint64_t offset = 0; offset < 6; ++offset)
+            {
+                SCOPED_TRACE (testing::Message()
+                              << c.name << ", cutoff " << cutoff << " Hz, at sample " << offset * 37);
+                size_t switched = 0;
+                const auto render = [&] (const std::vector<std::pair<const char*, float>>& first,
+                                         const std::vector<std::pair<const char*, float>>& then)
+                {
+                    KernelTestHost host (rate, 1);
+                    host.set ("Osc1SquareGain", -90.0f);
+                    host.set ("Osc1SawtoothGain", -3.0f);
+                    host.set ("FilterCutoff", cutoff);
+                    host.set ("FilterResonance", resonance);
+                    for (const auto& [id, value] : c.patch)
+                        host.set (id, value);
+                    for (const auto& [id, value] : first)
+                        host.set (id, value);
+                    host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512);
+                    host.render (512, { KernelTestHost::noteOn (60, 127, 0) });
+                    host.renderBlocks (static_cast<uint64_t> (0.5 * rate) + offset * 37, 512);
+                    switched = host.left.size();
+                    for (const auto& [id, value] : then)
+                        host.set (id, value);
+                    host.renderBlocks (window, 512);
+                    return host.left;
+                };
+                const auto eased = render (c.before, c.after);
+                const float during = peakOf (eased, switched, switched + window);
+                const float before = peakOf (render (c.before, c.before), switched, switched + window);
+                const float after = peakOf (render (c.after, c.after), switched, switched + window);
+                EXPECT_LE (during, largestRise * std::max (before, after))
+                    << "before " << before << ", after " << after;
+            }
+        }
+    }
+}
+
 TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAsSharplyWhenASwitchMovesWithIt)
 {
     // Only a sounding voice eases a switch: a note with a 0 ms attack that starts in the block a

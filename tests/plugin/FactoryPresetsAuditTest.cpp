@@ -459,6 +459,39 @@ INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest, ::testing::ValuesIn (a
                                      "_" + std::to_string ((int) testCase.param.sampleRate);
                           });
 
+TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
+{
+    // Notes 36 to 84 at full velocity under struck-bar arpeggios that climb two or three octaves:
+    // their FM tick's upper sidebands lie past what 44.1 and 48 kHz can hold and fold back down,
+    // so wherever the low-pass lets them through, those rates peaked up to 2.7 dB above the others.
+    constexpr std::array<double, 5> rates { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    constexpr float largestSpreadDb = 1.5f;
+    std::vector<std::tuple<int, int, double, double>> played;
+    for (int i = 0; i < 5; ++i)
+        played.emplace_back (36 + 12 * i, 127, 0.1 + 0.5 * i, 0.6 + 0.5 * i);
+
+    for (const char* name : { "Spiral Stair", "Zigzag" })
+    {
+        std::vector<float> peaks;
+        for (const double rate : rates)
+        {
+            Plugin plugin (rate);
+            const auto presets = plugin.allPresets();
+            const auto preset = std::find_if (presets.begin(), presets.end(),
+                                              [&] (auto* p) { return p->name.equalsIgnoreCase (name); });
+            ASSERT_NE (preset, presets.end()) << name;
+            plugin.load (*preset);
+            float peak = 0.0f;
+            for (const float x : plugin.render (notes (played), 3.0))
+                peak = std::max (peak, std::abs (x));
+            peaks.push_back (toDb (peak));
+        }
+        const auto [lowest, highest] = std::minmax_element (peaks.begin(), peaks.end());
+        EXPECT_LE (*highest - *lowest, largestSpreadDb)
+            << name << ": peaks from " << *lowest << " to " << *highest << " dBFS, at 44.1 kHz " << peaks.front();
+    }
+}
+
 TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
 {
     Plugin plugin (sampleRates.front());

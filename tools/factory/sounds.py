@@ -220,10 +220,13 @@ def organ(r, drawbar=-6.0, click=-30.0, leslie=6.0, rate=6.2, octave2=1, perc=0.
             .amp(4.0, 50.0, 1.0, 60.0).mono(0.0, retrigger=True).wheel("LfoFreeRate", 25.0).volume(-2.0))
 
 
-def mallet(r, decay=700.0, ratio=2, index=30.0, body=TRIANGLE, noise=-30.0):
-    """Struck bar: a quick FM tick and a short ring."""
+def mallet(r, decay=700.0, ratio=2, index=30.0, body=TRIANGLE, noise=-30.0, keyboard=20.0):
+    """Struck bar: a quick FM tick and a short ring. The FM tick's upper sidebands lie far above the
+    note: an arpeggio that climbs two or three octaves takes them past what 44.1 and 48 kHz can
+    hold, and they fold back down. Such an arpeggio tracks the keyboard less, so that the low-pass
+    keeps them out at every rate."""
     return (Patch().osc2(body, 0.0, 0).osc1(noise=noise, triangle=-12.0, octave=1).fm(index, ratio, SINE, "Osc 2")
-            .filter(6000.0, -4.0, keyboard=20.0)
+            .filter(6000.0, -4.0, keyboard=keyboard)
             .env(0.0, 60.0, 0.0, 80.0, "FmAmount", 30.0, "Osc1NoiseGain", -30.0)
             .amp(0.0, decay, 0.0, decay * 0.5, velocity=50.0).mono(0.0, retrigger=True).volume(2.0))
 
