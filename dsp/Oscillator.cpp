@@ -220,12 +220,20 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
 
     const float offset = waveformOffsets[static_cast<size_t> (waveform)];
 
-    // The band-limited square offsets its phase as it finds its second saw's, and an unshaped sine or
-    // cosine scales it as it reads it; the other waveforms work on the phase in place.
+    // The band-limited square offsets its phase as it finds its second saw's, an unshaped table triangle
+    // or saw reads its table at it, and an unshaped sine or cosine scales it as it reads it; the other
+    // waveforms work on the phase in place.
     if (bandLimited && waveform == Waveform::square && shapeMode != ShapeMode::phaseBend)
     {
         renderBandLimitedSquare (phase, offset, samples, numSamples, rowStartsFor (params, numSamples),
                                  shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
+        return;
+    }
+
+    if (shapeMode == ShapeMode::none && bandLimited && (waveform == Waveform::triangle || waveform == Waveform::saw))
+    {
+        readTable (phase, samples, numSamples, rowStartsFor (params, numSamples),
+                   waveform == Waveform::saw ? sawTable : triangleTable);
         return;
     }
 
@@ -279,7 +287,7 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
         case Waveform::triangle:
             if (bandLimited)
             {
-                readTable (samples, numSamples, rowStartsFor (params, numSamples), triangleTable);
+                readTable (samples, samples, numSamples, rowStartsFor (params, numSamples), triangleTable);
                 break;
             }
 
@@ -290,7 +298,7 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
         case Waveform::saw:
             if (bandLimited)
             {
-                readTable (samples, numSamples, rowStartsFor (params, numSamples), sawTable);
+                readTable (samples, samples, numSamples, rowStartsFor (params, numSamples), sawTable);
                 break;
             }
 
@@ -375,8 +383,8 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
         starts[i] = rowStart (frequency.samples[i]);
 }
 
-VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSamples, const float* starts,
-                                                  const float* table) noexcept
+VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* samples, uint64_t numSamples,
+                                                  const float* starts, const float* table) noexcept
 {
     int32_t index[tableChunk];
     float fraction[tableChunk];
@@ -387,7 +395,7 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSa
         const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
 
         for (uint64_t i = 0; i < count; ++i)
-            placeInRow (samples[start + i], starts[start + i], index[i], fraction[i]);
+            placeInRow (phase[start + i], starts[start + i], index[i], fraction[i]);
 
         gatherPairs (index, table, pairs, count);
 
