@@ -366,16 +366,14 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
     const auto rowStart = [] (float hz)
     { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz)) + 1); };
 
-    if (! frequency.isModulated)
+    // A frequency that holds over the block (a held note) has one row, filled in a loop of this function's
+    // own: at a few samples per block a call to fill them costs more than the filling.
+    if (! frequency.isModulated ||
+        (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples))))
     {
-        vec::set (rowStart (frequency.value), starts, numSamples);
-        return;
-    }
-
-    // A frequency that holds over the block (a held note) has one row.
-    if (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples)))
-    {
-        vec::set (rowStart (frequency.samples[0]), starts, numSamples);
+        const float start = rowStart (frequency.isModulated ? frequency.samples[0] : frequency.value);
+        for (uint64_t i = 0; i < numSamples; ++i)
+            starts[i] = start;
         return;
     }
 
