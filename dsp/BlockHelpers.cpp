@@ -64,17 +64,10 @@ VANTREL_VECTOR_CLONES void interpolateAtIndices (const int32_t* index, const flo
     for (uint64_t start = 0; start < n; start += chunk)
     {
         const uint64_t count = n - start < chunk ? n - start : chunk;
+        gatherPairs (index + start, table, pairs, count);
 
-        // One 8-byte read fetches both neighbours.
         for (uint64_t i = 0; i < count; ++i)
-            std::memcpy (pairs + 2 * i, table + index[start + i], 2 * sizeof (float));
-
-        // The first product and the sum in double, the second product in single precision.
-        for (uint64_t i = 0; i < count; ++i)
-        {
-            const float f = fraction[start + i];
-            dst[start + i] = static_cast<float> (pairs[2 * i] * (1.0 - f) + f * pairs[2 * i + 1]);
-        }
+            dst[start + i] = interpolatePair (pairs + 2 * i, fraction[start + i]);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 /** Scalar and buffer functions shared by several blocks and the editor's displays.
 
@@ -36,6 +37,23 @@ void interpolatedLookup (const float* positions, const float* table, uint64_t ta
 */
 void interpolateAtIndices (const int32_t* index, const float* fraction, const float* table, float* dst,
                            uint64_t n) noexcept;
+
+/** The parts of interpolateAtIndices, for a reader whose loops are inlined into its own: the entries
+    at index[i] and index[i] + 1 side by side in pairs (one 8-byte read fetches both) ...
+*/
+inline void gatherPairs (const int32_t* index, const float* table, float* pairs, uint64_t count) noexcept
+{
+    for (uint64_t i = 0; i < count; ++i)
+        std::memcpy (pairs + 2 * i, table + index[i], 2 * sizeof (float));
+}
+
+/** ... and a pair interpolated by f: the first product and the sum in double, the second product in
+    single precision.
+*/
+inline float interpolatePair (const float* pair, float f) noexcept
+{
+    return static_cast<float> (pair[0] * (1.0 - f) + f * pair[1]);
+}
 
 /** A two-level signal: values below threshold become −amplitude, then values above threshold (plus
     the smallest normal float) become +amplitude. A value equal to the threshold keeps its value.

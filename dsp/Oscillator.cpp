@@ -31,30 +31,103 @@ inline float lagOfBreakpoint (float breakpoint) noexcept
     return 1.0f - low;
 }
 
-/** The square's offset phase, frac (phase + offset), and the phase of its second saw, frac (that + lag),
-    in one pass: the bits of the two additions with frac in turn. `phase` may be `offsetPhase`.
+/** A phase's place in the table row that starts at rowStart: the entry below it and the fraction of
+    the way to the next. A phase outside 0 … 1 (or NaN) reads the row's start, as a phase of 0 or 1 does.
+    The row's start is added as a whole number: added in one float, a row far into the table would
+    leave the fraction only a few bits.
 */
-VANTREL_VECTOR_CLONES void offsetAndLag (const float* phase, float offset, float lag, float* offsetPhase, float* lagged,
-                                         uint64_t n) noexcept
+inline void placeInRow (float phase, float rowStart, int32_t& index, float& fraction) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
+    constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
+    const float x = rowLength * phase;
+    const float inRow = x >= 0.0f && x < rowLength ? x : 0.0f;
+    const auto whole = static_cast<int32_t> (inRow);
+    index = static_cast<int32_t> (rowStart) + whole;
+    fraction = inRow - static_cast<float> (whole);
+}
+
+// The table reads work in chunks: the places, the reads and the interpolation each in a loop of
+// their own, so that everything but the reads runs in vector loops.
+constexpr uint64_t tableChunk = 64;
+
+/** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
+    the row starts[i]; phasesAt (i, plain, lagged) gives sample i's two phases. The phases may come from
+    `samples`: a chunk's phases are all taken before the chunk is written.
+*/
+template <typename PhasesAt>
+VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float* starts, const float* sawTable,
+                                                 float* samples, uint64_t numSamples) noexcept
+{
+    int32_t index[tableChunk];
+    float fraction[tableChunk];
+    int32_t laggedIndex[tableChunk];
+    float laggedFraction[tableChunk];
+    float pairs[2 * tableChunk];
+    float laggedPairs[2 * tableChunk];
+
+    for (uint64_t start = 0; start < numSamples; start += tableChunk)
     {
-        const float x = fastmath::fractionalPart (phase[i] + offset);
-        offsetPhase[i] = x;
-        lagged[i] = fastmath::fractionalPart (x + lag);
+        const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
+
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            float plain;
+            float lagged;
+            phasesAt (start + i, plain, lagged);
+            placeInRow (lagged, starts[start + i], laggedIndex[i], laggedFraction[i]);
+            placeInRow (plain, starts[start + i], index[i], fraction[i]);
+        }
+
+        gatherPairs (laggedIndex, sawTable, laggedPairs, count);
+        gatherPairs (index, sawTable, pairs, count);
+
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const float laggedSaw = interpolatePair (laggedPairs + 2 * i, laggedFraction[i]);
+            samples[start + i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
+        }
     }
 }
 
-/** As offsetAndLag, with each sample's lag taken from its pulse-width breakpoint. */
-VANTREL_VECTOR_CLONES void offsetAndLags (const float* phase, float offset, const float* breakpoints,
-                                          float* offsetPhase, float* lagged, uint64_t n) noexcept
+/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by
+    frac (that + lag). `phase` may be `samples`.
+*/
+VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* starts,
+                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
-    {
-        const float x = fastmath::fractionalPart (phase[i] + offset);
-        offsetPhase[i] = x;
-        lagged[i] = fastmath::fractionalPart (x + lagOfBreakpoint (breakpoints[i]));
-    }
+    readSawDifference (
+        [phase, offset, lag] (uint64_t i, float& plain, float& lagged)
+        {
+            plain = fastmath::fractionalPart (phase[i] + offset);
+            lagged = fastmath::fractionalPart (plain + lag);
+        },
+        starts, sawTable, samples, numSamples);
+}
+
+/** As readSquare, with each sample's lag taken from its pulse-width breakpoint. */
+VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const float* breakpoints, const float* starts,
+                                      const float* sawTable, float* samples, uint64_t numSamples) noexcept
+{
+    readSawDifference (
+        [phase, offset, breakpoints] (uint64_t i, float& plain, float& lagged)
+        {
+            plain = fastmath::fractionalPart (phase[i] + offset);
+            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (breakpoints[i]));
+        },
+        starts, sawTable, samples, numSamples);
+}
+
+/** The saw at the phases in `lagged` less the saw at the phases in `samples`. */
+VANTREL_VECTOR_CLONES void readSawsAt (const float* lagged, const float* starts, const float* sawTable, float* samples,
+                                       uint64_t numSamples) noexcept
+{
+    readSawDifference (
+        [lagged, samples] (uint64_t i, float& plainPhase, float& laggedPhase)
+        {
+            plainPhase = samples[i];
+            laggedPhase = lagged[i];
+        },
+        starts, sawTable, samples, numSamples);
 }
 
 bool readsTables (Oscillator::Waveform waveform)
@@ -147,12 +220,20 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
 
     const float offset = waveformOffsets[static_cast<size_t> (waveform)];
 
-    // The band-limited square offsets its phase as it finds its second saw's, and an unshaped sine or
-    // cosine scales it as it reads it; the other waveforms work on the phase in place.
+    // The band-limited square offsets its phase as it finds its second saw's, an unshaped table triangle
+    // or saw reads its table at it, and an unshaped sine or cosine scales it as it reads it; the other
+    // waveforms work on the phase in place.
     if (bandLimited && waveform == Waveform::square && shapeMode != ShapeMode::phaseBend)
     {
         renderBandLimitedSquare (phase, offset, samples, numSamples, rowStartsFor (params, numSamples),
                                  shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
+        return;
+    }
+
+    if (shapeMode == ShapeMode::none && bandLimited && (waveform == Waveform::triangle || waveform == Waveform::saw))
+    {
+        readTable (phase, samples, numSamples, rowStartsFor (params, numSamples),
+                   waveform == Waveform::saw ? sawTable : triangleTable);
         return;
     }
 
@@ -206,7 +287,7 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
         case Waveform::triangle:
             if (bandLimited)
             {
-                readTable (samples, numSamples, rowStartsFor (params, numSamples), triangleTable);
+                readTable (samples, samples, numSamples, rowStartsFor (params, numSamples), triangleTable);
                 break;
             }
 
@@ -217,7 +298,7 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
         case Waveform::saw:
             if (bandLimited)
             {
-                readTable (samples, numSamples, rowStartsFor (params, numSamples), sawTable);
+                readTable (samples, samples, numSamples, rowStartsFor (params, numSamples), sawTable);
                 break;
             }
 
@@ -285,16 +366,14 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
     const auto rowStart = [] (float hz)
     { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz)) + 1); };
 
-    if (! frequency.isModulated)
+    // A frequency that holds over the block (a held note) has one row, filled in a loop of this function's
+    // own: at a few samples per block a call to fill them costs more than the filling.
+    if (! frequency.isModulated ||
+        (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples))))
     {
-        vec::set (rowStart (frequency.value), starts, numSamples);
-        return;
-    }
-
-    // A frequency that holds over the block (a held note) has one row.
-    if (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples)))
-    {
-        vec::set (rowStart (frequency.samples[0]), starts, numSamples);
+        const float start = rowStart (frequency.isModulated ? frequency.samples[0] : frequency.value);
+        for (uint64_t i = 0; i < numSamples; ++i)
+            starts[i] = start;
         return;
     }
 
@@ -302,35 +381,24 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& freque
         starts[i] = rowStart (frequency.samples[i]);
 }
 
-VANTREL_VECTOR_CLONES void Oscillator::readTable (float* samples, uint64_t numSamples, const float* starts,
-                                                  const float* table) noexcept
+VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* samples, uint64_t numSamples,
+                                                  const float* starts, const float* table) noexcept
 {
-    // The position within the row and the row's start are kept apart: added in one float, a row far
-    // into the table would leave the fraction only a few bits.
-    constexpr auto rowLength = static_cast<float> (BandLimitedTable::rowLength);
+    int32_t index[tableChunk];
+    float fraction[tableChunk];
+    float pairs[2 * tableChunk];
 
-    // In chunks: the indices and fractions in vector loops, then the reads (a few calls per block).
-    constexpr uint64_t chunk = 256;
-    int32_t index[chunk];
-    float fraction[chunk];
-
-    for (uint64_t start = 0; start < numSamples; start += chunk)
+    for (uint64_t start = 0; start < numSamples; start += tableChunk)
     {
-        const uint64_t count = numSamples - start < chunk ? numSamples - start : chunk;
-        const float* phase = samples + start;
-        const float* rowStart = starts + start;
+        const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
 
-        // A phase outside 0 … 1 (or NaN) reads the row's start, as a phase of 0 or 1 does.
         for (uint64_t i = 0; i < count; ++i)
-        {
-            const float x = rowLength * phase[i];
-            const float inRow = x >= 0.0f && x < rowLength ? x : 0.0f;
-            const auto whole = static_cast<int32_t> (inRow);
-            index[i] = static_cast<int32_t> (rowStart[i]) + whole;
-            fraction[i] = inRow - static_cast<float> (whole);
-        }
+            placeInRow (phase[start + i], starts[start + i], index[i], fraction[i]);
 
-        interpolateAtIndices (index, fraction, table, samples + start, count);
+        gatherPairs (index, table, pairs, count);
+
+        for (uint64_t i = 0; i < count; ++i)
+            samples[start + i] = interpolatePair (pairs + 2 * i, fraction[i]);
     }
 }
 
@@ -339,27 +407,20 @@ float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint 
 void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
                                           const float* starts, const ControlValue* pulseWidth) noexcept
 {
-    float* ahead = halfCycleAhead.data;
-
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
         const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        offsetAndLag (phase, offset, lag, samples, ahead, numSamples);
+        readSquare (phase, offset, lag, starts, sawTable, samples, numSamples);
     }
     else
     {
-        offsetAndLags (phase, offset, pulseWidth->samples, samples, ahead, numSamples);
+        readPulse (phase, offset, pulseWidth->samples, starts, sawTable, samples, numSamples);
     }
-
-    subtractSaws (samples, numSamples, starts);
 }
 
 void Oscillator::subtractSaws (float* samples, uint64_t numSamples, const float* starts) noexcept
 {
-    float* ahead = halfCycleAhead.data;
-    readTable (ahead, numSamples, starts, sawTable);
-    readTable (samples, numSamples, starts, sawTable);
-    vec::subtract (ahead, samples, samples, numSamples);
+    readSawsAt (halfCycleAhead.data, starts, sawTable, samples, numSamples);
 }
 
 } // namespace QuorinDSP

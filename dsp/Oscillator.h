@@ -102,7 +102,9 @@ public:
 
 private:
     const float* rowStartsFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
-    void readTable (float* samples, uint64_t numSamples, const float* starts, const float* table) noexcept;
+    /** The table read at each phase into samples (which may be `phase`), in the rows `starts`. */
+    void readTable (const float* phase, float* samples, uint64_t numSamples, const float* starts,
+                    const float* table) noexcept;
     void render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
                  const OscillatorParameters& params) noexcept;
     /** The table saw a lag behind minus the table saw, on the phase offset by `offset` (written to

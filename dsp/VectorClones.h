@@ -14,3 +14,12 @@
 #else
 #define VANTREL_VECTOR_CLONES
 #endif
+
+/** Marks a helper whose loops run inside cloned functions: always inlined, so that each clone compiles
+    them for its own instruction set (a helper the compiler calls instead has only the baseline's).
+*/
+#if defined(__GNUC__)
+#define VANTREL_INLINE_IN_CLONES inline __attribute__ ((always_inline))
+#else
+#define VANTREL_INLINE_IN_CLONES inline
+#endif
