@@ -539,8 +539,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
-        osc2Gain.process (osc2Out.data, n, osc2Level);
-        multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
+        osc2Gain.addTo (osc2Out.data, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);
