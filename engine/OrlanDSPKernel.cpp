@@ -128,8 +128,10 @@ void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t
 
 void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation)
 {
-    // Posted parameter changes, sound reset, ramp pick-up, cleared outputs, held-note update.
-    MidiKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+    // Posted parameter changes, sound reset, ramp pick-up, held-note update. The output channels
+    // are not cleared first, as MidiKernel::process would: the end of the piece writes every one.
+    DSPKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+    beginMidiBlock (continuation);
 
     if (numSamples == 0)
         return;
