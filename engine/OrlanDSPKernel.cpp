@@ -182,7 +182,7 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
 
     // The voice's copy: a modulation slot may have moved the volume in this block.
     GainParameters volume;
-    volume.gain.samples = buffers.getBuffer (0, ids::volume);
+    volume.gain.samples = buffers.getBuffer (0, ids::volume, volume.gain.holds);
     volume.gain.isModulated = volume.gain.samples != nullptr;
     outputGain->process (out, numSamples, volume);
 
