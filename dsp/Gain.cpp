@@ -34,25 +34,24 @@ void Gain::process (float* samples, uint64_t numSamples, const GainParameters& p
         vec::multiply (samples, factors.data, samples, numSamples);
 }
 
-void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept
+void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params) noexcept
 {
     // Each product is rounded before the addition, exactly as `process` and an addition in turn
     // round them.
     float factor = 0.0f;
-    const bool held = findFactors (params, numSamples, factor);
-    if (scale != 1.0f)
-    {
-        if (held)
-            addScaled (src, factor, scale, dst, numSamples);
-        else
-            addScaled (src, factors.data, scale, dst, numSamples);
-        return;
-    }
-
-    if (held)
+    if (findFactors (params, numSamples, factor))
         multiplyAddScalar (src, factor, dst, dst, numSamples);
     else
         multiplyAdd (src, factors.data, dst, dst, numSamples);
+}
+
+void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept
+{
+    float factor = 0.0f;
+    if (findFactors (params, numSamples, factor))
+        addScaled (src, factor, scale, dst, numSamples);
+    else
+        addScaled (src, factors.data, scale, dst, numSamples);
 }
 
 bool Gain::findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept

@@ -12,12 +12,15 @@ class Gain : public MonoProcessBlock<GainParameters>
 public:
     void process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept override;
 
-    /** dst += src at the gain, times `scale`, with the bits of `process` on a copy of src, a
-        multiplication by `scale` (left out at 1) and an addition in turn, in one pass and without
-        touching src.
+    /** dst += src at the gain, with the bits of `process` on a copy of src followed by an addition,
+        in one pass and without touching src.
     */
-    void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params,
-                float scale = 1.0f) noexcept;
+    void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params) noexcept;
+
+    /** As `addTo`, with the scaled copy multiplied by `scale` before the addition (a mix level):
+        the bits of `process`, a multiplication and an addition in turn.
+    */
+    void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept;
 
     /** The per-sample factors of a modulated gain. */
     ScratchBuffer factors;

@@ -147,7 +147,8 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
 
     for (const auto& c : cases)
     {
-        for (const float scale : { 1.0f, 0.595662f })
+        // No scale, then a scale of 1 and of a unison level.
+        for (const float scale : { 0.0f, 1.0f, 0.595662f })
         {
             SCOPED_TRACE (c.name);
             SCOPED_TRACE (scale);
@@ -158,12 +159,15 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
             auto expected = source;
             scaling.process (expected.data(), expected.size(), params);
             for (size_t i = 0; i < expected.size(); ++i)
-                expected[i] = scale == 1.0f ? sum[i] + expected[i] : expected[i] * scale + sum[i];
+                expected[i] = scale == 0.0f ? sum[i] + expected[i] : expected[i] * scale + sum[i];
 
             Gain adding;
             auto actual = sum;
             const auto src = source;
-            adding.addTo (src.data(), actual.data(), actual.size(), params, scale);
+            if (scale == 0.0f)
+                adding.addTo (src.data(), actual.data(), actual.size(), params);
+            else
+                adding.addTo (src.data(), actual.data(), actual.size(), params, scale);
 
             EXPECT_EQ (src, source);
             for (size_t i = 0; i < actual.size(); ++i)
