@@ -1,10 +1,29 @@
 #include "dsp/Gain.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <cmath>
 #include <cstring>
+
+namespace
+{
+/** dst[i] = (src[i] × factor) × scale + dst[i], each step rounded as separate passes round it. */
+VANTREL_VECTOR_CLONES void addScaled (const float* src, float factor, float scale, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = (src[i] * factor) * scale + dst[i];
+}
+
+/** dst[i] = (src[i] × factors[i]) × scale + dst[i], each step rounded as separate passes round it. */
+VANTREL_VECTOR_CLONES void addScaled (const float* src, const float* factors, float scale, float* dst,
+                                      uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = (src[i] * factors[i]) * scale + dst[i];
+}
+} // namespace
 
 void Gain::process (float* samples, uint64_t numSamples, const GainParameters& params) noexcept
 {
@@ -24,6 +43,15 @@ void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainP
         multiplyAddScalar (src, factor, dst, dst, numSamples);
     else
         multiplyAdd (src, factors.data, dst, dst, numSamples);
+}
+
+void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept
+{
+    float factor = 0.0f;
+    if (findFactors (params, numSamples, factor))
+        addScaled (src, factor, scale, dst, numSamples);
+    else
+        addScaled (src, factors.data, scale, dst, numSamples);
 }
 
 bool Gain::findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept

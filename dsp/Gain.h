@@ -17,6 +17,11 @@ public:
     */
     void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params) noexcept;
 
+    /** As `addTo`, with the scaled copy multiplied by `scale` before the addition (a mix level):
+        the bits of `process`, a multiplication and an addition in turn.
+    */
+    void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept;
+
     /** The per-sample factors of a modulated gain. */
     ScratchBuffer factors;
 

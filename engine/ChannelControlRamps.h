@@ -30,6 +30,11 @@ public:
     */
     float* render (Kind kind, int channel, uint64_t n) noexcept;
 
+    /** As `render`, and sets `changed` as ValueRamp::render does: false when the returned buffer
+        holds what it held after the ramp's last render.
+    */
+    float* render (Kind kind, int channel, uint64_t n, bool& changed) noexcept;
+
     /** The ramp length of a kind at the current sample rate, in whole samples. */
     uint64_t rampLength (Kind kind) const noexcept;
 

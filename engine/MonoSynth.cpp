@@ -73,12 +73,29 @@ void MonoSynth::renderChannelControls (int32_t fromChannel, uint64_t offset, uin
         vec::zero (noteBend.data + offset, count);
         vec::zero (pressure.data + offset, count);
         vec::zero (slide.data + offset, count);
+        wholeCopies = {};
         return;
     }
 
-    vec::copy (channelRamps->render (Kind::pitchBend, fromChannel, count), noteBend.data + offset, count);
-    vec::copy (channelRamps->render (Kind::pressure, fromChannel, count), pressure.data + offset, count);
-    vec::copy (channelRamps->render (Kind::slide, fromChannel, count), slide.data + offset, count);
+    copyChannelControl (Kind::pitchBend, fromChannel, noteBend.data, offset, count);
+    copyChannelControl (Kind::pressure, fromChannel, pressure.data, offset, count);
+    copyChannelControl (Kind::slide, fromChannel, slide.data, offset, count);
+}
+
+void MonoSynth::copyChannelControl (ChannelControlRamps::Kind kind, int32_t fromChannel, float* dst, uint64_t offset,
+                                    uint64_t count) noexcept
+{
+    bool changed = false;
+    const float* samples = channelRamps->render (kind, fromChannel, count, changed);
+
+    // A ramp at rest leaves its buffer as it was, so a whole block of it copied last time, and not
+    // overwritten in part since, is still in place (most blocks: no controller moves).
+    auto& whole = wholeCopies[static_cast<size_t> (kind)];
+    if (offset == 0 && ! changed && whole.source == samples && whole.length == count)
+        return;
+
+    vec::copy (samples, dst + offset, count);
+    whole = offset == 0 ? WholeCopy { samples, count } : WholeCopy {};
 }
 
 void MonoSynth::renderPitch (uint64_t count, uint64_t offset)

@@ -10,6 +10,7 @@
 #include "engine/ValueRamp.h"
 #include "engine/VoiceControl.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -86,6 +87,18 @@ public:
 private:
     uint64_t glideLengthSamples() const noexcept;
     void renderChannelControls (int32_t fromChannel, uint64_t offset, uint64_t count) noexcept;
+    void copyChannelControl (ChannelControlRamps::Kind kind, int32_t fromChannel, float* dst, uint64_t offset,
+                             uint64_t count) noexcept;
+
+    /** Per kind of channel control, the ramp buffer last copied whole into the voice's buffer (from
+        sample 0) and its length; null once a copy from a later sample overwrote part of it.
+    */
+    struct WholeCopy
+    {
+        const float* source = nullptr;
+        uint64_t length = 0;
+    };
+    std::array<WholeCopy, 3> wholeCopies {};
 
     std::vector<StepBuffer::Change> gateChanges;
     std::vector<StepBuffer::Change> velocityChanges;

@@ -4,6 +4,7 @@
 #include "dsp/BlockParameters.h"
 #include "dsp/Gain.h"
 #include "dsp/PeakMeter.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 #include "engine/ArpStage.h"
 #include "engine/ChannelControlRamps.h"
@@ -31,6 +32,22 @@ QuorinDSP::ArpPatternList makePlayModePatterns()
 constexpr int32_t forceAdvanceRepeatCount = 99;
 
 bool isOn (float value) noexcept { return std::round (value) != 0.0f; }
+
+/** dst[i] = (sum[i] + src[i]) × gain, the last voice's addition and the voice gain in one pass;
+    sum null reads as a cleared sum (+0). The roundings of an addition and a scaling in turn.
+*/
+VANTREL_VECTOR_CLONES void addAndScale (const float* sum, const float* src, float gain, float* dst, uint64_t n) noexcept
+{
+    if (sum == nullptr)
+    {
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = (0.0f + src[i]) * gain;
+        return;
+    }
+
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = (sum[i] + src[i]) * gain;
+}
 } // namespace
 
 OrlanDSPKernel::OrlanDSPKernel()
@@ -111,8 +128,10 @@ void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t
 
 void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation)
 {
-    // Posted parameter changes, sound reset, ramp pick-up, cleared outputs, held-note update.
-    MidiKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+    // Posted parameter changes, sound reset, ramp pick-up, held-note update. The output channels
+    // are not cleared first, as MidiKernel::process would: the end of the piece writes every one.
+    DSPKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+    beginMidiBlock (continuation);
 
     if (numSamples == 0)
         return;
@@ -131,24 +150,39 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     polySynth->process (numSamples);
     feedbackValues[OrlanParameterList::lfoMeterId][0].store (polySynth->lfoMeter, std::memory_order_relaxed);
 
+    // The active voices' sum at the voice gain; the last voice is added and the sum scaled in one pass.
     float* const out = mix.data;
-    vec::zero (out, numSamples);
+    const auto& voices = polySynth->voices;
+    const auto lastActive = std::find_if (voices.rbegin(), voices.rend(), [] (const auto& v) { return v->active; });
+    if (lastActive == voices.rend())
+    {
+        vec::zero (out, numSamples);
+        vec::multiplyConstant (out, polySynth->voiceGain, out, numSamples);
+    }
 
     float* const voiceOut = polySynth->voiceOut.data;
-    for (auto& voice : polySynth->voices)
+    bool summing = false;
+    for (auto& voice : voices)
     {
         if (! voice->active)
             continue;
 
         voice->render (voiceOut, numSamples, 0);
-        vec::add (out, voiceOut, out, numSamples);
-    }
+        if (voice == *lastActive)
+        {
+            addAndScale (summing ? out : nullptr, voiceOut, polySynth->voiceGain, out, numSamples);
+            break;
+        }
 
-    vec::multiplyConstant (out, polySynth->voiceGain, out, numSamples);
+        if (! summing)
+            vec::zero (out, numSamples);
+        vec::add (out, voiceOut, out, numSamples);
+        summing = true;
+    }
 
     // The voice's copy: a modulation slot may have moved the volume in this block.
     GainParameters volume;
-    volume.gain.samples = buffers.getBuffer (0, ids::volume);
+    volume.gain.samples = buffers.getBuffer (0, ids::volume, volume.gain.holds);
     volume.gain.isModulated = volume.gain.samples != nullptr;
     outputGain->process (out, numSamples, volume);
 

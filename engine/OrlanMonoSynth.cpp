@@ -534,19 +534,16 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto fmTarget = clampedChoice (fmDestination);
     const float g = unisonGains[lanes];
 
-    std::fill (osc1PhaseOffsets.begin(), osc1PhaseOffsets.end(), nullptr);
-    std::fill (osc2PhaseOffsets.begin(), osc2PhaseOffsets.end(), nullptr);
+    // The oscillators read only the entries of the lanes drawn below, so only those are set.
+    // FM at 0 % leaves the phases as they are, so it is not added at all.
     for (uint64_t i = 0; i < lanes; ++i)
     {
         const auto lane = channels * i + laneOffset;
         if (lane >= osc1PhaseOffsets.size())
             break;
 
-        // FM at 0 % leaves the phases as they are, so it is not added at all.
-        if (fmTarget != 2 && ! fmIsOff)
-            osc1PhaseOffsets[lane] = fmLanes[i].data;
-        if (fmTarget != 1 && ! fmIsOff)
-            osc2PhaseOffsets[lane] = fmLanes[i].data;
+        osc1PhaseOffsets[lane] = fmTarget != 2 && ! fmIsOff ? fmLanes[i].data : nullptr;
+        osc2PhaseOffsets[lane] = fmTarget != 1 && ! fmIsOff ? fmLanes[i].data : nullptr;
     }
 
     vec::zero (mix.data, n);
@@ -593,8 +590,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
-        osc2Gain.process (osc2Out.data, n, osc2Level);
-        multiplyAddScalar (osc2Out.data, target == 1 ? 1.0f : g, mix.data, mix.data, n);
+        osc2Gain.addTo (osc2Out.data, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);

@@ -124,8 +124,8 @@ TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
 TEST (GainTest, AddToGivesProcessThenAnAddition)
 {
     // Adding a source at a gain must give what scaling a copy and adding it gives, bit for bit,
-    // for a constant gain, a buffer that holds one gain and a buffer that changes every sample;
-    // the source is left as it was.
+    // for a constant gain, a buffer that holds one gain and a buffer that changes every sample,
+    // with and without a further scale (a mix level) between the two; the source is left as it was.
     const auto held = std::vector<float> (67, -7.5f);
     auto varying = ramp (67);
     for (auto& g : varying)
@@ -147,24 +147,32 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        GainParameters params;
-        params.gain = c.gain;
+        // No scale, then a scale of 1 and of a unison level.
+        for (const float scale : { 0.0f, 1.0f, 0.595662f })
+        {
+            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (scale);
+            GainParameters params;
+            params.gain = c.gain;
 
-        Gain scaling;
-        auto expected = source;
-        scaling.process (expected.data(), expected.size(), params);
-        for (size_t i = 0; i < expected.size(); ++i)
-            expected[i] = sum[i] + expected[i];
+            Gain scaling;
+            auto expected = source;
+            scaling.process (expected.data(), expected.size(), params);
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i] = scale == 0.0f ? sum[i] + expected[i] : expected[i] * scale + sum[i];
 
-        Gain adding;
-        auto actual = sum;
-        const auto src = source;
-        adding.addTo (src.data(), actual.data(), actual.size(), params);
+            Gain adding;
+            auto actual = sum;
+            const auto src = source;
+            if (scale == 0.0f)
+                adding.addTo (src.data(), actual.data(), actual.size(), params);
+            else
+                adding.addTo (src.data(), actual.data(), actual.size(), params, scale);
 
-        EXPECT_EQ (src, source);
-        for (size_t i = 0; i < actual.size(); ++i)
-            ASSERT_EQ (std::memcmp (&actual[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+            EXPECT_EQ (src, source);
+            for (size_t i = 0; i < actual.size(); ++i)
+                ASSERT_EQ (std::memcmp (&actual[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+        }
     }
 }
 

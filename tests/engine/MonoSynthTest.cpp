@@ -227,6 +227,31 @@ TEST (MonoSynthTest, FollowsTheMpeControllersOfEachEventsChannelFromItsOffset)
     EXPECT_NEAR (f.pitch()[511], 72.0f, pitchTolerance);
 }
 
+TEST (MonoSynthTest, AControllerAtRestIsCopiedAgainWhereAnotherChannelsEventOverwroteIt)
+{
+    VoiceFixture f;
+    std::array<float, 16> bends {};
+    bends[3] = 12.0f;
+    bends[5] = -12.0f;
+    f.channelRamps.setChannelValues (ChannelControlRamps::Kind::pitchBend, bends.data());
+    f.voice.takeNoteRecords ({ noteEvent (60, 100, 0, 1, 5) });
+    for (int i = 0; i < 8; ++i)
+        f.block (512);
+    ASSERT_NEAR (f.voice.noteBend.data[150], -12.0f, 1.0e-4f);
+
+    // A note on channel 3 takes that channel's bend from its offset on; the newest note, on
+    // channel 5, falls in a later block. The voice's channel is 5 again, whose bend held still,
+    // and the next block has all of it again.
+    f.voice.takeNoteRecords ({ noteEvent (62, 100, 100, 2, 3), noteEvent (64, 100, 1100, 3, 5) });
+    f.block (512);
+    ASSERT_EQ (f.voice.channel, 5);
+    EXPECT_GT (f.voice.noteBend.data[150], -11.0f);
+
+    f.block (512);
+    for (const size_t i : { 0, 150, 511 })
+        EXPECT_NEAR (f.voice.noteBend.data[i], -12.0f, 1.0e-4f) << "sample " << i;
+}
+
 TEST (MonoSynthTest, OutOfOrderEventsNeverRunBackwards)
 {
     VoiceFixture f;

@@ -64,6 +64,34 @@ TEST (OrlanDSPKernelTest, OutputIsTheVoiceScaledByVoiceGainAndVolumeAndEveryChan
     EXPECT_TRUE (vantrel::test::sameSamples (host.right, host.left));
 }
 
+TEST (OrlanDSPKernelTest, EveryOutputSampleIsWrittenWhateverTheHostLeftThere)
+{
+    // The host's buffers may hold anything (here NaN); the kernel writes every sample of every
+    // channel, silent or sounding, also in a call longer than its own buffers.
+    struct Case
+    {
+        const char* name;
+        bool note;
+        uint64_t length;
+    };
+    for (const auto& c : { Case { "silent", false, 64 }, Case { "sounding", true, 64 },
+                           Case { "sounding, in pieces", true, maxBlockSamples + 100 } })
+    {
+        SCOPED_TRACE (c.name);
+        KernelTestHost host;
+        std::vector<float> left (c.length, std::nanf ("")), right (c.length, std::nanf (""));
+        std::array<float*, 2> channels { left.data(), right.data() };
+        const auto note = KernelTestHost::noteOn (60, 100, 0);
+        host.host.processBlock (channels.data(), c.length, &note, c.note ? 1 : 0);
+
+        const auto sounding = std::any_of (left.begin(), left.end(), [] (float x) { return x != 0.0f; });
+        EXPECT_EQ (sounding, c.note);
+        for (const auto& channel : { left, right })
+            for (size_t i = 0; i < channel.size(); ++i)
+                ASSERT_TRUE (std::isfinite (channel[i])) << "sample " << i;
+    }
+}
+
 TEST (OrlanDSPKernelTest, PublishedPeakIsTheMeterLevelOfTheLast1024Samples)
 {
     KernelTestHost host;
