@@ -485,7 +485,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             lanesHold = lanesHold && osc2LaneHolds[i];
         }
 
-        // The group clears its output first, so the frequencies need a buffer of their own.
+        // The group writes its output while it still reads the frequencies, so they need a buffer of their own.
         bool fmHolds = false;
         if (fmFromOsc1)
         {
