@@ -211,19 +211,9 @@ void ADSR::fillRatesOnce (FilledRate& filled, const ControlValue& time, float* r
 
     filled = holds ? FilledRate { timeBits, fixedControl, sampleRate, n } : FilledRate {};
     if (fixedControl)
-    {
         vec::set (constantRate (time.value), rates, n);
-    }
-    else if (holds)
-    {
-        float rate = 0.0f;
-        computeRates (time.samples, &rate, 1);
-        vec::set (rate, rates, n);
-    }
     else
-    {
-        computeRates (time.samples, rates, n);
-    }
+        fillRates (time.samples, rates, n, holds);
 }
 
 float ADSR::constantRate (float timeMs) const noexcept

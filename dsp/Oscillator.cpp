@@ -117,19 +117,6 @@ VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const fl
         starts, sawTable, samples, numSamples);
 }
 
-/** The saw at the phases in `lagged` less the saw at the phases in `samples`. */
-VANTREL_VECTOR_CLONES void readSawsAt (const float* lagged, const float* starts, const float* sawTable, float* samples,
-                                       uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        [lagged, samples] (uint64_t i, float& plainPhase, float& laggedPhase)
-        {
-            plainPhase = samples[i];
-            laggedPhase = lagged[i];
-        },
-        starts, sawTable, samples, numSamples);
-}
-
 bool readsTables (Oscillator::Waveform waveform)
 {
     return waveform == Oscillator::Waveform::triangle || waveform == Oscillator::Waveform::saw ||
@@ -259,9 +246,7 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
         case ShapeMode::none:
             break;
         case ShapeMode::pulseWidth:
-            // The band-limited square draws its width from the lag of its second saw instead.
-            if (! (bandLimited && waveform == Waveform::square))
-                phaseCurver->process (samples, numSamples, PhaseCurverParameters { params.shape });
+            phaseCurver->process (samples, numSamples, PhaseCurverParameters { params.shape });
             break;
         case ShapeMode::phaseBend:
         {
@@ -310,8 +295,7 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                vec::addConstantFrac (samples, 0.5f, halfCycleAhead.data, numSamples);
-                subtractSaws (samples, numSamples, rowStartsFor (params, numSamples));
+                readSquare (samples, 0.0f, 0.5f, rowStartsFor (params, numSamples), sawTable, samples, numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -416,11 +400,6 @@ void Oscillator::renderBandLimitedSquare (const float* phase, float offset, floa
     {
         readPulse (phase, offset, pulseWidth->samples, starts, sawTable, samples, numSamples);
     }
-}
-
-void Oscillator::subtractSaws (float* samples, uint64_t numSamples, const float* starts) noexcept
-{
-    readSawsAt (halfCycleAhead.data, starts, sawTable, samples, numSamples);
 }
 
 } // namespace QuorinDSP

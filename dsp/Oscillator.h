@@ -112,8 +112,6 @@ private:
     */
     void renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
                                   const float* starts, const ControlValue* pulseWidth) noexcept;
-    /** The table saw at the phase in halfCycleAhead minus the table saw at the phase in samples. */
-    void subtractSaws (float* samples, uint64_t numSamples, const float* starts) noexcept;
 
     /** Phase offsets added before shaping, by waveform: only the square is offset. */
     static constexpr std::array<float, 7> waveformOffsets { 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f };
@@ -131,7 +129,6 @@ private:
     const float* triangleTable = nullptr;
 
     ScratchBuffer rowStarts;
-    ScratchBuffer halfCycleAhead;
 };
 
 } // namespace QuorinDSP

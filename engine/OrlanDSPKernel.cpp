@@ -155,10 +155,7 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     const auto& voices = polySynth->voices;
     const auto lastActive = std::find_if (voices.rbegin(), voices.rend(), [] (const auto& v) { return v->active; });
     if (lastActive == voices.rend())
-    {
         vec::zero (out, numSamples);
-        vec::multiplyConstant (out, polySynth->voiceGain, out, numSamples);
-    }
 
     float* const voiceOut = polySynth->voiceOut.data;
     bool summing = false;

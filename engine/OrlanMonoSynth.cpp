@@ -82,7 +82,6 @@ const auto unisonGains = []
     return table;
 }();
 
-/** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 /** pitch × keyboard + envelope × amount × scale: the cutoff offset, with the operations of a
     product, a scaling and a multiply-add in turn, in one pass.
 */
@@ -103,6 +102,7 @@ VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, c
         dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
 }
 
+/** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
     if (lane == 0)
