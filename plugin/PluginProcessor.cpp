@@ -129,7 +129,8 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     juce::ScopedNoDenormals noDenormals;
 
-    readTransport();
+    if (! transportGivenForPiece)
+        readTransport();
 
     const auto latency = kernel->getLatencySamples();
 
@@ -171,8 +172,19 @@ void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer,
     const auto blockLength = buffer.getNumSamples();
     auto event = midiMessages.cbegin();
 
+    // The host's transport is for the block's start: each piece's is moved on by where it starts.
+    readTransport();
+    auto& transport = kernel->transport;
+    const auto blockStart = transport;
+    const auto sampleRate = kernel->sampleRate;
+    transportGivenForPiece = true;
+
     for (int start = 0; start < blockLength; start += preparedBlockSamples)
     {
+        transport.timeInSamples = blockStart.timeInSamples + start;
+        if (sampleRate > 0.0)
+            transport.ppqPosition = blockStart.ppqPosition + start / sampleRate * blockStart.bpm / 60.0;
+
         const auto end = std::min (start + preparedBlockSamples, blockLength);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, end - start);
         pieceMidi.clear();
@@ -190,6 +202,9 @@ void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer,
 
         processBlock (piece, pieceMidi);
     }
+
+    transportGivenForPiece = false;
+    transport = blockStart;
 
     // As after a block of the prepared length, the host gets no MIDI back.
     midiMessages.clear();
@@ -350,7 +365,7 @@ void PluginProcessor::randomizeParameters()
 
 bool PluginProcessor::undoLastChange()
 {
-    if (! undoManager.canUndo() || ! undoManager.undo())
+    if (! undoManager.undo())
         return false;
 
     writeParameterValuesWithoutUndo();
@@ -359,7 +374,7 @@ bool PluginProcessor::undoLastChange()
 
 bool PluginProcessor::redoLastChange()
 {
-    if (! undoManager.canRedo() || ! undoManager.redo())
+    if (! undoManager.redo())
         return false;
 
     writeParameterValuesWithoutUndo();

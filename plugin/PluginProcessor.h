@@ -33,8 +33,8 @@ struct MidiSubBlock
     current span's start (controllers never split), hands each span's MIDI to `handleMidi` and
     renders the span through `renderBlock` in pieces of at most `maxBlockSamples`, the size of
     every engine buffer. A block longer than the host prepared for is first cut into pieces of the
-    prepared length, each played as if the host had sent it (with the host's transport as it gave
-    it for the whole block); before the first preparation a block of any length plays whole.
+    prepared length, each played as if the host had sent it (with the host's transport moved on to
+    the piece's start); before the first preparation a block of any length plays whole.
 
     Threads
     - Audio thread: `processBlock`, `handleMidi`, `renderBlock`. It never allocates or locks.
@@ -168,13 +168,13 @@ public:
 
     std::unique_ptr<juce::PropertiesFile> settings;
 
-    /** Writes the value each parameter holds into the state's tree, outside the undo history. */
-    void writeParameterValuesWithoutUndo();
-
     /** The high-resolution millisecond counter at construction, times 10. */
     double startTime = 0.0;
 
 private:
+    /** Writes the value each parameter holds into the state's tree, outside the undo history. */
+    void writeParameterValuesWithoutUndo();
+
     void readTransport();
     void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);
     void processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
@@ -183,6 +183,8 @@ private:
     int preparedBlockSamples = 0;
     /** One piece's MIDI when a block longer than prepared is played in pieces; sized when prepared. */
     juce::MidiBuffer pieceMidi;
+    /** Set while a long block's pieces play: each piece's transport is set by the split, not read. */
+    bool transportGivenForPiece = false;
 
     /** Parameter index by host parameter ID, for the parameter listener. */
     std::map<juce::String, int> idsByName;

@@ -331,6 +331,39 @@ TEST_F (ProcessorFixture, CopiesTheHostTransportAndIgnoresUnusableTempo)
     processor.setPlayHead (nullptr);
 }
 
+TEST_F (ProcessorFixture, EachPieceOfALongBlockSeesTheTransportAtItsOwnStart)
+{
+    struct FakePlayHead : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return position; }
+        juce::Optional<PositionInfo> position;
+    };
+
+    FakePlayHead playHead;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm (120.0);
+    info.setPpqPosition (8.0);
+    info.setIsPlaying (true);
+    info.setTimeInSamples (96000);
+    playHead.position = info;
+    processor.setPlayHead (&playHead);
+
+    // Prepared for 512 samples at 48 kHz: 1100 play as pieces at 0, 512 and 1024 (a quarter note
+    // is 24000 samples at 120 BPM).
+    play (1100, {});
+    const std::vector<std::pair<double, double>> expected { { 8.0, 96000.0 },
+                                                            { 8.0 + 512.0 / 24000.0, 96512.0 },
+                                                            { 8.0 + 1024.0 / 24000.0, 97024.0 } };
+    EXPECT_EQ (processor.recorder().transports, expected);
+
+    // The next block reads the host's transport again, whatever the pieces were given.
+    processor.recorder().transports.clear();
+    play (64, {});
+    EXPECT_EQ (processor.recorder().transports, (std::vector<std::pair<double, double>> { { 8.0, 96000.0 } }));
+
+    processor.setPlayHead (nullptr);
+}
+
 TEST_F (ProcessorFixture, AnswersParameterValuesAndIds)
 {
     EXPECT_EQ (processor.getParameterValue (OrlanParameterList::peakId), 0.0f);

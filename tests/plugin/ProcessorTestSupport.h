@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** A kernel with the instrument's parameter table that writes a log of what reaches it: "90/3c"
@@ -46,6 +47,7 @@ public:
     {
         MidiKernel::process (numSamples, startSample, continuation);
         log.push_back ("[" + std::to_string (startSample) + "," + std::to_string (startSample + numSamples) + ")");
+        transports.push_back ({ transport.ppqPosition, transport.timeInSamples });
 
         for (int32_t channel = 0; channel < outputChannelCount; ++channel)
             std::fill_n (outputChannels[channel] + startSample, numSamples, 0.0f);
@@ -67,6 +69,8 @@ public:
     /** Every MIDI message's bytes, in arrival order. */
     std::vector<std::vector<uint8_t>> messages;
     std::vector<int64_t> timestamps;
+    /** The transport (quarter notes, host samples) each rendered span saw. */
+    std::vector<std::pair<double, double>> transports;
     int resets = 0;
 };
 
