@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BiquadCoefficients.h"
+#include "ui/framework/FilterResponse.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -12,8 +13,8 @@
 namespace DoubleFilterResponse
 {
 inline constexpr float displaySampleRate = 44100.0f;
-/** Highest cutoff drawn: just below Nyquist at the display's rate. */
-inline constexpr float maximumCutoff = 22050.0f / 1.005f;
+/** Highest cutoff drawn: the single filter display's, just below Nyquist at the display's rate. */
+inline constexpr float maximumCutoff = FilterResponse::maximumCutoff;
 inline constexpr float minimumFrequency = 12.0f;
 /** The level drawn at the top edge (+) and the bottom edge (−), in dB. */
 inline constexpr float levelLimit = 24.0f;
