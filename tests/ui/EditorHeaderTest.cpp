@@ -125,10 +125,10 @@ TEST_F (EditorHeaderFixture, ThePackPanelsCountFollowsEverySaveAndDelete)
     };
 
     const Step steps[] {
-        { "a first save", [&] { editor->savePresetAs ("One", {}); }, "1 presets" },
+        { "a first save", [&] { editor->savePresetAs ("One", {}); }, "1 preset" },
         { "a second save", [&] { editor->savePresetAs ("Two", {}); }, "2 presets" },
         { "an overwrite", [&] { editor->overwritePreset (findPreset ("TWO")); }, "2 presets" },
-        { "the current preset deleted", [&] { editor->deletePreset (findPreset ("TWO")); }, "1 presets" },
+        { "the current preset deleted", [&] { editor->deletePreset (findPreset ("TWO")); }, "1 preset" },
         { "the last one deleted", [&] { editor->deletePreset (findPreset ("ONE")); }, "" },
     };
 

@@ -8,6 +8,7 @@
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <stdexcept>
@@ -283,13 +284,19 @@ TEST_F (BandFixture, ChangesFromAnyThreadRepaintAtTheNextRefresh)
     band().refreshFromParameter();
     auto& repaints = uitest::RepaintCounter::install (view());
 
+    const auto changePending = [this]
+    {
+        const auto& bindings = band().bindings;
+        return std::any_of (bindings.begin(), bindings.end(), [] (const auto& b) { return b.hasPendingChange(); });
+    };
+
     std::thread host ([this] { processor.setPlainValue (TestParameterList::threshold, -12.0f); });
     host.join();
-    EXPECT_TRUE (band().repaintPending.load());
+    EXPECT_TRUE (changePending());
     EXPECT_EQ (repaints.count, 0);
 
     multiband.refreshFromParameter();
-    EXPECT_FALSE (band().repaintPending.load());
+    EXPECT_FALSE (changePending());
     EXPECT_EQ (repaints.count, 1);
     multiband.refreshFromParameter();
     EXPECT_EQ (repaints.count, 1);

@@ -58,7 +58,7 @@ TEST (PresetPackInfoViewTest, CountsPresetsAndDropsNullEntries)
         const char* text;
     };
     const Case cases[] {
-        { 0, 0, "" }, { 0, 2, "" }, { 1, 0, "1 presets" }, { 1, 1, "1 presets" }, { 12, 3, "12 presets" }
+        { 0, 0, "" }, { 0, 2, "" }, { 1, 0, "1 preset" }, { 1, 1, "1 preset" }, { 12, 3, "12 presets" }
     };
 
     for (const auto& c : cases)

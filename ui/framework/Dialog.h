@@ -6,7 +6,8 @@
 
 /** The base of the small boxes shown inside the preset browser: it dims its whole area and draws
     a dark accent-tinted box around `boxBounds`, which the subclass lays out with `placeBox`; the
-    subclasses set `buttonLookAndFeel` on their buttons. Escape hides the dialog.
+    subclasses add their buttons with `addButton` and place them in its rows with
+    `placeButtonPair`. Escape hides the dialog.
 */
 class Dialog : public juce::Component
 {

@@ -33,7 +33,7 @@ void OnOffContainer::attach (juce::AudioProcessorValueTreeState& newState) { bin
 
 bool OnOffContainer::showsOn (float plainValue) const { return std::lround (plainValue) != 0; }
 
-bool OnOffContainer::isOn() const { return binding.isBound() ? showsOn (binding.latestValue()) : unboundOn; }
+bool OnOffContainer::isOn() const { return showsOn (binding.latestValue()); }
 
 void OnOffContainer::refreshFromParameter()
 {
@@ -41,13 +41,7 @@ void OnOffContainer::refreshFromParameter()
         button.setToggleState (showsOn (*value), juce::dontSendNotification);
 }
 
-void OnOffContainer::toggle()
-{
-    if (binding.isBound())
-        binding.write (isOn() ? 0.0f : 1.0f);
-    else
-        toggleUnbound();
-}
+void OnOffContainer::toggle() { binding.write (isOn() ? 0.0f : 1.0f); }
 
 void OnOffContainer::resized()
 {

@@ -26,24 +26,18 @@ public:
     void refreshFromParameter() override;
     void resized() override;
 
-    /** The click: writes the opposite of the state last received (or last clicked, when unbound). */
+    /** The click: writes the opposite of the state last received; nothing when unbound. */
     virtual void toggle();
 
     /** Whether a plain value of the parameter shows the button lit. */
     virtual bool showsOn (float plainValue) const;
 
-    /** The state last received, or, without a bound parameter, the state the clicks left. */
+    /** The state last received. */
     bool isOn() const;
 
     juce::ToggleButton button;
     ParameterValueBinding binding;
 
-protected:
-    /** Flips the state of an unbound switch, which has no parameter to follow. */
-    void toggleUnbound() { unboundOn = ! unboundOn; }
-
 private:
-    bool unboundOn = false;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnOffContainer)
 };

@@ -90,7 +90,8 @@ void PresetPackInfoView::refreshCount()
     auto& presets = shownFolder->presets;
     presets.erase (std::remove (presets.begin(), presets.end(), nullptr), presets.end());
     const auto count = presets.size();
-    countLabel->setText (count == 0 ? juce::String() : juce::String (count) + " presets", juce::dontSendNotification);
+    const auto text = count == 0 ? juce::String() : juce::String (count) + (count == 1 ? " preset" : " presets");
+    countLabel->setText (text, juce::dontSendNotification);
 }
 
 void PresetPackInfoView::paint (juce::Graphics& g)

@@ -22,10 +22,7 @@ void BitFlagsContainer::toggle()
 {
     auto* hostParameter = binding.getHostParameter();
     if (hostParameter == nullptr)
-    {
-        toggleUnbound();
         return;
-    }
 
     const auto bits = static_cast<int> (hostParameter->convertFrom0to1 (hostParameter->getValue()));
     binding.write (static_cast<float> (withBit (bits, mask, ! isOn())));

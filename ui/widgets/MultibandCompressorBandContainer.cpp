@@ -21,9 +21,6 @@ MultibandCompressorBandContainer::MultibandCompressorBandContainer (std::vector<
         lowerGuide = parameters[2];
         upperGuide = parameters[3];
     }
-
-    for (auto& binding : bindings)
-        binding.onValue = [this] (float) { repaintPending.store (true, std::memory_order_release); };
 }
 
 MultibandCompressorBandContainer::~MultibandCompressorBandContainer() = default;
@@ -67,10 +64,13 @@ void MultibandCompressorBandContainer::refreshFromParameter()
         }
     }
 
-    for (auto& binding : bindings)
-        binding.takeChange();
+    // Every binding's change is taken, so none is left pending for the next tick.
+    auto changed = false;
 
-    if (repaintPending.exchange (false, std::memory_order_acq_rel))
+    for (auto& binding : bindings)
+        changed = binding.takeChange().has_value() || changed;
+
+    if (changed)
         view->repaint();
 }
 

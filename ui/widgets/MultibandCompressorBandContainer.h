@@ -39,10 +39,9 @@ public:
     ParameterBase* lowerGuide = nullptr;
     ParameterBase* upperGuide = nullptr;
 
-    /** Set on any thread by the bindings: the view repaints at the next refresh. */
-    std::atomic<bool> repaintPending { false };
-
-    /** The lower and upper thresholds', then the guides'. */
+    /** The lower and upper thresholds', then the guides'. A change heard on any thread repaints the
+        view at the next refresh.
+    */
     std::array<ParameterValueBinding, 4> bindings;
 
 private:

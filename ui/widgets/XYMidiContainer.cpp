@@ -1,7 +1,5 @@
 #include "ui/widgets/XYMidiContainer.h"
 
-#include <cmath>
-
 XYMidiContainer::XYMidiContainer (Parameter* xParameter, Parameter* yParameter, Parameter* holdParameter,
                                   std::string titleText)
     : XYControlContainer<XYMidiView> (xParameter, yParameter, titleText)
@@ -22,8 +20,6 @@ XYMidiContainer::XYMidiContainer (Parameter* xParameter, Parameter* yParameter, 
 
 XYMidiContainer::~XYMidiContainer() = default;
 
-bool XYMidiContainer::isHoldOn (float plainValue) { return std::lround (plainValue) != 0; }
-
 void XYMidiContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     XYControlContainer<XYMidiView>::attach (state);
@@ -39,11 +35,7 @@ void XYMidiContainer::attach (juce::AudioProcessorValueTreeState& state)
         view.held = holdOn();
 }
 
-bool XYMidiContainer::holdOn() const
-{
-    const auto& hold = holdSwitch->binding;
-    return hold.isBound() ? isHoldOn (hold.latestValue()) : true;
-}
+bool XYMidiContainer::holdOn() const { return holdSwitch->binding.isBound() ? holdSwitch->isOn() : true; }
 
 void XYMidiContainer::refreshFromParameter()
 {

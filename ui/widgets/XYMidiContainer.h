@@ -29,9 +29,6 @@ public:
     void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
 
-    /** Whether a hold value counts as on: its plain value rounded is not 0. */
-    static bool isHoldOn (float plainValue);
-
     std::unique_ptr<OnOffContainer> holdSwitch;
 
 private:
