@@ -41,6 +41,18 @@ float splitTolerance (uint64_t blockSize) { return blockSize == 1 ? oneSampleCal
 
 float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
 
+/** A level in dBFS, with silence read as -180 dB. */
+float toDb (float gain) { return 20.0f * std::log10 (std::max (gain, 1.0e-9f)); }
+
+/** The largest magnitude in samples from … to of a render. */
+float peakOf (const std::vector<float>& samples, size_t from, size_t to)
+{
+    float peak = 0.0f;
+    for (auto i = from; i < to; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+    return peak;
+}
+
 auto& voiceOf (KernelTestHost& host) { return *host.kernel->polySynth->voices.at (0); }
 
 TEST (OrlanDSPKernelTest, OutputIsTheVoiceScaledByVoiceGainAndVolumeAndEveryChannelIsACopy)
@@ -104,10 +116,7 @@ TEST (OrlanDSPKernelTest, PublishedPeakIsTheMeterLevelOfTheLast1024Samples)
         SCOPED_TRACE (blockSize);
         host.render (blockSize);
 
-        const auto end = host.left.end();
-        float peak = 0.0f;
-        for (auto it = end - 1024; it != end; ++it)
-            peak = std::max (peak, std::abs (*it));
+        const float peak = peakOf (host.left, host.left.size() - 1024, host.left.size());
 
         const float expected = std::max (20.0f * std::log10 (std::max (peak, 1.0e-6f)) + 100.0f, 0.0f);
         EXPECT_NEAR (host.feedback (OrlanParameterList::peakId), expected, meterToleranceDb);
@@ -479,11 +488,7 @@ TEST (OrlanDSPKernelTest, SwitchingTheFilterBackOnStartsAtTheCutoffItHasNow)
         host.set ("FilterState", 1.0f);
         const auto start = host.left.size();
         host.renderBlocks (measured, 512);
-
-        float peak = 0.0f;
-        for (auto i = start; i < host.left.size(); ++i)
-            peak = std::max (peak, std::abs (host.left[i]));
-        return peak;
+        return peakOf (host.left, start, host.left.size());
     };
 
     const float lowAllAlong = peakAfterSwitchingOn (lowCutoff);
@@ -499,7 +504,6 @@ TEST (OrlanDSPKernelTest, AFilterEnvelopeSweepSoundsAlikeAtEveryRate)
     // as the filter would carry it, not ring above what the resonance allows, whatever the rate.
     constexpr float resonanceDb = 6.0f;
     constexpr std::array<double, 5> rates { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
-    const auto toDb = [] (float x) { return 20.0f * std::log10 (std::max (x, 1.0e-9f)); };
 
     for (const float amount : { 60.0f, 100.0f })
     {
@@ -522,17 +526,9 @@ TEST (OrlanDSPKernelTest, AFilterEnvelopeSweepSoundsAlikeAtEveryRate)
             host.render (512, { KernelTestHost::noteOn (60, 100, 0) });
             host.renderBlocks (static_cast<uint64_t> (0.6 * rate), 512);
 
-            const auto at = [&] (double seconds)
-            { return host.left.begin() + static_cast<long> (start + seconds * rate); };
-            const auto peakOf = [] (auto from, auto to)
-            {
-                float peak = 0.0f;
-                for (auto i = from; i != to; ++i)
-                    peak = std::max (peak, std::abs (*i));
-                return peak;
-            };
-            const float sweep = peakOf (at (0.0), at (0.1));
-            const float settled = peakOf (at (0.3), at (0.6));
+            const auto at = [&] (double seconds) { return static_cast<size_t> (start + seconds * rate); };
+            const float sweep = peakOf (host.left, at (0.0), at (0.1));
+            const float settled = peakOf (host.left, at (0.3), at (0.6));
             EXPECT_LE (toDb (sweep), toDb (settled) + resonanceDb);
             peaks.push_back (toDb (sweep));
         }
@@ -563,7 +559,6 @@ TEST (OrlanDSPKernelTest, ResonantSweepsToTheTopPeakAlikeAtEveryRate)
     constexpr std::array<uint8_t, 5> notes { 36, 48, 60, 72, 84 };
     constexpr double noteSeconds = 0.5;
     constexpr float largestSpreadDb = 1.5f;
-    const auto toDb = [] (float x) { return 20.0f * std::log10 (std::max (x, 1.0e-9f)); };
 
     for (const auto& c : cases)
     {
@@ -590,10 +585,7 @@ TEST (OrlanDSPKernelTest, ResonantSweepsToTheTopPeakAlikeAtEveryRate)
                 host.render (1, { KernelTestHost::noteOff (note, 0) });
             }
 
-            float peak = 0.0f;
-            for (auto i = start; i < host.left.size(); ++i)
-                peak = std::max (peak, std::abs (host.left[i]));
-            peaks.push_back (toDb (peak));
+            peaks.push_back (toDb (peakOf (host.left, start, host.left.size())));
         }
 
         const auto [lowest, highest] = std::minmax_element (peaks.begin(), peaks.end());
@@ -641,9 +633,7 @@ TEST (OrlanDSPKernelTest, AHeldSawPlaysAtOneLevelAtEveryRateAHostOffers)
     {
         SCOPED_TRACE (rate);
         const auto out = heldWaveformAt (rate, "Osc1SawtoothGain", { { "FilterState", 0.0f } }, 2.0);
-        float peak = 0.0f;
-        for (const float x : out)
-            peak = std::max (peak, std::abs (x));
+        const float peak = peakOf (out, 0, out.size());
 
         if (rate == rates.front())
             reference = peak;
@@ -730,9 +720,7 @@ TEST_P (SwitchWhilePlayingTest, MovesTheOutputByNoMoreThanASmallStep)
     host.render (512, { KernelTestHost::noteOn (48, 100, 0) });
     host.renderBlocks (settle, 512);
     const auto switched = host.left.size();
-    float peak = 0.0f;
-    for (auto i = switched - settle / 2; i < switched; ++i)
-        peak = std::max (peak, std::abs (host.left[i]));
+    const float peak = peakOf (host.left, switched - settle / 2, switched);
     const float steadyStep = largestStep (host.left, switched - settle / 2, switched);
 
     for (const auto& [id, value] : GetParam().after)
@@ -798,16 +786,10 @@ TEST (OrlanDSPKernelTest, AddingTheSecondFilterSectionKeepsTheSoundingOne)
             host.set ("DoubleFilter", 1.0f);
             host.renderBlocks (static_cast<uint64_t> (rate), 512);
 
-            const auto peakOf = [&host] (size_t from, size_t to)
-            {
-                return *std::max_element (host.left.begin() + static_cast<long> (from),
-                                          host.left.begin() + static_cast<long> (to),
-                                          [] (float a, float b) { return std::abs (a) < std::abs (b); });
-            };
             const auto window = static_cast<size_t> (0.1 * rate);
-            const float before = std::abs (peakOf (switched - 2 * window, switched));
-            const float after = std::abs (peakOf (switched + 5 * window, switched + 10 * window));
-            const float during = std::abs (peakOf (switched, switched + window));
+            const float before = peakOf (host.left, switched - 2 * window, switched);
+            const float after = peakOf (host.left, switched + 5 * window, switched + 10 * window);
+            const float during = peakOf (host.left, switched, switched + window);
             EXPECT_LE (during, largestRise * std::max (before, after)) << "before " << before << ", after " << after;
         }
     }
@@ -862,13 +844,6 @@ TEST (OrlanDSPKernelTest, SwitchingTheFilterFadesBetweenTheTwoSignals)
                     host.renderBlocks (window, 512);
                     return host.left;
                 };
-                const auto peakOf = [] (const std::vector<float>& samples, size_t from, size_t to)
-                {
-                    float peak = 0.0f;
-                    for (auto i = from; i < to; ++i)
-                        peak = std::max (peak, std::abs (samples[i]));
-                    return peak;
-                };
                 const auto eased = render (! switchOn);
                 const auto settled = render (switchOn);
                 const float before = peakOf (eased, switched - window / 2, switched);
@@ -910,13 +885,6 @@ TEST (OrlanDSPKernelTest, SwitchesUnderAResonantFilterStayWithinBothSettings)
     constexpr double rate = 48000.0;
     constexpr float largestRise = 1.19f; // 1.5 dB
     const auto window = static_cast<size_t> (0.1 * rate);
-    const auto peakOf = [] (const std::vector<float>& samples, size_t from, size_t to)
-    {
-        float peak = 0.0f;
-        for (auto i = from; i < to; ++i)
-            peak = std::max (peak, std::abs (samples[i]));
-        return peak;
-    };
 
     for (const auto& c : cases)
     {

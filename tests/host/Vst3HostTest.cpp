@@ -263,6 +263,12 @@ juce::MemoryBlock withTrailer (const juce::MemoryBlock& processorState, const ju
     return out.getMemoryBlock();
 }
 
+/** `processorState` followed by a trailer declaring the tree's own size. */
+juce::MemoryBlock withTrailer (const juce::MemoryBlock& processorState, const juce::MemoryBlock& tree)
+{
+    return withTrailer (processorState, tree, tree.getSize());
+}
+
 /** A private value tree as JUCE writes one, with the counts given: `numProperties` and
     `numChildren` are declared, but no property or child follows.
 */
@@ -334,9 +340,9 @@ TEST_F (Vst3HostFixture, ForgedStateTrailersAreNotReadOutsideTheState)
         { "a size one beyond the data",
           withTrailer (processorState, goodTree, processorState.getSize() + goodTree.getSize() + 1), true },
         { "nothing but a trailer", withTrailer ({}, {}, 0), false },
-        { "a tree declaring 2^31 - 1 children", withTrailer (processorState, privateTree (0, 0x7fffffff), 16), true },
-        { "a tree declaring 2^31 - 1 properties", withTrailer (processorState, privateTree (0x7fffffff, 0), 16), true },
-        { "trees nested 100 000 deep", withTrailer (processorState, nestedTree (100000), 400000), true },
+        { "a tree declaring 2^31 - 1 children", withTrailer (processorState, privateTree (0, 0x7fffffff)), true },
+        { "a tree declaring 2^31 - 1 properties", withTrailer (processorState, privateTree (0x7fffffff, 0)), true },
+        { "trees nested 100 000 deep", withTrailer (processorState, nestedTree (100000)), true },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 #include "plugin/SettingsFile.h"
 
+#include "support/HostileUserFiles.h"
 #include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 TEST (SettingsFileTest, KeepsItsValuesAcrossInstances)
 {
@@ -138,7 +138,6 @@ TEST (SettingsFileTest, WhatIsNoRegularFileOfASaneSizeIsMovedAsideUnread)
     TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto file = createSettingsFile()->getFile();
-    const auto path = file.getFullPathName().toStdString();
 
     struct Case
     {
@@ -147,16 +146,15 @@ TEST (SettingsFileTest, WhatIsNoRegularFileOfASaneSizeIsMovedAsideUnread)
         std::function<bool (const juce::File&)> isKept;
     };
     const std::array cases {
-        Case { "FIFO", [&] { return ::mkfifo (path.c_str(), 0600) == 0; },
+        Case { "FIFO", [&] { return HostileUserFiles::makeFifo (file); },
                [] (const juce::File& aside)
                {
                    struct stat info = {};
                    return ::lstat (aside.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
                } },
-        Case { "link to /dev/zero", [&] { return ::symlink ("/dev/zero", path.c_str()) == 0; },
+        Case { "link to /dev/zero", [&] { return HostileUserFiles::makeLink (file, "/dev/zero"); },
                [] (const juce::File& aside) { return aside.getLinkedTarget() == juce::File ("/dev/zero"); } },
-        Case { "200 MB file",
-               [&] { return file.create().wasOk() && ::truncate (path.c_str(), 200 * 1024 * 1024) == 0; },
+        Case { "200 MB file", [&] { return HostileUserFiles::makeHuge (file, 200 * 1024 * 1024); },
                [] (const juce::File& aside) { return aside.getSize() == 200 * 1024 * 1024; } },
     };
 
