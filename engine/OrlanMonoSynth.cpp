@@ -171,6 +171,11 @@ void OrlanMonoSynth::bindDestinations()
     for (auto& list : destinationLists)
         bindDestinationList (list, *parameterList, control->pitch.data, *bufferList, voiceIndex);
 
+    for (size_t id = 0; id < parameterPlaces.size(); ++id)
+        parameterPlaces[id] = bufferList->find (voiceIndex, static_cast<int> (id));
+    placesList = bufferList;
+    placesLayout = bufferList->layout;
+
     destinationsBound = true;
 }
 
@@ -242,13 +247,21 @@ void OrlanMonoSynth::applyRetrigger()
 
 inline float* OrlanMonoSynth::parameterBuffer (int id) noexcept
 {
-    float* buffer = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, id) : nullptr;
-    return buffer != nullptr ? buffer : zeros.data;
+    bool holds = false;
+    return parameterBuffer (id, holds);
 }
 
 inline float* OrlanMonoSynth::parameterBuffer (int id, bool& holds) noexcept
 {
-    float* buffer = bufferList != nullptr ? bufferList->getBuffer (voiceIndex, id, holds) : nullptr;
+    float* buffer = nullptr;
+    if (bufferList != nullptr)
+    {
+        const bool placed = bufferList == placesList && placesLayout == bufferList->layout && id >= 0 &&
+                            static_cast<size_t> (id) < parameterPlaces.size();
+        buffer = placed ? bufferList->getBuffer (parameterPlaces[static_cast<size_t> (id)], holds)
+                        : bufferList->getBuffer (voiceIndex, id, holds);
+    }
+
     if (buffer != nullptr)
         return buffer;
 

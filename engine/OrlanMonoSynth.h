@@ -11,6 +11,8 @@
 #include "engine/ModulationDestinationList.h"
 #include "engine/ModulationSlot.h"
 #include "engine/MonoSynth.h"
+#include "engine/OrlanParameterList.h"
+#include "engine/ParameterBufferList.h"
 
 #include <array>
 #include <cstdint>
@@ -209,6 +211,14 @@ private:
     int32_t clampedChoice (int32_t choice) const noexcept;
     void scaleVelocity (float level, float* scaled, uint64_t n) noexcept;
     void resetBlocks();
+
+    /** Where the voice reads each parameter in `bufferList`, found when the destinations are bound
+        rather than in every fetch; fetches take the search again once the list is another one or
+        its layout moved.
+    */
+    std::array<ParameterBufferList::Place, OrlanParameterList::numIds> parameterPlaces {};
+    const ParameterBufferList* placesList = nullptr;
+    uint64_t placesLayout = 0;
 
     ScratchBuffer modulationScratch;
     ScratchBuffer osc1Notes;

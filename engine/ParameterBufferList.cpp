@@ -31,6 +31,7 @@ void ParameterBufferList::addVoiceCopy (int id)
         entry->count = 1;
         entry->voiceCopies.clear();
         entry->voiceCopies.emplace_back();
+        ++layout;
     }
 }
 

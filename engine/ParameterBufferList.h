@@ -82,6 +82,40 @@ public:
     */
     float* getWritableBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, true, nullptr); }
 
+    /** Where a voice position reads one id: the entry, and the voice copy it reads (null when it
+        reads `shared`). Found once by `find`, so that a voice that fetches the same ids in every
+        block skips the search; a fetch through it behaves as a fetch by position and id. It stays
+        valid while `layout` is unchanged.
+    */
+    struct Place
+    {
+        ParameterBuffer* entry = nullptr;
+        ParameterBuffer::VoiceCopy* copy = nullptr;
+    };
+
+    /** The place of an id for a voice position; creates the entry as a fetch would. */
+    Place find (uint64_t voicePosition, int id)
+    {
+        // Known ids (all of them, once the kernel is built) skip the growth loop.
+        auto* entry = id >= 0 && static_cast<size_t> (id) < buffers.size() ? buffers[static_cast<size_t> (id)].get()
+                                                                           : ensureBuffer (id);
+        if (entry == nullptr)
+            return {};
+
+        // A position beyond the copies reads copy 0.
+        const auto v = voicePosition < entry->count ? voicePosition : 0;
+        if (! entry->perVoice || v >= entry->voiceCopies.size())
+            return { entry, nullptr };
+
+        return { entry, &entry->voiceCopies[v] };
+    }
+
+    /** As `getBuffer`, for a place found at the current `layout`. */
+    float* getBuffer (const Place& place, bool& holds) { return fetch (place, false, &holds); }
+
+    /** Counts the changes that move a voice copy (`addVoiceCopy`): a place found before one is stale. */
+    uint64_t layout = 0;
+
     /** The voice position whose copies the kernel's display values read. */
     uint64_t currentVoice = 0;
 
@@ -93,33 +127,35 @@ public:
 private:
     float* fetch (uint64_t voicePosition, int id, bool forWriting, bool* holds)
     {
-        // Known ids (all of them, once the kernel is built) skip the growth loop.
-        auto* entry = id >= 0 && static_cast<size_t> (id) < buffers.size() ? buffers[static_cast<size_t> (id)].get()
-                                                                           : ensureBuffer (id);
+        return fetch (find (voicePosition, id), forWriting, holds);
+    }
+
+    float* fetch (const Place& place, bool forWriting, bool* holds)
+    {
         if (holds != nullptr)
             *holds = false;
 
-        if (entry == nullptr)
+        if (place.entry == nullptr)
             return nullptr;
 
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
-        const auto v = voicePosition < entry->count ? voicePosition : 0;
-        if (! entry->perVoice || entry->shared == nullptr || v >= entry->voiceCopies.size())
-            return fetchShared (*entry, forWriting, holds);
+        auto& entry = *place.entry;
+        if (place.copy == nullptr || entry.shared == nullptr)
+            return fetchShared (entry, forWriting, holds);
 
-        auto& copy = entry->voiceCopies[v];
+        auto& copy = *place.copy;
         if (copy.lastBlock != blockCount || ! copy.filled)
         {
             // The copy is made again at most once a block, and only when it may differ.
-            if (! holdsShared (*entry, copy))
-                refill (*entry, copy);
+            if (! holdsShared (entry, copy))
+                refill (entry, copy);
 
             copy.lastBlock = blockCount;
         }
 
         copy.written = copy.written || forWriting;
         if (holds != nullptr)
-            *holds = entry->sharedHolds && ! copy.written;
+            *holds = entry.sharedHolds && ! copy.written;
 
         return copy.samples.data;
     }

@@ -201,3 +201,49 @@ INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
                                            KeptCopyCase { "longerBlock", false, 1.0f, 9 },
                                            KeptCopyCase { "modulatedAndLonger", true, 1.0f, 9 }),
                           [] (const auto& test) { return std::string (test.param.name); });
+
+TEST_F (ParameterBufferListTest, AFetchThroughAPlaceGivesWhatAFetchByIdGives)
+{
+    list.addVoiceCopy (7); // a voice copy without a ramp output
+    list.buffers[plainId]->sharedHolds = true;
+    list.buffers[modulatedId]->sharedHolds = true;
+
+    struct Case
+    {
+        uint64_t position;
+        int id;
+    };
+    const Case cases[] = { { 0, plainId }, { 0, modulatedId }, { 3, modulatedId }, { 0, 7 }, { 0, 9 }, { 0, -1 } };
+    for (const auto& c : cases)
+    {
+        const auto place = list.find (c.position, c.id);
+        bool placeHolds = false;
+        bool idHolds = true;
+        float* const buffer = list.getBuffer (place, placeHolds);
+        EXPECT_EQ (buffer, list.getBuffer (c.position, c.id, idHolds)) << c.position << ", " << c.id;
+        EXPECT_EQ (placeHolds, idHolds) << c.position << ", " << c.id;
+    }
+
+    // Written into, the copy is known to hold nothing through either way of fetching it.
+    const auto place = list.find (0, modulatedId);
+    list.getWritableBuffer (0, modulatedId);
+    bool holds = true;
+    list.getBuffer (place, holds);
+    EXPECT_FALSE (holds);
+}
+
+TEST_F (ParameterBufferListTest, ANewVoiceCopyMovesTheLayoutAndIsFoundAfterwards)
+{
+    const auto before = list.layout;
+    const auto shared = list.find (0, plainId);
+    EXPECT_EQ (shared.copy, nullptr);
+
+    list.addVoiceCopy (plainId);
+    EXPECT_NE (list.layout, before) << "a place found before reads the shared buffer";
+
+    const auto place = list.find (0, plainId);
+    ASSERT_NE (place.copy, nullptr);
+    bool holds = false;
+    EXPECT_EQ (list.getBuffer (place, holds), list.getBuffer (0, plainId));
+    EXPECT_NE (list.getBuffer (place, holds), rampOutput);
+}
