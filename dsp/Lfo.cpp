@@ -1,6 +1,8 @@
 #include "dsp/Lfo.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/FastMath.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
@@ -27,6 +29,35 @@ void toFallingSaw (float* x, uint64_t n) noexcept
 {
     vec::multiplyConstant (x, 2.0f, x, n);
     vec::subtractFromConstant (1.0f, x, x, n);
+}
+
+/** The phases of a free-running cycle, offset + i × slope wrapped into one cycle: the ramp and the
+    wrap (vec::ramp, vec::frac) in one pass, with the same operations for each sample.
+*/
+VANTREL_VECTOR_CLONES void wrappedRamp (float offset, float slope, float* dst, uint64_t n) noexcept
+{
+    // A 32-bit index converts to float in vector registers; a 64-bit one does not.
+    constexpr uint64_t indexLimit = 0x7FFFFFFF;
+    const auto count = static_cast<int32_t> (n < indexLimit ? n : indexLimit);
+    for (int32_t i = 0; i < count; ++i)
+        dst[i] = fastmath::fractionalPart (offset + static_cast<float> (i) * slope);
+
+    for (uint64_t i = static_cast<uint64_t> (count); i < n; ++i)
+        dst[i] = fastmath::fractionalPart (offset + static_cast<float> (i) * slope);
+}
+
+/** 4 × min (phase, 1 − phase) − 1, the triangle from its phase, in one pass: each sample meets the
+    operations of vec::subtractFromConstant, vec::min, vec::multiplyConstant and vec::subtractConstant
+    in turn.
+*/
+VANTREL_VECTOR_CLONES void triangleFromPhase (float* x, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float mirrored = 1.0f - x[i];
+        const float nearer = mirrored < x[i] ? mirrored : x[i];
+        x[i] = nearer * 4.0f - 1.0f;
+    }
 }
 } // namespace
 
@@ -185,13 +216,12 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
 
             ++sinceRestart;
         }
+        vec::frac (out, out, n);
     }
     else
     {
-        vec::ramp (phase, increment, out, n);
+        wrappedRamp (phase, increment, out, n);
     }
-
-    vec::frac (out, out, n);
     phase = fractionalPart (out[n - 1] + increment);
 
     if (params.phaseShift != nullptr && params.phaseShift[0] < 0.0f)
@@ -210,10 +240,7 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
             break;
 
         case triangle:
-            vec::subtractFromConstant (1.0f, out, work.data, n);
-            vec::min (out, work.data, out, n);
-            vec::multiplyConstant (out, 4.0f, out, n);
-            vec::subtractConstant (out, 1.0f, out, n);
+            triangleFromPhase (out, n);
             break;
 
         case risingSaw:

@@ -95,7 +95,6 @@ private:
 
     float phase = 0.0f; // cycles, free and trigger modes
     ScratchBuffer amountBuffer;
-    ScratchBuffer work;
 
     float holdTimer = 99999.0f; // ms since the held value last changed; large, so the first sample draws
     float heldValue = 0.0f;
