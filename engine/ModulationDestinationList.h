@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterBufferList.h"
 #include "engine/ParameterTypes.h"
 
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <vector>
 
 class Parameter;
-class ParameterBufferList;
 
 /** One destination a modulation slot can choose: a parameter by its ID, "Pitch" or "None".
 
@@ -28,6 +28,10 @@ struct ModulationDestination
 
     ParameterBufferList* bufferList = nullptr;
     float* directBuffer = nullptr;
+
+    /** Where the voice copy is found in `bufferList`, as of the list's layout `placeLayout`. */
+    ParameterBufferList::Place place;
+    uint64_t placeLayout = 0;
 
     float minValue = 0.0f;
     float maxValue = 1.0f;

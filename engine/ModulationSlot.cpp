@@ -157,9 +157,14 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
         return;
 
     // Fetched for writing only when something is added: an untouched copy needs no refill next block.
-    float* const buffer =
-        copied ? destination.bufferList->getWritableBuffer (destination.voicePosition, destination.target->id)
-               : destination.directBuffer;
+    float* buffer = destination.directBuffer;
+    if (copied)
+    {
+        auto& buffers = *destination.bufferList;
+        buffer = destination.placeLayout == buffers.layout
+                     ? buffers.getWritableBuffer (destination.place)
+                     : buffers.getWritableBuffer (destination.voicePosition, destination.target->id);
+    }
     if (buffer == nullptr)
         return;
 
@@ -249,6 +254,8 @@ void bindDestinationList (ModulationDestinationList& list, const ParameterList& 
         destination.target = parameter;
         destination.bufferList = &buffers;
         destination.voicePosition = voicePosition;
+        destination.place = buffers.find (voicePosition, parameter->id);
+        destination.placeLayout = buffers.layout;
 
         if (parameter->displayKind == DisplayKind::integer)
         {

@@ -113,6 +113,9 @@ public:
     /** As `getBuffer`, for a place found at the current `layout`. */
     float* getBuffer (const Place& place, bool& holds) { return fetch (place, false, &holds); }
 
+    /** As `getWritableBuffer`, for a place found at the current `layout`. */
+    float* getWritableBuffer (const Place& place) { return fetch (place, true, nullptr); }
+
     /** Counts the changes that move a voice copy (`addVoiceCopy`): a place found before one is stale. */
     uint64_t layout = 0;
 

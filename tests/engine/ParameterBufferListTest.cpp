@@ -224,11 +224,16 @@ TEST_F (ParameterBufferListTest, AFetchThroughAPlaceGivesWhatAFetchByIdGives)
         EXPECT_EQ (placeHolds, idHolds) << c.position << ", " << c.id;
     }
 
-    // Written into, the copy is known to hold nothing through either way of fetching it.
+    // Written into through either way of fetching it, the copy is known to hold nothing through either.
     const auto place = list.find (0, modulatedId);
-    list.getWritableBuffer (0, modulatedId);
     bool holds = true;
+    list.getWritableBuffer (0, modulatedId);
     list.getBuffer (place, holds);
+    EXPECT_FALSE (holds);
+
+    list.startBlock();
+    float* const written = list.getWritableBuffer (place);
+    EXPECT_EQ (written, list.getBuffer (0, modulatedId, holds));
     EXPECT_FALSE (holds);
 }
 
