@@ -99,25 +99,28 @@ VANTREL_VECTOR_CLONES void logsToClampedNotes (float* values, float low, float h
     }
 }
 
-/** A linear destination: source × depth × amount added, then clamped to [low, high], in one pass. */
-VANTREL_VECTOR_CLONES void modulateLinearly (float* values, const float* source, float depth, const float* amount,
-                                             float low, float high, uint64_t n) noexcept
+/** A linear destination: source × depth × amount added to the unmodulated values, then clamped to
+    [low, high], in one pass.
+*/
+VANTREL_VECTOR_CLONES void modulateLinearly (const float* unmodulated, float* values, const float* source, float depth,
+                                             const float* amount, float low, float high, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
     {
-        float x = values[i] + source[i] * depth * amount[i];
+        float x = unmodulated[i] + source[i] * depth * amount[i];
         x = x < low ? low : x;
         values[i] = x > high ? high : x;
     }
 }
 
-/** A note-domain buffer on the note curve: to Hz, through the curve to its normalised range, plus
-    the modulation, back through the curve to Hz and to notes, then the Hz bounds on the notes.
+/** A note-domain buffer on the note curve: the unmodulated notes to Hz, through the curve to its
+    normalised range, plus the modulation, back through the curve to Hz and to notes, then the Hz
+    bounds on the notes.
 */
-void modulateThroughNoteCurve (const ModulationDestination& destination, float* buffer, const float* source,
-                               float depth, const float* amount, uint64_t n) noexcept
+void modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated, float* buffer,
+                               const float* source, float depth, const float* amount, uint64_t n) noexcept
 {
-    notesToHz (buffer, buffer, n);
+    notesToHz (unmodulated, buffer, n);
     clampForLog (buffer, destination.minValue, destination.maxValue, n);
     vec::log (buffer, buffer, n);
     modulateNormalisedNotes (buffer, destination.minNote, destination.maxNote, source, depth, amount, n);
@@ -157,30 +160,41 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
         return;
 
     // Fetched for writing only when something is added: an untouched copy needs no refill next block.
+    // A copy that is due for a refill is made by the first pass below, from the unmodulated samples.
     float* buffer = destination.directBuffer;
+    const float* unmodulated = buffer;
     if (copied)
     {
         auto& buffers = *destination.bufferList;
-        buffer = destination.placeLayout == buffers.layout
-                     ? buffers.getWritableBuffer (destination.place)
-                     : buffers.getWritableBuffer (destination.voicePosition, destination.target->id);
+        if (destination.placeLayout == buffers.layout)
+        {
+            buffer = buffers.getWritableBuffer (destination.place, n, unmodulated);
+        }
+        else
+        {
+            buffer = buffers.getWritableBuffer (destination.voicePosition, destination.target->id);
+            unmodulated = buffer;
+        }
     }
     if (buffer == nullptr)
         return;
 
     if (destination.noteCurve)
     {
-        modulateThroughNoteCurve (destination, buffer, source, normalisedDepth, amount, n);
+        modulateThroughNoteCurve (destination, unmodulated, buffer, source, normalisedDepth, amount, n);
         return;
     }
 
     if (! destination.noteDomain && ! destination.discrete && destination.valueToNorm == nullptr &&
         destination.normToValue == nullptr)
     {
-        modulateLinearly (buffer, source, depthScale * destination.depth, amount, destination.minValue,
+        modulateLinearly (unmodulated, buffer, source, depthScale * destination.depth, amount, destination.minValue,
                           destination.maxValue, n);
         return;
     }
+
+    if (unmodulated != buffer)
+        vec::copy (unmodulated, buffer, n);
 
     Parameter* const target = destination.target;
     const bool stepsThroughList = destination.discrete && target != nullptr && ! target->valueList.empty();

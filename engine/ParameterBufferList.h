@@ -116,6 +116,34 @@ public:
     /** As `getWritableBuffer`, for a place found at the current `layout`. */
     float* getWritableBuffer (const Place& place) { return fetch (place, true, nullptr); }
 
+    /** As `getWritableBuffer` through a place, for a caller that writes all n samples of the block,
+        each from the same sample of `unmodulated`: where the copy would first be refilled from
+        `shared` over exactly those n samples, it is not, and `unmodulated` is `shared`, so that the
+        caller's first pass makes the copy. Otherwise `unmodulated` is the buffer returned.
+    */
+    float* getWritableBuffer (const Place& place, uint64_t n, const float*& unmodulated)
+    {
+        auto* entry = place.entry;
+        if (entry != nullptr && place.copy != nullptr && entry->shared != nullptr)
+        {
+            auto& copy = *place.copy;
+            const auto length = std::min (blockLength, maxBlockSamples);
+            if ((copy.lastBlock != blockCount || ! copy.filled) && ! holdsShared (*entry, copy) && n == length)
+            {
+                copy.filled = true;
+                copy.written = true;
+                copy.length = length;
+                copy.lastBlock = blockCount;
+                unmodulated = entry->shared;
+                return copy.samples.data;
+            }
+        }
+
+        float* const buffer = fetch (place, true, nullptr);
+        unmodulated = buffer;
+        return buffer;
+    }
+
     /** Counts the changes that move a voice copy (`addVoiceCopy`): a place found before one is stale. */
     uint64_t layout = 0;
 

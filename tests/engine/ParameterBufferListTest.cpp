@@ -252,3 +252,50 @@ TEST_F (ParameterBufferListTest, ANewVoiceCopyMovesTheLayoutAndIsFoundAfterwards
     EXPECT_EQ (list.getBuffer (place, holds), list.getBuffer (0, plainId));
     EXPECT_NE (list.getBuffer (place, holds), rampOutput);
 }
+
+TEST_F (ParameterBufferListTest, AWriterOfTheWholeBlockMakesADueCopyFromTheRampOutputItself)
+{
+    struct Case
+    {
+        const char* name;
+        bool fetchedBefore; // read earlier in the block: the copy is made already
+        uint64_t written;   // samples the writer writes
+        bool madeByWriter;
+    };
+    const Case cases[] = {
+        { "due, whole block", false, blockLength, true },
+        { "due, part of the block", false, blockLength - 1, false },
+        { "due, beyond the block", false, blockLength + 1, false },
+        { "made earlier in the block", true, blockLength, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        list.buffers[modulatedId]->clearFilledMarks();
+        list.startBlock();
+        const auto place = list.find (0, modulatedId);
+        if (c.fetchedBefore)
+            list.getBuffer (0, modulatedId);
+
+        const float* unmodulated = nullptr;
+        float* const copy = list.getWritableBuffer (place, c.written, unmodulated);
+        EXPECT_EQ (unmodulated, c.madeByWriter ? rampOutput : copy) << c.name;
+        if (! c.madeByWriter)
+        {
+            for (uint64_t i = 0; i < blockLength; ++i)
+                EXPECT_EQ (copy[i], rampOutput[i]) << c.name << ", sample " << i;
+        }
+
+        // The writer's samples stay for the rest of the block, and the copy is known to hold nothing.
+        for (uint64_t i = 0; i < c.written; ++i)
+            copy[i] = unmodulated[i] + 100.0f;
+        bool holds = true;
+        EXPECT_EQ (list.getBuffer (0, modulatedId, holds), copy) << c.name;
+        EXPECT_FALSE (holds) << c.name;
+        EXPECT_EQ (copy[1], rampOutput[1] + 100.0f) << c.name;
+
+        // The next block starts from the ramp output again.
+        list.startBlock();
+        EXPECT_EQ (list.getBuffer (0, modulatedId)[1], rampOutput[1]) << c.name;
+    }
+}
