@@ -1,5 +1,6 @@
 #include "engine/ValueRamp.h"
 
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
@@ -12,6 +13,20 @@ namespace
 constexpr uint64_t lengthBits = 0x7FFFFFFFu;
 constexpr uint64_t takersLength = lengthBits;
 constexpr uint64_t discreteBit = uint64_t { 1 } << 63;
+
+/** start + i × slope held within [low, high]: the line of vec::ramp, then vec::thresholdBelow and
+    vec::thresholdAbove, in one pass with the same operations for each sample.
+*/
+VANTREL_VECTOR_CLONES void clampedLine (float start, float slope, float low, float high, float* dst, int32_t n) noexcept
+{
+    // A 32-bit index converts to float in vector registers, as in vec::ramp.
+    for (int32_t i = 0; i < n; ++i)
+    {
+        float x = start + static_cast<float> (i) * slope;
+        x = x < low ? low : x;
+        dst[i] = x > high ? high : x;
+    }
+}
 
 uint32_t bitsOf (float x) noexcept
 {
@@ -110,12 +125,10 @@ float* ValueRamp::render (uint64_t n, bool& changed) noexcept
 
     if (remaining > 0)
     {
-        const float start = target + static_cast<float> (remaining) * step;
-        vec::ramp (start, -step, out, n);
-
         // Past its end the line would overshoot; hold the target there instead.
-        vec::thresholdBelow (out, std::min (start, target), out, n);
-        vec::thresholdAbove (out, std::max (start, target), out, n);
+        const float start = target + static_cast<float> (remaining) * step;
+        clampedLine (start, -step, std::min (start, target), std::max (start, target), out,
+                     static_cast<int32_t> (std::min<uint64_t> (n, buffer.capacity)));
 
         changed = true;
         remaining = n < remaining ? remaining - n : 0;
