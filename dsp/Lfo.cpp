@@ -19,16 +19,26 @@ constexpr float smoothingResonanceDb = -3.0f; // Q = 10^(−3/20), close to Butt
 
 float fractionalPart (float x) noexcept { return x - std::trunc (x); }
 
-void toRisingSaw (float* x, uint64_t n) noexcept
+// The shapes from the phase, each in one pass with the operations of the separate passes they
+// replace (vec::multiplyConstant, then vec::subtractConstant or vec::subtractFromConstant) in turn.
+
+VANTREL_VECTOR_CLONES void toRisingSaw (float* x, uint64_t n) noexcept
 {
-    vec::multiplyConstant (x, 2.0f, x, n);
-    vec::subtractConstant (x, 1.0f, x, n);
+    for (uint64_t i = 0; i < n; ++i)
+        x[i] = x[i] * 2.0f - 1.0f;
 }
 
-void toFallingSaw (float* x, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void toFallingSaw (float* x, uint64_t n) noexcept
 {
-    vec::multiplyConstant (x, 2.0f, x, n);
-    vec::subtractFromConstant (1.0f, x, x, n);
+    for (uint64_t i = 0; i < n; ++i)
+        x[i] = 1.0f - x[i] * 2.0f;
+}
+
+/** The free-running sine's argument: the phase in radians, a quarter cycle back. */
+VANTREL_VECTOR_CLONES void toSineArgument (float* x, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        x[i] = x[i] * twoPi - halfPi;
 }
 
 /** The phases of a free-running cycle, offset + i × slope wrapped into one cycle: the ramp and the
@@ -234,8 +244,7 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
     switch (shape)
     {
         case sine:
-            vec::multiplyConstant (out, twoPi, out, n);
-            vec::subtractConstant (out, halfPi, out, n);
+            toSineArgument (out, n);
             vec::sin (out, out, n);
             break;
 
