@@ -84,12 +84,8 @@ void ValueRamp::postTarget (float x) noexcept
 
 float ValueRamp::getPendingTarget() const noexcept { return floatOf (pending.load (std::memory_order_relaxed)); }
 
-void ValueRamp::startPendingRamp (uint64_t lengthSamples) noexcept
+void ValueRamp::takePendingRamp (uint32_t written, uint64_t lengthSamples) noexcept
 {
-    const auto written = writeCount.load (std::memory_order_acquire);
-    if (written == readCount)
-        return;
-
     readCount = written;
     const auto word = pending.load (std::memory_order_relaxed);
 
@@ -118,7 +114,7 @@ void ValueRamp::beginRamp (float x, uint64_t lengthSamples) noexcept
     }
 }
 
-float* ValueRamp::render (uint64_t n, bool& changed) noexcept
+float* ValueRamp::rewrite (uint64_t n, bool& changed) noexcept
 {
     assert (n <= buffer.capacity);
     float* const out = buffer.data;

@@ -38,12 +38,18 @@ public:
     /** Takes up the latest request, if any arrived since the last call; lengthSamples applies to
         posted targets (0: jump). Audio thread.
     */
-    void startPendingRamp (uint64_t lengthSamples) noexcept;
+    void startPendingRamp (uint64_t lengthSamples) noexcept
+    {
+        // Most blocks take up nothing; the caller's length is then not worked out at all.
+        const auto written = writeCount.load (std::memory_order_acquire);
+        if (written != readCount)
+            takePendingRamp (written, lengthSamples);
+    }
 
     /** Fills and returns the next n (at most maxBlockSamples) values. Sets `changed` when the buffer
         was rewritten and leaves it alone otherwise: a constant ramp is refilled only when n changes.
     */
-    float* render (uint64_t n, bool& changed) noexcept;
+    float* render (uint64_t n, bool& changed) noexcept { return holdsStill (n) ? buffer.data : rewrite (n, changed); }
 
     /** The last value requested, from any thread (the setting a host reads back). */
     float getPendingTarget() const noexcept;
@@ -64,6 +70,8 @@ public:
     uint64_t getRemaining() const noexcept { return remaining; }
 
 private:
+    void takePendingRamp (uint32_t written, uint64_t lengthSamples) noexcept;
+    float* rewrite (uint64_t n, bool& changed) noexcept;
     void beginRamp (float x, uint64_t lengthSamples) noexcept;
     void publish (float value, uint64_t lengthSamples, bool discrete) noexcept;
 
