@@ -48,6 +48,7 @@ float* ChannelControlRamps::render (Kind kind, int channel, uint64_t n) noexcept
 float* ChannelControlRamps::render (Kind kind, int channel, uint64_t n, bool& changed) noexcept
 {
     auto& ramp = ramps[static_cast<size_t> (kind)][static_cast<size_t> (std::clamp (channel, 0, numChannels - 1))];
-    ramp.startPendingRamp (rampLength (kind));
+    if (ramp.hasPendingRequest())
+        ramp.startPendingRamp (rampLength (kind));
     return ramp.render (n, changed);
 }

@@ -103,7 +103,8 @@ void MonoSynth::renderPitch (uint64_t count, uint64_t offset)
     if (count == 0)
         return;
 
-    glideRamp->startPendingRamp (glideLengthSamples());
+    if (glideRamp->hasPendingRequest())
+        glideRamp->startPendingRamp (glideLengthSamples());
     bool changed = false;
     const auto* glide = glideRamp->render (count, changed);
     vec::add (glide, noteBend.data + offset, control->pitch.data + offset, count);

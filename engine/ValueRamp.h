@@ -46,6 +46,11 @@ public:
             takePendingRamp (written, lengthSamples);
     }
 
+    /** Whether a request arrived since the last `startPendingRamp`: a taker whose length costs work
+        to find asks first. Audio thread.
+    */
+    bool hasPendingRequest() const noexcept { return writeCount.load (std::memory_order_acquire) != readCount; }
+
     /** Fills and returns the next n (at most maxBlockSamples) values. Sets `changed` when the buffer
         was rewritten and leaves it alone otherwise: a constant ramp is refilled only when n changes.
     */
