@@ -46,7 +46,7 @@ void OrlanPolySynth::process (uint64_t n)
 
     refreshVoiceCopies();
     renderModWheel (n);
-    renderPitchBend (n);
+    renderPitchBend (n, bufferList->getBuffer (0, masterDetune));
 
     PhasorParameters vibratoPhase;
     if (const float* speed = bufferList->getBuffer (0, vibratoSpeed))
@@ -56,9 +56,6 @@ void OrlanPolySynth::process (uint64_t n)
     }
     vibratoPhasor->process (vibratoOut.data, n, 0, vibratoPhase);
     bool vibratoDrawn = false;
-
-    if (const float* detune = bufferList->getBuffer (0, masterDetune))
-        vec::add (pitchMod.data, detune, pitchMod.data, n);
 
     glideTimeBuffer = bufferList->getBuffer (0, glide);
     processVoiceNotes (n);

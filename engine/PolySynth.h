@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BlockHelpers.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/ScratchBuffer.h"
 #include "dsp/VectorOps.h"
@@ -169,12 +170,18 @@ protected:
         modWheelOut = modWheelRamp->render (n, changed);
     }
 
-    /** Takes up a posted bend over 45 ms; `pitchMod` = bend × `bendRange`. */
-    void renderPitchBend (uint64_t n) noexcept
+    /** Takes up a posted bend over 45 ms; `pitchMod` = bend × `bendRange`, plus `offset` (a common
+        detune, in semitones) in the same pass when there is one.
+    */
+    void renderPitchBend (uint64_t n, const float* offset = nullptr) noexcept
     {
         bool changed = false;
         bendRamp->startPendingRamp (rampLength (bendRampSeconds));
-        vec::multiplyConstant (bendRamp->render (n, changed), bendRange, pitchMod.data, n);
+        const float* bend = bendRamp->render (n, changed);
+        if (offset != nullptr)
+            multiplyAddScalar (bend, bendRange, offset, pitchMod.data, n);
+        else
+            vec::multiplyConstant (bend, bendRange, pitchMod.data, n);
     }
 
     /** Each voice's note events for the block: glide time, activity, a cleared trigger, the events
