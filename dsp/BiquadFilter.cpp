@@ -205,12 +205,9 @@ void BiquadFilter::runSection (uint64_t index, float* block, uint64_t n, Run&& r
     History::remember (history.y1, history.y2, block, n);
 }
 
-void BiquadFilter::followDesign (uint64_t index) noexcept
+void BiquadFilter::rebuildDelayLine (uint64_t index) noexcept
 {
     auto& history = histories[index];
-    if (history.design == design)
-        return;
-
     history.design = design;
     auto& section = *sections[index];
     const auto& c = coefficients;
@@ -320,32 +317,28 @@ bool BiquadFilter::hasSections (uint64_t channel) const noexcept
     return true;
 }
 
-void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain, float typeShare) noexcept
+void BiquadFilter::redesign (float cutoff, float resonance, float gain, float typeShare) noexcept
 {
-    if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType ||
-        typeShare != lastTypeShare)
-    {
-        // The first design after `prepare` meets sections it has just created.
-        if (! dirty)
-            ++design;
+    // The first design after `prepare` meets sections it has just created.
+    if (! dirty)
+        ++design;
 
-        coefficients.calculate (cutoff, resonance, gain, type);
-        if (typeShare < 1.0f)
-        {
-            // The same poles; the numerator moves from the earlier type's to this one's.
-            BiquadCoefficients earlier = coefficients;
-            earlier.calculate (cutoff, resonance, gain, fadeFromType);
-            coefficients.b0 = earlier.b0 + typeShare * (coefficients.b0 - earlier.b0);
-            coefficients.b1 = earlier.b1 + typeShare * (coefficients.b1 - earlier.b1);
-            coefficients.b2 = earlier.b2 + typeShare * (coefficients.b2 - earlier.b2);
-        }
-        lastTypeShare = typeShare;
-        updateStateMaps();
-        lastCutoff = cutoff;
-        lastResonance = resonance;
-        lastGain = gain;
-        lastType = type;
-        dirty = false;
-        lookAheadCurrent = false;
+    coefficients.calculate (cutoff, resonance, gain, type);
+    if (typeShare < 1.0f)
+    {
+        // The same poles; the numerator moves from the earlier type's to this one's.
+        BiquadCoefficients earlier = coefficients;
+        earlier.calculate (cutoff, resonance, gain, fadeFromType);
+        coefficients.b0 = earlier.b0 + typeShare * (coefficients.b0 - earlier.b0);
+        coefficients.b1 = earlier.b1 + typeShare * (coefficients.b1 - earlier.b1);
+        coefficients.b2 = earlier.b2 + typeShare * (coefficients.b2 - earlier.b2);
     }
+    lastTypeShare = typeShare;
+    updateStateMaps();
+    lastCutoff = cutoff;
+    lastResonance = resonance;
+    lastGain = gain;
+    lastType = type;
+    dirty = false;
+    lookAheadCurrent = false;
 }
