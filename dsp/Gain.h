@@ -22,6 +22,15 @@ public:
     */
     void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept;
 
+    /** The factors of a call, for an owner that applies them in a pass of its own: null with the
+        one factor of the whole call in `factor` (a gain that holds), or the per-sample factors.
+        Multiplying by them gives the bits of `process`.
+    */
+    const float* factorsFor (const GainParameters& params, uint64_t numSamples, float& factor) noexcept
+    {
+        return findFactors (params, numSamples, factor) ? nullptr : factors.data;
+    }
+
     /** The per-sample factors of a modulated gain. */
     ScratchBuffer factors;
 
