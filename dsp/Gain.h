@@ -5,6 +5,7 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
+#include <cstring>
 
 /** Multiplies a buffer in place by a gain in decibels, constant or per sample. */
 class Gain : public MonoProcessBlock<GainParameters>
@@ -28,6 +29,14 @@ public:
     */
     const float* factorsFor (const GainParameters& params, uint64_t numSamples, float& factor) noexcept
     {
+        // A gain that holds at the value of the last held call has its factor kept.
+        if (params.gain.isModulated && params.gain.holds && numSamples > 0 && hasLastHeld &&
+            sameBits (params.gain.samples[0], lastHeldBits))
+        {
+            factor = lastHeldFactor;
+            return nullptr;
+        }
+
         return findFactors (params, numSamples, factor) ? nullptr : factors.data;
     }
 
@@ -42,6 +51,13 @@ private:
 
     /** The factor of the whole call in `factor` (true), or the per-sample factors in `factors`. */
     bool findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept;
+
+    static bool sameBits (float value, uint32_t bits) noexcept
+    {
+        uint32_t valueBits = 0;
+        std::memcpy (&valueBits, &value, sizeof (valueBits));
+        return valueBits == bits;
+    }
 
     uint32_t lastHeldBits = 0;
     float lastHeldFactor = 0.0f;

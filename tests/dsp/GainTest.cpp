@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -103,6 +104,7 @@ TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
     const auto input = ramp (64);
 
     Gain kept;
+    Gain keptForFactors;
     for (size_t k = 0; k < calls.size(); ++k)
     {
         SCOPED_TRACE (testing::Message() << "call " << k);
@@ -118,6 +120,18 @@ TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
 
         for (size_t i = 0; i < samples.size(); ++i)
             ASSERT_EQ (std::memcmp (&samples[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+
+        // The factors for an owner's own pass, told when the call holds, scale alike.
+        params.gain.holds =
+            std::all_of (calls[k].begin(), calls[k].end(),
+                         [&] (const float& x) { return std::memcmp (&x, calls[k].data(), sizeof (float)) == 0; });
+        float factor = 0.0f;
+        const float* factors = keptForFactors.factorsFor (params, input.size(), factor);
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const float scaled = input[i] * (factors != nullptr ? factors[i] : factor);
+            ASSERT_EQ (std::memcmp (&scaled, &expected[i], sizeof (float)), 0) << "factor of sample " << i;
+        }
     }
 }
 
