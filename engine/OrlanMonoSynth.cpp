@@ -617,6 +617,10 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
             multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
     }
 
+    // Every lane is added at the same level: its factors are found once for all of them.
+    float osc2Factor = 0.0f;
+    const float* const osc2Factors = osc2IsSilent ? nullptr : osc2Gain.factorsFor (osc2Level, n, osc2Factor);
+
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc2Lanes; ++i)
     {
@@ -629,7 +633,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
-        osc2Gain.addTo (osc2Out.data, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
+        Gain::addTo (osc2Out.data, mix.data, n, osc2Factors, osc2Factor, target == 1 ? 1.0f : g);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);

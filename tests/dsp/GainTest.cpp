@@ -170,10 +170,11 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
             params.gain = c.gain;
 
             Gain scaling;
-            auto expected = source;
-            scaling.process (expected.data(), expected.size(), params);
+            auto scaled = source;
+            scaling.process (scaled.data(), scaled.size(), params);
+            auto expected = scaled;
             for (size_t i = 0; i < expected.size(); ++i)
-                expected[i] = scale == 0.0f ? sum[i] + expected[i] : expected[i] * scale + sum[i];
+                expected[i] = scale == 0.0f ? sum[i] + scaled[i] : scaled[i] * scale + sum[i];
 
             Gain adding;
             auto actual = sum;
@@ -186,6 +187,21 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
             EXPECT_EQ (src, source);
             for (size_t i = 0; i < actual.size(); ++i)
                 ASSERT_EQ (std::memcmp (&actual[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+
+            if (scale == 0.0f)
+                continue;
+
+            // Two sources added at factors found once give two such additions in turn.
+            float factor = 0.0f;
+            const float* const factors = adding.factorsFor (params, src.size(), factor);
+            auto twice = sum;
+            for (int lane = 0; lane < 2; ++lane)
+                Gain::addTo (src.data(), twice.data(), twice.size(), factors, factor, scale);
+            for (size_t i = 0; i < twice.size(); ++i)
+            {
+                const float again = scaled[i] * scale + expected[i];
+                ASSERT_EQ (std::memcmp (&twice[i], &again, sizeof (float)), 0) << "twice, sample " << i;
+            }
         }
     }
 }
