@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -19,8 +20,19 @@ void BiquadCoefficients::calculate (float cutoffHz, float resonanceDb, float gai
     // The quotient in double, the tangent in single precision.
     const auto k =
         std::tan (static_cast<float> (pi * static_cast<double> (cutoffHz) / static_cast<double> (sampleRate)));
-    const float q = std::pow (10.0f, resonanceDb / 20.0f);
-    const float v = std::pow (10.0f, std::fabs (type == peak ? gainDb : resonanceDb) / 20.0f);
+    // A swept cutoff redesigns often at one resonance: its Q is kept from the last design.
+    uint32_t resonanceBits = 0;
+    std::memcpy (&resonanceBits, &resonanceDb, sizeof (resonanceBits));
+    if (! hasQ || resonanceBits != qResonanceBits)
+    {
+        lastQ = std::pow (10.0f, resonanceDb / 20.0f);
+        qResonanceBits = resonanceBits;
+        hasQ = true;
+    }
+    const float q = lastQ;
+    // Only the peak and the shelves have a boost or cut.
+    const auto boost = [type, gainDb, resonanceDb]
+    { return std::pow (10.0f, std::fabs (type == peak ? gainDb : resonanceDb) / 20.0f); };
 
     prewarpedCutoff = k;
     damping = 1.0f / q;
@@ -73,7 +85,7 @@ void BiquadCoefficients::calculate (float cutoffHz, float resonanceDb, float gai
 
         case peak:
         {
-            const float vkOverQ = v * k / q;
+            const float vkOverQ = boost() * k / q;
             const Polynomial boosted { 1.0f + vkOverQ + kk, cosineTerm, 1.0f - vkOverQ + kk };
 
             if (gainDb >= 0.0f)
@@ -86,6 +98,7 @@ void BiquadCoefficients::calculate (float cutoffHz, float resonanceDb, float gai
         case lowShelf:
         case highShelf:
         {
+            const float v = boost();
             // √2·K and √(2V)·K in double.
             const auto flatK = static_cast<float> (sqrt2 * static_cast<double> (k));
             const auto shelfK =

@@ -6,8 +6,9 @@
 
     The section computes y[k] = b0·x[k] + b1·x[k−1] + b2·x[k−2] − a1·y[k−1] − a2·y[k−2]. The design
     is the bilinear transform prewarped to the cutoff, K = tan(π·cutoff / sampleRate), so the
-    response at the cutoff is exact. A pure function of its inputs, it is also called on the
-    message thread by the editor's filter display.
+    response at the cutoff is exact. Its result depends on its inputs alone (the Q it keeps from
+    the last design is the one the same resonance gives), and it is also called on the message
+    thread by the editor's filter display, on a record of its own.
 */
 struct BiquadCoefficients
 {
@@ -44,4 +45,9 @@ struct BiquadCoefficients
     */
     float prewarpedCutoff = 0.0f;
     float damping = 0.0f;
+
+    /** The Q of the last design and the bits of the resonance it came from. */
+    float lastQ = 1.0f;
+    uint32_t qResonanceBits = 0;
+    bool hasQ = false;
 };

@@ -11,15 +11,13 @@
 namespace
 {
 /** The state-variable filter's two zero-input outputs from integrator states (ic1, ic2), with its
-    gains for K = g and 1 / Q = k, as the response `type` takes them: v1 is the band-pass, v2 the
-    low-pass output of a unit input, and the design's band-pass is k · v1 (unit gain at its peak).
+    gains a1 … a3 for K = g and 1 / Q = k, as the response `type` takes them: v1 is the band-pass,
+    v2 the low-pass output of a unit input, and the design's band-pass is k · v1 (unit gain at its
+    peak).
 */
-void zeroInputOutputs (double ic1, double ic2, double g, double k, int32_t type, double* out) noexcept
+void zeroInputOutputs (double ic1, double ic2, double a1, double a2, double a3, double k, int32_t type,
+                       double* out) noexcept
 {
-    const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    const double a3 = g * a2;
-
     for (int n = 0; n < 2; ++n)
     {
         const double v3 = -ic2;
@@ -45,6 +43,18 @@ void zeroInputOutputs (double ic1, double ic2, double g, double k, int32_t type,
         ic1 = 2.0 * v1 - ic1;
         ic2 = 2.0 * v2 - ic2;
     }
+}
+
+/** The zero-input outputs of each unit integrator state, (1, 0) into `first` and (0, 1) into
+    `second`; the gains are worked out once for both.
+*/
+void zeroInputColumns (double g, double k, int32_t type, double* first, double* second) noexcept
+{
+    const double a1 = 1.0 / (1.0 + g * (g + k));
+    const double a2 = g * a1;
+    const double a3 = g * a2;
+    zeroInputOutputs (1.0, 0.0, a1, a2, a3, k, type, first);
+    zeroInputOutputs (0.0, 1.0, a1, a2, a3, k, type, second);
 }
 } // namespace
 
@@ -205,12 +215,9 @@ void BiquadFilter::runSection (uint64_t index, float* block, uint64_t n, Run&& r
     History::remember (history.y1, history.y2, block, n);
 }
 
-void BiquadFilter::followDesign (uint64_t index) noexcept
+void BiquadFilter::rebuildDelayLine (uint64_t index) noexcept
 {
     auto& history = histories[index];
-    if (history.design == design)
-        return;
-
     history.design = design;
     auto& section = *sections[index];
     const auto& c = coefficients;
@@ -275,15 +282,13 @@ void BiquadFilter::updateStateMaps() noexcept
     // section puts out z1 and then z2 − a1 · z1, which the two forms must share.
     const double a1 = coefficients.a1;
     std::array<double, 2> first {}, second {};
-    zeroInputOutputs (1.0, 0.0, g, k, type, first.data());
-    zeroInputOutputs (0.0, 1.0, g, k, type, second.data());
+    zeroInputColumns (g, k, type, first.data(), second.data());
     if (lastTypeShare < 1.0f)
     {
         // A fade's taps mix the two types' outputs as its numerator mixes theirs.
         const double share = lastTypeShare;
         std::array<double, 2> earlierFirst {}, earlierSecond {};
-        zeroInputOutputs (1.0, 0.0, g, k, fadeFromType, earlierFirst.data());
-        zeroInputOutputs (0.0, 1.0, g, k, fadeFromType, earlierSecond.data());
+        zeroInputColumns (g, k, fadeFromType, earlierFirst.data(), earlierSecond.data());
         for (size_t n = 0; n < 2; ++n)
         {
             first[n] = earlierFirst[n] + share * (first[n] - earlierFirst[n]);
@@ -320,32 +325,28 @@ bool BiquadFilter::hasSections (uint64_t channel) const noexcept
     return true;
 }
 
-void BiquadFilter::updateCoefficients (float cutoff, float resonance, float gain, float typeShare) noexcept
+void BiquadFilter::redesign (float cutoff, float resonance, float gain, float typeShare) noexcept
 {
-    if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType ||
-        typeShare != lastTypeShare)
-    {
-        // The first design after `prepare` meets sections it has just created.
-        if (! dirty)
-            ++design;
+    // The first design after `prepare` meets sections it has just created.
+    if (! dirty)
+        ++design;
 
-        coefficients.calculate (cutoff, resonance, gain, type);
-        if (typeShare < 1.0f)
-        {
-            // The same poles; the numerator moves from the earlier type's to this one's.
-            BiquadCoefficients earlier = coefficients;
-            earlier.calculate (cutoff, resonance, gain, fadeFromType);
-            coefficients.b0 = earlier.b0 + typeShare * (coefficients.b0 - earlier.b0);
-            coefficients.b1 = earlier.b1 + typeShare * (coefficients.b1 - earlier.b1);
-            coefficients.b2 = earlier.b2 + typeShare * (coefficients.b2 - earlier.b2);
-        }
-        lastTypeShare = typeShare;
-        updateStateMaps();
-        lastCutoff = cutoff;
-        lastResonance = resonance;
-        lastGain = gain;
-        lastType = type;
-        dirty = false;
-        lookAheadCurrent = false;
+    coefficients.calculate (cutoff, resonance, gain, type);
+    if (typeShare < 1.0f)
+    {
+        // The same poles; the numerator moves from the earlier type's to this one's.
+        BiquadCoefficients earlier = coefficients;
+        earlier.calculate (cutoff, resonance, gain, fadeFromType);
+        coefficients.b0 = earlier.b0 + typeShare * (coefficients.b0 - earlier.b0);
+        coefficients.b1 = earlier.b1 + typeShare * (coefficients.b1 - earlier.b1);
+        coefficients.b2 = earlier.b2 + typeShare * (coefficients.b2 - earlier.b2);
     }
+    lastTypeShare = typeShare;
+    updateStateMaps();
+    lastCutoff = cutoff;
+    lastResonance = resonance;
+    lastGain = gain;
+    lastType = type;
+    dirty = false;
+    lookAheadCurrent = false;
 }

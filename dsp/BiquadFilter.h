@@ -139,11 +139,28 @@ private:
 
     void createSections();
     bool hasSections (uint64_t channel) const noexcept;
-    void updateCoefficients (float cutoff, float resonance, float gain, float typeShare = 1.0f) noexcept;
+
+    /** Designs the coefficients again when a control, the type or the fade has moved since the
+        last design (most calls find nothing moved, so the test is inline).
+    */
+    void updateCoefficients (float cutoff, float resonance, float gain, float typeShare = 1.0f) noexcept
+    {
+        if (dirty || cutoff != lastCutoff || resonance != lastResonance || gain != lastGain || type != lastType ||
+            typeShare != lastTypeShare)
+            redesign (cutoff, resonance, gain, typeShare);
+    }
+
+    void redesign (float cutoff, float resonance, float gain, float typeShare) noexcept;
     void updateStateMaps() noexcept;
 
     /** Rebuilds the delay line of section `index` for the current design if it was built for another. */
-    void followDesign (uint64_t index) noexcept;
+    void followDesign (uint64_t index) noexcept
+    {
+        if (histories[index].design != design)
+            rebuildDelayLine (index);
+    }
+
+    void rebuildDelayLine (uint64_t index) noexcept;
 
     /** Filters a sub-block through section `index`, remembering its last inputs and outputs. */
     template <typename Run>

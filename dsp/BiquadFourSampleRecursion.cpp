@@ -33,6 +33,8 @@ void BiquadFourSampleRecursion::calculate (const BiquadCoefficients& c) noexcept
     {
         delayLine[k][0] = s1[k];
         delayLine[k][1] = s2[k];
+        delayLine[k][2] = s1[k];
+        delayLine[k][3] = s2[k];
     }
 }
 
@@ -51,26 +53,39 @@ void load (Vector& v, const void* from) noexcept
     std::memcpy (&v, from, sizeof (v));
 }
 
+/** One of the record's tables as vectors: each source's four weights (z1, z2, then the inputs). */
+struct SourceWeights
+{
+    Doubles4 z1, z2, x0, x1, x2, x3;
+};
+
+VANTREL_INLINE_IN_CLONES void loadWeights (SourceWeights& weights,
+                                           const double (*table)[BiquadFourSampleRecursion::span])
+{
+    load (weights.z1, table[0]);
+    load (weights.z2, table[1]);
+    load (weights.x0, table[2]);
+    load (weights.x1, table[3]);
+    load (weights.x2, table[4]);
+    load (weights.x3, table[5]);
+}
+
 VANTREL_VECTOR_CLONES
 uint64_t runFourSamples (const BiquadFourSampleRecursion& w, float* samples, uint64_t from, uint64_t to, double& z1,
                          double& z2) noexcept
 {
-    Doubles4 weightOut[BiquadFourSampleRecursion::sources];
-    // The delay line's weights twice over, so that its update runs on the same broadcast values
-    // as the outputs' (the upper two lanes repeat the lower two); shuffles, not arithmetic, limit
-    // this loop.
-    Doubles4 weightOn[BiquadFourSampleRecursion::sources];
-    for (int k = 0; k < BiquadFourSampleRecursion::sources; ++k)
-    {
-        load (weightOut[k], w.output[k]);
-        const double* on = w.delayLine[k];
-        weightOn[k] = Doubles4 { on[0], on[1], on[0], on[1] };
-    }
+    // The weights straight from the record into vectors of their own (through an array indexed in
+    // a loop the compiler copies them all to the stack first). The delay line's weights are there
+    // twice over, so that its update runs on the same broadcast values as the outputs' (the upper
+    // two lanes repeat the lower two); shuffles, not arithmetic, limit this loop.
+    SourceWeights toOutputs, toDelayLine;
+    loadWeights (toOutputs, w.output);
+    loadWeights (toDelayLine, w.delayLine);
+    const Doubles4 y1 = toOutputs.z1, y2 = toOutputs.z2, yx0 = toOutputs.x0, yx1 = toOutputs.x1, yx2 = toOutputs.x2,
+                   yx3 = toOutputs.x3;
+    const Doubles4 d1 = toDelayLine.z1, d2 = toDelayLine.z2, dx0 = toDelayLine.x0, dx1 = toDelayLine.x1,
+                   dx2 = toDelayLine.x2, dx3 = toDelayLine.x3;
 
-    const Doubles4 y1 = weightOut[0], y2 = weightOut[1];
-    const Doubles4 yx0 = weightOut[2], yx1 = weightOut[3], yx2 = weightOut[4], yx3 = weightOut[5];
-    const Doubles4 d1 = weightOn[0], d2 = weightOn[1];
-    const Doubles4 dx0 = weightOn[2], dx1 = weightOn[3], dx2 = weightOn[4], dx3 = weightOn[5];
     // An output takes only the inputs up to its own: a later one that is not finite must not
     // reach it through a zero weight, so the later inputs are masked off its lane.
     const Lanes4 fromSecond = { 0, -1, -1, -1 };

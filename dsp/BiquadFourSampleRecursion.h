@@ -20,8 +20,10 @@ struct BiquadFourSampleRecursion
     /** output[source][j]: weight of the source in output j. */
     double output[sources][span] = {};
 
-    /** delayLine[source][k]: weight of the source in z1 (k = 0) and z2 (k = 1) after the group. */
-    double delayLine[sources][2] = {};
+    /** delayLine[source][k]: weight of the source in z1 (k = 0) and z2 (k = 1) after the group,
+        and the same two again (k = 2, 3), so that a run reads them as one four-lane vector.
+    */
+    double delayLine[sources][span] = {};
 
     void calculate (const BiquadCoefficients& c) noexcept;
 

@@ -1,6 +1,7 @@
 #include "dsp/FilterStage.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
@@ -35,6 +36,20 @@ void FilterStage::settleStagesOnNextInput (int32_t firstStage) noexcept
     filterLanesToSettle = ~uint64_t { 0 };
 }
 
+namespace
+{
+/** dst[i] = also[i] = a[i] + b[i]; `also` may be `a`. */
+VANTREL_VECTOR_CLONES void addTwice (const float* a, const float* b, float* dst, float* also, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float sum = a[i] + b[i];
+        dst[i] = sum;
+        also[i] = sum;
+    }
+}
+} // namespace
+
 void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel,
                            const FilterStageParameters& params) noexcept
 {
@@ -42,11 +57,12 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
         return;
 
     float* cutoff = work.data;
-    vec::add (params.cutoffNotes, cutoffOffset.data, cutoff, numSamples);
 
     // After the last lane the caller's buffer holds the combined cutoff, which the kernel publishes.
     if (params.writeBack || static_cast<int64_t> (channel) == channelCount - 1)
-        vec::copy (cutoff, params.cutoffNotes, numSamples);
+        addTwice (params.cutoffNotes, cutoffOffset.data, cutoff, params.cutoffNotes, numSamples);
+    else
+        vec::add (params.cutoffNotes, cutoffOffset.data, cutoff, numSamples);
 
     BiquadFilterParameters smoothing;
     smoothing.cutoff.value = 100.0f;
@@ -65,13 +81,18 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
     // The main filter is kept just below Nyquist, where the bilinear design stays well inside the
     // unit circle, and above note 22 (29 Hz).
     constexpr float lowestNote = 22.0f;
-    const float highestNote = frequencyToNote (static_cast<float> (sampleRate * 0.5 * 0.97));
+    if (! (sampleRate == limitsRate))
+    {
+        limitsRate = sampleRate;
+        highestNote = frequencyToNote (static_cast<float> (sampleRate * 0.5 * 0.97));
+        stepSamples = cutoffStepSamples (sampleRate);
+    }
 
     // The main filter follows its cutoff in steps of the same length at every rate, a third of a
     // millisecond or so: steps of a fixed count of samples would sweep a resonant filter faster at
     // one rate than at another and land on the waveform elsewhere, and 64 samples at 44.1 kHz
     // leave steps long enough for their seams to be heard.
-    mainFilter->blockSize = cutoffStepSamples (sampleRate);
+    mainFilter->blockSize = stepSamples;
 
     // The main filter reads its cutoff only at the first sample of each sub-block, so only those
     // samples are limited and converted to Hz.

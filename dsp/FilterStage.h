@@ -5,6 +5,7 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 /** The record of FilterStage::process. */
@@ -103,4 +104,11 @@ private:
 
     /** The first section of those lanes that starts from its next input. */
     int32_t firstStageToSettle = 0;
+
+    /** The highest cutoff note and the main filter's step, worked out for the rate `limitsRate`
+        (none yet: NaN).
+    */
+    double limitsRate = std::numeric_limits<double>::quiet_NaN();
+    float highestNote = 0.0f;
+    uint64_t stepSamples = 1;
 };

@@ -48,10 +48,17 @@ void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainP
 void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept
 {
     float factor = 0.0f;
-    if (findFactors (params, numSamples, factor))
+    const float* const found = factorsFor (params, numSamples, factor);
+    addTo (src, dst, numSamples, found, factor, scale);
+}
+
+void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const float* perSample, float factor,
+                  float scale) noexcept
+{
+    if (perSample == nullptr)
         addScaled (src, factor, scale, dst, numSamples);
     else
-        addScaled (src, factors.data, scale, dst, numSamples);
+        addScaled (src, perSample, scale, dst, numSamples);
 }
 
 bool Gain::findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept

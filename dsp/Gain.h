@@ -5,6 +5,7 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
+#include <cstring>
 
 /** Multiplies a buffer in place by a gain in decibels, constant or per sample. */
 class Gain : public MonoProcessBlock<GainParameters>
@@ -22,6 +23,29 @@ public:
     */
     void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept;
 
+    /** As `addTo` with a scale, at factors found once by `factorsFor` (`perSample`, or `factor`
+        where that is null): for an owner that adds several sources at one gain in a call.
+    */
+    static void addTo (const float* src, float* dst, uint64_t numSamples, const float* perSample, float factor,
+                       float scale) noexcept;
+
+    /** The factors of a call, for an owner that applies them in a pass of its own: null with the
+        one factor of the whole call in `factor` (a gain that holds), or the per-sample factors.
+        Multiplying by them gives the bits of `process`.
+    */
+    const float* factorsFor (const GainParameters& params, uint64_t numSamples, float& factor) noexcept
+    {
+        // A gain that holds at the value of the last held call has its factor kept.
+        if (params.gain.isModulated && params.gain.holds && numSamples > 0 && hasLastHeld &&
+            sameBits (params.gain.samples[0], lastHeldBits))
+        {
+            factor = lastHeldFactor;
+            return nullptr;
+        }
+
+        return findFactors (params, numSamples, factor) ? nullptr : factors.data;
+    }
+
     /** The per-sample factors of a modulated gain. */
     ScratchBuffer factors;
 
@@ -33,6 +57,13 @@ private:
 
     /** The factor of the whole call in `factor` (true), or the per-sample factors in `factors`. */
     bool findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept;
+
+    static bool sameBits (float value, uint32_t bits) noexcept
+    {
+        uint32_t valueBits = 0;
+        std::memcpy (&valueBits, &value, sizeof (valueBits));
+        return valueBits == bits;
+    }
 
     uint32_t lastHeldBits = 0;
     float lastHeldFactor = 0.0f;

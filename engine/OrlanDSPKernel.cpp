@@ -33,20 +33,51 @@ constexpr int32_t forceAdvanceRepeatCount = 99;
 
 bool isOn (float value) noexcept { return std::round (value) != 0.0f; }
 
-/** dst[i] = (sum[i] + src[i]) × gain, the last voice's addition and the voice gain in one pass;
-    sum null reads as a cleared sum (+0). The roundings of an addition and a scaling in turn.
+/** The end of a piece in one pass: y = ((sum + src) × gain) × the volume's factor, each step
+    rounded as separate passes round it, into dst and, when not null, also. Each sample is read
+    before it is stored, so dst may be the sum's buffer and also may be dst: no sample depends on
+    another, which the loops tell the compiler instead of having it test the buffers for overlap.
 */
-VANTREL_VECTOR_CLONES void addAndScale (const float* sum, const float* src, float gain, float* dst, uint64_t n) noexcept
+template <typename Sum, typename Factor>
+VANTREL_INLINE_IN_CLONES void finishInto (Sum sum, const float* src, float gain, Factor factor, float* dst, float* also,
+                                          uint64_t n) noexcept
 {
-    if (sum == nullptr)
+    if (also == nullptr)
     {
+#pragma GCC ivdep
         for (uint64_t i = 0; i < n; ++i)
-            dst[i] = (0.0f + src[i]) * gain;
+            dst[i] = ((sum (i) + src[i]) * gain) * factor (i);
         return;
     }
 
+#pragma GCC ivdep
     for (uint64_t i = 0; i < n; ++i)
-        dst[i] = (sum[i] + src[i]) * gain;
+    {
+        const float y = ((sum (i) + src[i]) * gain) * factor (i);
+        dst[i] = y;
+        also[i] = y;
+    }
+}
+
+/** The last voice's addition to the sum, the voice gain and the volume: sum null reads as a
+    cleared sum (+0), factors null as the one factor `factor` for the whole piece.
+*/
+VANTREL_VECTOR_CLONES void finishPiece (const float* sum, const float* src, float gain, const float* factors,
+                                        float factor, float* dst, float* also, uint64_t n) noexcept
+{
+    const auto cleared = [] (uint64_t) { return 0.0f; };
+    const auto summed = [sum] (uint64_t i) { return sum[i]; };
+    const auto held = [factor] (uint64_t) { return factor; };
+    const auto each = [factors] (uint64_t i) { return factors[i]; };
+
+    if (sum == nullptr && factors == nullptr)
+        finishInto (cleared, src, gain, held, dst, also, n);
+    else if (sum == nullptr)
+        finishInto (cleared, src, gain, each, dst, also, n);
+    else if (factors == nullptr)
+        finishInto (summed, src, gain, held, dst, also, n);
+    else
+        finishInto (summed, src, gain, each, dst, also, n);
 }
 } // namespace
 
@@ -150,15 +181,18 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     polySynth->process (numSamples);
     feedbackValues[OrlanParameterList::lfoMeterId][0].store (polySynth->lfoMeter, std::memory_order_relaxed);
 
-    // The active voices' sum at the voice gain; the last voice is added and the sum scaled in one pass.
+    // The active voices' sum at the voice gain and the volume, stored straight into the first two
+    // output channels: the last voice is added and the sum scaled twice in the same pass. With no
+    // voice active the sum is a cleared buffer.
     float* const out = mix.data;
     const auto& voices = polySynth->voices;
     const auto lastActive = std::find_if (voices.rbegin(), voices.rend(), [] (const auto& v) { return v->active; });
+    const float* sum = nullptr;
+    const float* last = out;
     if (lastActive == voices.rend())
         vec::zero (out, numSamples);
 
     float* const voiceOut = polySynth->voiceOut.data;
-    bool summing = false;
     for (auto& voice : voices)
     {
         if (! voice->active)
@@ -167,21 +201,36 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
         voice->render (voiceOut, numSamples, 0);
         if (voice == *lastActive)
         {
-            addAndScale (summing ? out : nullptr, voiceOut, polySynth->voiceGain, out, numSamples);
+            last = voiceOut;
             break;
         }
 
-        if (! summing)
+        if (sum == nullptr)
             vec::zero (out, numSamples);
         vec::add (out, voiceOut, out, numSamples);
-        summing = true;
+        sum = out;
     }
 
     // The voice's copy: a modulation slot may have moved the volume in this block.
     GainParameters volume;
     volume.gain.samples = buffers.getBuffer (0, ids::volume, volume.gain.holds);
     volume.gain.isModulated = volume.gain.samples != nullptr;
-    outputGain->process (out, numSamples, volume);
+    float factor = 0.0f;
+    const float* const factors = outputGain->factorsFor (volume, numSamples, factor);
+
+    float* first = nullptr;
+    float* second = nullptr;
+    int32_t more = outputChannelCount; // the channels after the second get copies of the first
+    if (outputChannels != nullptr)
+        for (int32_t c = 0; c < outputChannelCount && second == nullptr; ++c)
+            if (float* channel = outputChannels[c])
+            {
+                (first == nullptr ? first : second) = channel + startSample;
+                more = c + 1;
+            }
+
+    float* const result = first != nullptr ? first : out;
+    finishPiece (sum, last, polySynth->voiceGain, factors, factor, result, second, numSamples);
 
     // The meter is a display value: it measures only while an editor can show it, and one opened
     // again never shows the sound from before the last one closed.
@@ -191,15 +240,15 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
         if (! meterRunning)
             peakMeter->forget();
 
-        peakMeter->process (out, numSamples, 0, {});
+        peakMeter->process (result, numSamples, 0, {});
         feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
     }
     meterRunning = metering;
 
     if (outputChannels != nullptr)
-        for (int32_t c = 0; c < outputChannelCount; ++c)
+        for (int32_t c = more; c < outputChannelCount; ++c)
             if (float* channel = outputChannels[c])
-                vec::copy (out, channel + startSample, numSamples);
+                vec::copy (result, channel + startSample, numSamples);
 
     publishFeedback (buffers, modulatableIds);
 }

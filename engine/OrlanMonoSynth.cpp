@@ -538,6 +538,44 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     }
 }
 
+namespace
+{
+/** The enveloped mix and the drive in one pass: out = mix × envelope, and driven = out × the
+    drive's factor (factors null: the one factor `factor`), rounded as the separate passes round
+    them. driven may be out; each sample is read before it is stored.
+*/
+VANTREL_VECTOR_CLONES void envelopeAndDrive (const float* mix, const float* envelope, const float* factors,
+                                             float factor, float* out, float* driven, uint64_t n) noexcept
+{
+    if (factors == nullptr)
+    {
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            const float y = mix[i] * envelope[i];
+            out[i] = y;
+            driven[i] = y * factor;
+        }
+        return;
+    }
+
+#pragma GCC ivdep
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float y = mix[i] * envelope[i];
+        out[i] = y;
+        driven[i] = y * factors[i];
+    }
+}
+
+/** dst = src × gain + 0, the first lane's addition to a cleared mix, in one pass. */
+VANTREL_VECTOR_CLONES void scaleOntoZero (const float* src, float gain, float* dst, uint64_t n) noexcept
+{
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = src[i] * gain + 0.0f;
+}
+} // namespace
+
 void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 {
     n = std::min (n, maxBlockSamples);
@@ -558,8 +596,6 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         osc1PhaseOffsets[lane] = fmTarget != 2 && ! fmIsOff ? fmLanes[i].data : nullptr;
         osc2PhaseOffsets[lane] = fmTarget != 1 && ! fmIsOff ? fmLanes[i].data : nullptr;
     }
-
-    vec::zero (mix.data, n);
 
     QuorinDSP::OscillatorBankParameters osc1Parameters;
     osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
@@ -588,8 +624,15 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     {
         osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data, osc1LaneHolds[i]);
         osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
-        multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
+        if (i == 0)
+            scaleOntoZero (osc1Out.data, target == 2 ? 1.0f : g, mix.data, n);
+        else
+            multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
     }
+
+    // Every lane is added at the same level: its factors are found once for all of them.
+    float osc2Factor = 0.0f;
+    const float* const osc2Factors = osc2IsSilent ? nullptr : osc2Gain.factorsFor (osc2Level, n, osc2Factor);
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc2Lanes; ++i)
@@ -603,14 +646,13 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
-        osc2Gain.addTo (osc2Out.data, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
+        Gain::addTo (osc2Out.data, mix.data, n, osc2Factors, osc2Factor, target == 1 ? 1.0f : g);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);
 
     const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
     mixEase.process (mix.data, n, switchMoved, easeLength);
-    vec::multiply (mix.data, ampEnvelopeOut.data, out, n);
 
     // Switched off, the saturation and the filter still run, on a copy of the signal that is then
     // dropped, so that switched on they go on from where the signal has left them. Any other state
@@ -623,10 +665,10 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         filterShare = shareGoal;
     const bool fading = filterShare != shareGoal;
     float* const filtered = heard && ! fading ? out : filterShadow.data;
-    if (filtered != out)
-        vec::copy (out, filtered, n);
 
-    driveGain.process (filtered, n, { parameterControl (ids::preFilterDrive) });
+    float driveFactor = 0.0f;
+    const float* const driveFactors = driveGain.factorsFor ({ parameterControl (ids::preFilterDrive) }, n, driveFactor);
+    envelopeAndDrive (mix.data, ampEnvelopeOut.data, driveFactors, driveFactor, out, filtered, n);
     vec::tanh (filtered, filtered, n);
     saturationDcBlocker.process (filtered, n, laneOffset);
 
@@ -673,7 +715,7 @@ void OrlanMonoSynth::setFilterType (int32_t type) noexcept
         filterStage.settleOnNextInput(); // the next note finds no trace of the last one's filter
 }
 
-void OrlanMonoSynth::SwitchEase::process (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept
+void OrlanMonoSynth::SwitchEase::fade (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept
 {
     if (n == 0)
         return;

@@ -235,7 +235,19 @@ private:
     struct SwitchEase
     {
         /** Applies the fade to a block; starts a new one first when `start` is set. */
-        void process (float* samples, uint64_t n, bool start, uint64_t length) noexcept;
+        void process (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept
+        {
+            // Most blocks neither start a fade nor have one left: they only leave their last sample.
+            if (start || left > 0 || n == 0)
+            {
+                fade (samples, n, start, fadeLength);
+                return;
+            }
+
+            sounded = true;
+            last = samples[n - 1];
+        }
+
         void stop() noexcept;
 
         bool sounded = false;
@@ -243,6 +255,9 @@ private:
         float offset = 0.0f;
         uint64_t left = 0;
         uint64_t length = 1;
+
+    private:
+        void fade (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept;
     };
 
     bool switchMoved = false;

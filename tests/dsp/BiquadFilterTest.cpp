@@ -233,6 +233,46 @@ TEST (BiquadCoefficientsTest, EveryTypeHasItsGainAtDcCutoffAndNyquist)
     }
 }
 
+TEST (BiquadCoefficientsTest, ARecordDesignedBeforeGivesTheBitsOfAFreshOne)
+{
+    // A design keeps what it can from the last one; whatever came before, the same inputs give the
+    // same coefficients.
+    struct Case
+    {
+        int32_t type;
+        float cutoffHz, resonanceDb, gainDb;
+    };
+    const std::array<Case, 10> cases { {
+        { BiquadCoefficients::lowPass, 1000.0f, 6.0f, 0.0f },
+        { BiquadCoefficients::lowPass, 2000.0f, 6.0f, 0.0f },
+        { BiquadCoefficients::lowPass, 2000.0f, -12.0f, 0.0f },
+        { BiquadCoefficients::peak, 2000.0f, 3.0f, 9.0f },
+        { BiquadCoefficients::peak, 2000.0f, 3.0f, -9.0f },
+        { BiquadCoefficients::lowShelf, 500.0f, 12.0f, 0.0f },
+        { BiquadCoefficients::highShelf, 500.0f, -12.0f, 0.0f },
+        { BiquadCoefficients::bandPass, 500.0f, 12.0f, 0.0f },
+        { BiquadCoefficients::highPass, 500.0f, 0.0f, 0.0f },
+        { BiquadCoefficients::highPass, 500.0f, 1.0f, 0.0f },
+    } };
+
+    BiquadCoefficients reused;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "type " << c.type << ", " << c.cutoffHz << " Hz, resonance "
+                                         << c.resonanceDb << ", gain " << c.gainDb);
+        reused.calculate (c.cutoffHz, c.resonanceDb, c.gainDb, c.type);
+        BiquadCoefficients fresh;
+        fresh.calculate (c.cutoffHz, c.resonanceDb, c.gainDb, c.type);
+
+        EXPECT_EQ (reused.b0, fresh.b0);
+        EXPECT_EQ (reused.b1, fresh.b1);
+        EXPECT_EQ (reused.b2, fresh.b2);
+        EXPECT_EQ (reused.a1, fresh.a1);
+        EXPECT_EQ (reused.a2, fresh.a2);
+        EXPECT_EQ (reused.damping, fresh.damping);
+    }
+}
+
 TEST (BiquadCoefficientsTest, UnknownTypeKeepsTheCoefficients)
 {
     BiquadCoefficients coefficients;

@@ -84,6 +84,27 @@ TEST (FilterStageTest, CutoffIsSmoothedLimitedAndConvertedToHz)
     }
 }
 
+TEST (FilterStageTest, ARateChangedBetweenCallsMovesTheLimitAndTheStep)
+{
+    // The owner may prepare the same stage again at another rate: the next call limits the cutoff
+    // to the new Nyquist and follows it in the new rate's steps.
+    PreparedStage prepared (48000.0);
+    prepared.run (150.0f, 0.0f, 40);
+    EXPECT_NEAR (prepared.stage.mainFilter->lastCutoff, 23280.0f, 1.0f);
+    EXPECT_EQ (prepared.stage.mainFilter->blockSize, 16u);
+
+    for (const double rate : { 96000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        prepared.stage.sampleRate = rate;
+        prepared.stage.mainFilter->prepare (1, rate);
+        prepared.stage.smoother->prepare (1, rate);
+        prepared.run (150.0f, 0.0f, 40);
+        EXPECT_NEAR (prepared.stage.mainFilter->lastCutoff, static_cast<float> (rate * 0.5 * 0.97), 1.0f);
+        EXPECT_EQ (prepared.stage.mainFilter->blockSize, FilterStage::cutoffStepSamples (rate));
+    }
+}
+
 TEST (FilterStageTest, LastLaneOrWriteBackReturnsTheCombinedCutoff)
 {
     PreparedStage prepared (44100.0, 2);

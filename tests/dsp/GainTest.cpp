@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -103,6 +104,7 @@ TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
     const auto input = ramp (64);
 
     Gain kept;
+    Gain keptForFactors;
     for (size_t k = 0; k < calls.size(); ++k)
     {
         SCOPED_TRACE (testing::Message() << "call " << k);
@@ -118,6 +120,18 @@ TEST (GainTest, HeldGainsMatchAFreshGainEveryCall)
 
         for (size_t i = 0; i < samples.size(); ++i)
             ASSERT_EQ (std::memcmp (&samples[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+
+        // The factors for an owner's own pass, told when the call holds, scale alike.
+        params.gain.holds =
+            std::all_of (calls[k].begin(), calls[k].end(),
+                         [&] (const float& x) { return std::memcmp (&x, calls[k].data(), sizeof (float)) == 0; });
+        float factor = 0.0f;
+        const float* factors = keptForFactors.factorsFor (params, input.size(), factor);
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const float scaled = input[i] * (factors != nullptr ? factors[i] : factor);
+            ASSERT_EQ (std::memcmp (&scaled, &expected[i], sizeof (float)), 0) << "factor of sample " << i;
+        }
     }
 }
 
@@ -156,10 +170,11 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
             params.gain = c.gain;
 
             Gain scaling;
-            auto expected = source;
-            scaling.process (expected.data(), expected.size(), params);
+            auto scaled = source;
+            scaling.process (scaled.data(), scaled.size(), params);
+            auto expected = scaled;
             for (size_t i = 0; i < expected.size(); ++i)
-                expected[i] = scale == 0.0f ? sum[i] + expected[i] : expected[i] * scale + sum[i];
+                expected[i] = scale == 0.0f ? sum[i] + scaled[i] : scaled[i] * scale + sum[i];
 
             Gain adding;
             auto actual = sum;
@@ -172,6 +187,21 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
             EXPECT_EQ (src, source);
             for (size_t i = 0; i < actual.size(); ++i)
                 ASSERT_EQ (std::memcmp (&actual[i], &expected[i], sizeof (float)), 0) << "sample " << i;
+
+            if (scale == 0.0f)
+                continue;
+
+            // Two sources added at factors found once give two such additions in turn.
+            float factor = 0.0f;
+            const float* const factors = adding.factorsFor (params, src.size(), factor);
+            auto twice = sum;
+            for (int lane = 0; lane < 2; ++lane)
+                Gain::addTo (src.data(), twice.data(), twice.size(), factors, factor, scale);
+            for (size_t i = 0; i < twice.size(); ++i)
+            {
+                const float again = scaled[i] * scale + expected[i];
+                ASSERT_EQ (std::memcmp (&twice[i], &again, sizeof (float)), 0) << "twice, sample " << i;
+            }
         }
     }
 }

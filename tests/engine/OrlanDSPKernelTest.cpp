@@ -104,6 +104,48 @@ TEST (OrlanDSPKernelTest, EveryOutputSampleIsWrittenWhateverTheHostLeftThere)
     }
 }
 
+TEST (OrlanDSPKernelTest, EveryChannelTheHostGivesGetsTheMonoOutputWhateverTheLayout)
+{
+    // The mono output is stored straight into the first two channels the host gives and copied to
+    // the rest, from the piece's start in the block; a channel left out (null) is skipped, and the
+    // meter reads the same signal.
+    constexpr uint64_t blockLength = 512;
+    const std::vector<KernelTestHost::Message> notes { KernelTestHost::noteOn (60, 100, 100),
+                                                       KernelTestHost::noteOn (64, 100, 300) };
+    KernelTestHost reference;
+    reference.render (blockLength, notes);
+    reference.render (blockLength);
+
+    for (const std::vector<bool>& given : std::vector<std::vector<bool>> {
+             { true }, { true, true, true }, { false, true, true }, { true, false, false, true }, { false, false } })
+    {
+        SCOPED_TRACE (testing::Message() << given.size() << " channels, the first given: " << given[0]);
+        const auto count = static_cast<int32_t> (given.size());
+        KernelTestHost host (48000.0, count);
+        std::vector<std::vector<float>> channels (given.size());
+        for (int block = 0; block < 2; ++block)
+        {
+            std::vector<float*> pointers;
+            for (size_t c = 0; c < given.size(); ++c)
+            {
+                channels[c].resize ((static_cast<size_t> (block) + 1) * blockLength, std::nanf (""));
+                pointers.push_back (given[c] ? channels[c].data() + static_cast<size_t> (block) * blockLength
+                                             : nullptr);
+            }
+            host.host.processBlock (pointers.data(), blockLength, block == 0 ? notes.data() : nullptr,
+                                    block == 0 ? notes.size() : 0);
+        }
+
+        for (size_t c = 0; c < given.size(); ++c)
+        {
+            if (! given[c])
+                continue;
+            EXPECT_TRUE (vantrel::test::sameSamples (channels[c], reference.left)) << "channel " << c;
+        }
+        EXPECT_EQ (host.feedback (OrlanParameterList::peakId), reference.feedback (OrlanParameterList::peakId));
+    }
+}
+
 TEST (OrlanDSPKernelTest, PublishedPeakIsTheMeterLevelOfTheLast1024Samples)
 {
     KernelTestHost host;
