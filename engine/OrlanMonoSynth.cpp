@@ -1,6 +1,8 @@
 #include "engine/OrlanMonoSynth.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/FastMath.h"
+#include "dsp/NoteFrequency.h"
 #include "dsp/Oscillator.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
@@ -49,20 +51,53 @@ ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples,
 
 ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
 
-/** A lane's notes to Hz. A note that holds over the block converts once, as a single note does
-    (noteToFrequency); a NaN never takes that shortcut. Returns whether it took it, when the
-    frequencies hold one value.
+/** A lane's notes, base + detune × factor, to Hz in dst: the bits of scaling the detune, adding it to
+    the base notes and converting the sum (notesToHz) pass by pass, in one call. A note that holds
+    over the block converts once, as a single note does (noteToFrequency); a NaN never takes that
+    shortcut. Returns whether it took it, when the frequencies hold one value.
 */
-bool laneNotesToHz (const float* notes, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* detune, float factor, float* dst,
+                                             uint64_t n) noexcept
 {
-    const float first = n > 0 ? notes[0] : 0.0f;
-    if (! std::isnan (first) && vec::holdsOneValue (notes, n))
+    using namespace NoteFrequency;
+
+    if (n == 0)
+        return true;
+
+    const float first = base[0] + detune[0] * factor;
+    uint32_t firstBits = 0;
+    std::memcpy (&firstBits, &first, sizeof (firstBits));
+
+    // In integers, so that the scan vectorises: whether any note differs from the first in its bits,
+    // and whether any lies outside the range where expNear gives exp's bits.
+    uint32_t moves = 0;
+    uint32_t outside = 0;
+    for (uint64_t i = 0; i < n; ++i)
     {
-        vec::set (noteToFrequency (first), dst, n);
+        const float note = base[i] + detune[i] * factor;
+        uint32_t bits = 0;
+        std::memcpy (&bits, &note, sizeof (bits));
+        moves |= bits != firstBits ? 1u : 0u;
+        outside |= std::fabs (note * perNote) <= fastmath::expNearLimit ? 0u : 1u;
+        dst[i] = note;
+    }
+
+    if (moves == 0 && ! std::isnan (first))
+    {
+        const float hz = noteToFrequency (first);
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = hz;
         return true;
     }
 
-    notesToHz (notes, dst, n);
+    if (moves != 0 && outside == 0)
+    {
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = fastmath::expNear (dst[i] * perNote) * noteZeroHz;
+        return false;
+    }
+
+    notesToHz (dst, dst, n);
     return false;
 }
 
@@ -459,14 +494,11 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         const float factor = detuneFactor (i, detuneSpread);
         const float fmNote = fmNotesHold ? fmPitch.data[0] + detune[0] * factor : 0.0f;
         const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
-        if (! lanesKept || ! (fmFromOsc1 || fmIsOneValue))
-            vec::multiplyConstant (detune, factor, unisonDetune.data, n);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
         if (osc1HasLane && ! lanesKept)
         {
-            vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
-            osc1LaneHolds[i] = laneNotesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
+            osc1LaneHolds[i] = detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
             lanesHold = lanesHold && osc1LaneHolds[i];
         }
 
@@ -479,8 +511,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             }
             else
             {
-                vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
-                osc2LaneHolds[i] = laneNotesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+                osc2LaneHolds[i] = detunedNotesToHz (osc2Notes.data, detune, factor, osc2LaneFrequencies[i].data, n);
             }
             lanesHold = lanesHold && osc2LaneHolds[i];
         }
@@ -499,8 +530,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         }
         else
         {
-            vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
-            fmHolds = laneNotesToHz (fmFrequency.data, fmFrequency.data, n);
+            fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmFrequency.data, n);
         }
         fmParameters.frequency = perSample (fmFrequency.data, fmHolds);
         float* fm = fmLanes[i].data;

@@ -149,7 +149,6 @@ public:
     ScratchBuffer osc1Out;
     ScratchBuffer osc2Out;
     ScratchBuffer mix;
-    ScratchBuffer unisonDetune;
     ScratchBuffer fmPitch;
     ScratchBuffer ampEnvelopeOut;
     ScratchBuffer modEnvelopeOut;
