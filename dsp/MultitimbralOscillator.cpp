@@ -1,6 +1,5 @@
 #include "dsp/MultitimbralOscillator.h"
 
-#include "dsp/BlockHelpers.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
@@ -31,13 +30,25 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
         weight[i] = std::min (1.0f - std::clamp (distance, 0.0f, 1.0f), std::clamp (distance + 1.0f, 0.0f, 1.0f));
     }
 }
-/** member × weight + 0 into dst: the bits of adding the first weighted member to a cleared output,
-    where −0 becomes +0, without clearing it first.
+/** member × weight + 0 into dst for each of `lanes` lanes of n samples, all at the same weights: the
+    bits of adding the first weighted member to a cleared output, where −0 becomes +0, without
+    clearing it first.
 */
-VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n,
+                                             uint64_t lanes) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
-        dst[i] = member[i] * weight[i] + 0.0f;
+    for (uint64_t k = 0; k < lanes; ++k)
+        for (uint64_t i = 0; i < n; ++i)
+            dst[k * n + i] = member[k * n + i] * weight[i] + 0.0f;
+}
+
+/** dst += member × weight for each of `lanes` lanes of n samples, all at the same weights. */
+VANTREL_VECTOR_CLONES void addWeighted (const float* member, const float* weight, float* dst, uint64_t n,
+                                        uint64_t lanes) noexcept
+{
+    for (uint64_t k = 0; k < lanes; ++k)
+        for (uint64_t i = 0; i < n; ++i)
+            dst[k * n + i] = member[k * n + i] * weight[i] + dst[k * n + i];
 }
 } // namespace
 
@@ -48,17 +59,19 @@ MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind
     assert (members.size() >= 2);
 }
 
-void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
-                                      const MultitimbralOscillatorParameters& params) noexcept
+void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                           const MultitimbralOscillatorParameters& params) noexcept
 {
-    if (numSamples == 0)
+    if (numSamples == 0 || lanes.count == 0 || drewLanesApart (samples, numSamples, lanes, params))
         return;
 
-    auto memberParams = startBlock (phaseBuffer.data, numSamples, channel, params);
+    assert (lanes.count * numSamples <= maxBlockSamples);
+    const uint64_t allSamples = lanes.count * numSamples;
+    auto memberParams = startLanes (phaseBuffer.data, numSamples, lanes, params);
 
     if (members.empty())
     {
-        vec::zero (samples, numSamples);
+        vec::zero (samples, allSamples);
         return;
     }
 
@@ -68,23 +81,24 @@ void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint6
     // The first member drawn writes the output, so no member drawn must leave it silent.
     if (lowest > highest)
     {
-        vec::zero (samples, numSamples);
+        vec::zero (samples, allSamples);
         return;
     }
 
     if (positionWarp)
-        memberParams.shape = { 0.0f, warpBuffer.data, true };
+        memberParams.shape = repeatedForLanes ({ 0.0f, warpBuffer.data, true }, numSamples, lanes.count);
 
-    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
+    shareRowStarts (memberParams, tableReaders (lowest, highest), lanes, numSamples);
 
     for (size_t v = lowest; v <= highest; ++v)
     {
-        const float* member = drawMember (v, phaseBuffer.data, memberBuffer.data, channel, memberParams, numSamples);
+        const float* member =
+            drawMember (v, phaseBuffer.data, memberBuffer.data, lanes.firstChannel, memberParams, allSamples);
 
         if (v == lowest)
-            weightedOntoZero (member, weightBuffers[v].data, samples, numSamples);
+            weightedOntoZero (member, weightBuffers[v].data, samples, numSamples, lanes.count);
         else
-            multiplyAdd (member, weightBuffers[v].data, samples, samples, numSamples);
+            addWeighted (member, weightBuffers[v].data, samples, numSamples, lanes.count);
     }
 }
 
@@ -143,13 +157,19 @@ void MultitimbralOscillator::findMemberWeights (uint64_t numSamples) noexcept
 void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,
                                       const MultitimbralOscillatorParameters& params) noexcept
 {
+    advanceLanes (numSamples, OscillatorLanes { &params.frequency, 1, channel, 1 }, params);
+}
+
+void MultitimbralOscillator::advanceLanes (uint64_t numSamples, const OscillatorLanes& lanes,
+                                           const MultitimbralOscillatorParameters& params) noexcept
+{
     const bool membersKeepState = std::any_of (memberKinds.begin(), memberKinds.end(),
                                                [] (const auto& memberKind) { return memberKind.keepsState(); });
 
     if (membersKeepState)
-        process (unusedOutput.data, numSamples, channel, params);
+        processLanes (unusedOutput.data, numSamples, lanes, params);
     else if (numSamples > 0)
-        startBlock (phaseBuffer.data, numSamples, channel, params);
+        startLanes (phaseBuffer.data, numSamples, lanes, params);
 }
 
 } // namespace QuorinDSP

@@ -24,14 +24,18 @@ class MultitimbralOscillator : public OscillatorGroup<MultitimbralOscillatorPara
 public:
     MultitimbralOscillator (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
-    void process (float* samples, uint64_t numSamples, uint64_t channel,
-                  const MultitimbralOscillatorParameters& params) noexcept override;
+    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                       const MultitimbralOscillatorParameters& params) noexcept override;
 
     /** Moves lane `channel` on by numSamples exactly as `process` would, without its output: the
         shared phase runs on, and only a group with members that keep state of their own (noise,
         phase bend) renders them, into scratch. For an owner that would multiply the output by 0.
     */
     void advance (uint64_t numSamples, uint64_t channel, const MultitimbralOscillatorParameters& params) noexcept;
+
+    /** `advance` for several lanes in one call, as processLanes draws them. */
+    void advanceLanes (uint64_t numSamples, const OscillatorLanes& lanes,
+                       const MultitimbralOscillatorParameters& params) noexcept;
 
     bool positionWarp = false;
 

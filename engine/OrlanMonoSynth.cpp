@@ -137,6 +137,12 @@ VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, c
         dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
 }
 
+/** How many unison lanes of n samples an oscillator group draws in one call: as many as its buffers hold. */
+uint64_t lanesPerGroupCall (uint64_t n) noexcept
+{
+    return std::max<uint64_t> (maxBlockSamples / std::max<uint64_t> (n, 1), 1);
+}
+
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
@@ -486,6 +492,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
     // value too: its note is worked out once, as the buffers would have it for every sample.
     const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
+    std::array<ControlValue, maxUnisonLanes> fmFrequencies {};
 
     for (uint64_t i = 0; i < lanes; ++i)
     {
@@ -516,36 +523,45 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             lanesHold = lanesHold && osc2LaneHolds[i];
         }
 
-        // The group writes its output while it still reads the frequencies, so they need a buffer of their own.
+        // Oscillator 1's frequencies serve as they are: the FM oscillator writes its output elsewhere.
         bool fmHolds = false;
+        const float* fmHz = fmLaneFrequencies[i].data;
         if (fmFromOsc1)
         {
-            vec::copy (osc1Hz, fmFrequency.data, n);
+            fmHz = osc1Hz;
             fmHolds = osc1LaneHolds[i];
         }
         else if (fmIsOneValue)
         {
-            vec::set (noteToFrequency (fmNote), fmFrequency.data, n);
+            vec::set (noteToFrequency (fmNote), fmLaneFrequencies[i].data, n);
             fmHolds = true;
         }
         else
         {
-            fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmFrequency.data, n);
+            fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmLaneFrequencies[i].data, n);
         }
-        fmParameters.frequency = perSample (fmFrequency.data, fmHolds);
-        float* fm = fmLanes[i].data;
+        fmFrequencies[i] = perSample (fmHz, fmHolds);
+    }
 
-        // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform
-        // is not drawn; its phase still runs on, as it would for a non-zero amount.
+    // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
+    // drawn; its phase still runs on, as it would for a non-zero amount.
+    const uint64_t lanesPerCall = lanesPerGroupCall (n);
+    for (uint64_t first = 0; first < lanes; first += lanesPerCall)
+    {
+        const uint64_t last = std::min (first + lanesPerCall, lanes);
+        const QuorinDSP::OscillatorLanes drawn { fmFrequencies.data() + first, last - first, first, 1 };
+
         if (fmIsOff)
         {
-            fmOscillator.advance (n, i, fmParameters);
-            vec::zero (fm, n);
+            fmOscillator.advanceLanes (n, drawn, fmParameters);
+            for (uint64_t i = first; i < last; ++i)
+                vec::zero (fmLanes[i].data, n);
             continue;
         }
 
-        fmOscillator.process (fm, n, i, fmParameters);
-        vec::multiply (fm, fmAmount, fm, n);
+        fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
+        for (uint64_t i = first; i < last; ++i)
+            vec::multiply (fmOut.data + (i - first) * n, fmAmount, fmLanes[i].data, n);
     }
 
     if (! lanesKept)
@@ -599,28 +615,45 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const bool osc2IsSilent =
         osc2GainDb[0] == silentOscillatorGainDb && (osc2Level.gain.holds || vec::holdsOneValue (osc2GainDb, n));
 
-    // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes.
+    // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes. Each group
+    // draws as many lanes in one call as its buffers hold.
+    const uint64_t lanesPerCall = lanesPerGroupCall (n);
+    const auto lanesFrom = [&] (const ControlValue* frequencies, uint64_t first, uint64_t last) {
+        return QuorinDSP::OscillatorLanes { frequencies + first, last - first, channels * first + laneOffset,
+                                            channels };
+    };
+    std::array<ControlValue, maxUnisonLanes> laneFrequencies {};
+
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc1Lanes; ++i)
+        laneFrequencies[i] = perSample (osc1LaneFrequencies[i].data, osc1LaneHolds[i]);
+
+    for (uint64_t first = 0; first < osc1Lanes; first += lanesPerCall)
     {
-        osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data, osc1LaneHolds[i]);
-        osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
-        multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
+        const uint64_t last = std::min (first + lanesPerCall, osc1Lanes);
+        osc1.processLanes (osc1Out.data, n, lanesFrom (laneFrequencies.data(), first, last), osc1Parameters);
+        for (uint64_t i = first; i < last; ++i)
+            multiplyAddScalar (osc1Out.data + (i - first) * n, target == 2 ? 1.0f : g, mix.data, mix.data, n);
     }
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
     for (uint64_t i = 0; i < osc2Lanes; ++i)
+        laneFrequencies[i] = perSample (osc2LaneFrequencies[i].data, osc2LaneHolds[i]);
+
+    for (uint64_t first = 0; first < osc2Lanes; first += lanesPerCall)
     {
-        osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data, osc2LaneHolds[i]);
+        const uint64_t last = std::min (first + lanesPerCall, osc2Lanes);
+        const auto drawn = lanesFrom (laneFrequencies.data(), first, last);
 
         if (osc2IsSilent)
         {
-            osc2.advance (n, channels * i + laneOffset, osc2Parameters);
+            osc2.advanceLanes (n, drawn, osc2Parameters);
             continue;
         }
 
-        osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
-        osc2Gain.addTo (osc2Out.data, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
+        osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
+        for (uint64_t i = first; i < last; ++i)
+            osc2Gain.addTo (osc2Out.data + (i - first) * n, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);

@@ -212,7 +212,8 @@ private:
     ScratchBuffer modulationScratch;
     ScratchBuffer osc1Notes;
     ScratchBuffer osc2Notes;
-    ScratchBuffer fmFrequency;
+    std::array<ScratchBuffer, maxUnisonLanes> fmLaneFrequencies;
+    ScratchBuffer fmOut;
     ScratchBuffer cutoffFallback;
 
     /** The copy of the signal that the saturation and the filter follow while the filter is off. */
