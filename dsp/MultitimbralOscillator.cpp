@@ -1,5 +1,6 @@
 #include "dsp/MultitimbralOscillator.h"
 
+#include "dsp/BlockHelpers.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
@@ -30,25 +31,13 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
         weight[i] = std::min (1.0f - std::clamp (distance, 0.0f, 1.0f), std::clamp (distance + 1.0f, 0.0f, 1.0f));
     }
 }
-/** member × weight + 0 into dst for each of `lanes` lanes of n samples, all at the same weights: the
-    bits of adding the first weighted member to a cleared output, where −0 becomes +0, without
-    clearing it first.
+/** member × weight + 0 into dst: the bits of adding the first weighted member to a cleared output,
+    where −0 becomes +0, without clearing it first.
 */
-VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n,
-                                             uint64_t lanes) noexcept
+VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n) noexcept
 {
-    for (uint64_t k = 0; k < lanes; ++k)
-        for (uint64_t i = 0; i < n; ++i)
-            dst[k * n + i] = member[k * n + i] * weight[i] + 0.0f;
-}
-
-/** dst += member × weight for each of `lanes` lanes of n samples, all at the same weights. */
-VANTREL_VECTOR_CLONES void addWeighted (const float* member, const float* weight, float* dst, uint64_t n,
-                                        uint64_t lanes) noexcept
-{
-    for (uint64_t k = 0; k < lanes; ++k)
-        for (uint64_t i = 0; i < n; ++i)
-            dst[k * n + i] = member[k * n + i] * weight[i] + dst[k * n + i];
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = member[i] * weight[i] + 0.0f;
 }
 } // namespace
 
@@ -78,6 +67,8 @@ void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, 
     if (! holdsLastPosition (params.position, numSamples))
         findMemberWeights (numSamples);
 
+    repeatWeights (lanes.count, numSamples);
+
     // The first member drawn writes the output, so no member drawn must leave it silent.
     if (lowest > highest)
     {
@@ -96,9 +87,9 @@ void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, 
             drawMember (v, phaseBuffer.data, memberBuffer.data, lanes.firstChannel, memberParams, allSamples);
 
         if (v == lowest)
-            weightedOntoZero (member, weightBuffers[v].data, samples, numSamples, lanes.count);
+            weightedOntoZero (member, weightBuffers[v].data, samples, allSamples);
         else
-            addWeighted (member, weightBuffers[v].data, samples, numSamples, lanes.count);
+            multiplyAdd (member, weightBuffers[v].data, samples, samples, allSamples);
     }
 }
 
@@ -152,6 +143,23 @@ void MultitimbralOscillator::findMemberWeights (uint64_t numSamples) noexcept
 
     for (size_t v = lowest; v <= highest; ++v)
         memberWeights (position, static_cast<float> (v), weightBuffers[v].data, numSamples);
+
+    weightLanes = 1;
+}
+
+void MultitimbralOscillator::repeatWeights (uint64_t count, uint64_t numSamples) noexcept
+{
+    if (count <= weightLanes)
+        return;
+
+    for (size_t v = lowest; v <= highest; ++v)
+    {
+        float* weight = weightBuffers[v].data;
+        for (uint64_t k = weightLanes; k < count; ++k)
+            std::copy (weight, weight + numSamples, weight + k * numSamples);
+    }
+
+    weightLanes = count;
 }
 
 void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,

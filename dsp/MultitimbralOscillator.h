@@ -48,6 +48,11 @@ private:
     /** The members' range, weights and warped shape for the last position. */
     void findMemberWeights (uint64_t numSamples) noexcept;
 
+    /** The weights repeated for each of `count` lanes of numSamples, as the members are drawn over all
+        the lanes at once.
+    */
+    void repeatWeights (uint64_t count, uint64_t numSamples) noexcept;
+
     ScratchBuffer memberBuffer;
     ScratchBuffer phaseBuffer;
     ScratchBuffer positionBuffer;
@@ -62,6 +67,8 @@ private:
     size_t lowest = 0;
     size_t highest = 0;
     std::vector<ScratchBuffer> weightBuffers;
+    /** How many lanes the weights are repeated for. */
+    uint64_t weightLanes = 0;
 };
 
 } // namespace QuorinDSP

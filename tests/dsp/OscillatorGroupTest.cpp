@@ -683,6 +683,13 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
              std::initializer_list<ProcessBlock*> { &bankTogether, &bankAlone, &morphTogether, &morphAlone })
             group->prepare (6, sampleRate);
 
+        // A lane of its own first (channel 0, which the three lanes do not use): the morph finds its
+        // weights for the same positions in a call of one lane, and must still weight all three.
+        std::vector<float> single (blockLength);
+        morphParams.frequency = frequencies[0];
+        if (c.morph && ! c.advanceOnly)
+            morphTogether.process (single.data(), blockLength, 0, morphParams);
+
         for (int block = 0; block < 3; ++block)
         {
             // The last block draws what the advanced blocks before it moved on.
