@@ -75,9 +75,17 @@ void OscillatorBank::processLanes (float* samples, uint64_t numSamples, const Os
             continue;
         }
 
-        // The gain is the same for every lane: each lane's share is added on its own.
+        // The gain is the same for every lane. One that holds is read at its first sample alone, so one
+        // call adds every lane's share; a moving one is added lane by lane.
         const float* memberGain = params.memberGains[k];
-        const GainParameters gain { { 0.0f, memberGain, memberGain != nullptr, memberGainHolds (params, k) } };
+        const bool holds = memberGainHolds (params, k);
+        const GainParameters gain { { 0.0f, memberGain, memberGain != nullptr, holds } };
+        if (memberGain == nullptr || holds)
+        {
+            gains[k]->addTo (member, samples, allSamples, gain);
+            continue;
+        }
+
         for (uint64_t lane = 0; lane < lanes.count; ++lane)
             gains[k]->addTo (member + lane * numSamples, samples + lane * numSamples, numSamples, gain);
     }

@@ -614,8 +614,8 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
     // Three lanes in one call (a moving frequency, one that holds, a constant one; channels 1, 3 and
     // 5) must give each lane what a group calling them one after another gives, bit for bit, over
     // blocks that carry the phases and the noise sequence on: with a moving and a constant shape, a
-    // noise member drawn and left out, a phase-bend member (whose lanes are drawn one at a time),
-    // and a morph plain, warped and only advanced.
+    // noise member drawn and left out, member gains that hold, move and are absent, a phase-bend
+    // member (whose lanes are drawn one at a time), and a morph plain, warped and only advanced.
     constexpr uint64_t lanes = 3;
     constexpr uint64_t firstChannel = 1;
     constexpr uint64_t channelStride = 2;
@@ -628,12 +628,12 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
         const std::vector<OscillatorMemberKind>* kinds;
         bool morph;
         bool movingShape;
-        bool noiseSilent; // the bank's last member held at the silent gain
+        bool atGains; // the bank's members at their gains, the last held at the silent gain
         bool warp;
         bool advanceOnly;
     };
     const std::array cases { Case { "bank, moving shape", &voiceMembers, false, true, false, false, false },
-                             Case { "bank, noise left out", &voiceMembers, false, false, true, false, false },
+                             Case { "bank at gains, noise left out", &voiceMembers, false, false, true, false, false },
                              Case { "bank with a phase bend", &withBend, false, true, false, false, false },
                              Case { "morph, moving shape", &morphMembers, true, true, false, false, false },
                              Case { "morph, warped", &morphMembers, true, false, false, true, false },
@@ -654,7 +654,12 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
     const std::array<ControlValue, lanes> frequencies { ControlValue { 0.0f, inputs.frequencies.data(), true },
                                                         ControlValue { 0.0f, held.data(), true, true },
                                                         ControlValue { 261.6f } };
-    std::array<float*, 4> gains { nullptr, nullptr, nullptr, silent.data() };
+    std::vector<float> heldGain (blockLength, -6.0f);
+    std::vector<float> movingGain (blockLength);
+    for (size_t i = 0; i < blockLength; ++i)
+        movingGain[i] = -12.0f * static_cast<float> (i) / static_cast<float> (blockLength);
+    std::array<float*, 4> gains { heldGain.data(), nullptr, movingGain.data(), silent.data() };
+    const std::array<bool, 4> gainsHold { true, false, false, false };
     const auto bitsOf = [] (const std::vector<float>& samples)
     {
         std::vector<uint32_t> bits (samples.size());
@@ -667,7 +672,8 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
         SCOPED_TRACE (c.name);
         QuorinDSP::OscillatorBankParameters bankParams;
         bankParams.shape = c.movingShape ? ControlValue { 0.0f, shapes.data(), true } : ControlValue { 0.3f };
-        bankParams.memberGains = c.noiseSilent ? gains.data() : nullptr;
+        bankParams.memberGains = c.atGains ? gains.data() : nullptr;
+        bankParams.memberGainsHold = gainsHold.data();
         bankParams.silentGainDb = -90.0f;
         QuorinDSP::MultitimbralOscillatorParameters morphParams;
         morphParams.shape = bankParams.shape;
