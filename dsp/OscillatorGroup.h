@@ -124,8 +124,7 @@ protected:
         if (readers == 0 || (readers == 1 && lanes.count == 1))
             return;
 
-        for (uint64_t k = 0; k < lanes.count; ++k)
-            Oscillator::findRowStarts (lanes.frequencies[k], rowStarts.data + k * numSamples, numSamples);
+        Oscillator::findRowStarts (lanes.frequencies, lanes.count, rowStarts.data, numSamples);
 
         memberParams.rowStarts = rowStarts.data;
     }
