@@ -53,12 +53,8 @@ OscillatorParameters OscillatorGroup<Params>::startLanes (float* phase, uint64_t
 {
     PhasorParameters phasorParams;
     phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
-
-    for (uint64_t k = 0; k < lanes.count; ++k)
-    {
-        phasorParams.frequency = lanes.frequencies[k];
-        phasor->process (phase + k * numSamples, numSamples, lanes.channel (k), phasorParams);
-    }
+    phasor->processLanes (phase, numSamples, lanes.frequencies, lanes.count, lanes.firstChannel, lanes.channelStride,
+                          phasorParams);
 
     OscillatorParameters memberParams;
     memberParams.frequency = lanes.frequencies[0];
