@@ -166,6 +166,12 @@ OrlanMonoSynth::OrlanMonoSynth()
     lfo.beatsPerBar = 4;
     lfo.smoothingEnabled = true;
     lfo.squareAmount = false;
+
+    for (size_t i = 0; i < maxUnisonLanes; ++i)
+    {
+        osc1LaneControls[i] = perSample (osc1LaneFrequencies[i].data);
+        osc2LaneControls[i] = perSample (osc2LaneFrequencies[i].data);
+    }
 }
 
 OrlanMonoSynth::~OrlanMonoSynth() = default;
@@ -492,7 +498,6 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
     // value too: its note is worked out once, as the buffers would have it for every sample.
     const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
-    std::array<ControlValue, maxUnisonLanes> fmFrequencies {};
 
     for (uint64_t i = 0; i < lanes; ++i)
     {
@@ -505,8 +510,9 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
         if (osc1HasLane && ! lanesKept)
         {
-            osc1LaneHolds[i] = detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
-            lanesHold = lanesHold && osc1LaneHolds[i];
+            osc1LaneControls[i].holds =
+                detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
+            lanesHold = lanesHold && osc1LaneControls[i].holds;
         }
 
         if ((i == 0 || target != 1) && ! lanesKept)
@@ -514,13 +520,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             if (osc1HasLane && osc2SharesOsc1)
             {
                 vec::copy (osc1Hz, osc2LaneFrequencies[i].data, n);
-                osc2LaneHolds[i] = osc1LaneHolds[i];
+                osc2LaneControls[i].holds = osc1LaneControls[i].holds;
             }
             else
             {
-                osc2LaneHolds[i] = detunedNotesToHz (osc2Notes.data, detune, factor, osc2LaneFrequencies[i].data, n);
+                osc2LaneControls[i].holds =
+                    detunedNotesToHz (osc2Notes.data, detune, factor, osc2LaneFrequencies[i].data, n);
             }
-            lanesHold = lanesHold && osc2LaneHolds[i];
+            lanesHold = lanesHold && osc2LaneControls[i].holds;
         }
 
         // Oscillator 1's frequencies serve as they are: the FM oscillator writes its output elsewhere.
@@ -529,7 +536,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         if (fmFromOsc1)
         {
             fmHz = osc1Hz;
-            fmHolds = osc1LaneHolds[i];
+            fmHolds = osc1LaneControls[i].holds;
         }
         else if (fmIsOneValue)
         {
@@ -540,7 +547,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         {
             fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmLaneFrequencies[i].data, n);
         }
-        fmFrequencies[i] = perSample (fmHz, fmHolds);
+        fmLaneControls[i] = perSample (fmHz, fmHolds);
     }
 
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
@@ -549,7 +556,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     for (uint64_t first = 0; first < lanes; first += lanesPerCall)
     {
         const uint64_t last = std::min (first + lanesPerCall, lanes);
-        const QuorinDSP::OscillatorLanes drawn { fmFrequencies.data() + first, last - first, first, 1 };
+        const QuorinDSP::OscillatorLanes drawn { fmLaneControls.data() + first, last - first, first, 1 };
 
         if (fmIsOff)
         {
@@ -622,28 +629,21 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         return QuorinDSP::OscillatorLanes { frequencies + first, last - first, channels * first + laneOffset,
                                             channels };
     };
-    std::array<ControlValue, maxUnisonLanes> laneFrequencies {};
 
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
-    for (uint64_t i = 0; i < osc1Lanes; ++i)
-        laneFrequencies[i] = perSample (osc1LaneFrequencies[i].data, osc1LaneHolds[i]);
-
     for (uint64_t first = 0; first < osc1Lanes; first += lanesPerCall)
     {
         const uint64_t last = std::min (first + lanesPerCall, osc1Lanes);
-        osc1.processLanes (osc1Out.data, n, lanesFrom (laneFrequencies.data(), first, last), osc1Parameters);
+        osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, last), osc1Parameters);
         for (uint64_t i = first; i < last; ++i)
             multiplyAddScalar (osc1Out.data + (i - first) * n, target == 2 ? 1.0f : g, mix.data, mix.data, n);
     }
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
-    for (uint64_t i = 0; i < osc2Lanes; ++i)
-        laneFrequencies[i] = perSample (osc2LaneFrequencies[i].data, osc2LaneHolds[i]);
-
     for (uint64_t first = 0; first < osc2Lanes; first += lanesPerCall)
     {
         const uint64_t last = std::min (first + lanesPerCall, osc2Lanes);
-        const auto drawn = lanesFrom (laneFrequencies.data(), first, last);
+        const auto drawn = lanesFrom (osc2LaneControls.data(), first, last);
 
         if (osc2IsSilent)
         {

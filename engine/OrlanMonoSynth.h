@@ -161,9 +161,12 @@ public:
 
     std::array<ScratchBuffer, maxUnisonLanes> osc1LaneFrequencies;
     std::array<ScratchBuffer, maxUnisonLanes> osc2LaneFrequencies;
-    /** Whether each lane's frequencies hold one value for the block. */
-    std::array<bool, maxUnisonLanes> osc1LaneHolds {};
-    std::array<bool, maxUnisonLanes> osc2LaneHolds {};
+    /** Each lane's frequencies as the oscillators read them: the lane's buffer, and whether it holds
+        one value for the block.
+    */
+    std::array<ControlValue, maxUnisonLanes> osc1LaneControls {};
+    std::array<ControlValue, maxUnisonLanes> osc2LaneControls {};
+    std::array<ControlValue, maxUnisonLanes> fmLaneControls {};
     /** What oscillator 1's and 2's lane frequencies were last worked out from, while every one of
         them held one value over `length` samples: the notes and the detune as bits, and the lane layout.
     */
