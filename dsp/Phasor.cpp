@@ -109,6 +109,13 @@ void Phasor::processLanes (float* samples, uint64_t numSamples, const ControlVal
     if (numSamples == 0)
         return;
 
+    // A lane alone (a voice without unison) takes the lane's work without the loop around it.
+    if (lanes == 1)
+    {
+        runLane (samples, numSamples, firstChannel, frequencies[0], params);
+        return;
+    }
+
     for (uint64_t k = 0; k < lanes; ++k)
         runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
 }
