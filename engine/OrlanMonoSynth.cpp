@@ -553,22 +553,22 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
     // drawn; its phase still runs on, as it would for a non-zero amount.
     const uint64_t lanesPerCall = lanesPerGroupCall (n);
-    for (uint64_t first = 0; first < lanes; first += lanesPerCall)
+    for (uint64_t first = 0, count = 0; first < lanes; first += count)
     {
-        const uint64_t last = std::min (first + lanesPerCall, lanes);
-        const QuorinDSP::OscillatorLanes drawn { fmLaneControls.data() + first, last - first, first, 1 };
+        count = std::min (lanesPerCall, lanes - first);
+        const QuorinDSP::OscillatorLanes drawn { fmLaneControls.data() + first, count, first, 1 };
 
         if (fmIsOff)
         {
             fmOscillator.advanceLanes (n, drawn, fmParameters);
-            for (uint64_t i = first; i < last; ++i)
-                vec::zero (fmLanes[i].data, n);
+            for (uint64_t k = 0; k < count; ++k)
+                vec::zero (fmLanes[first + k].data, n);
             continue;
         }
 
         fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
-        for (uint64_t i = first; i < last; ++i)
-            vec::multiply (fmOut.data + (i - first) * n, fmAmount, fmLanes[i].data, n);
+        for (uint64_t k = 0; k < count; ++k)
+            vec::multiply (fmOut.data + k * n, fmAmount, fmLanes[first + k].data, n);
     }
 
     if (! lanesKept)
@@ -625,25 +625,26 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes. Each group
     // draws as many lanes in one call as its buffers hold.
     const uint64_t lanesPerCall = lanesPerGroupCall (n);
-    const auto lanesFrom = [&] (const ControlValue* frequencies, uint64_t first, uint64_t last) {
-        return QuorinDSP::OscillatorLanes { frequencies + first, last - first, channels * first + laneOffset,
-                                            channels };
+    const auto lanesFrom = [&] (const ControlValue* frequencies, uint64_t first, uint64_t count) {
+        return QuorinDSP::OscillatorLanes { frequencies + first, count, channels * first + laneOffset, channels };
     };
 
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
-    for (uint64_t first = 0; first < osc1Lanes; first += lanesPerCall)
+    const float osc1Mix = target == 2 ? 1.0f : g;
+    for (uint64_t first = 0, count = 0; first < osc1Lanes; first += count)
     {
-        const uint64_t last = std::min (first + lanesPerCall, osc1Lanes);
-        osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, last), osc1Parameters);
-        for (uint64_t i = first; i < last; ++i)
-            multiplyAddScalar (osc1Out.data + (i - first) * n, target == 2 ? 1.0f : g, mix.data, mix.data, n);
+        count = std::min (lanesPerCall, osc1Lanes - first);
+        osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
+        for (uint64_t k = 0; k < count; ++k)
+            multiplyAddScalar (osc1Out.data + k * n, osc1Mix, mix.data, mix.data, n);
     }
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
-    for (uint64_t first = 0; first < osc2Lanes; first += lanesPerCall)
+    const float osc2Mix = target == 1 ? 1.0f : g;
+    for (uint64_t first = 0, count = 0; first < osc2Lanes; first += count)
     {
-        const uint64_t last = std::min (first + lanesPerCall, osc2Lanes);
-        const auto drawn = lanesFrom (osc2LaneControls.data(), first, last);
+        count = std::min (lanesPerCall, osc2Lanes - first);
+        const auto drawn = lanesFrom (osc2LaneControls.data(), first, count);
 
         if (osc2IsSilent)
         {
@@ -652,8 +653,8 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        for (uint64_t i = first; i < last; ++i)
-            osc2Gain.addTo (osc2Out.data + (i - first) * n, mix.data, n, osc2Level, target == 1 ? 1.0f : g);
+        for (uint64_t k = 0; k < count; ++k)
+            osc2Gain.addTo (osc2Out.data + k * n, mix.data, n, osc2Level, osc2Mix);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);
