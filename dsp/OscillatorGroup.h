@@ -51,8 +51,8 @@ struct OscillatorLanes
     drives the members with that phase as input, so they keep none of their own.
 
     Params is OscillatorBankParameters or MultitimbralOscillatorParameters; each derived group
-    supplies `process`, which overwrites the samples with the group's output for the lane, and
-    `processLanes`, which does so for several lanes in one call, each lane's samples as `process`
+    supplies `processLanes`, which overwrites the samples with the group's output for several lanes
+    in one call (`process` is its one-lane case), each lane's samples as a call for that lane alone
     gives them: the phases are run lane by lane, and each member is drawn once over all the lanes'
     phases, its waveform being a function of the phase, the table row and the shape alone. Members
     with a phase bend keep a filter per lane, so a group with one draws its lanes one at a time.
@@ -125,7 +125,6 @@ protected:
             return;
 
         Oscillator::findRowStarts (lanes.frequencies, lanes.count, rowStarts.data, numSamples);
-
         memberParams.rowStarts = rowStarts.data;
     }
 
