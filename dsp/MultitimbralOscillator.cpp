@@ -48,43 +48,48 @@ MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind
     assert (members.size() >= 2);
 }
 
-void MultitimbralOscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
-                                      const MultitimbralOscillatorParameters& params) noexcept
+void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                           const MultitimbralOscillatorParameters& params) noexcept
 {
-    if (numSamples == 0)
+    if (numSamples == 0 || lanes.count == 0 || drewLanesApart (samples, numSamples, lanes, params))
         return;
 
-    auto memberParams = startBlock (phaseBuffer.data, numSamples, channel, params);
+    assert (lanes.count * numSamples <= maxBlockSamples);
+    const uint64_t allSamples = lanes.count * numSamples;
+    auto memberParams = startLanes (phaseBuffer.data, numSamples, lanes, params);
 
     if (members.empty())
     {
-        vec::zero (samples, numSamples);
+        vec::zero (samples, allSamples);
         return;
     }
 
     if (! holdsLastPosition (params.position, numSamples))
         findMemberWeights (numSamples);
 
+    repeatWeights (lanes.count, numSamples);
+
     // The first member drawn writes the output, so no member drawn must leave it silent.
     if (lowest > highest)
     {
-        vec::zero (samples, numSamples);
+        vec::zero (samples, allSamples);
         return;
     }
 
     if (positionWarp)
-        memberParams.shape = { 0.0f, warpBuffer.data, true };
+        memberParams.shape = repeatedForLanes ({ 0.0f, warpBuffer.data, true }, numSamples, lanes.count);
 
-    shareRowStarts (memberParams, tableReaders (lowest, highest), numSamples);
+    shareRowStarts (memberParams, tableReaders (lowest, highest), lanes, numSamples);
 
     for (size_t v = lowest; v <= highest; ++v)
     {
-        const float* member = drawMember (v, phaseBuffer.data, memberBuffer.data, channel, memberParams, numSamples);
+        const float* member =
+            drawMember (v, phaseBuffer.data, memberBuffer.data, lanes.firstChannel, memberParams, allSamples);
 
         if (v == lowest)
-            weightedOntoZero (member, weightBuffers[v].data, samples, numSamples);
+            weightedOntoZero (member, weightBuffers[v].data, samples, allSamples);
         else
-            multiplyAdd (member, weightBuffers[v].data, samples, samples, numSamples);
+            multiplyAdd (member, weightBuffers[v].data, samples, samples, allSamples);
     }
 }
 
@@ -138,18 +143,41 @@ void MultitimbralOscillator::findMemberWeights (uint64_t numSamples) noexcept
 
     for (size_t v = lowest; v <= highest; ++v)
         memberWeights (position, static_cast<float> (v), weightBuffers[v].data, numSamples);
+
+    weightLanes = 1;
+}
+
+void MultitimbralOscillator::repeatWeights (uint64_t count, uint64_t numSamples) noexcept
+{
+    if (count <= weightLanes)
+        return;
+
+    for (size_t v = lowest; v <= highest; ++v)
+    {
+        float* weight = weightBuffers[v].data;
+        for (uint64_t k = weightLanes; k < count; ++k)
+            std::copy (weight, weight + numSamples, weight + k * numSamples);
+    }
+
+    weightLanes = count;
 }
 
 void MultitimbralOscillator::advance (uint64_t numSamples, uint64_t channel,
                                       const MultitimbralOscillatorParameters& params) noexcept
 {
+    advanceLanes (numSamples, OscillatorLanes { &params.frequency, 1, channel, 1 }, params);
+}
+
+void MultitimbralOscillator::advanceLanes (uint64_t numSamples, const OscillatorLanes& lanes,
+                                           const MultitimbralOscillatorParameters& params) noexcept
+{
     const bool membersKeepState = std::any_of (memberKinds.begin(), memberKinds.end(),
                                                [] (const auto& memberKind) { return memberKind.keepsState(); });
 
     if (membersKeepState)
-        process (unusedOutput.data, numSamples, channel, params);
+        processLanes (unusedOutput.data, numSamples, lanes, params);
     else if (numSamples > 0)
-        startBlock (phaseBuffer.data, numSamples, channel, params);
+        startLanes (phaseBuffer.data, numSamples, lanes, params);
 }
 
 } // namespace QuorinDSP

@@ -24,14 +24,18 @@ class MultitimbralOscillator : public OscillatorGroup<MultitimbralOscillatorPara
 public:
     MultitimbralOscillator (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
-    void process (float* samples, uint64_t numSamples, uint64_t channel,
-                  const MultitimbralOscillatorParameters& params) noexcept override;
+    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                       const MultitimbralOscillatorParameters& params) noexcept override;
 
     /** Moves lane `channel` on by numSamples exactly as `process` would, without its output: the
         shared phase runs on, and only a group with members that keep state of their own (noise,
         phase bend) renders them, into scratch. For an owner that would multiply the output by 0.
     */
     void advance (uint64_t numSamples, uint64_t channel, const MultitimbralOscillatorParameters& params) noexcept;
+
+    /** `advance` for several lanes in one call, as processLanes draws them. */
+    void advanceLanes (uint64_t numSamples, const OscillatorLanes& lanes,
+                       const MultitimbralOscillatorParameters& params) noexcept;
 
     bool positionWarp = false;
 
@@ -43,6 +47,11 @@ private:
 
     /** The members' range, weights and warped shape for the last position. */
     void findMemberWeights (uint64_t numSamples) noexcept;
+
+    /** The weights repeated for each of `count` lanes of numSamples, as the members are drawn over all
+        the lanes at once.
+    */
+    void repeatWeights (uint64_t count, uint64_t numSamples) noexcept;
 
     ScratchBuffer memberBuffer;
     ScratchBuffer phaseBuffer;
@@ -58,6 +67,8 @@ private:
     size_t lowest = 0;
     size_t highest = 0;
     std::vector<ScratchBuffer> weightBuffers;
+    /** How many lanes the weights are repeated for. */
+    uint64_t weightLanes = 0;
 };
 
 } // namespace QuorinDSP

@@ -129,8 +129,7 @@ void Noise::skip (uint64_t numSamples) noexcept
 {
     if (holdSamples == 1)
     {
-        const auto jump = jumpOf (numSamples);
-        state = state * jump.multiplier + jump.increment;
+        jumpBy (numSamples);
         return;
     }
 
@@ -142,11 +141,24 @@ void Noise::skip (uint64_t numSamples) noexcept
         return;
 
     const uint64_t values = (restSamples + holdSamples - 1) / holdSamples;
-    const auto jump = jumpOf (values - 1);
-    state = state * jump.multiplier + jump.increment;
+    jumpBy (values - 1);
     heldValue = drawn (state);
     state = state * multiplier + increment;
     heldRemaining = values * holdSamples - restSamples;
+}
+
+void Noise::jumpBy (uint64_t steps) noexcept
+{
+    // Calls of one length (a host's block) find the jump once.
+    if (steps != jumpSteps)
+    {
+        const auto jump = jumpOf (steps);
+        jumpSteps = steps;
+        jumpMultiplier = jump.multiplier;
+        jumpIncrement = jump.increment;
+    }
+
+    state = state * jumpMultiplier + jumpIncrement;
 }
 
 } // namespace QuorinDSP

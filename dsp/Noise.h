@@ -35,10 +35,16 @@ public:
 
 private:
     void draw (float* samples, uint64_t numValues) noexcept;
+    /** Moves the state on by `steps` values at once. */
+    void jumpBy (uint64_t steps) noexcept;
 
     uint64_t holdSamples = 1;
     float heldValue = 0.0f;
     uint64_t heldRemaining = 0;
+    // The jump of the last length skipped (none at first: 0 steps, the identity).
+    uint64_t jumpSteps = 0;
+    uint32_t jumpMultiplier = 1;
+    uint32_t jumpIncrement = 0;
 };
 
 } // namespace QuorinDSP

@@ -117,6 +117,29 @@ VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const fl
         starts, sawTable, samples, numSamples);
 }
 
+/** See Oscillator::findRowStarts, for one lane. */
+VANTREL_INLINE_IN_CLONES void rowStartsOf (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept
+{
+    // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the two entries
+    // that repeat the row's first two after its cycle.
+    const auto rowStart = [] (float hz)
+    { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz)) + 1); };
+
+    // A frequency that holds over the block (a held note) has one row, filled in a loop of this function's
+    // own: at a few samples per block a call to fill them costs more than the filling.
+    if (! frequency.isModulated ||
+        (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples))))
+    {
+        const float start = rowStart (frequency.isModulated ? frequency.samples[0] : frequency.value);
+        for (uint64_t i = 0; i < numSamples; ++i)
+            starts[i] = start;
+        return;
+    }
+
+    for (uint64_t i = 0; i < numSamples; ++i)
+        starts[i] = rowStart (frequency.samples[i]);
+}
+
 bool readsTables (Oscillator::Waveform waveform)
 {
     return waveform == Oscillator::Waveform::triangle || waveform == Oscillator::Waveform::saw ||
@@ -342,27 +365,11 @@ const float* Oscillator::rowStartsFor (const OscillatorParameters& params, uint6
     return rowStarts.data;
 }
 
-VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue& frequency, float* starts,
+VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue* frequencies, uint64_t lanes, float* starts,
                                                       uint64_t numSamples) noexcept
 {
-    // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the two entries
-    // that repeat the row's first two after its cycle.
-    const auto rowStart = [] (float hz)
-    { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz)) + 1); };
-
-    // A frequency that holds over the block (a held note) has one row, filled in a loop of this function's
-    // own: at a few samples per block a call to fill them costs more than the filling.
-    if (! frequency.isModulated ||
-        (numSamples > 0 && (frequency.holds || vec::holdsOneValue (frequency.samples, numSamples))))
-    {
-        const float start = rowStart (frequency.isModulated ? frequency.samples[0] : frequency.value);
-        for (uint64_t i = 0; i < numSamples; ++i)
-            starts[i] = start;
-        return;
-    }
-
-    for (uint64_t i = 0; i < numSamples; ++i)
-        starts[i] = rowStart (frequency.samples[i]);
+    for (uint64_t k = 0; k < lanes; ++k)
+        rowStartsOf (frequencies[k], starts + k * numSamples, numSamples);
 }
 
 VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* samples, uint64_t numSamples,

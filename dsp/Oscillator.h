@@ -92,7 +92,16 @@ public:
     /** The start of each sample's table row for its frequency in Hz (plus one table step), as the
         band-limited waveforms read it; a group finds it once for all its members.
     */
-    static void findRowStarts (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept;
+    static void findRowStarts (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept
+    {
+        findRowStarts (&frequency, 1, starts, numSamples);
+    }
+
+    /** findRowStarts for each of `lanes` lanes at once: lane k at frequencies[k], its rows at
+        starts + k × numSamples.
+    */
+    static void findRowStarts (const ControlValue* frequencies, uint64_t lanes, float* starts,
+                               uint64_t numSamples) noexcept;
 
     /** The lag of the band-limited pulse's second saw for a pulse-width breakpoint: one less the
         share of the cycle that the phase bent by that breakpoint (limited to 0.01 … 0.99, and 0.5

@@ -3,6 +3,8 @@
 #include "dsp/Gain.h"
 #include "dsp/VectorOps.h"
 
+#include <cassert>
+
 namespace QuorinDSP
 {
 namespace
@@ -30,14 +32,16 @@ void OscillatorBank::prepare (int32_t newNumChannels, double newSampleRate)
         gain->prepare (newNumChannels, newSampleRate);
 }
 
-void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t channel,
-                              const OscillatorBankParameters& params) noexcept
+void OscillatorBank::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                   const OscillatorBankParameters& params) noexcept
 {
-    if (numSamples == 0)
+    if (numSamples == 0 || lanes.count == 0 || drewLanesApart (samples, numSamples, lanes, params))
         return;
 
-    vec::zero (samples, numSamples);
-    auto memberParams = startBlock (phaseBuffer.data, numSamples, channel, params);
+    assert (lanes.count * numSamples <= maxBlockSamples);
+    const uint64_t allSamples = lanes.count * numSamples;
+    vec::zero (samples, allSamples);
+    auto memberParams = startLanes (phaseBuffer.data, numSamples, lanes, params);
 
     // A member held at the silent gain is left out, so only the drawn members count as table readers.
     size_t readers = 0;
@@ -50,7 +54,7 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         readers += silent ? 0 : tableReaders (k, k);
     }
 
-    shareRowStarts (memberParams, readers, numSamples);
+    shareRowStarts (memberParams, readers, lanes, numSamples);
 
     for (size_t k = 0; k < members.size(); ++k)
     {
@@ -58,21 +62,32 @@ void OscillatorBank::process (float* samples, uint64_t numSamples, uint64_t chan
         if (! memberDrawn[k])
         {
             if (memberKinds[k].keepsState())
-                members[k]->advance (phaseBuffer.data, memberBuffer.data, numSamples, channel, memberParams);
+                members[k]->advance (phaseBuffer.data, memberBuffer.data, allSamples, lanes.firstChannel, memberParams);
             continue;
         }
 
-        const float* member = drawMember (k, phaseBuffer.data, memberBuffer.data, channel, memberParams, numSamples);
+        const float* member =
+            drawMember (k, phaseBuffer.data, memberBuffer.data, lanes.firstChannel, memberParams, allSamples);
 
         if (params.memberGains == nullptr)
         {
-            vec::add (samples, member, samples, numSamples);
+            vec::add (samples, member, samples, allSamples);
             continue;
         }
 
+        // The gain is the same for every lane. One that holds is read at its first sample alone, so one
+        // call adds every lane's share; a moving one is added lane by lane.
         const float* memberGain = params.memberGains[k];
-        gains[k]->addTo (member, samples, numSamples,
-                         GainParameters { { 0.0f, memberGain, memberGain != nullptr, memberGainHolds (params, k) } });
+        const bool holds = memberGainHolds (params, k);
+        const GainParameters gain { { 0.0f, memberGain, memberGain != nullptr, holds } };
+        if (memberGain == nullptr || holds)
+        {
+            gains[k]->addTo (member, samples, allSamples, gain);
+            continue;
+        }
+
+        for (uint64_t lane = 0; lane < lanes.count; ++lane)
+            gains[k]->addTo (member + lane * numSamples, samples + lane * numSamples, numSamples, gain);
     }
 }
 

@@ -23,8 +23,8 @@ public:
 
     void prepare (int32_t newNumChannels, double newSampleRate) override;
 
-    void process (float* samples, uint64_t numSamples, uint64_t channel,
-                  const OscillatorBankParameters& params) noexcept override;
+    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                       const OscillatorBankParameters& params) noexcept override;
 
 private:
     // One per member: each remembers its own held gain's factor from block to block.

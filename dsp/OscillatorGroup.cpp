@@ -2,6 +2,8 @@
 
 #include "dsp/Phasor.h"
 
+#include <algorithm>
+
 namespace QuorinDSP
 {
 template <typename Params>
@@ -18,6 +20,7 @@ OscillatorGroup<Params>::OscillatorGroup (std::vector<OscillatorMemberKind> kind
     {
         members.push_back (std::make_unique<Oscillator> (memberKind.waveform, memberKind.shapeMode, bandLimited));
         readersBefore.push_back (readersBefore.back() + (members.back()->readsTable() ? 1 : 0));
+        drawsLanesTogether = drawsLanesTogether && memberKind.shapeMode != Oscillator::ShapeMode::phaseBend;
     }
 }
 
@@ -45,20 +48,33 @@ void OscillatorGroup<Params>::reset()
 }
 
 template <typename Params>
-OscillatorParameters OscillatorGroup<Params>::startBlock (float* phase, uint64_t numSamples, uint64_t channel,
-                                                          const Params& params) noexcept
+OscillatorParameters OscillatorGroup<Params>::startLanes (float* phase, uint64_t numSamples,
+                                                          const OscillatorLanes& lanes, const Params& params) noexcept
 {
     PhasorParameters phasorParams;
     phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
-    phasorParams.frequency = params.frequency;
-    phasor->process (phase, numSamples, channel, phasorParams);
+    phasor->processLanes (phase, numSamples, lanes.frequencies, lanes.count, lanes.firstChannel, lanes.channelStride,
+                          phasorParams);
 
     OscillatorParameters memberParams;
-    memberParams.frequency = params.frequency;
-    memberParams.shape = params.shape;
+    memberParams.frequency = lanes.frequencies[0];
+    memberParams.shape = repeatedForLanes (params.shape, numSamples, lanes.count);
     memberParams.channelPhaseOffsets = params.channelPhaseOffsets;
     memberParams.phaseIsInput = true;
     return memberParams;
+}
+
+template <typename Params>
+ControlValue OscillatorGroup<Params>::repeatedForLanes (const ControlValue& control, uint64_t numSamples,
+                                                        uint64_t count) noexcept
+{
+    if (! control.isModulated || count == 1)
+        return control;
+
+    for (uint64_t k = 0; k < count; ++k)
+        std::copy (control.samples, control.samples + numSamples, laneShape.data + k * numSamples);
+
+    return { control.value, laneShape.data, true, control.holds };
 }
 
 template class OscillatorGroup<OscillatorBankParameters>;

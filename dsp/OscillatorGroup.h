@@ -29,12 +29,33 @@ struct OscillatorMemberKind
     }
 };
 
+/** The unison lanes an oscillator group draws in one call: lane k is channel firstChannel + k ×
+    channelStride and plays at frequencies[k]; its samples lie at k × numSamples in the call's buffers,
+    so count × numSamples must not exceed maxBlockSamples.
+*/
+struct OscillatorLanes
+{
+    const ControlValue* frequencies = nullptr;
+    uint64_t count = 1;
+    uint64_t firstChannel = 0;
+    uint64_t channelStride = 1;
+
+    uint64_t channel (uint64_t k) const noexcept { return firstChannel + k * channelStride; }
+
+    /** Lane k alone. */
+    OscillatorLanes lane (uint64_t k) const noexcept { return { frequencies + k, 1, channel (k), 1 }; }
+};
+
 /** Several oscillators on one shared phase accumulator, so the members stay phase-locked; each still
     adds its own waveform offset and shape. The group keeps one phase per lane in its phasor and
     drives the members with that phase as input, so they keep none of their own.
 
     Params is OscillatorBankParameters or MultitimbralOscillatorParameters; each derived group
-    supplies `process`, which overwrites the samples with the group's output for the lane.
+    supplies `processLanes`, which overwrites the samples with the group's output for several lanes
+    in one call (`process` is its one-lane case), each lane's samples as a call for that lane alone
+    gives them: the phases are run lane by lane, and each member is drawn once over all the lanes'
+    phases, its waveform being a function of the phase, the table row and the shape alone. Members
+    with a phase bend keep a filter per lane, so a group with one draws its lanes one at a time.
 */
 template <typename Params>
 class OscillatorGroup : public MultiChannelProcessBlock<Params>
@@ -47,14 +68,45 @@ public:
     /** Every lane back to phase 0. */
     void reset() override;
 
+    /** One lane: `processLanes` for the lane `channel` at params.frequency. */
+    void process (float* samples, uint64_t numSamples, uint64_t channel, const Params& params) noexcept override
+    {
+        processLanes (samples, numSamples, OscillatorLanes { &params.frequency, 1, channel, 1 }, params);
+    }
+
+    /** `process` for several lanes in one call (see OscillatorLanes): lane k's output is written at
+        samples + k × numSamples, and params.frequency gives way to each lane's frequencies.
+    */
+    virtual void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                               const Params& params) noexcept = 0;
+
 protected:
     OscillatorGroup (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
-    /** The common start of a group's block: writes the lane's shared phase into `phase` and returns
-        the record that drives every member on that phase.
+    /** The common start of a group's block: writes the shared phase of every lane into `phase` (lane k
+        at k × numSamples) and returns the record that drives every member on those phases, with a
+        modulated shape repeated for every lane.
     */
-    OscillatorParameters startBlock (float* phase, uint64_t numSamples, uint64_t channel,
+    OscillatorParameters startLanes (float* phase, uint64_t numSamples, const OscillatorLanes& lanes,
                                      const Params& params) noexcept;
+
+    /** Where a member bends its phase with a filter per lane, draws each of several lanes in a call of
+        its own and returns true; the lanes are then done.
+    */
+    bool drewLanesApart (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                         const Params& params) noexcept
+    {
+        if (lanes.count < 2 || drawsLanesTogether)
+            return false;
+
+        for (uint64_t k = 0; k < lanes.count; ++k)
+            processLanes (samples + k * numSamples, numSamples, lanes.lane (k), params);
+
+        return true;
+    }
+
+    /** A per-sample control of numSamples values, repeated for each of `count` lanes. */
+    ControlValue repeatedForLanes (const ControlValue& control, uint64_t numSamples, uint64_t count) noexcept;
 
     /** How many of the members first … last read the band-limited tables. */
     size_t tableReaders (size_t first, size_t last) const noexcept
@@ -63,15 +115,16 @@ protected:
         return first < end ? readersBefore[end] - readersBefore[first] : 0;
     }
 
-    /** With two or more table readers among the members drawn, finds their table rows once and hands
-        them to every member in `memberParams`.
+    /** With two or more table readers among the members drawn, or one over several lanes, finds each
+        lane's table rows once and hands them to every member in `memberParams`.
     */
-    void shareRowStarts (OscillatorParameters& memberParams, size_t readers, uint64_t numSamples) noexcept
+    void shareRowStarts (OscillatorParameters& memberParams, size_t readers, const OscillatorLanes& lanes,
+                         uint64_t numSamples) noexcept
     {
-        if (readers < 2)
+        if (readers == 0 || (readers == 1 && lanes.count == 1))
             return;
 
-        Oscillator::findRowStarts (memberParams.frequency, rowStarts.data, numSamples);
+        Oscillator::findRowStarts (lanes.frequencies, lanes.count, rowStarts.data, numSamples);
         memberParams.rowStarts = rowStarts.data;
     }
 
@@ -84,7 +137,10 @@ protected:
     }
 
     std::vector<OscillatorMemberKind> memberKinds;
+    /** Whether the lanes can be drawn together: no member bends its phase with a filter of its own per lane. */
+    bool drawsLanesTogether = true;
     ScratchBuffer rowStarts;
+    ScratchBuffer laneShape;
     std::unique_ptr<Phasor> phasor;
     std::vector<std::unique_ptr<Oscillator>> members; // destroyed before the phasor
     /** readersBefore[k]: how many of the members before member k read the tables. */

@@ -32,14 +32,11 @@ bool minimumEqualsMaximum (const float* f, uint64_t n, bool holds) noexcept
 }
 } // namespace
 
-void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept
+inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
+                             const PhasorParameters& params) noexcept
 {
-    if (numSamples == 0)
-        return;
-
     assert (channel < phases.size());
     float& phase = phases[channel];
-    const auto& frequency = params.frequency;
 
     if (! frequency.isModulated)
     {
@@ -98,6 +95,29 @@ void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, con
     }
 
     finishPhase (samples, numSamples, channel, params);
+}
+
+void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept
+{
+    if (numSamples > 0)
+        runLane (samples, numSamples, channel, params.frequency, params);
+}
+
+void Phasor::processLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
+                           uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    // A lane alone (a voice without unison) takes the lane's work without the loop around it.
+    if (lanes == 1)
+    {
+        runLane (samples, numSamples, firstChannel, frequencies[0], params);
+        return;
+    }
+
+    for (uint64_t k = 0; k < lanes; ++k)
+        runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
 }
 
 void Phasor::accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept

@@ -18,7 +18,17 @@ public:
     void process (float* samples, uint64_t numSamples, uint64_t channel,
                   const PhasorParameters& params) noexcept override;
 
+    /** `process` for each of `lanes` lanes in one call: lane k is channel firstChannel + k ×
+        channelStride at frequencies[k] (params.frequency gives way), its phase written at
+        samples + k × numSamples.
+    */
+    void processLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
+                       uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept;
+
 private:
+    /** `process` for one lane at `frequency`, numSamples above 0. */
+    void runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
+                  const PhasorParameters& params) noexcept;
     /** Fills work[from + 1 … to − 1] by accumulating frequencies from work[from]. */
     void accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept;
     /** Writes the accumulation from `start` (in Hz × samples) scaled by perSample into samples, as

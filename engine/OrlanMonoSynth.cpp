@@ -1,6 +1,8 @@
 #include "engine/OrlanMonoSynth.h"
 
 #include "dsp/BlockHelpers.h"
+#include "dsp/FastMath.h"
+#include "dsp/NoteFrequency.h"
 #include "dsp/Oscillator.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
@@ -49,20 +51,53 @@ ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples,
 
 ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
 
-/** A lane's notes to Hz. A note that holds over the block converts once, as a single note does
-    (noteToFrequency); a NaN never takes that shortcut. Returns whether it took it, when the
-    frequencies hold one value.
+/** A lane's notes, base + detune × factor, to Hz in dst: the bits of scaling the detune, adding it to
+    the base notes and converting the sum (notesToHz) pass by pass, in one call. A note that holds
+    over the block converts once, as a single note does (noteToFrequency); a NaN never takes that
+    shortcut. Returns whether it took it, when the frequencies hold one value.
 */
-bool laneNotesToHz (const float* notes, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* detune, float factor, float* dst,
+                                             uint64_t n) noexcept
 {
-    const float first = n > 0 ? notes[0] : 0.0f;
-    if (! std::isnan (first) && vec::holdsOneValue (notes, n))
+    using namespace NoteFrequency;
+
+    if (n == 0)
+        return true;
+
+    const float first = base[0] + detune[0] * factor;
+    uint32_t firstBits = 0;
+    std::memcpy (&firstBits, &first, sizeof (firstBits));
+
+    // In integers, so that the scan vectorises: whether any note differs from the first in its bits,
+    // and whether any lies outside the range where expNear gives exp's bits.
+    uint32_t moves = 0;
+    uint32_t outside = 0;
+    for (uint64_t i = 0; i < n; ++i)
     {
-        vec::set (noteToFrequency (first), dst, n);
+        const float note = base[i] + detune[i] * factor;
+        uint32_t bits = 0;
+        std::memcpy (&bits, &note, sizeof (bits));
+        moves |= bits != firstBits ? 1u : 0u;
+        outside |= std::fabs (note * perNote) <= fastmath::expNearLimit ? 0u : 1u;
+        dst[i] = note;
+    }
+
+    if (moves == 0 && ! std::isnan (first))
+    {
+        const float hz = noteToFrequency (first);
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = hz;
         return true;
     }
 
-    notesToHz (notes, dst, n);
+    if (moves != 0 && outside == 0)
+    {
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = fastmath::expNear (dst[i] * perNote) * noteZeroHz;
+        return false;
+    }
+
+    notesToHz (dst, dst, n);
     return false;
 }
 
@@ -102,6 +137,12 @@ VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, c
         dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
 }
 
+/** How many unison lanes of n samples an oscillator group draws in one call: as many as its buffers hold. */
+uint64_t lanesPerGroupCall (uint64_t n) noexcept
+{
+    return std::max<uint64_t> (maxBlockSamples / std::max<uint64_t> (n, 1), 1);
+}
+
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
@@ -125,6 +166,12 @@ OrlanMonoSynth::OrlanMonoSynth()
     lfo.beatsPerBar = 4;
     lfo.smoothingEnabled = true;
     lfo.squareAmount = false;
+
+    for (size_t i = 0; i < maxUnisonLanes; ++i)
+    {
+        osc1LaneControls[i] = perSample (osc1LaneFrequencies[i].data);
+        osc2LaneControls[i] = perSample (osc2LaneFrequencies[i].data);
+    }
 }
 
 OrlanMonoSynth::~OrlanMonoSynth() = default;
@@ -472,15 +519,13 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         const float factor = detuneFactor (i, detuneSpread);
         const float fmNote = fmNotesHold ? fmPitch.data[0] + detune[0] * factor : 0.0f;
         const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
-        if (! lanesKept || ! (fmFromOsc1 || fmIsOneValue))
-            vec::multiplyConstant (detune, factor, unisonDetune.data, n);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
         if (osc1HasLane && ! lanesKept)
         {
-            vec::add (osc1Notes.data, unisonDetune.data, osc1LaneFrequencies[i].data, n);
-            osc1LaneHolds[i] = laneNotesToHz (osc1LaneFrequencies[i].data, osc1LaneFrequencies[i].data, n);
-            lanesHold = lanesHold && osc1LaneHolds[i];
+            osc1LaneControls[i].holds =
+                detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
+            lanesHold = lanesHold && osc1LaneControls[i].holds;
         }
 
         if ((i == 0 || target != 1) && ! lanesKept)
@@ -488,47 +533,55 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             if (osc1HasLane && osc2SharesOsc1)
             {
                 vec::copy (osc1Hz, osc2LaneFrequencies[i].data, n);
-                osc2LaneHolds[i] = osc1LaneHolds[i];
+                osc2LaneControls[i].holds = osc1LaneControls[i].holds;
             }
             else
             {
-                vec::add (osc2Notes.data, unisonDetune.data, osc2LaneFrequencies[i].data, n);
-                osc2LaneHolds[i] = laneNotesToHz (osc2LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+                osc2LaneControls[i].holds =
+                    detunedNotesToHz (osc2Notes.data, detune, factor, osc2LaneFrequencies[i].data, n);
             }
-            lanesHold = lanesHold && osc2LaneHolds[i];
+            lanesHold = lanesHold && osc2LaneControls[i].holds;
         }
 
-        // The group writes its output while it still reads the frequencies, so they need a buffer of their own.
+        // Oscillator 1's frequencies serve as they are: the FM oscillator writes its output elsewhere.
         bool fmHolds = false;
+        const float* fmHz = fmLaneFrequencies[i].data;
         if (fmFromOsc1)
         {
-            vec::copy (osc1Hz, fmFrequency.data, n);
-            fmHolds = osc1LaneHolds[i];
+            fmHz = osc1Hz;
+            fmHolds = osc1LaneControls[i].holds;
         }
         else if (fmIsOneValue)
         {
-            vec::set (noteToFrequency (fmNote), fmFrequency.data, n);
+            vec::set (noteToFrequency (fmNote), fmLaneFrequencies[i].data, n);
             fmHolds = true;
         }
         else
         {
-            vec::add (fmPitch.data, unisonDetune.data, fmFrequency.data, n);
-            fmHolds = laneNotesToHz (fmFrequency.data, fmFrequency.data, n);
+            fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmLaneFrequencies[i].data, n);
         }
-        fmParameters.frequency = perSample (fmFrequency.data, fmHolds);
-        float* fm = fmLanes[i].data;
+        fmLaneControls[i] = perSample (fmHz, fmHolds);
+    }
 
-        // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform
-        // is not drawn; its phase still runs on, as it would for a non-zero amount.
+    // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
+    // drawn; its phase still runs on, as it would for a non-zero amount.
+    const uint64_t lanesPerCall = lanesPerGroupCall (n);
+    for (uint64_t first = 0, count = 0; first < lanes; first += count)
+    {
+        count = std::min (lanesPerCall, lanes - first);
+        const QuorinDSP::OscillatorLanes drawn { fmLaneControls.data() + first, count, first, 1 };
+
         if (fmIsOff)
         {
-            fmOscillator.advance (n, i, fmParameters);
-            vec::zero (fm, n);
+            fmOscillator.advanceLanes (n, drawn, fmParameters);
+            for (uint64_t k = 0; k < count; ++k)
+                vec::zero (fmLanes[first + k].data, n);
             continue;
         }
 
-        fmOscillator.process (fm, n, i, fmParameters);
-        vec::multiply (fm, fmAmount, fm, n);
+        fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
+        for (uint64_t k = 0; k < count; ++k)
+            vec::multiply (fmOut.data + k * n, fmAmount, fmLanes[first + k].data, n);
     }
 
     if (! lanesKept)
@@ -618,16 +671,27 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const bool osc2IsSilent =
         osc2GainDb[0] == silentOscillatorGainDb && (osc2Level.gain.holds || vec::holdsOneValue (osc2GainDb, n));
 
-    // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes.
+    // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes. Each group
+    // draws as many lanes in one call as its buffers hold.
+    const uint64_t lanesPerCall = lanesPerGroupCall (n);
+    const auto lanesFrom = [&] (const ControlValue* frequencies, uint64_t first, uint64_t count) {
+        return QuorinDSP::OscillatorLanes { frequencies + first, count, channels * first + laneOffset, channels };
+    };
+
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
-    for (uint64_t i = 0; i < osc1Lanes; ++i)
+    const float osc1Mix = target == 2 ? 1.0f : g;
+    for (uint64_t first = 0, count = 0; first < osc1Lanes; first += count)
     {
-        osc1Parameters.frequency = perSample (osc1LaneFrequencies[i].data, osc1LaneHolds[i]);
-        osc1.process (osc1Out.data, n, channels * i + laneOffset, osc1Parameters);
-        if (i == 0)
-            scaleOntoZero (osc1Out.data, target == 2 ? 1.0f : g, mix.data, n);
-        else
-            multiplyAddScalar (osc1Out.data, target == 2 ? 1.0f : g, mix.data, mix.data, n);
+        count = std::min (lanesPerCall, osc1Lanes - first);
+        osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
+        for (uint64_t k = 0; k < count; ++k)
+        {
+            const float* drawnLane = osc1Out.data + k * n;
+            if (first + k == 0)
+                scaleOntoZero (drawnLane, osc1Mix, mix.data, n);
+            else
+                multiplyAddScalar (drawnLane, osc1Mix, mix.data, mix.data, n);
+        }
     }
 
     // Every lane is added at the same level: its factors are found once for all of them.
@@ -635,18 +699,21 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const float* const osc2Factors = osc2IsSilent ? nullptr : osc2Gain.factorsFor (osc2Level, n, osc2Factor);
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
-    for (uint64_t i = 0; i < osc2Lanes; ++i)
+    const float osc2Mix = target == 1 ? 1.0f : g;
+    for (uint64_t first = 0, count = 0; first < osc2Lanes; first += count)
     {
-        osc2Parameters.frequency = perSample (osc2LaneFrequencies[i].data, osc2LaneHolds[i]);
+        count = std::min (lanesPerCall, osc2Lanes - first);
+        const auto drawn = lanesFrom (osc2LaneControls.data(), first, count);
 
         if (osc2IsSilent)
         {
-            osc2.advance (n, channels * i + laneOffset, osc2Parameters);
+            osc2.advanceLanes (n, drawn, osc2Parameters);
             continue;
         }
 
-        osc2.process (osc2Out.data, n, channels * i + laneOffset, osc2Parameters);
-        Gain::addTo (osc2Out.data, mix.data, n, osc2Factors, osc2Factor, target == 1 ? 1.0f : g);
+        osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
+        for (uint64_t k = 0; k < count; ++k)
+            Gain::addTo (osc2Out.data + k * n, mix.data, n, osc2Factors, osc2Factor, osc2Mix);
     }
 
     mixDcBlocker.process (mix.data, n, laneOffset);

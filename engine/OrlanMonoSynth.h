@@ -151,7 +151,6 @@ public:
     ScratchBuffer osc1Out;
     ScratchBuffer osc2Out;
     ScratchBuffer mix;
-    ScratchBuffer unisonDetune;
     ScratchBuffer fmPitch;
     ScratchBuffer ampEnvelopeOut;
     ScratchBuffer modEnvelopeOut;
@@ -164,9 +163,12 @@ public:
 
     std::array<ScratchBuffer, maxUnisonLanes> osc1LaneFrequencies;
     std::array<ScratchBuffer, maxUnisonLanes> osc2LaneFrequencies;
-    /** Whether each lane's frequencies hold one value for the block. */
-    std::array<bool, maxUnisonLanes> osc1LaneHolds {};
-    std::array<bool, maxUnisonLanes> osc2LaneHolds {};
+    /** Each lane's frequencies as the oscillators read them: the lane's buffer, and whether it holds
+        one value for the block.
+    */
+    std::array<ControlValue, maxUnisonLanes> osc1LaneControls {};
+    std::array<ControlValue, maxUnisonLanes> osc2LaneControls {};
+    std::array<ControlValue, maxUnisonLanes> fmLaneControls {};
     /** What oscillator 1's and 2's lane frequencies were last worked out from, while every one of
         them held one value over `length` samples: the notes and the detune as bits, and the lane layout.
     */
@@ -223,7 +225,8 @@ private:
     ScratchBuffer modulationScratch;
     ScratchBuffer osc1Notes;
     ScratchBuffer osc2Notes;
-    ScratchBuffer fmFrequency;
+    std::array<ScratchBuffer, maxUnisonLanes> fmLaneFrequencies;
+    ScratchBuffer fmOut;
     ScratchBuffer cutoffFallback;
 
     /** The copy of the signal that the saturation and the filter follow while the filter is off. */

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -604,5 +606,126 @@ TEST (MultitimbralOscillatorTest, LanesThatShareAPositionPlayAsIfAlone)
         MultitimbralOscillator alone (morphMembers, true);
         alone.prepare (static_cast<int32_t> (calls.size()), sampleRate);
         EXPECT_EQ (render (shared, calls[k], k), render (alone, calls[k], k));
+    }
+}
+
+TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
+{
+    // Three lanes in one call (a moving frequency, one that holds, a constant one; channels 1, 3 and
+    // 5) must give each lane what a group calling them one after another gives, bit for bit, over
+    // blocks that carry the phases and the noise sequence on: with a moving and a constant shape, a
+    // noise member drawn and left out, member gains that hold, move and are absent, a phase-bend
+    // member (whose lanes are drawn one at a time), and a morph plain, warped and only advanced.
+    constexpr uint64_t lanes = 3;
+    constexpr uint64_t firstChannel = 1;
+    constexpr uint64_t channelStride = 2;
+    const std::vector<OscillatorMemberKind> withBend { { Waveform::saw, ShapeMode::none },
+                                                       { Waveform::sine, ShapeMode::phaseBend } };
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<OscillatorMemberKind>* kinds;
+        bool morph;
+        bool movingShape;
+        bool atGains; // the bank's members at their gains, the last held at the silent gain
+        bool warp;
+        bool advanceOnly;
+    };
+    const std::array cases { Case { "bank, moving shape", &voiceMembers, false, true, false, false, false },
+                             Case { "bank at gains, noise left out", &voiceMembers, false, false, true, false, false },
+                             Case { "bank with a phase bend", &withBend, false, true, false, false, false },
+                             Case { "morph, moving shape", &morphMembers, true, true, false, false, false },
+                             Case { "morph, warped", &morphMembers, true, false, false, true, false },
+                             Case { "morph with noise, advanced", &voiceMembers, true, false, false, false, true } };
+
+    const Inputs inputs;
+    const std::vector<float> held (blockLength, 523.25f);
+    std::vector<float> shapes (blockLength);
+    std::vector<float> positions (blockLength);
+    std::vector<float> silent (blockLength, -90.0f);
+    for (size_t i = 0; i < blockLength; ++i)
+    {
+        const float t = static_cast<float> (i) / static_cast<float> (blockLength);
+        shapes[i] = 0.2f + 0.6f * t;
+        positions[i] = 0.4f + 0.5f * t;
+    }
+
+    const std::array<ControlValue, lanes> frequencies { ControlValue { 0.0f, inputs.frequencies.data(), true },
+                                                        ControlValue { 0.0f, held.data(), true, true },
+                                                        ControlValue { 261.6f } };
+    std::vector<float> heldGain (blockLength, -6.0f);
+    std::vector<float> movingGain (blockLength);
+    for (size_t i = 0; i < blockLength; ++i)
+        movingGain[i] = -12.0f * static_cast<float> (i) / static_cast<float> (blockLength);
+    std::array<float*, 4> gains { heldGain.data(), nullptr, movingGain.data(), silent.data() };
+    const std::array<bool, 4> gainsHold { true, false, false, false };
+    const auto bitsOf = [] (const std::vector<float>& samples)
+    {
+        std::vector<uint32_t> bits (samples.size());
+        std::memcpy (bits.data(), samples.data(), samples.size() * sizeof (float));
+        return bits;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QuorinDSP::OscillatorBankParameters bankParams;
+        bankParams.shape = c.movingShape ? ControlValue { 0.0f, shapes.data(), true } : ControlValue { 0.3f };
+        bankParams.memberGains = c.atGains ? gains.data() : nullptr;
+        bankParams.memberGainsHold = gainsHold.data();
+        bankParams.silentGainDb = -90.0f;
+        QuorinDSP::MultitimbralOscillatorParameters morphParams;
+        morphParams.shape = bankParams.shape;
+        morphParams.position = { 0.0f, positions.data(), true };
+
+        OscillatorBank bankTogether (*c.kinds);
+        OscillatorBank bankAlone (*c.kinds);
+        MultitimbralOscillator morphTogether (*c.kinds, true);
+        MultitimbralOscillator morphAlone (*c.kinds, true);
+        morphTogether.positionWarp = c.warp;
+        morphAlone.positionWarp = c.warp;
+        for (ProcessBlock* group :
+             std::initializer_list<ProcessBlock*> { &bankTogether, &bankAlone, &morphTogether, &morphAlone })
+            group->prepare (6, sampleRate);
+
+        // A lane of its own first (channel 0, which the three lanes do not use): the morph finds its
+        // weights for the same positions in a call of one lane, and must still weight all three.
+        std::vector<float> single (blockLength);
+        morphParams.frequency = frequencies[0];
+        if (c.morph && ! c.advanceOnly)
+            morphTogether.process (single.data(), blockLength, 0, morphParams);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            // The last block draws what the advanced blocks before it moved on.
+            const bool advance = c.advanceOnly && block < 2;
+            std::vector<float> together (lanes * blockLength);
+            std::vector<float> alone (lanes * blockLength);
+            const QuorinDSP::OscillatorLanes drawn { frequencies.data(), lanes, firstChannel, channelStride };
+
+            if (! c.morph)
+                bankTogether.processLanes (together.data(), blockLength, drawn, bankParams);
+            else if (advance)
+                morphTogether.advanceLanes (blockLength, drawn, morphParams);
+            else
+                morphTogether.processLanes (together.data(), blockLength, drawn, morphParams);
+
+            for (uint64_t k = 0; k < lanes; ++k)
+            {
+                float* out = alone.data() + k * blockLength;
+                bankParams.frequency = frequencies[k];
+                morphParams.frequency = frequencies[k];
+
+                if (! c.morph)
+                    bankAlone.process (out, blockLength, drawn.channel (k), bankParams);
+                else if (advance)
+                    morphAlone.advance (blockLength, drawn.channel (k), morphParams);
+                else
+                    morphAlone.process (out, blockLength, drawn.channel (k), morphParams);
+            }
+
+            ASSERT_EQ (bitsOf (together), bitsOf (alone)) << "block " << block;
+        }
     }
 }

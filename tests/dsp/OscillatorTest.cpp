@@ -263,6 +263,32 @@ TEST (OscillatorTest, AdvanceMovesTheNoiseSequenceOnAsProcessWould)
             advanced.process (actual.data(), tail, 0, params);
             EXPECT_EQ (actual, expected);
         }
+
+        // One generator advanced by every length in turn, each twice: a jump found for one length
+        // must not serve another.
+        SCOPED_TRACE (testing::Message() << "lengths in turn at " << rate.sampleRate << " Hz");
+        Oscillator drawn (Waveform::noise, ShapeMode::none, false);
+        Oscillator advanced (Waveform::noise, ShapeMode::none, false);
+        drawn.prepare (1, rate.sampleRate);
+        advanced.prepare (1, rate.sampleRate);
+
+        for (const auto length : lengths)
+        {
+            std::vector<float> phase (length, 0.25f);
+            std::vector<float> scratch (length);
+            std::array<float, tail> expected {};
+            std::array<float, tail> actual {};
+
+            for (int repeat = 0; repeat < 2; ++repeat)
+            {
+                drawn.process (scratch.data(), length, 0, params);
+                advanced.advance (phase.data(), scratch.data(), length, 0, params);
+            }
+
+            drawn.process (expected.data(), tail, 0, params);
+            advanced.process (actual.data(), tail, 0, params);
+            EXPECT_EQ (actual, expected) << length << " samples";
+        }
     }
 }
 
