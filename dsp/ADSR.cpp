@@ -198,7 +198,7 @@ void ADSR::followState (const ADSR& other) noexcept
     releaseStartLevel = other.releaseStartLevel;
 }
 
-void ADSR::fillRatesOnce (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept
+void ADSR::refillRates (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept
 {
     // A fixed control and a modulated one that holds give one rate (each its own way, so the two
     // are told apart); a buffer that holds it from an earlier call over as many samples is kept.
