@@ -27,6 +27,7 @@ void MonoSynth::reset()
     vec::zero (control->velocity.buffer.data, maxBlockSamples);
     control->gate.current = 0.0f;
     control->velocity.current = 0.0f;
+    control->velocity.heldLength = maxBlockSamples;
     currentNote.velocity = 0;
 }
 

@@ -291,7 +291,7 @@ void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noex
     const auto scale = [x] (float v) noexcept { return (v * (127.0f - x) + x) / 127.0f; };
 
     // A velocity that holds over the block (every block but one with a note change) scales once.
-    if (vec::holdsOneValue (velocity, n))
+    if (control->velocity.heldLength >= n)
     {
         vec::set (scale (velocity[0]), scaled, n);
         return;
