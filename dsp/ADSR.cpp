@@ -216,6 +216,23 @@ void ADSR::refillRates (FilledRate& filled, const ControlValue& time, float* rat
         fillRates (time.samples, rates, n, holds);
 }
 
+void ADSR::fillAllRates (const ADSRParameters& params, uint64_t n) noexcept
+{
+    if (perSampleAttack && params.attack.isModulated)
+    {
+        fillRatesOnce (filledAttack, params.attack, attackRates.data, n);
+    }
+    else
+    {
+        ControlValue latched;
+        latched.value = latchedAttack;
+        fillRatesOnce (filledAttack, latched, attackRates.data, n);
+    }
+
+    fillRatesOnce (filledDecay, params.decay, decayRates.data, n);
+    fillRatesOnce (filledRelease, params.release, releaseRates.data, n);
+}
+
 float ADSR::constantRate (float timeMs) const noexcept
 {
     if (timeMs == 0.0f)
@@ -297,19 +314,7 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
     if (holdsStill (out, numSamples, gate, peak, retrigger, params))
         return;
 
-    if (perSampleAttack && params.attack.isModulated)
-    {
-        fillRatesOnce (filledAttack, params.attack, attackRates.data, numSamples);
-    }
-    else
-    {
-        ControlValue latched;
-        latched.value = latchedAttack;
-        fillRatesOnce (filledAttack, latched, attackRates.data, numSamples);
-    }
-
-    fillRatesOnce (filledDecay, params.decay, decayRates.data, numSamples);
-    fillRatesOnce (filledRelease, params.release, releaseRates.data, numSamples);
+    fillAllRates (params, numSamples);
 
     const Inputs in {
         gate,          peak, retriggerInput ? retrigger : nullptr, attackRates.data, decayRates.data, releaseRates.data,

@@ -122,6 +122,11 @@ private:
     /** `fillRatesOnce` for a time whose rate is not known to be there yet. */
     void refillRates (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept;
 
+    /** The attack, decay and release rates of a call, each by `fillRatesOnce`, in one call kept
+        apart from the per-sample loop of `process`.
+    */
+    [[gnu::noinline]] void fillAllRates (const ADSRParameters& params, uint64_t n) noexcept;
+
     /** Renders the whole call at once when nothing in it can move the level: idle with the gate
         closed, or settled at the sustain level. Returns false, having changed nothing, otherwise.
     */
