@@ -198,7 +198,7 @@ void ADSR::followState (const ADSR& other) noexcept
     releaseStartLevel = other.releaseStartLevel;
 }
 
-void ADSR::fillRatesOnce (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept
+void ADSR::refillRates (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept
 {
     // A fixed control and a modulated one that holds give one rate (each its own way, so the two
     // are told apart); a buffer that holds it from an earlier call over as many samples is kept.
@@ -214,6 +214,23 @@ void ADSR::fillRatesOnce (FilledRate& filled, const ControlValue& time, float* r
         vec::set (constantRate (time.value), rates, n);
     else
         fillRates (time.samples, rates, n, holds);
+}
+
+void ADSR::fillAllRates (const ADSRParameters& params, uint64_t n) noexcept
+{
+    if (perSampleAttack && params.attack.isModulated)
+    {
+        fillRatesOnce (filledAttack, params.attack, attackRates.data, n);
+    }
+    else
+    {
+        ControlValue latched;
+        latched.value = latchedAttack;
+        fillRatesOnce (filledAttack, latched, attackRates.data, n);
+    }
+
+    fillRatesOnce (filledDecay, params.decay, decayRates.data, n);
+    fillRatesOnce (filledRelease, params.release, releaseRates.data, n);
 }
 
 float ADSR::constantRate (float timeMs) const noexcept
@@ -297,19 +314,7 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
     if (holdsStill (out, numSamples, gate, peak, retrigger, params))
         return;
 
-    if (perSampleAttack && params.attack.isModulated)
-    {
-        fillRatesOnce (filledAttack, params.attack, attackRates.data, numSamples);
-    }
-    else
-    {
-        ControlValue latched;
-        latched.value = latchedAttack;
-        fillRatesOnce (filledAttack, latched, attackRates.data, numSamples);
-    }
-
-    fillRatesOnce (filledDecay, params.decay, decayRates.data, numSamples);
-    fillRatesOnce (filledRelease, params.release, releaseRates.data, numSamples);
+    fillAllRates (params, numSamples);
 
     const Inputs in {
         gate,          peak, retriggerInput ? retrigger : nullptr, attackRates.data, decayRates.data, releaseRates.data,

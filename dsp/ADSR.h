@@ -5,6 +5,7 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace QuorinDSP
 {
@@ -104,9 +105,27 @@ private:
     };
 
     /** Fills rates with the per-sample rates of time over n samples, unless `filled` says they are
-        there already, and notes what they hold.
+        there already, and notes what they hold. A time known to hold (fixed, or modulated and said to
+        hold) whose rate is there is answered inline: every envelope asks for three rates a call.
     */
-    void fillRatesOnce (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept;
+    void fillRatesOnce (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept
+    {
+        const bool fixedControl = ! time.isModulated;
+        const float first = time.at (0);
+        if ((fixedControl || time.holds) && filled.length >= n && filled.fixedControl == fixedControl &&
+            filled.rate == sampleRate && std::memcmp (&filled.timeBits, &first, sizeof (first)) == 0)
+            return;
+
+        refillRates (filled, time, rates, n);
+    }
+
+    /** `fillRatesOnce` for a time whose rate is not known to be there yet. */
+    void refillRates (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept;
+
+    /** The attack, decay and release rates of a call, each by `fillRatesOnce`, in one call kept
+        apart from the per-sample loop of `process`.
+    */
+    [[gnu::noinline]] void fillAllRates (const ADSRParameters& params, uint64_t n) noexcept;
 
     /** Renders the whole call at once when nothing in it can move the level: idle with the gate
         closed, or settled at the sustain level. Returns false, having changed nothing, otherwise.

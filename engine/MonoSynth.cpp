@@ -27,6 +27,7 @@ void MonoSynth::reset()
     vec::zero (control->velocity.buffer.data, maxBlockSamples);
     control->gate.current = 0.0f;
     control->velocity.current = 0.0f;
+    control->velocity.heldLength = maxBlockSamples;
     currentNote.velocity = 0;
 }
 
@@ -74,6 +75,8 @@ void MonoSynth::renderChannelControls (int32_t fromChannel, uint64_t offset, uin
         vec::zero (pressure.data + offset, count);
         vec::zero (slide.data + offset, count);
         wholeCopies = {};
+        for (auto& writes : channelControlWrites)
+            ++writes;
         return;
     }
 
@@ -96,6 +99,7 @@ void MonoSynth::copyChannelControl (ChannelControlRamps::Kind kind, int32_t from
 
     vec::copy (samples, dst + offset, count);
     whole = offset == 0 ? WholeCopy { samples, count } : WholeCopy {};
+    ++channelControlWrites[static_cast<size_t> (kind)];
 }
 
 void MonoSynth::renderPitch (uint64_t count, uint64_t offset)

@@ -69,6 +69,10 @@ public:
     /** The note channel's pressure and slide for the block. */
     ScratchBuffer pressure;
     ScratchBuffer slide;
+    /** How often `noteBend`, `pressure` and `slide` (by their kind of channel control) were written
+        into: a count that has not moved since a look says the buffer is as it was then.
+    */
+    std::array<uint64_t, 3> channelControlWrites {};
     uint64_t voiceIndex = 0;
     /** The record the voice plays or last played. */
     NoteRecord currentNote;

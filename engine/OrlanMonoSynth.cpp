@@ -338,7 +338,7 @@ void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noex
     const auto scale = [x] (float v) noexcept { return (v * (127.0f - x) + x) / 127.0f; };
 
     // A velocity that holds over the block (every block but one with a note change) scales once.
-    if (vec::holdsOneValue (velocity, n))
+    if (control->velocity.heldLength >= n)
     {
         vec::set (scale (velocity[0]), scaled, n);
         return;
@@ -346,6 +346,16 @@ void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noex
 
     for (uint64_t i = 0; i < n; ++i)
         scaled[i] = scale (velocity[i]);
+}
+
+bool OrlanMonoSynth::channelControlRests (ChannelControlRamps::Kind kind, const float* samples, uint64_t n) noexcept
+{
+    const auto k = static_cast<size_t> (kind);
+    auto& scan = restScans[k];
+    if (scan.writes != channelControlWrites[k] || scan.length != n)
+        scan = { channelControlWrites[k], n, ModulationSlot::restsAtZero (samples, n) };
+
+    return scan.rests;
 }
 
 void OrlanMonoSynth::applyModulation (uint64_t n)
@@ -358,11 +368,14 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                                                           modWheel, slide.data, pressure.data };
     const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
                                                  ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
-    // A controller at rest moves nothing: each is scanned once for its two slots, which are skipped,
-    // amounts and all, while it rests (no mod wheel, slide or pressure: most of the time).
-    const std::array<bool, 3> controllerMoves { ! ModulationSlot::restsAtZero (modWheel, n),
-                                                ! ModulationSlot::restsAtZero (slide.data, n),
-                                                ! ModulationSlot::restsAtZero (pressure.data, n) };
+    // A controller at rest moves nothing: its two slots are skipped, amounts and all, while it rests
+    // (no mod wheel, slide or pressure: most of the time). Each is scanned at most once for both,
+    // and not at all while the mod wheel's ramp holds still at 0 or a channel control's buffer is
+    // as it was at its last scan.
+    const std::array<bool, 3> controllerMoves { ! (modWheelRests || ModulationSlot::restsAtZero (modWheel, n)),
+                                                ! channelControlRests (ChannelControlRamps::Kind::slide, slide.data, n),
+                                                ! channelControlRests (ChannelControlRamps::Kind::pressure,
+                                                                       pressure.data, n) };
     for (size_t s = 0; s < controllerSlots.size(); ++s)
     {
         if (! controllerMoves[s % controllerMoves.size()])

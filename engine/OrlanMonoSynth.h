@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class ParameterList;
@@ -95,6 +96,8 @@ public:
     /** The container's vibrato oscillator and mod-wheel ramp output for the block; null reads 0. */
     const float* vibrato = nullptr;
     const float* modWheelBuffer = nullptr;
+    /** Set with `modWheelBuffer` when it is known to be 0 over the block; false means not known. */
+    bool modWheelRests = false;
 
     FilterStage filterStage;
     Lfo lfo;
@@ -212,6 +215,10 @@ private:
     uint64_t activeUnisonLanes() const noexcept;
     int32_t clampedChoice (int32_t choice) const noexcept;
     void scaleVelocity (float level, float* scaled, uint64_t n) noexcept;
+    /** Whether the channel control of `kind` rests at zero over the block, scanned again only
+        once its buffer was written into or the block length moved.
+    */
+    bool channelControlRests (ChannelControlRamps::Kind kind, const float* samples, uint64_t n) noexcept;
     void resetBlocks();
 
     /** Where the voice reads each parameter in `bufferList`, found when the destinations are bound
@@ -221,6 +228,17 @@ private:
     std::array<ParameterBufferList::Place, OrlanParameterList::numIds> parameterPlaces {};
     const ParameterBufferList* placesList = nullptr;
     uint64_t placesLayout = 0;
+
+    /** Per kind of channel control, the last scan for `channelControlRests`: the buffer's write
+        count and the block length then, and its answer.
+    */
+    struct RestScan
+    {
+        uint64_t writes = 0;
+        uint64_t length = std::numeric_limits<uint64_t>::max();
+        bool rests = false;
+    };
+    std::array<RestScan, 3> restScans {};
 
     ScratchBuffer modulationScratch;
     ScratchBuffer osc1Notes;

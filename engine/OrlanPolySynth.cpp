@@ -63,6 +63,7 @@ void OrlanPolySynth::process (uint64_t n)
     for (auto& voice : voices)
     {
         voice->modWheelBuffer = modWheelOut;
+        voice->modWheelRests = modWheelRests;
         voice->applyModulation (n);
 
         // Read after the voice's modulation, which may move the vibrato amount.

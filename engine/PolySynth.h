@@ -145,6 +145,10 @@ public:
     ScratchBuffer voiceOut;
 
     const float* modWheelOut = nullptr;
+    /** Whether `modWheelOut` is known to be 0 in every sample of the block (its ramp holds still
+        at 0); false means not known.
+    */
+    bool modWheelRests = false;
     ParameterBufferList* bufferList = nullptr;
     std::vector<std::unique_ptr<Voice>> voices;
     float voiceGain = 0.501f;
@@ -168,6 +172,7 @@ protected:
         bool changed = false;
         modWheelRamp->startPendingRamp (rampLength (modWheelRampSeconds));
         modWheelOut = modWheelRamp->render (n, changed);
+        modWheelRests = modWheelRamp->holdsStill (n) && modWheelOut[0] == 0.0f;
     }
 
     /** Takes up a posted bend over 45 ms; `pitchMod` = bend × `bendRange`, plus `offset` (a common

@@ -28,5 +28,11 @@ public:
     /** The value in force at the start of the next fill. */
     float current = 0.0f;
 
+    /** The length of the last fill when it left one value, by its bits, in every sample: no change
+        in it, or none but those that set the value already there after one at offset 0. Otherwise 0
+        (the buffer may still hold one value then: a later change can cover an earlier one).
+    */
+    uint64_t heldLength = 0;
+
     ScratchBuffer buffer;
 };

@@ -356,6 +356,38 @@ TEST_F (OrlanPolySynthTest, EachControllerMovesOnlyItsOwnTwoSlots)
     }
 }
 
+TEST_F (OrlanPolySynthTest, AChannelControllerThatStartsMovingAfterBlocksAtRestMovesItsSlot)
+{
+    // Blocks at rest, then the slide or the pressure moves: its slot follows in the block it moves.
+    struct Case
+    {
+        ChannelControlRamps::Kind kind;
+        int destination;
+        int amount;
+    };
+    const Case cases[] = { { ChannelControlRamps::Kind::slide, slideDestination1, slideAmount1 },
+                           { ChannelControlRamps::Kind::pressure, pressureDestination1, pressureAmount1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (static_cast<int> (c.kind));
+        ContainerHost h;
+        h.set (c.destination, static_cast<float> (getDestinationList (2).indexOf ("FilterResonance")));
+        h.set (c.amount, 50.0f);
+        NotesState held;
+        held.noteOn (60, 127, 0, 0);
+        h.container->assignNotes (held);
+        for (int block = 0; block < 3; ++block)
+            h.renderBlock (blockLength);
+        const float atRest = h.buffers.getBuffer (0, filterResonance)[blockLength - 1];
+
+        std::array<float, ChannelControlRamps::numChannels> full {};
+        full.fill (1.0f);
+        h.container->channelRamps->setChannelValues (c.kind, full.data());
+        h.renderBlock (blockLength);
+        EXPECT_NE (h.buffers.getBuffer (0, filterResonance)[blockLength - 1], atRest);
+    }
+}
+
 TEST_F (OrlanPolySynthTest, ModulationDoesNotCarryIntoTheNextBlock)
 {
     host.set (envelopeDestination2, 10.0f); // "Osc1Octave"

@@ -333,6 +333,28 @@ TEST_F (PolySynthTest, ModWheelRampsOver20Milliseconds)
     EXPECT_FLOAT_EQ (out[882], 1.0f);
 }
 
+TEST_F (PolySynthTest, TheModWheelRestsOnlyWhileItsRampHoldsStillAtZero)
+{
+    // Blocks of 64: at rest at 0, then moving to 1 over 882 samples, then resting at 1, then back
+    // to 0; a block that says it rests holds 0 in every sample.
+    const float targets[] = { 0.0f, 1.0f, 0.0f };
+    std::vector<bool> rests;
+    for (const float target : targets)
+    {
+        if (target != container.modWheelRamp->getTarget())
+            container.modWheelRamp->postTarget (target);
+        for (int block = 0; block < 16; ++block)
+        {
+            container.process (64);
+            rests.push_back (container.modWheelRests);
+            for (uint64_t i = 0; container.modWheelRests && i < 64; ++i)
+                ASSERT_EQ (container.modWheelOut[i], 0.0f) << "block " << rests.size() - 1 << ", sample " << i;
+        }
+    }
+    for (size_t block = 0; block < rests.size(); ++block)
+        EXPECT_EQ (rests[block], block < 16 || block >= 32 + 14) << "block " << block;
+}
+
 TEST_F (PolySynthTest, VoicePitchGetsTheCommonOffset)
 {
     NotesState notes;

@@ -32,3 +32,33 @@ TEST (StepBufferTest, ListOrderWinsAndLateChangesOnlySetTheNextValue)
     EXPECT_EQ (std::vector<float> (steps.buffer.data, steps.buffer.data + 8), expected);
     EXPECT_EQ (steps.current, 0.75f);
 }
+
+TEST (StepBufferTest, AFillThatLeavesOneValueSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<StepBuffer::Change> changes;
+        uint64_t heldLength;
+    };
+    // Starts from 0.25 over 8 samples.
+    const Case cases[] = {
+        { "no change", {}, 8 },
+        { "a new value at the start", { { 0.5f, 0 } }, 8 },
+        { "the same value again inside", { { 0.25f, 3 } }, 8 },
+        { "a new value at the start, then again inside", { { 0.5f, 0 }, { 0.5f, 5 } }, 8 },
+        { "a new value inside", { { 0.5f, 3 } }, 0 },
+        { "the start value again after a new one at the start", { { 0.5f, 0 }, { 0.25f, 5 } }, 0 },
+        { "a negative zero against a zero", { { 0.0f, 0 }, { -0.0f, 5 } }, 0 },
+        { "a new value past the block", { { 0.5f, 8 } }, 8 },
+    };
+    for (const auto& c : cases)
+    {
+        StepBuffer steps;
+        steps.current = 0.25f;
+        steps.fillSteps (c.changes.data(), c.changes.size(), 8);
+        EXPECT_EQ (steps.heldLength, c.heldLength) << c.name;
+        for (uint64_t i = 1; i < steps.heldLength; ++i)
+            EXPECT_EQ (steps.buffer.data[i], steps.buffer.data[0]) << c.name << ", sample " << i;
+    }
+}
