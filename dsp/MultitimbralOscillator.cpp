@@ -51,12 +51,18 @@ MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind
 void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
                                            const MultitimbralOscillatorParameters& params) noexcept
 {
-    if (numSamples == 0 || lanes.count == 0 || drewLanesApart (samples, numSamples, lanes, params))
-        return;
+    drawByLaneCount (samples, numSamples, lanes, params,
+                     [&] (auto oneLane) { drawLanes<decltype (oneLane)::value> (samples, numSamples, lanes, params); });
+}
 
-    assert (lanes.count * numSamples <= maxBlockSamples);
-    const uint64_t allSamples = lanes.count * numSamples;
-    auto memberParams = startLanes (phaseBuffer.data, numSamples, lanes, params);
+template <bool oneLane>
+void MultitimbralOscillator::drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                        const MultitimbralOscillatorParameters& params) noexcept
+{
+    const uint64_t count = oneLane ? 1 : lanes.count;
+    assert (count * numSamples <= maxBlockSamples);
+    const uint64_t allSamples = count * numSamples;
+    auto memberParams = startLanes<oneLane> (phaseBuffer.data, numSamples, lanes, params);
 
     if (members.empty())
     {
@@ -67,7 +73,8 @@ void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, 
     if (! holdsLastPosition (params.position, numSamples))
         findMemberWeights (numSamples);
 
-    repeatWeights (lanes.count, numSamples);
+    if (! oneLane)
+        repeatWeights (count, numSamples);
 
     // The first member drawn writes the output, so no member drawn must leave it silent.
     if (lowest > highest)
@@ -77,9 +84,9 @@ void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, 
     }
 
     if (positionWarp)
-        memberParams.shape = repeatedForLanes ({ 0.0f, warpBuffer.data, true }, numSamples, lanes.count);
+        memberParams.shape = repeatedForLanes ({ 0.0f, warpBuffer.data, true }, numSamples, count);
 
-    shareRowStarts (memberParams, tableReaders (lowest, highest), lanes, numSamples);
+    shareRowStarts (memberParams, tableReaders (lowest, highest), lanes, count, numSamples);
 
     for (size_t v = lowest; v <= highest; ++v)
     {
@@ -176,8 +183,10 @@ void MultitimbralOscillator::advanceLanes (uint64_t numSamples, const Oscillator
 
     if (membersKeepState)
         processLanes (unusedOutput.data, numSamples, lanes, params);
+    else if (numSamples > 0 && lanes.count == 1)
+        startLanes<true> (phaseBuffer.data, numSamples, lanes, params);
     else if (numSamples > 0)
-        startLanes (phaseBuffer.data, numSamples, lanes, params);
+        startLanes<false> (phaseBuffer.data, numSamples, lanes, params);
 }
 
 } // namespace QuorinDSP

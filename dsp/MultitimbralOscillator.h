@@ -40,6 +40,11 @@ public:
     bool positionWarp = false;
 
 private:
+    /** processLanes past its checks; with `oneLane` for a call known to draw one lane. */
+    template <bool oneLane>
+    void drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                    const MultitimbralOscillatorParameters& params) noexcept;
+
     /** Whether the position holds the values of the last call's, with the same length and warp; if
         not, they become the last position.
     */

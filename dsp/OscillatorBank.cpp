@@ -35,13 +35,19 @@ void OscillatorBank::prepare (int32_t newNumChannels, double newSampleRate)
 void OscillatorBank::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
                                    const OscillatorBankParameters& params) noexcept
 {
-    if (numSamples == 0 || lanes.count == 0 || drewLanesApart (samples, numSamples, lanes, params))
-        return;
+    drawByLaneCount (samples, numSamples, lanes, params,
+                     [&] (auto oneLane) { drawLanes<decltype (oneLane)::value> (samples, numSamples, lanes, params); });
+}
 
-    assert (lanes.count * numSamples <= maxBlockSamples);
-    const uint64_t allSamples = lanes.count * numSamples;
+template <bool oneLane>
+void OscillatorBank::drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                const OscillatorBankParameters& params) noexcept
+{
+    const uint64_t count = oneLane ? 1 : lanes.count;
+    assert (count * numSamples <= maxBlockSamples);
+    const uint64_t allSamples = count * numSamples;
     vec::zero (samples, allSamples);
-    auto memberParams = startLanes (phaseBuffer.data, numSamples, lanes, params);
+    auto memberParams = startLanes<oneLane> (phaseBuffer.data, numSamples, lanes, params);
 
     // A member held at the silent gain is left out, so only the drawn members count as table readers.
     size_t readers = 0;
@@ -54,7 +60,7 @@ void OscillatorBank::processLanes (float* samples, uint64_t numSamples, const Os
         readers += silent ? 0 : tableReaders (k, k);
     }
 
-    shareRowStarts (memberParams, readers, lanes, numSamples);
+    shareRowStarts (memberParams, readers, lanes, count, numSamples);
 
     for (size_t k = 0; k < members.size(); ++k)
     {
@@ -86,7 +92,7 @@ void OscillatorBank::processLanes (float* samples, uint64_t numSamples, const Os
             continue;
         }
 
-        for (uint64_t lane = 0; lane < lanes.count; ++lane)
+        for (uint64_t lane = 0; lane < count; ++lane)
             gains[k]->addTo (member + lane * numSamples, samples + lane * numSamples, numSamples, gain);
     }
 }

@@ -48,20 +48,30 @@ void OscillatorGroup<Params>::reset()
 }
 
 template <typename Params>
+template <bool oneLane>
 OscillatorParameters OscillatorGroup<Params>::startLanes (float* phase, uint64_t numSamples,
                                                           const OscillatorLanes& lanes, const Params& params) noexcept
 {
+    const uint64_t count = oneLane ? 1 : lanes.count;
     PhasorParameters phasorParams;
     phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
-    phasor->processLanes (phase, numSamples, lanes.frequencies, lanes.count, lanes.firstChannel, lanes.channelStride,
+    phasor->processLanes (phase, numSamples, lanes.frequencies, count, lanes.firstChannel, lanes.channelStride,
                           phasorParams);
 
     OscillatorParameters memberParams;
     memberParams.frequency = lanes.frequencies[0];
-    memberParams.shape = repeatedForLanes (params.shape, numSamples, lanes.count);
+    memberParams.shape = oneLane ? params.shape : repeatedForLanes (params.shape, numSamples, count);
     memberParams.channelPhaseOffsets = params.channelPhaseOffsets;
     memberParams.phaseIsInput = true;
     return memberParams;
+}
+
+template <typename Params>
+void OscillatorGroup<Params>::drawLanesApart (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                              const Params& params) noexcept
+{
+    for (uint64_t k = 0; k < lanes.count; ++k)
+        processLanes (samples + k * numSamples, numSamples, lanes.lane (k), params);
 }
 
 template <typename Params>
@@ -79,5 +89,18 @@ ControlValue OscillatorGroup<Params>::repeatedForLanes (const ControlValue& cont
 
 template class OscillatorGroup<OscillatorBankParameters>;
 template class OscillatorGroup<MultitimbralOscillatorParameters>;
+
+template OscillatorParameters
+OscillatorGroup<OscillatorBankParameters>::startLanes<true> (float*, uint64_t, const OscillatorLanes&,
+                                                             const OscillatorBankParameters&) noexcept;
+template OscillatorParameters
+OscillatorGroup<OscillatorBankParameters>::startLanes<false> (float*, uint64_t, const OscillatorLanes&,
+                                                              const OscillatorBankParameters&) noexcept;
+template OscillatorParameters
+OscillatorGroup<MultitimbralOscillatorParameters>::startLanes<true> (float*, uint64_t, const OscillatorLanes&,
+                                                                     const MultitimbralOscillatorParameters&) noexcept;
+template OscillatorParameters
+OscillatorGroup<MultitimbralOscillatorParameters>::startLanes<false> (float*, uint64_t, const OscillatorLanes&,
+                                                                      const MultitimbralOscillatorParameters&) noexcept;
 
 } // namespace QuorinDSP

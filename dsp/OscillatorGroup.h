@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class Phasor;
@@ -85,25 +86,35 @@ protected:
 
     /** The common start of a group's block: writes the shared phase of every lane into `phase` (lane k
         at k × numSamples) and returns the record that drives every member on those phases, with a
-        modulated shape repeated for every lane.
+        modulated shape repeated for every lane. With `oneLane` the call is known to draw lanes.count = 1,
+        so it takes none of the lane bookkeeping.
     */
+    template <bool oneLane>
     OscillatorParameters startLanes (float* phase, uint64_t numSamples, const OscillatorLanes& lanes,
                                      const Params& params) noexcept;
 
-    /** Where a member bends its phase with a filter per lane, draws each of several lanes in a call of
-        its own and returns true; the lanes are then done.
+    /** The common entry of processLanes: nothing for no lanes or samples, draw (std::true_type {}) for one
+        lane, and for several draw (std::false_type {}) where the lanes can be drawn together, otherwise
+        each lane in a call of its own.
     */
-    bool drewLanesApart (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                         const Params& params) noexcept
+    template <typename Draw>
+    void drawByLaneCount (float* samples, uint64_t numSamples, const OscillatorLanes& lanes, const Params& params,
+                          Draw draw) noexcept
     {
-        if (lanes.count < 2 || drawsLanesTogether)
-            return false;
+        if (numSamples == 0 || lanes.count == 0)
+            return;
 
-        for (uint64_t k = 0; k < lanes.count; ++k)
-            processLanes (samples + k * numSamples, numSamples, lanes.lane (k), params);
-
-        return true;
+        if (lanes.count == 1)
+            draw (std::true_type {});
+        else if (drawsLanesTogether)
+            draw (std::false_type {});
+        else
+            drawLanesApart (samples, numSamples, lanes, params);
     }
+
+    /** processLanes for each of several lanes alone, where a member bends its phase with a filter per lane. */
+    void drawLanesApart (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                         const Params& params) noexcept;
 
     /** A per-sample control of numSamples values, repeated for each of `count` lanes. */
     ControlValue repeatedForLanes (const ControlValue& control, uint64_t numSamples, uint64_t count) noexcept;
@@ -115,16 +126,16 @@ protected:
         return first < end ? readersBefore[end] - readersBefore[first] : 0;
     }
 
-    /** With two or more table readers among the members drawn, or one over several lanes, finds each
-        lane's table rows once and hands them to every member in `memberParams`.
+    /** With two or more table readers among the members drawn, or one over several lanes, finds the
+        table rows of each of the `count` lanes once and hands them to every member in `memberParams`.
     */
     void shareRowStarts (OscillatorParameters& memberParams, size_t readers, const OscillatorLanes& lanes,
-                         uint64_t numSamples) noexcept
+                         uint64_t count, uint64_t numSamples) noexcept
     {
-        if (readers == 0 || (readers == 1 && lanes.count == 1))
+        if (readers == 0 || (readers == 1 && count == 1))
             return;
 
-        Oscillator::findRowStarts (lanes.frequencies, lanes.count, rowStarts.data, numSamples);
+        Oscillator::findRowStarts (lanes.frequencies, count, rowStarts.data, numSamples);
         memberParams.rowStarts = rowStarts.data;
     }
 

@@ -137,10 +137,25 @@ VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, c
         dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
 }
 
-/** How many unison lanes of n samples an oscillator group draws in one call: as many as its buffers hold. */
-uint64_t lanesPerGroupCall (uint64_t n) noexcept
+/** Calls draw (first, count) for the unison lanes 0 … lanes − 1 of n samples in runs of as many lanes
+    as an oscillator group's buffers hold, so that each run is one group call. A lone lane is the call
+    draw (0, 1), with the runs' bookkeeping left out.
+*/
+template <typename Draw>
+void inGroupCalls (uint64_t lanes, uint64_t n, Draw draw) noexcept
 {
-    return std::max<uint64_t> (maxBlockSamples / std::max<uint64_t> (n, 1), 1);
+    if (lanes == 1)
+    {
+        draw (uint64_t { 0 }, uint64_t { 1 });
+        return;
+    }
+
+    const uint64_t lanesPerCall = std::max<uint64_t> (maxBlockSamples / std::max<uint64_t> (n, 1), 1);
+    for (uint64_t first = 0, count = 0; first < lanes; first += count)
+    {
+        count = std::min (lanesPerCall, lanes - first);
+        draw (first, count);
+    }
 }
 
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
@@ -578,10 +593,8 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
     // drawn; its phase still runs on, as it would for a non-zero amount.
-    const uint64_t lanesPerCall = lanesPerGroupCall (n);
-    for (uint64_t first = 0, count = 0; first < lanes; first += count)
+    const auto drawFm = [&] (uint64_t first, uint64_t count)
     {
-        count = std::min (lanesPerCall, lanes - first);
         const QuorinDSP::OscillatorLanes drawn { fmLaneControls.data() + first, count, first, 1 };
 
         if (fmIsOff)
@@ -589,13 +602,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             fmOscillator.advanceLanes (n, drawn, fmParameters);
             for (uint64_t k = 0; k < count; ++k)
                 vec::zero (fmLanes[first + k].data, n);
-            continue;
+            return;
         }
 
         fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
         for (uint64_t k = 0; k < count; ++k)
             vec::multiply (fmOut.data + k * n, fmAmount, fmLanes[first + k].data, n);
-    }
+    };
+    inGroupCalls (lanes, n, drawFm);
 
     if (! lanesKept)
     {
@@ -686,16 +700,14 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     // Oscillator 1's lanes are mixed first, then oscillator 2's, in the order of the lanes. Each group
     // draws as many lanes in one call as its buffers hold.
-    const uint64_t lanesPerCall = lanesPerGroupCall (n);
     const auto lanesFrom = [&] (const ControlValue* frequencies, uint64_t first, uint64_t count) {
         return QuorinDSP::OscillatorLanes { frequencies + first, count, channels * first + laneOffset, channels };
     };
 
     const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
     const float osc1Mix = target == 2 ? 1.0f : g;
-    for (uint64_t first = 0, count = 0; first < osc1Lanes; first += count)
+    const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
-        count = std::min (lanesPerCall, osc1Lanes - first);
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
         for (uint64_t k = 0; k < count; ++k)
         {
@@ -705,7 +717,8 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
             else
                 multiplyAddScalar (drawnLane, osc1Mix, mix.data, mix.data, n);
         }
-    }
+    };
+    inGroupCalls (osc1Lanes, n, drawOsc1);
 
     // Every lane is added at the same level: its factors are found once for all of them.
     float osc2Factor = 0.0f;
@@ -713,21 +726,21 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
     const float osc2Mix = target == 1 ? 1.0f : g;
-    for (uint64_t first = 0, count = 0; first < osc2Lanes; first += count)
+    const auto drawOsc2 = [&] (uint64_t first, uint64_t count)
     {
-        count = std::min (lanesPerCall, osc2Lanes - first);
         const auto drawn = lanesFrom (osc2LaneControls.data(), first, count);
 
         if (osc2IsSilent)
         {
             osc2.advanceLanes (n, drawn, osc2Parameters);
-            continue;
+            return;
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
         for (uint64_t k = 0; k < count; ++k)
             Gain::addTo (osc2Out.data + k * n, mix.data, n, osc2Factors, osc2Factor, osc2Mix);
-    }
+    };
+    inGroupCalls (osc2Lanes, n, drawOsc2);
 
     mixDcBlocker.process (mix.data, n, laneOffset);
 
