@@ -7,7 +7,8 @@ void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
 {
     using namespace NoteFrequency;
 
-    // A held note (the usual pitch or modulated cutoff) needs one exponential.
+    // A held note (the usual pitch or modulated cutoff) needs one exponential. The voice's
+    // detunedNotesToHz gives a unison lane these same bits in one pass: a change here goes there too.
     if (n > 1 && vec::holdsOneValue (notes, n))
     {
         scaledExp (notes, perNote, noteZeroHz, dst, 1);

@@ -4,6 +4,7 @@
 #include "engine/ParameterTypes.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ struct ModulationDestination
     ParameterBufferList* bufferList = nullptr;
     float* directBuffer = nullptr;
 
-    /** Where the voice copy is found in `bufferList`, as of the list's layout `placeLayout`. */
+    /** Where the voice copy is found in `bufferList`, as of the list's layout `placeLayout`; until
+        a binding finds it, no layout matches and fetches search by id.
+    */
     ParameterBufferList::Place place;
-    uint64_t placeLayout = 0;
+    uint64_t placeLayout = std::numeric_limits<uint64_t>::max();
 
     float minValue = 0.0f;
     float maxValue = 1.0f;

@@ -106,6 +106,6 @@ private:
     /** The ids whose modulated values are published, kept here so that no block copies the list. */
     std::vector<ModulatableParameterId> modulatableIds;
 
-    /** The mono signal of the block, copied to every output channel. */
+    /** The voices' running sum for the block; the block's output too when the host gives no channel. */
     ScratchBuffer mix;
 };

@@ -40,7 +40,8 @@ public:
     */
     void startPendingRamp (uint64_t lengthSamples) noexcept
     {
-        // Most blocks take up nothing; the caller's length is then not worked out at all.
+        // Most blocks take up nothing: the call is then one load. A caller whose length costs work
+        // asks hasPendingRequest first, so that it works the length out only for a request.
         const auto written = writeCount.load (std::memory_order_acquire);
         if (written != readCount)
             takePendingRamp (written, lengthSamples);
