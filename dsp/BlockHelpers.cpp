@@ -54,6 +54,51 @@ VANTREL_VECTOR_CLONES void multiplyAddScalar (const float* src, float k, const f
         dst[i] = src[i] * k + addend[i];
 }
 
+namespace
+{
+/** One lane's share of a sample in `addLanes`. */
+template <bool scaled, bool each>
+VANTREL_INLINE_IN_CLONES float laneTerm (const float* lane, const float* factors, float factor, float level,
+                                         uint64_t i) noexcept
+{
+    return scaled ? (lane[i] * (each ? factors[i] : factor)) * level : lane[i] * level;
+}
+
+template <bool scaled, bool each>
+VANTREL_INLINE_IN_CLONES void addLanesAs (const float* lanes, uint64_t count, uint64_t n, const float* factors,
+                                          float factor, float level, bool ontoZero, float* mix) noexcept
+{
+    // The lanes never overlap the mix, which the loops tell the compiler instead of having it test.
+    uint64_t k = 0;
+    if (ontoZero && count > 0)
+    {
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            mix[i] = laneTerm<scaled, each> (lanes, factors, factor, level, i) + 0.0f;
+        k = 1;
+    }
+
+    for (; k < count; ++k)
+    {
+        const float* const lane = lanes + k * n;
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            mix[i] = laneTerm<scaled, each> (lane, factors, factor, level, i) + mix[i];
+    }
+}
+} // namespace
+
+VANTREL_VECTOR_CLONES void addLanes (const float* lanes, uint64_t count, uint64_t n, bool scaled, const float* factors,
+                                     float factor, float level, bool ontoZero, float* mix) noexcept
+{
+    if (! scaled)
+        addLanesAs<false, false> (lanes, count, n, nullptr, 0.0f, level, ontoZero, mix);
+    else if (factors == nullptr)
+        addLanesAs<true, false> (lanes, count, n, nullptr, factor, level, ontoZero, mix);
+    else
+        addLanesAs<true, true> (lanes, count, n, factors, factor, level, ontoZero, mix);
+}
+
 VANTREL_VECTOR_CLONES void interpolateAtIndices (const int32_t* index, const float* fraction, const float* table,
                                                  float* dst, uint64_t n) noexcept
 {

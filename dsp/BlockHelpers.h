@@ -18,6 +18,15 @@ void multiplyAdd (const float* a, const float* b, const float* c, float* dst, ui
 /** dst[i] = src[i] × k + addend[i]. */
 void multiplyAddScalar (const float* src, float k, const float* addend, float* dst, uint64_t n) noexcept;
 
+/** Adds `count` lanes of n samples each, stored one after the other from `lanes`, to mix in the
+    order of the lanes: mix[i] = lane[i] × level + mix[i] for each, or with `scaled`
+    mix[i] = (lane[i] × factors[i]) × level + mix[i] (factors null: the one factor `factor`), with
+    the first lane added onto +0 instead of mix when `ontoZero`. The same bits as a pass per lane
+    (multiplyAddScalar, Gain::addTo), in one: the sum stays in registers from lane to lane.
+*/
+void addLanes (const float* lanes, uint64_t count, uint64_t n, bool scaled, const float* factors, float factor,
+               float level, bool ontoZero, float* mix) noexcept;
+
 /** dst[i] = factor × e^(scale × src[i]): the same bits as vec::multiplyConstant, vec::exp and
     vec::multiplyConstant in turn, in two passes when every scale × src[i] lies within
     ±fastmath::expNearLimit (as note numbers to Hz do).

@@ -647,13 +647,6 @@ VANTREL_VECTOR_CLONES void envelopeAndDrive (const float* mix, const float* enve
         driven[i] = y * factors[i];
     }
 }
-
-/** dst = src × gain + 0, the first lane's addition to a cleared mix, in one pass. */
-VANTREL_VECTOR_CLONES void scaleOntoZero (const float* src, float gain, float* dst, uint64_t n) noexcept
-{
-    for (uint64_t i = 0; i < n; ++i)
-        dst[i] = src[i] * gain + 0.0f;
-}
 } // namespace
 
 void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
@@ -709,14 +702,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
-        for (uint64_t k = 0; k < count; ++k)
-        {
-            const float* drawnLane = osc1Out.data + k * n;
-            if (first + k == 0)
-                scaleOntoZero (drawnLane, osc1Mix, mix.data, n);
-            else
-                multiplyAddScalar (drawnLane, osc1Mix, mix.data, mix.data, n);
-        }
+        addLanes (osc1Out.data, count, n, false, nullptr, 0.0f, osc1Mix, first == 0, mix.data);
     };
     inGroupCalls (osc1Lanes, n, drawOsc1);
 
@@ -737,8 +723,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        for (uint64_t k = 0; k < count; ++k)
-            Gain::addTo (osc2Out.data + k * n, mix.data, n, osc2Factors, osc2Factor, osc2Mix);
+        addLanes (osc2Out.data, count, n, true, osc2Factors, osc2Factor, osc2Mix, false, mix.data);
     };
     inGroupCalls (osc2Lanes, n, drawOsc2);
 

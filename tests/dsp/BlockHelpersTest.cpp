@@ -1,9 +1,11 @@
 #include "dsp/BlockHelpers.h"
+#include "dsp/Gain.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -184,6 +186,56 @@ TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
     auto addendInPlace = c;
     multiplyAddScalar (a.data(), 1.5f, addendInPlace.data(), addendInPlace.data(), n);
     EXPECT_EQ (addendInPlace, scalarSeparate);
+}
+
+TEST (AddLanesTest, OnePassGivesTheBitsOfAPassPerLane)
+{
+    // Full mantissas and both signs, so that any other grouping or order of the sums shows; lengths
+    // around the pass's chunk of eight.
+    constexpr uint64_t maxLanes = 7;
+    constexpr uint64_t longest = 21;
+    const auto value = [] (uint64_t k, uint64_t i)
+    { return std::sin (1.7f * static_cast<float> (k) + 0.61f * static_cast<float> (i)) * (1.0f + 0.37f * k); };
+
+    for (const uint64_t n : { uint64_t { 1 }, uint64_t { 8 }, uint64_t { 13 }, longest })
+        for (const uint64_t count : { uint64_t { 1 }, uint64_t { 3 }, maxLanes })
+            for (const int variant : { 0, 1, 2 }) // lane × level; (lane × factor) × level; per-sample factors
+                for (const bool ontoZero : { false, true })
+                {
+                    if (variant != 0 && ontoZero)
+                        continue; // the gain's passes only add onto a mix
+
+                    SCOPED_TRACE (testing::Message() << n << " samples, " << count << " lanes, variant " << variant
+                                                     << (ontoZero ? ", onto zero" : ""));
+                    std::vector<float> lanes (count * n), factors (n), start (n);
+                    for (uint64_t i = 0; i < n; ++i)
+                    {
+                        for (uint64_t k = 0; k < count; ++k)
+                            lanes[k * n + i] = value (k, i);
+                        factors[i] = 0.3f + value (9, i) * 0.1f;
+                        start[i] = value (11, i);
+                    }
+                    const float level = 0.5773503f;
+                    const float factor = 1.1220185f;
+                    const float* perSample = variant == 2 ? factors.data() : nullptr;
+
+                    auto separate = start;
+                    for (uint64_t k = 0; k < count; ++k)
+                    {
+                        const float* lane = lanes.data() + k * n;
+                        if (variant != 0)
+                            Gain::addTo (lane, separate.data(), n, perSample, factor, level);
+                        else if (k == 0 && ontoZero)
+                            for (uint64_t i = 0; i < n; ++i)
+                                separate[i] = lane[i] * level + 0.0f;
+                        else
+                            multiplyAddScalar (lane, level, separate.data(), separate.data(), n);
+                    }
+
+                    auto joined = start;
+                    addLanes (lanes.data(), count, n, variant != 0, perSample, factor, level, ontoZero, joined.data());
+                    EXPECT_EQ (0, std::memcmp (joined.data(), separate.data(), n * sizeof (float)));
+                }
 }
 
 TEST (AddRepeatedlyTest, MatchesOneFloatAdditionAtATime)
