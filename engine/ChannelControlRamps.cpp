@@ -44,11 +44,3 @@ float* ChannelControlRamps::render (Kind kind, int channel, uint64_t n) noexcept
     bool changed = false;
     return render (kind, channel, n, changed);
 }
-
-float* ChannelControlRamps::render (Kind kind, int channel, uint64_t n, bool& changed) noexcept
-{
-    auto& ramp = ramps[static_cast<size_t> (kind)][static_cast<size_t> (std::clamp (channel, 0, numChannels - 1))];
-    if (ramp.hasPendingRequest())
-        ramp.startPendingRamp (rampLength (kind));
-    return ramp.render (n, changed);
-}

@@ -3,6 +3,7 @@
 #include "engine/ValueRamp.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 /** The per-channel (MPE) controllers of the 16 MIDI channels, each smoothed by its own ramp.
@@ -33,7 +34,15 @@ public:
     /** As `render`, and sets `changed` as ValueRamp::render does: false when the returned buffer
         holds what it held after the ramp's last render.
     */
-    float* render (Kind kind, int channel, uint64_t n, bool& changed) noexcept;
+    float* render (Kind kind, int channel, uint64_t n, bool& changed) noexcept
+    {
+        // Inline: every voice asks for each kind in every block, and most blocks find nothing to do.
+        const int clamped = channel < 0 ? 0 : (channel < numChannels ? channel : numChannels - 1);
+        auto& ramp = ramps[static_cast<std::size_t> (kind)][static_cast<std::size_t> (clamped)];
+        if (ramp.hasPendingRequest())
+            ramp.startPendingRamp (rampLength (kind));
+        return ramp.render (n, changed);
+    }
 
     /** The ramp length of a kind at the current sample rate, in whole samples. */
     uint64_t rampLength (Kind kind) const noexcept;

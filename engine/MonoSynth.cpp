@@ -65,6 +65,23 @@ uint64_t MonoSynth::glideLengthSamples() const noexcept
     return static_cast<uint64_t> (lengthSamples);
 }
 
+inline void MonoSynth::copyChannelControl (ChannelControlRamps::Kind kind, int32_t fromChannel, float* dst,
+                                           uint64_t offset, uint64_t count) noexcept
+{
+    bool changed = false;
+    const float* samples = channelRamps->render (kind, fromChannel, count, changed);
+
+    // A ramp at rest leaves its buffer as it was, so a whole block of it copied last time, and not
+    // overwritten in part since, is still in place (most blocks: no controller moves).
+    auto& whole = wholeCopies[static_cast<size_t> (kind)];
+    if (offset == 0 && ! changed && whole.source == samples && whole.length == count)
+        return;
+
+    vec::copy (samples, dst + offset, count);
+    whole = offset == 0 ? WholeCopy { samples, count } : WholeCopy {};
+    ++channelControlWrites[static_cast<size_t> (kind)];
+}
+
 void MonoSynth::renderChannelControls (int32_t fromChannel, uint64_t offset, uint64_t count) noexcept
 {
     using Kind = ChannelControlRamps::Kind;
@@ -83,23 +100,6 @@ void MonoSynth::renderChannelControls (int32_t fromChannel, uint64_t offset, uin
     copyChannelControl (Kind::pitchBend, fromChannel, noteBend.data, offset, count);
     copyChannelControl (Kind::pressure, fromChannel, pressure.data, offset, count);
     copyChannelControl (Kind::slide, fromChannel, slide.data, offset, count);
-}
-
-void MonoSynth::copyChannelControl (ChannelControlRamps::Kind kind, int32_t fromChannel, float* dst, uint64_t offset,
-                                    uint64_t count) noexcept
-{
-    bool changed = false;
-    const float* samples = channelRamps->render (kind, fromChannel, count, changed);
-
-    // A ramp at rest leaves its buffer as it was, so a whole block of it copied last time, and not
-    // overwritten in part since, is still in place (most blocks: no controller moves).
-    auto& whole = wholeCopies[static_cast<size_t> (kind)];
-    if (offset == 0 && ! changed && whole.source == samples && whole.length == count)
-        return;
-
-    vec::copy (samples, dst + offset, count);
-    whole = offset == 0 ? WholeCopy { samples, count } : WholeCopy {};
-    ++channelControlWrites[static_cast<size_t> (kind)];
 }
 
 void MonoSynth::renderPitch (uint64_t count, uint64_t offset)
