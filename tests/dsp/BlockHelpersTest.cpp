@@ -191,14 +191,14 @@ TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
 TEST (AddLanesTest, OnePassGivesTheBitsOfAPassPerLane)
 {
     // Full mantissas and both signs, so that any other grouping or order of the sums shows; lengths
-    // around the pass's chunk of eight.
+    // around the pass's chunk of eight, and lane counts up to the voice's seven and beyond.
     constexpr uint64_t maxLanes = 7;
     constexpr uint64_t longest = 21;
     const auto value = [] (uint64_t k, uint64_t i)
     { return std::sin (1.7f * static_cast<float> (k) + 0.61f * static_cast<float> (i)) * (1.0f + 0.37f * k); };
 
     for (const uint64_t n : { uint64_t { 1 }, uint64_t { 8 }, uint64_t { 13 }, longest })
-        for (const uint64_t count : { uint64_t { 1 }, uint64_t { 3 }, maxLanes })
+        for (const uint64_t count : { uint64_t { 1 }, uint64_t { 3 }, maxLanes, maxLanes + 2 })
             for (const int variant : { 0, 1, 2 }) // lane × level; (lane × factor) × level; per-sample factors
                 for (const bool ontoZero : { false, true })
                 {
