@@ -23,6 +23,7 @@ void MonoSynth::reset()
     pendingEvents.clear();
     vec::zero (control->pitch.data, maxBlockSamples);
     vec::zero (control->trigger.data, maxBlockSamples);
+    control->triggerEnd = 0;
     vec::zero (control->gate.buffer.data, maxBlockSamples);
     vec::zero (control->velocity.buffer.data, maxBlockSamples);
     control->gate.current = 0.0f;
@@ -155,6 +156,7 @@ void MonoSynth::processNoteEvents (uint64_t n)
         if (event.velocity > 0 && event.age != lastAge)
         {
             control->trigger.data[offset] = 1.0f;
+            control->triggerEnd = std::max (control->triggerEnd, offset + 1);
             lastAge = event.age;
         }
 

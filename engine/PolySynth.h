@@ -198,7 +198,12 @@ protected:
         {
             voice->glideTime = glideTimeBuffer;
             voice->active = voice->isActive();
-            vec::zero (voice->control->trigger.data, n);
+            auto& control = *voice->control;
+            if (control.triggerEnd > 0)
+            {
+                vec::zero (control.trigger.data, control.triggerEnd);
+                control.triggerEnd = 0;
+            }
             if (voice->active)
             {
                 voice->processNoteEvents (n);

@@ -34,5 +34,13 @@ public:
     */
     uint64_t heldLength = 0;
 
+    /** Write only through fillSteps. */
     ScratchBuffer buffer;
+
+private:
+    /** How many samples of `buffer` hold `keptValue`, by its bits, since a fill without changes:
+        the next fill without changes at the same value and no longer finds them in place.
+    */
+    uint64_t keptLength = 0;
+    float keptValue = 0.0f;
 };

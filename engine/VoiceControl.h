@@ -17,4 +17,10 @@ struct VoiceControl
 
     /** 1.0 at the sample where a new note starts, else 0; the container clears it before every block. */
     ScratchBuffer trigger;
+
+    /** One past the last sample of `trigger` that may hold a 1.0 since it was last cleared: the
+        container clears only that far (most blocks start no note, and find nothing to clear).
+        Whoever writes a 1.0 there moves it on.
+    */
+    uint64_t triggerEnd = maxBlockSamples;
 };

@@ -207,6 +207,25 @@ TEST_F (PolySynthTest, EveryEventOfAnEventListReachesTheVoiceInOrder)
     events.changed = true;
     EXPECT_EQ (assign (events), Notes {});
 }
+TEST_F (PolySynthTest, ANoteStartLeavesNoTriggerForALaterBlock)
+{
+    // The start lies beyond the short block that follows, which clears only its own samples' worth
+    // unless the container knows how far the trigger was written.
+    NotesStateArpeggiatorOut events;
+    events.noteOn (60, 100, 0, 400);
+    assign (events);
+    container.process (512);
+    const auto& control = *voice().control;
+    ASSERT_EQ (control.trigger.data[400], 1.0f);
+
+    for (const uint64_t n : { uint64_t { 8 }, uint64_t { 512 } })
+    {
+        container.process (n);
+        for (uint64_t i = 0; i < n; ++i)
+            ASSERT_EQ (control.trigger.data[i], 0.0f) << n << " samples, at " << i;
+    }
+}
+
 /** Where the voice's notes start and end over a whole run, sample by sample. */
 struct NoteTimeline
 {

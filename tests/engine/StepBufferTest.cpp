@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 TEST (StepBufferTest, ChangesHoldFromTheirOffsetAndCarryIntoTheNextBlock)
@@ -17,6 +18,31 @@ TEST (StepBufferTest, ChangesHoldFromTheirOffsetAndCarryIntoTheNextBlock)
     steps.fillSteps (nullptr, 0, 8);
     for (uint64_t i = 0; i < 8; ++i)
         EXPECT_EQ (steps.buffer.data[i], 1.0f) << "sample " << i;
+}
+
+TEST (StepBufferTest, AFillWithoutChangesWritesEverySampleItDidNotLeaveAtTheValue)
+{
+    // A fill without changes may find the value in place: only as far as the last one left it,
+    // and only at that value.
+    StepBuffer steps;
+    steps.current = 0.25f;
+    steps.fillSteps (nullptr, 0, 8);
+
+    struct Case
+    {
+        float current;
+        uint64_t n;
+    };
+    for (const auto& c : { Case { 0.25f, 16 }, Case { 0.25f, 4 }, Case { 0.75f, 16 }, Case { -0.0f, 16 } })
+    {
+        steps.current = c.current;
+        steps.fillSteps (nullptr, 0, c.n);
+        for (uint64_t i = 0; i < c.n; ++i)
+            ASSERT_EQ (std::signbit (steps.buffer.data[i]), std::signbit (c.current)) << c.current << ", " << i;
+        for (uint64_t i = 0; i < c.n; ++i)
+            ASSERT_EQ (steps.buffer.data[i], c.current) << c.current << ", " << i;
+        EXPECT_EQ (steps.heldLength, c.n);
+    }
 }
 
 TEST (StepBufferTest, ListOrderWinsAndLateChangesOnlySetTheNextValue)
