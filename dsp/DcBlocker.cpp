@@ -27,22 +27,3 @@ void DcBlocker::prepare (int32_t newNumChannels, double newSampleRate)
 }
 
 void DcBlocker::reset() { std::fill (lanes.begin(), lanes.end(), Lane {}); }
-
-void DcBlocker::process (float* samples, uint64_t numSamples, uint64_t lane) noexcept
-{
-    if (lane >= lanes.size())
-        return;
-
-    auto s = lanes[lane];
-    for (uint64_t i = 0; i < numSamples; ++i)
-    {
-        const double x = samples[i];
-        const double y = b0 * (x - 2.0 * s.x1 + s.x2) - a1 * s.y1 - a2 * s.y2;
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        samples[i] = static_cast<float> (y);
-    }
-    lanes[lane] = s;
-}

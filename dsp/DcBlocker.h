@@ -21,8 +21,27 @@ public:
 
     void reset() override;
 
-    /** Filters numSamples in place on a lane below the prepared channel count. */
-    void process (float* samples, uint64_t numSamples, uint64_t lane) noexcept;
+    /** Filters numSamples in place on a lane below the prepared channel count. Inline: a voice runs
+        two of these on every block, and at a short block the call costs as much as the samples.
+    */
+    void process (float* samples, uint64_t numSamples, uint64_t lane) noexcept
+    {
+        if (lane >= lanes.size())
+            return;
+
+        auto s = lanes[lane];
+        for (uint64_t i = 0; i < numSamples; ++i)
+        {
+            const double x = samples[i];
+            const double y = b0 * (x - 2.0 * s.x1 + s.x2) - a1 * s.y1 - a2 * s.y2;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            samples[i] = static_cast<float> (y);
+        }
+        lanes[lane] = s;
+    }
 
     const double cutoffHz;
 

@@ -1,9 +1,21 @@
 #include "engine/MonoSynth.h"
 
+#include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+/** dst[i] = (a[i] + b[i]) + c[i], rounded as two additions in turn; dst overlaps no input. */
+VANTREL_VECTOR_CLONES void addSumTo (const float* a, const float* b, const float* c, float* dst, uint64_t n) noexcept
+{
+#pragma GCC ivdep
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = (a[i] + b[i]) + c[i];
+}
+} // namespace
 
 MonoSynth::MonoSynth()
     : control (std::make_unique<VoiceControl>())
@@ -112,7 +124,11 @@ void MonoSynth::renderPitch (uint64_t count, uint64_t offset)
         glideRamp->startPendingRamp (glideLengthSamples());
     bool changed = false;
     const auto* glide = glideRamp->render (count, changed);
-    vec::add (glide, noteBend.data + offset, control->pitch.data + offset, count);
+    float* const pitch = control->pitch.data + offset;
+    if (pitchOffset != nullptr)
+        addSumTo (glide, noteBend.data + offset, pitchOffset + offset, pitch, count);
+    else
+        vec::add (glide, noteBend.data + offset, pitch, count);
 }
 
 void MonoSynth::processNoteEvents (uint64_t n)

@@ -56,11 +56,18 @@ public:
     /** Turns the queued events into this block's control signals. Only while `active`. */
     void processNoteEvents (uint64_t n);
 
-    /** count samples of the glide into `pitch` from offset, plus the note's channel bend. */
+    /** count samples of the glide into `pitch` from offset, plus the note's channel bend and the
+        pitch offset.
+    */
     void renderPitch (uint64_t count, uint64_t offset);
 
     /** Per-sample MPE pitch bend of the note's channel, in semitones. */
     ScratchBuffer noteBend;
+
+    /** Null, or a per-sample pitch offset in semitones that the owner adds to every voice (its bend
+        and detune): `renderPitch` adds it in the same pass as the glide and the bend.
+    */
+    const float* pitchOffset = nullptr;
     ParameterBufferList* bufferList = nullptr;
     float lastVelocity = 0.0f;
     bool retrigger = false;

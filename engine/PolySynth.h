@@ -206,8 +206,8 @@ protected:
             }
             if (voice->active)
             {
+                voice->pitchOffset = pitchMod.data;
                 voice->processNoteEvents (n);
-                vec::add (voice->control->pitch.data, pitchMod.data, voice->control->pitch.data, n);
             }
         }
     }

@@ -330,6 +330,23 @@ TEST_F (PolySynthTest, BendReachesItsRangeAfter45Milliseconds)
     EXPECT_FLOAT_EQ (pitchMod.back(), 12.0f);
 }
 
+TEST_F (PolySynthTest, TheBendReachesEverySpanBetweenNoteEventsOnce)
+{
+    container.bendRange = 12.0f;
+    container.bendRamp->postTarget (0.5f);
+    container.process (2048); // the bend arrives at 6 semitones before any note sounds
+
+    NotesStateArpeggiatorOut events;
+    events.noteOn (60, 100, 0, 0);
+    events.noteOn (64, 100, 0, 200);
+    assign (events);
+    container.process (512);
+
+    const float* pitch = voice().control->pitch.data;
+    for (const uint64_t i : { 0, 199, 200, 511 })
+        EXPECT_FLOAT_EQ (pitch[i], i < 200 ? 66.0f : 70.0f) << "sample " << i;
+}
+
 TEST_F (PolySynthTest, BendRampLengthFollowsTheSampleRate)
 {
     container.prepare (1, 96000.0);
