@@ -229,7 +229,9 @@ private:
     */
     uint64_t runHeldInputStart (float* samples, uint64_t n, const BiquadCoefficients& c) noexcept
     {
-        if (n < 2 || ! vec::holdsOneValue (samples, n))
+        // A moving input mostly shows it at its ends, which are compared here before the scan is
+        // called (for audio, nearly every block).
+        if (n < 2 || std::memcmp (samples, samples + n - 1, sizeof (float)) != 0 || ! vec::holdsOneValue (samples, n))
             return 0;
 
         const double x = samples[0];
