@@ -71,8 +71,10 @@ template <bool scaled, bool each, uint64_t count>
 VANTREL_INLINE_IN_CLONES void addLanesTogether (const float* lanes, uint64_t n, const float* factors, float factor,
                                                 float level, bool ontoZero, float* mix) noexcept
 {
+    // The lanes never overlap the mix, which the loops tell the compiler instead of having it test.
     constexpr uint64_t width = 8;
     uint64_t i = 0;
+#pragma GCC ivdep
     for (; i + width <= n; i += width)
     {
         float sum[width];
@@ -87,6 +89,7 @@ VANTREL_INLINE_IN_CLONES void addLanesTogether (const float* lanes, uint64_t n, 
             mix[i + j] = sum[j];
     }
 
+#pragma GCC ivdep
     for (; i < n; ++i)
     {
         float sum = ontoZero ? 0.0f : mix[i];

@@ -38,9 +38,13 @@ void FilterStage::settleStagesOnNextInput (int32_t firstStage) noexcept
 
 namespace
 {
-/** dst[i] = also[i] = a[i] + b[i]; `also` may be `a`. */
+/** dst[i] = also[i] = a[i] + b[i]; `also` may be `a`. Each sample is read before it is stored, so
+    no sample depends on another, which the loop tells the compiler instead of having it test the
+    buffers for overlap.
+*/
 VANTREL_VECTOR_CLONES void addTwice (const float* a, const float* b, float* dst, float* also, uint64_t n) noexcept
 {
+#pragma GCC ivdep
     for (uint64_t i = 0; i < n; ++i)
     {
         const float sum = a[i] + b[i];
