@@ -64,71 +64,13 @@ VANTREL_INLINE_IN_CLONES float laneTerm (const float* lane, const float* factors
     return scaled ? (lane[i] * (each ? factors[i] : factor)) * level : lane[i] * level;
 }
 
-/** `addLanes` for a count of lanes known when compiling: eight samples at a time, the sum kept in
-    registers from lane to lane.
-*/
-template <bool scaled, bool each, uint64_t count>
-VANTREL_INLINE_IN_CLONES void addLanesTogether (const float* lanes, uint64_t n, const float* factors, float factor,
-                                                float level, bool ontoZero, float* mix) noexcept
-{
-    // The lanes never overlap the mix, which the loops tell the compiler instead of having it test.
-    constexpr uint64_t width = 8;
-    uint64_t i = 0;
-#pragma GCC ivdep
-    for (; i + width <= n; i += width)
-    {
-        float sum[width];
-        for (uint64_t j = 0; j < width; ++j)
-            sum[j] = ontoZero ? 0.0f : mix[i + j];
-
-        for (uint64_t k = 0; k < count; ++k)
-            for (uint64_t j = 0; j < width; ++j)
-                sum[j] = laneTerm<scaled, each> (lanes + k * n, factors, factor, level, i + j) + sum[j];
-
-        for (uint64_t j = 0; j < width; ++j)
-            mix[i + j] = sum[j];
-    }
-
-#pragma GCC ivdep
-    for (; i < n; ++i)
-    {
-        float sum = ontoZero ? 0.0f : mix[i];
-        for (uint64_t k = 0; k < count; ++k)
-            sum = laneTerm<scaled, each> (lanes + k * n, factors, factor, level, i) + sum;
-        mix[i] = sum;
-    }
-}
-
 template <bool scaled, bool each>
 VANTREL_INLINE_IN_CLONES void addLanesAs (const float* lanes, uint64_t count, uint64_t n, const float* factors,
                                           float factor, float level, bool ontoZero, float* mix) noexcept
 {
-    // Up to the voice's seven unison lanes, the lanes are summed in one loop; beyond, a pass each.
-    switch (count)
-    {
-        case 0:
-            return;
-        case 1:
-            return addLanesTogether<scaled, each, 1> (lanes, n, factors, factor, level, ontoZero, mix);
-        case 2:
-            return addLanesTogether<scaled, each, 2> (lanes, n, factors, factor, level, ontoZero, mix);
-        case 3:
-            return addLanesTogether<scaled, each, 3> (lanes, n, factors, factor, level, ontoZero, mix);
-        case 4:
-            return addLanesTogether<scaled, each, 4> (lanes, n, factors, factor, level, ontoZero, mix);
-        case 5:
-            return addLanesTogether<scaled, each, 5> (lanes, n, factors, factor, level, ontoZero, mix);
-        case 6:
-            return addLanesTogether<scaled, each, 6> (lanes, n, factors, factor, level, ontoZero, mix);
-        case 7:
-            return addLanesTogether<scaled, each, 7> (lanes, n, factors, factor, level, ontoZero, mix);
-        default:
-            break;
-    }
-
     // The lanes never overlap the mix, which the loops tell the compiler instead of having it test.
     uint64_t k = 0;
-    if (ontoZero)
+    if (ontoZero && count > 0)
     {
 #pragma GCC ivdep
         for (uint64_t i = 0; i < n; ++i)

@@ -191,7 +191,7 @@ TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
 TEST (AddLanesTest, OnePassGivesTheBitsOfAPassPerLane)
 {
     // Full mantissas and both signs, so that any other grouping or order of the sums shows; lengths
-    // around the pass's chunk of eight, and lane counts up to the voice's seven and beyond.
+    // around eight, and lane counts up to the voice's seven and beyond.
     constexpr uint64_t maxLanes = 7;
     constexpr uint64_t longest = 21;
     const auto value = [] (uint64_t k, uint64_t i)
