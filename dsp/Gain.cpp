@@ -10,18 +10,21 @@
 namespace
 {
 /** dst[i] = (src[i] × factor) × scale + dst[i], each step rounded as separate passes round it. */
-VANTREL_VECTOR_CLONES void addScaled (const float* src, float factor, float scale, float* dst, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void addScaled (const float* src, float factor, float scale, float* dst, uint64_t n,
+                                      uint64_t lanes) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
-        dst[i] = (src[i] * factor) * scale + dst[i];
+    for (uint64_t k = 0; k < lanes; ++k, src += n)
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = (src[i] * factor) * scale + dst[i];
 }
 
 /** dst[i] = (src[i] × factors[i]) × scale + dst[i], each step rounded as separate passes round it. */
-VANTREL_VECTOR_CLONES void addScaled (const float* src, const float* factors, float scale, float* dst,
-                                      uint64_t n) noexcept
+VANTREL_VECTOR_CLONES void addScaled (const float* src, const float* factors, float scale, float* dst, uint64_t n,
+                                      uint64_t lanes) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
-        dst[i] = (src[i] * factors[i]) * scale + dst[i];
+    for (uint64_t k = 0; k < lanes; ++k, src += n)
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = (src[i] * factors[i]) * scale + dst[i];
 }
 } // namespace
 
@@ -52,13 +55,13 @@ void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainP
     addTo (src, dst, numSamples, found, factor, scale);
 }
 
-void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const float* perSample, float factor,
-                  float scale) noexcept
+void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const float* perSample, float factor, float scale,
+                  uint64_t lanes) noexcept
 {
     if (perSample == nullptr)
-        addScaled (src, factor, scale, dst, numSamples);
+        addScaled (src, factor, scale, dst, numSamples, lanes);
     else
-        addScaled (src, perSample, scale, dst, numSamples);
+        addScaled (src, perSample, scale, dst, numSamples, lanes);
 }
 
 bool Gain::findFactors (const GainParameters& params, uint64_t numSamples, float& factor) noexcept

@@ -24,10 +24,12 @@ public:
     void addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept;
 
     /** As `addTo` with a scale, at factors found once by `factorsFor` (`perSample`, or `factor`
-        where that is null): for an owner that adds several sources at one gain in a call.
+        where that is null): for an owner that adds several sources at one gain in a call. With
+        `lanes` above 1, src holds that many sources one after another (lane k at src + k ×
+        numSamples), added in turn as a call for each would add them.
     */
     static void addTo (const float* src, float* dst, uint64_t numSamples, const float* perSample, float factor,
-                       float scale) noexcept;
+                       float scale, uint64_t lanes = 1) noexcept;
 
     /** The factors of a call, for an owner that applies them in a pass of its own: null with the
         one factor of the whole call in `factor` (a gain that holds), or the per-sample factors.

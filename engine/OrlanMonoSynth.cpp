@@ -137,6 +137,22 @@ VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, c
         dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
 }
 
+/** Lane k of src (at src + k × n) times amount into lanes[k]: the bits of a multiplication per lane,
+    in one call. src and the lanes never overlap.
+*/
+VANTREL_VECTOR_CLONES void multiplyLanes (const float* src, const float* amount, ScratchBuffer* lanes, uint64_t count,
+                                          uint64_t n) noexcept
+{
+    for (uint64_t k = 0; k < count; ++k)
+    {
+        const float* lane = src + k * n;
+        float* dst = lanes[k].data;
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = lane[i] * amount[i];
+    }
+}
+
 /** Calls draw (first, count) for the unison lanes 0 … lanes − 1 of n samples in runs of as many lanes
     as an oscillator group's buffers hold, so that each run is one group call. A lone lane is the call
     draw (0, 1), with the runs' bookkeeping left out.
@@ -606,8 +622,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         }
 
         fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
-        for (uint64_t k = 0; k < count; ++k)
-            vec::multiply (fmOut.data + k * n, fmAmount, fmLanes[first + k].data, n);
+        multiplyLanes (fmOut.data, fmAmount, fmLanes.data() + first, count, n);
     };
     inGroupCalls (lanes, n, drawFm);
 
@@ -648,11 +663,33 @@ VANTREL_VECTOR_CLONES void envelopeAndDrive (const float* mix, const float* enve
     }
 }
 
-/** dst = src × gain + 0, the first lane's addition to a cleared mix, in one pass. */
-VANTREL_VECTOR_CLONES void scaleOntoZero (const float* src, float gain, float* dst, uint64_t n) noexcept
+/** The `lanes` lanes of a group's output (lane k at src + k × n) times gain, added in the order of the
+    lanes onto dst, or with `ontoZero` the first written as src × gain + 0 (its addition to a cleared
+    mix): the bits of a pass per lane, in one call. src and dst never overlap.
+*/
+VANTREL_VECTOR_CLONES void addLanesScaled (const float* src, uint64_t lanes, float gain, bool ontoZero, float* dst,
+                                           uint64_t n) noexcept
 {
-    for (uint64_t i = 0; i < n; ++i)
-        dst[i] = src[i] * gain + 0.0f;
+    if (ontoZero)
+    {
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = src[i] * gain + 0.0f;
+    }
+    else
+    {
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = src[i] * gain + dst[i];
+    }
+
+    for (uint64_t k = 1; k < lanes; ++k)
+    {
+        const float* lane = src + k * n;
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = lane[i] * gain + dst[i];
+    }
 }
 } // namespace
 
@@ -709,14 +746,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
-        for (uint64_t k = 0; k < count; ++k)
-        {
-            const float* drawnLane = osc1Out.data + k * n;
-            if (first + k == 0)
-                scaleOntoZero (drawnLane, osc1Mix, mix.data, n);
-            else
-                multiplyAddScalar (drawnLane, osc1Mix, mix.data, mix.data, n);
-        }
+        addLanesScaled (osc1Out.data, count, osc1Mix, first == 0, mix.data, n);
     };
     inGroupCalls (osc1Lanes, n, drawOsc1);
 
@@ -737,8 +767,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        for (uint64_t k = 0; k < count; ++k)
-            Gain::addTo (osc2Out.data + k * n, mix.data, n, osc2Factors, osc2Factor, osc2Mix);
+        Gain::addTo (osc2Out.data, mix.data, n, osc2Factors, osc2Factor, osc2Mix, count);
     };
     inGroupCalls (osc2Lanes, n, drawOsc2);
 
