@@ -202,6 +202,16 @@ TEST (GainTest, AddToGivesProcessThenAnAddition)
                 const float again = scaled[i] * scale + expected[i];
                 ASSERT_EQ (std::memcmp (&twice[i], &again, sizeof (float)), 0) << "twice, sample " << i;
             }
+
+            // Two sources one after another, as lanes of one call, give the bits of a call for each in turn.
+            auto lanes = src;
+            lanes.insert (lanes.end(), sum.begin(), sum.end());
+            auto inTurn = sum;
+            Gain::addTo (src.data(), inTurn.data(), inTurn.size(), factors, factor, scale);
+            Gain::addTo (sum.data(), inTurn.data(), inTurn.size(), factors, factor, scale);
+            auto joined = sum;
+            Gain::addTo (lanes.data(), joined.data(), joined.size(), factors, factor, scale, 2);
+            ASSERT_EQ (std::memcmp (joined.data(), inTurn.data(), inTurn.size() * sizeof (float)), 0);
         }
     }
 }
