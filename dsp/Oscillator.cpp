@@ -151,6 +151,7 @@ Oscillator::Oscillator (Waveform waveformToUse, ShapeMode shapeModeToUse, bool i
     : waveform (waveformToUse)
     , shapeMode (shapeModeToUse)
     , bandLimited (isBandLimited)
+    , drawing (drawingFor (waveformToUse, shapeModeToUse, isBandLimited))
     , phasor (std::make_unique<Phasor>())
     , noise (std::make_unique<Noise>())
 {
@@ -210,12 +211,6 @@ void Oscillator::reset()
 void Oscillator::process (float* samples, uint64_t numSamples, uint64_t channel,
                           const OscillatorParameters& params) noexcept
 {
-    render (samples, samples, numSamples, channel, params);
-}
-
-void Oscillator::render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
-                         const OscillatorParameters& params) noexcept
-{
     if (numSamples == 0)
         return;
 
@@ -225,39 +220,64 @@ void Oscillator::render (const float* phase, float* samples, uint64_t numSamples
         phasorParams.channelPhaseOffsets = params.channelPhaseOffsets;
         phasorParams.frequency = params.frequency;
         phasor->process (samples, numSamples, channel, phasorParams);
-        phase = samples;
     }
 
-    const float offset = waveformOffsets[static_cast<size_t> (waveform)];
+    render (samples, samples, numSamples, channel, params);
+}
 
+Oscillator::Drawing Oscillator::drawingFor (Waveform waveform, ShapeMode shapeMode, bool bandLimited) noexcept
+{
     // The band-limited square offsets its phase as it finds its second saw's, an unshaped table triangle
     // or saw reads its table at it, and an unshaped sine or cosine scales it as it reads it; the other
     // waveforms work on the phase in place.
     if (bandLimited && waveform == Waveform::square && shapeMode != ShapeMode::phaseBend)
-    {
-        renderBandLimitedSquare (phase, offset, samples, numSamples, rowStartsFor (params, numSamples),
-                                 shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
-        return;
-    }
+        return Drawing::bandLimitedSquare;
 
     if (shapeMode == ShapeMode::none && bandLimited && (waveform == Waveform::triangle || waveform == Waveform::saw))
-    {
-        readTable (phase, samples, numSamples, rowStartsFor (params, numSamples),
-                   waveform == Waveform::saw ? sawTable : triangleTable);
-        return;
-    }
+        return Drawing::table;
 
     if (shapeMode == ShapeMode::none && (waveform == Waveform::cosine || waveform == Waveform::sine))
+        return Drawing::sineOrCosine;
+
+    return Drawing::shaped;
+}
+
+void Oscillator::render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+                         const OscillatorParameters& params) noexcept
+{
+    switch (drawing)
     {
-        vec::multiplyConstant (phase, twoPi, samples, numSamples);
+        case Drawing::bandLimitedSquare:
+            renderBandLimitedSquare (phase, waveformOffsets[static_cast<size_t> (Waveform::square)], samples,
+                                     numSamples, rowStartsFor (params, numSamples),
+                                     shapeMode == ShapeMode::pulseWidth ? &params.shape : nullptr);
+            return;
 
-        if (waveform == Waveform::cosine)
-            vec::cos (samples, samples, numSamples);
-        else
-            vec::sin (samples, samples, numSamples);
+        case Drawing::table:
+            readTable (phase, samples, numSamples, rowStartsFor (params, numSamples),
+                       waveform == Waveform::saw ? sawTable : triangleTable);
+            return;
 
-        return;
+        case Drawing::sineOrCosine:
+            vec::multiplyConstant (phase, twoPi, samples, numSamples);
+
+            if (waveform == Waveform::cosine)
+                vec::cos (samples, samples, numSamples);
+            else
+                vec::sin (samples, samples, numSamples);
+
+            return;
+
+        case Drawing::shaped:
+            renderShaped (phase, samples, numSamples, channel, params);
+            return;
     }
+}
+
+void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+                               const OscillatorParameters& params) noexcept
+{
+    const float offset = waveformOffsets[static_cast<size_t> (waveform)];
 
     if (offset > 0.0f)
         vec::addConstantFrac (phase, offset, samples, numSamples);

@@ -76,7 +76,8 @@ public:
                const OscillatorParameters& params) noexcept
     {
         assert (params.phaseIsInput);
-        render (phase, samples, numSamples, channel, params);
+        if (numSamples > 0)
+            render (phase, samples, numSamples, channel, params);
     }
 
     /** Moves lane `channel` on by numSamples as `process` would, for an owner that discards the
@@ -110,12 +111,32 @@ public:
     static float pulseLag (float breakpoint) noexcept;
 
 private:
+    /** How a waveform is drawn from its phase: read from the tables as a band-limited square (or
+        pulse), read from a table as it is, scaled into a sine or cosine, or shaped in place first
+        (every other waveform and shape).
+    */
+    enum class Drawing : uint8_t
+    {
+        bandLimitedSquare,
+        table,
+        sineOrCosine,
+        shaped
+    };
+
+    static Drawing drawingFor (Waveform waveform, ShapeMode shapeMode, bool bandLimited) noexcept;
+
     const float* rowStartsFor (const OscillatorParameters& params, uint64_t numSamples) noexcept;
     /** The table read at each phase into samples (which may be `phase`), in the rows `starts`. */
     void readTable (const float* phase, float* samples, uint64_t numSamples, const float* starts,
                     const float* table) noexcept;
+    /** The waveform on the phase (numSamples above 0), into samples (which may be `phase`). */
     void render (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
                  const OscillatorParameters& params) noexcept;
+    /** render for the waveforms that are shaped in place (Drawing::shaped), kept out of render so that
+        the other drawings take none of its setup.
+    */
+    [[gnu::noinline]] void renderShaped (const float* phase, float* samples, uint64_t numSamples, uint64_t channel,
+                                         const OscillatorParameters& params) noexcept;
     /** The table saw a lag behind minus the table saw, on the phase offset by `offset` (written to
         samples): the square's half cycle, or the lag of each sample's pulse width when one is given.
     */
@@ -128,6 +149,7 @@ private:
     const Waveform waveform;
     const ShapeMode shapeMode;
     const bool bandLimited;
+    const Drawing drawing;
 
     std::unique_ptr<Phasor> phasor;
     std::unique_ptr<PhaseCurver> phaseCurver;

@@ -17,7 +17,6 @@ bool memberGainHolds (const OscillatorBankParameters& params, size_t k) noexcept
 
 OscillatorBank::OscillatorBank (std::vector<OscillatorMemberKind> kinds)
     : OscillatorGroup (std::move (kinds), true)
-    , memberDrawn (members.size(), 0)
 {
     for (size_t k = 0; k < members.size(); ++k)
         gains.push_back (std::make_unique<Gain>());
@@ -49,27 +48,27 @@ void OscillatorBank::drawLanes (float* samples, uint64_t numSamples, const Oscil
     vec::zero (samples, allSamples);
     auto memberParams = startLanes<oneLane> (phaseBuffer.data, numSamples, lanes, params);
 
-    // A member held at the silent gain is left out, so only the drawn members count as table readers.
-    size_t readers = 0;
+    bool rowsShared = false;
+
     for (size_t k = 0; k < members.size(); ++k)
     {
+        // A member held at the silent gain is left out: it moves on only if it keeps state of its own;
+        // the others follow the phase.
         const float* memberGain = params.memberGains != nullptr ? params.memberGains[k] : nullptr;
-        const bool silent = memberGain != nullptr && memberGain[0] == params.silentGainDb &&
-                            (memberGainHolds (params, k) || vec::holdsOneValue (memberGain, numSamples));
-        memberDrawn[k] = ! silent;
-        readers += silent ? 0 : tableReaders (k, k);
-    }
-
-    shareRowStarts (memberParams, readers, lanes, count, numSamples);
-
-    for (size_t k = 0; k < members.size(); ++k)
-    {
-        // A member left out moves on only if it keeps state of its own; the others follow the phase.
-        if (! memberDrawn[k])
+        const bool holds = memberGainHolds (params, k);
+        if (memberGain != nullptr && memberGain[0] == params.silentGainDb &&
+            (holds || vec::holdsOneValue (memberGain, numSamples)))
         {
             if (memberKinds[k].keepsState())
                 members[k]->advance (phaseBuffer.data, memberBuffer.data, allSamples, lanes.firstChannel, memberParams);
             continue;
+        }
+
+        // The first drawn member that reads the tables finds the rows for every drawn member after it.
+        if (! rowsShared && tableReaders (k, k) > 0)
+        {
+            shareRowStarts (memberParams, 1, lanes, count, numSamples);
+            rowsShared = true;
         }
 
         const float* member =
@@ -83,8 +82,6 @@ void OscillatorBank::drawLanes (float* samples, uint64_t numSamples, const Oscil
 
         // The gain is the same for every lane. One that holds is read at its first sample alone, so one
         // call adds every lane's share; a moving one is added lane by lane.
-        const float* memberGain = params.memberGains[k];
-        const bool holds = memberGainHolds (params, k);
         const GainParameters gain { { 0.0f, memberGain, memberGain != nullptr, holds } };
         if (memberGain == nullptr || holds)
         {

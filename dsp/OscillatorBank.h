@@ -36,7 +36,6 @@ private:
     std::vector<std::unique_ptr<Gain>> gains;
     ScratchBuffer memberBuffer;
     ScratchBuffer phaseBuffer;
-    std::vector<char> memberDrawn;
 };
 
 } // namespace QuorinDSP

@@ -67,6 +67,17 @@ OscillatorParameters OscillatorGroup<Params>::startLanes (float* phase, uint64_t
 }
 
 template <typename Params>
+void OscillatorGroup<Params>::keepHeldRows (const ControlValue* frequencies, uint64_t count,
+                                            uint64_t numSamples) noexcept
+{
+    heldRowLength = numSamples;
+    heldRowLanes = 0;
+    const uint64_t kept = std::min<uint64_t> (count, heldRowHz.size());
+    while (heldRowLanes < kept && heldBits (frequencies[heldRowLanes], heldRowHz[heldRowLanes]))
+        ++heldRowLanes;
+}
+
+template <typename Params>
 void OscillatorGroup<Params>::drawLanesApart (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
                                               const Params& params) noexcept
 {

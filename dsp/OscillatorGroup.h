@@ -6,6 +6,8 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -126,18 +128,59 @@ protected:
         return first < end ? readersBefore[end] - readersBefore[first] : 0;
     }
 
-    /** With two or more table readers among the members drawn, or one over several lanes, finds the
-        table rows of each of the `count` lanes once and hands them to every member in `memberParams`.
+    /** With a table reader among the members drawn, finds the table rows of each of the `count` lanes
+        once and hands them to every member in `memberParams`. While every lane holds the frequency it
+        held in the last call of the same length, the rows found then are still in place and are used
+        as they are.
     */
     void shareRowStarts (OscillatorParameters& memberParams, size_t readers, const OscillatorLanes& lanes,
                          uint64_t count, uint64_t numSamples) noexcept
     {
-        if (readers == 0 || (readers == 1 && count == 1))
+        if (readers == 0)
             return;
 
-        Oscillator::findRowStarts (lanes.frequencies, count, rowStarts.data, numSamples);
+        if (! rowsHeldFor (lanes.frequencies, count, numSamples))
+        {
+            Oscillator::findRowStarts (lanes.frequencies, count, rowStarts.data, numSamples);
+            keepHeldRows (lanes.frequencies, count, numSamples);
+        }
+
         memberParams.rowStarts = rowStarts.data;
     }
+
+    /** The bits of a lane's frequency where it holds over the call (by its `holds` flag, or as a
+        constant), for the rows kept from call to call; false where it may move.
+    */
+    static bool heldBits (const ControlValue& frequency, uint32_t& bits) noexcept
+    {
+        if (frequency.isModulated && ! frequency.holds)
+            return false;
+
+        const float hz = frequency.isModulated ? frequency.samples[0] : frequency.value;
+        std::memcpy (&bits, &hz, sizeof (bits));
+        return true;
+    }
+
+    /** Whether `rowStarts` holds the rows of every one of the `count` lanes, found in a call of
+        numSamples for the frequency that each lane still holds.
+    */
+    bool rowsHeldFor (const ControlValue* frequencies, uint64_t count, uint64_t numSamples) const noexcept
+    {
+        if (numSamples != heldRowLength || count > heldRowLanes)
+            return false;
+
+        for (uint64_t k = 0; k < count; ++k)
+        {
+            uint32_t bits = 0;
+            if (! heldBits (frequencies[k], bits) || bits != heldRowHz[k])
+                return false;
+        }
+
+        return true;
+    }
+
+    /** Records the lanes, from the first, whose frequencies hold, just after their rows were found. */
+    void keepHeldRows (const ControlValue* frequencies, uint64_t count, uint64_t numSamples) noexcept;
 
     /** Member k's waveform on the shared phase, drawn into `scratch`. */
     const float* drawMember (size_t k, const float* phase, float* scratch, uint64_t channel,
@@ -151,6 +194,12 @@ protected:
     /** Whether the lanes can be drawn together: no member bends its phase with a filter of its own per lane. */
     bool drawsLanesTogether = true;
     ScratchBuffer rowStarts;
+    /** The bits of the frequencies that the first heldRowLanes lanes of `rowStarts` were found for,
+        each held over a call of heldRowLength samples.
+    */
+    std::array<uint32_t, 8> heldRowHz {};
+    uint64_t heldRowLanes = 0;
+    uint64_t heldRowLength = 0;
     ScratchBuffer laneShape;
     std::unique_ptr<Phasor> phasor;
     std::vector<std::unique_ptr<Oscillator>> members; // destroyed before the phasor

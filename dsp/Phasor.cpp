@@ -32,6 +32,32 @@ bool minimumEqualsMaximum (const float* f, uint64_t n, bool holds) noexcept
 }
 } // namespace
 
+inline void Phasor::wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency,
+                              const float* laneOffsets, float& phase, double rate, float perSample) noexcept
+{
+    // A steady frequency is ramped, offset and wrapped in one pass; a moving one is summed first (a
+    // running sum, which does not vectorise) and offset and wrapped in a second.
+    const float* f = frequency.samples;
+    const auto start = static_cast<float> (phase * rate);
+    float last = 0.0f;
+
+    if (minimumEqualsMaximum (f, numSamples, frequency.holds))
+    {
+        last = rampWrapped (start, f[0], perSample, laneOffsets, samples, numSamples);
+    }
+    else
+    {
+        last = accumulateScaled (start, f, false, perSample, samples, numSamples);
+
+        if (laneOffsets != nullptr)
+            vec::addFrac (samples, laneOffsets, samples, numSamples);
+        else
+            vec::frac (samples, samples, numSamples);
+    }
+
+    phase = wrappedPhase ((last + f[numSamples - 1]) / rate);
+}
+
 inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
                              const PhasorParameters& params) noexcept
 {
@@ -46,38 +72,20 @@ inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t chann
     }
     else
     {
-        const float* f = frequency.samples;
-        const bool frequencyIsConstant = minimumEqualsMaximum (f, numSamples, frequency.holds);
         const auto perSample = static_cast<float> (1.0 / sampleRate);
-        float* w = work.data;
-        float last = 0.0f;
 
-        // With nothing to add but the lane's offsets, the phase is wrapped here as finishPhase would:
-        // a steady frequency is ramped, offset and wrapped in one pass; a moving one is summed first
-        // (a running sum, which does not vectorise) and offset and wrapped in a second.
         if (! syncEnabled && onlyWraps (params))
         {
-            const float start = static_cast<float> (phase * sampleRate);
-            const float* laneOffsets =
-                params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr;
-
-            if (frequencyIsConstant)
-            {
-                last = rampWrapped (start, f[0], perSample, laneOffsets, samples, numSamples);
-            }
-            else
-            {
-                last = accumulateScaled (start, f, false, perSample, samples, numSamples);
-
-                if (laneOffsets != nullptr)
-                    vec::addFrac (samples, laneOffsets, samples, numSamples);
-                else
-                    vec::frac (samples, samples, numSamples);
-            }
-
-            phase = wrappedPhase ((last + f[numSamples - 1]) / sampleRate);
+            wrapLane (samples, numSamples, frequency,
+                      params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr, phase,
+                      sampleRate, perSample);
             return;
         }
+
+        const float* f = frequency.samples;
+        const bool frequencyIsConstant = minimumEqualsMaximum (f, numSamples, frequency.holds);
+        float* w = work.data;
+        float last = 0.0f;
 
         if (syncEnabled)
         {
@@ -116,8 +124,36 @@ void Phasor::processLanes (float* samples, uint64_t numSamples, const ControlVal
         return;
     }
 
+    if (syncEnabled || ! onlyWraps (params))
+    {
+        for (uint64_t k = 0; k < lanes; ++k)
+            runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
+        return;
+    }
+
+    // With nothing to add but the lanes' offsets, each lane's phase is wrapped as finishPhase would, in
+    // the passes that write it (see wrapLane); what holds for all the lanes is read once.
+    const double rate = sampleRate;
+    const auto perSample = static_cast<float> (1.0 / rate);
+    float** const channelOffsets = params.channelPhaseOffsets;
+    float* const lanePhases = phases.data();
+
     for (uint64_t k = 0; k < lanes; ++k)
-        runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
+    {
+        const ControlValue& frequency = frequencies[k];
+        const uint64_t channel = firstChannel + k * channelStride;
+        float* const out = samples + k * numSamples;
+
+        if (! frequency.isModulated)
+        {
+            runLane (out, numSamples, channel, frequency, params);
+            continue;
+        }
+
+        assert (channel < phases.size());
+        wrapLane (out, numSamples, frequency, channelOffsets != nullptr ? channelOffsets[channel] : nullptr,
+                  lanePhases[channel], rate, perSample);
+    }
 }
 
 void Phasor::accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept

@@ -29,6 +29,13 @@ private:
     /** `process` for one lane at `frequency`, numSamples above 0. */
     void runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
                   const PhasorParameters& params) noexcept;
+    /** `process` for one lane at per-sample frequencies that finishPhase would only offset (by
+        laneOffsets, when given) and wrap: the phase written and wrapped in the passes that write it,
+        as the scaled accumulation and finishPhase would give it, and `phase` moved on. rate is the
+        sample rate and perSample its inverse.
+    */
+    void wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency, const float* laneOffsets,
+                   float& phase, double rate, float perSample) noexcept;
     /** Fills work[from + 1 … to − 1] by accumulating frequencies from work[from]. */
     void accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept;
     /** Writes the accumulation from `start` (in Hz × samples) scaled by perSample into samples, as

@@ -137,6 +137,22 @@ VANTREL_VECTOR_CLONES void baseNotes (const float* octave, const float* pitch, c
         dst[i] = octave[i] * 12.0f + pitch[i] + fine[i];
 }
 
+/** Lane k of src (at src + k × n) times amount into lanes[k]: the bits of a multiplication per lane,
+    in one call. src and the lanes never overlap.
+*/
+VANTREL_VECTOR_CLONES void multiplyLanes (const float* src, const float* amount, ScratchBuffer* lanes, uint64_t count,
+                                          uint64_t n) noexcept
+{
+    for (uint64_t k = 0; k < count; ++k)
+    {
+        const float* lane = src + k * n;
+        float* dst = lanes[k].data;
+#pragma GCC ivdep
+        for (uint64_t i = 0; i < n; ++i)
+            dst[i] = lane[i] * amount[i];
+    }
+}
+
 /** Calls draw (first, count) for the unison lanes 0 … lanes − 1 of n samples in runs of as many lanes
     as an oscillator group's buffers hold, so that each run is one group call. A lone lane is the call
     draw (0, 1), with the runs' bookkeeping left out.
@@ -606,8 +622,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         }
 
         fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
-        for (uint64_t k = 0; k < count; ++k)
-            vec::multiply (fmOut.data + k * n, fmAmount, fmLanes[first + k].data, n);
+        multiplyLanes (fmOut.data, fmAmount, fmLanes.data() + first, count, n);
     };
     inGroupCalls (lanes, n, drawFm);
 

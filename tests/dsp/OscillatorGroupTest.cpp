@@ -729,3 +729,50 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
         }
     }
 }
+
+// The rows found for frequencies that hold are kept for the next call: a group given held frequencies
+// flagged as holding must play each call as one that is told nothing and finds every row afresh.
+TEST (OscillatorGroupTest, RowsKeptForHeldFrequenciesFollowEveryChange)
+{
+    struct Call
+    {
+        std::array<float, 3> hz;
+        uint64_t lanes;
+        uint64_t length;
+    };
+    constexpr std::array calls {
+        Call { { 440.0f, 440.0f, 440.0f }, 3, 64 },  Call { { 440.0f, 440.0f, 440.0f }, 3, 64 },
+        Call { { 440.0f, 5000.0f, 440.0f }, 3, 64 }, Call { { 440.0f, 5000.0f, 440.0f }, 3, 32 },
+        Call { { 440.0f, 5000.0f, 440.0f }, 2, 32 }, Call { { 100.0f, 5000.0f, 440.0f }, 1, 32 },
+        Call { { 100.0f, 5000.0f, 30.0f }, 3, 32 }
+    };
+    const std::vector<OscillatorMemberKind> readers { { Waveform::saw, ShapeMode::none },
+                                                      { Waveform::square, ShapeMode::pulseWidth } };
+    OscillatorBank flagged (readers);
+    OscillatorBank scanned (readers);
+    flagged.prepare (3, sampleRate);
+    scanned.prepare (3, sampleRate);
+    QuorinDSP::OscillatorBankParameters params;
+    params.shape = { 0.3f };
+
+    for (size_t c = 0; c < calls.size(); ++c)
+    {
+        SCOPED_TRACE (c);
+        const Call& call = calls[c];
+        std::array<std::vector<float>, 3> hz;
+        std::array<ControlValue, 3> told;
+        std::array<ControlValue, 3> untold;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            hz[k].assign (call.length, call.hz[k]);
+            told[k] = { 0.0f, hz[k].data(), true, true };
+            untold[k] = { 0.0f, hz[k].data(), true, false };
+        }
+
+        std::vector<float> fromFlagged (call.lanes * call.length);
+        std::vector<float> fromScanned (call.lanes * call.length);
+        flagged.processLanes (fromFlagged.data(), call.length, { told.data(), call.lanes, 0, 1 }, params);
+        scanned.processLanes (fromScanned.data(), call.length, { untold.data(), call.lanes, 0, 1 }, params);
+        ASSERT_EQ (0, std::memcmp (fromFlagged.data(), fromScanned.data(), fromFlagged.size() * sizeof (float)));
+    }
+}
