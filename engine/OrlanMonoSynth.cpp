@@ -378,27 +378,30 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     n = std::min (n, maxBlockSamples);
     const float* modWheel = modWheelBuffer != nullptr ? modWheelBuffer : zeros.data;
 
-    // Controller slots: mod wheel, slide, pressure, mod wheel, slide, pressure.
-    const std::array<const float*, 6> controllerSources { modWheel, slide.data, pressure.data,
-                                                          modWheel, slide.data, pressure.data };
-    const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
-                                                 ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
     // A controller at rest moves nothing: its two slots are skipped, amounts and all, while it rests
-    // (no mod wheel, slide or pressure: most of the time). Each is scanned at most once for both,
-    // and not at all while the mod wheel's ramp holds still at 0 or a channel control's buffer is
-    // as it was at its last scan.
+    // (no mod wheel, slide or pressure: most of the time), and with all three at rest the slots are
+    // not visited at all. Each is scanned at most once for both, and not at all while the mod
+    // wheel's ramp holds still at 0 or a channel control's buffer is as it was at its last scan.
     const std::array<bool, 3> controllerMoves { ! (modWheelRests || ModulationSlot::restsAtZero (modWheel, n)),
                                                 ! channelControlRests (ChannelControlRamps::Kind::slide, slide.data, n),
                                                 ! channelControlRests (ChannelControlRamps::Kind::pressure,
                                                                        pressure.data, n) };
-    for (size_t s = 0; s < controllerSlots.size(); ++s)
+    if (controllerMoves[0] || controllerMoves[1] || controllerMoves[2])
     {
-        if (! controllerMoves[s % controllerMoves.size()])
-            continue;
+        // Controller slots: mod wheel, slide, pressure, mod wheel, slide, pressure.
+        const std::array<const float*, 6> controllerSources { modWheel, slide.data, pressure.data,
+                                                              modWheel, slide.data, pressure.data };
+        const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
+                                                     ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
+        for (size_t s = 0; s < controllerSlots.size(); ++s)
+        {
+            if (! controllerMoves[s % controllerMoves.size()])
+                continue;
 
-        controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
-        controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
-                                  destinationLists[DestinationLists::controller], 1.0f);
+            controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
+            controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
+                                      destinationLists[DestinationLists::controller], 1.0f);
+        }
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
