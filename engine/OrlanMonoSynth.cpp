@@ -521,29 +521,32 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
     const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 
-    // While a note holds, oscillator 1's and 2's lane frequencies are those of the block before: they
-    // are kept, unless the notes, the detune or the lane layout moved, or this block is longer.
-    HeldLaneInputs inputs;
+    // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
+    // value too: its note is worked out once, as the buffers would have it for every sample.
     const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (detune, n));
-    const bool inputsHold =
-        detuneIsOneValue && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n);
+    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
+
+    // While a note holds, the lane frequencies of all three oscillators are those of the block
+    // before: they are kept, unless the notes, the detune or the lane layout moved, or this block is
+    // longer.
+    HeldLaneInputs inputs;
+    const bool inputsHold = detuneIsOneValue && (fmSharesOsc1 || fmNotesHold) &&
+                            vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n);
     if (inputsHold)
     {
         std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
         std::memcpy (&inputs.osc2Note, osc2Notes.data, sizeof (float));
+        std::memcpy (&inputs.fmNote, fmPitch.data, sizeof (float));
         std::memcpy (&inputs.detune, detune, sizeof (float));
         std::memcpy (&inputs.spread, &detuneSpread, sizeof (float));
         inputs.lanes = lanes;
         inputs.target = target;
+        inputs.fmSharesOsc1 = fmSharesOsc1;
     }
     const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
     bool lanesHold = true;
 
-    // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
-    // value too: its note is worked out once, as the buffers would have it for every sample.
-    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
-
-    for (uint64_t i = 0; i < lanes; ++i)
+    for (uint64_t i = 0; i < lanes && ! lanesKept; ++i)
     {
         const bool osc1HasLane = i == 0 || target != 2;
         const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
@@ -552,14 +555,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
-        if (osc1HasLane && ! lanesKept)
+        if (osc1HasLane)
         {
             osc1LaneControls[i].holds =
                 detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
             lanesHold = lanesHold && osc1LaneControls[i].holds;
         }
 
-        if ((i == 0 || target != 1) && ! lanesKept)
+        if (i == 0 || target != 1)
         {
             if (osc1HasLane && osc2SharesOsc1)
             {
@@ -592,6 +595,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmLaneFrequencies[i].data, n);
         }
         fmLaneControls[i] = perSample (fmHz, fmHolds);
+        lanesHold = lanesHold && fmHolds;
     }
 
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
