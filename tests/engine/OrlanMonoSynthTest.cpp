@@ -199,6 +199,7 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
         for (auto* h : { &held, &fresh })
         {
             h->set (ids::unisonDetune, 100.0f);
+            h->set (ids::fmOctave, 1.0f); // the FM oscillator's notes are its own, not oscillator 1's
             h->voice.unisonCount = 3;
             h->play (60, 100);
         }
