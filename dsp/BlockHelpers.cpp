@@ -245,8 +245,8 @@ uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) n
             }
         }
 
-        t += step;
-        ++done;
+        // One addition where no run applies, and the last few all one at a time.
+        done += addOneByOne (t, step, limit, count - done <= fewAdditions ? count - done : 1);
         if (t >= limit)
             break;
     }
