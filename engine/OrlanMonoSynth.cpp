@@ -497,10 +497,30 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
                          { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
                            parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
 
-    // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune).
-    baseNotes (parameterBuffer (ids::osc1Octave), pitch, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
-    baseNotes (parameterBuffer (ids::osc2Octave), pitch, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
-    multiplyAddScalar (parameterBuffer (ids::fmOctave), 12.0f, pitch, fmPitch.data, n);
+    // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune). While the pitch and
+    // the five settings each hold one value, so does each oscillator's notes: it is worked out once,
+    // into the first sample, with the operations of the passes, and the rest of its buffer is filled
+    // only if the lanes below read it.
+    std::array<bool, 5> settingsHold {};
+    const float* osc1Octave = parameterBuffer (ids::osc1Octave, settingsHold[0]);
+    const float* osc1Fine = parameterBuffer (ids::osc1Fine, settingsHold[1]);
+    const float* osc2Octave = parameterBuffer (ids::osc2Octave, settingsHold[2]);
+    const float* osc2Fine = parameterBuffer (ids::osc2Fine, settingsHold[3]);
+    const float* fmOctave = parameterBuffer (ids::fmOctave, settingsHold[4]);
+    const bool notesHold = n > 0 && settingsHold[0] && settingsHold[1] && settingsHold[2] && settingsHold[3] &&
+                           settingsHold[4] && vec::holdsOneValue (pitch, n);
+    if (notesHold)
+    {
+        osc1Notes.data[0] = osc1Octave[0] * 12.0f + pitch[0] + osc1Fine[0];
+        osc2Notes.data[0] = osc2Octave[0] * 12.0f + pitch[0] + osc2Fine[0];
+        fmPitch.data[0] = fmOctave[0] * 12.0f + pitch[0];
+    }
+    else
+    {
+        baseNotes (osc1Octave, pitch, osc1Fine, osc1Notes.data, n);
+        baseNotes (osc2Octave, pitch, osc2Fine, osc2Notes.data, n);
+        multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
+    }
 
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
@@ -517,21 +537,24 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
     // get the same frequencies, so they take a copy of oscillator 1's.
-    const auto sameNotes = [n] (const float* a, const float* b) { return std::memcmp (a, b, n * sizeof (float)) == 0; };
+    const uint64_t noteCount = notesHold ? 1 : n;
+    const auto sameNotes = [noteCount] (const float* a, const float* b)
+    { return std::memcmp (a, b, noteCount * sizeof (float)) == 0; };
     const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
     const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 
     // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
     // value too: its note is worked out once, as the buffers would have it for every sample.
     const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (detune, n));
-    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
+    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && (notesHold || vec::holdsOneValue (fmPitch.data, n));
 
     // While a note holds, the lane frequencies of all three oscillators are those of the block
     // before: they are kept, unless the notes, the detune or the lane layout moved, or this block is
     // longer.
     HeldLaneInputs inputs;
-    const bool inputsHold = detuneIsOneValue && (fmSharesOsc1 || fmNotesHold) &&
-                            vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n);
+    const bool inputsHold =
+        detuneIsOneValue && (fmSharesOsc1 || fmNotesHold) &&
+        (notesHold || (vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n)));
     if (inputsHold)
     {
         std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
@@ -544,6 +567,12 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         inputs.fmSharesOsc1 = fmSharesOsc1;
     }
     const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
+    if (notesHold && ! lanesKept)
+    {
+        vec::set (osc1Notes.data[0], osc1Notes.data, n);
+        vec::set (osc2Notes.data[0], osc2Notes.data, n);
+        vec::set (fmPitch.data[0], fmPitch.data, n);
+    }
     bool lanesHold = true;
 
     for (uint64_t i = 0; i < lanes && ! lanesKept; ++i)
