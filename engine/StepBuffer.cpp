@@ -8,6 +8,15 @@
 void StepBuffer::fillSteps (const Change* changes, size_t numChanges, uint64_t n) noexcept
 {
     assert (n <= buffer.capacity);
+
+    // Nothing changes and the last fill left `current` in every sample this far: the buffer holds
+    // this fill already (nothing else writes it), as most blocks of a held or silent note find.
+    if (numChanges == 0 && heldLength >= n && std::memcmp (buffer.data, &current, sizeof (current)) == 0)
+    {
+        heldLength = n;
+        return;
+    }
+
     vec::set (current, buffer.data, n);
 
     // One value from the first sample on, unless a change later in the block sets another one.
