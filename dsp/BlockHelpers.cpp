@@ -208,6 +208,26 @@ void squareFromThreshold (const float* src, float threshold, float amplitude, fl
     vec::thresholdAboveWith (dst, threshold + smallestNormal, amplitude, dst, n);
 }
 
+namespace
+{
+/** addRepeatedly for a count too short for runs: a tight loop of the additions alone. */
+uint64_t addOneByOne (float& value, float step, float limit, uint64_t count) noexcept
+{
+    float t = value;
+    uint64_t done = 0;
+    while (done < count)
+    {
+        t += step;
+        ++done;
+        if (t >= limit)
+            break;
+    }
+
+    value = t;
+    return done;
+}
+} // namespace
+
 uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) noexcept
 {
     // In the binade [2^(e−1), 2^e) the floats are the multiples of u = 2^(e−24), so adding a
@@ -217,6 +237,9 @@ uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) n
     // value). Such runs are counted in double, where every value reached is exact.
     // A few additions (a short host block) cost less one at a time than setting up a run.
     constexpr uint64_t fewAdditions = 32;
+
+    if (count <= fewAdditions)
+        return addOneByOne (value, step, limit, count);
 
     float t = value;
     uint64_t done = 0;
@@ -267,8 +290,8 @@ uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) n
             }
         }
 
-        t += step;
-        ++done;
+        // One addition where no run applies, and the last few all one at a time.
+        done += addOneByOne (t, step, limit, count - done <= fewAdditions ? count - done : 1);
         if (t >= limit)
             break;
     }

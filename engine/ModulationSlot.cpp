@@ -1,5 +1,6 @@
 #include "engine/ModulationSlot.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/NoteFrequency.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/VectorClones.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -56,15 +58,36 @@ void roundToIntegers (float* buffer, uint64_t n) noexcept
 // notesToHz, ValueCurves' note curve, hzToNotes and the clamps taken one by one, so the bits match.
 
 /** Hz clamped to [low, high], then scaled to the logarithm's argument as hzToNotes does. */
+VANTREL_INLINE_IN_CLONES float logArgument (float hz, float low, float high) noexcept
+{
+    float x = hz < low ? low : hz;
+    x = x > high ? high : x;
+    return x * NoteFrequency::inverseNoteZeroHz;
+}
+
 VANTREL_VECTOR_CLONES void clampForLog (float* values, float low, float high, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
-    {
-        float x = values[i];
-        x = x < low ? low : x;
-        x = x > high ? high : x;
-        values[i] = x * NoteFrequency::inverseNoteZeroHz;
-    }
+        values[i] = logArgument (values[i], low, high);
+}
+
+/** A logarithm to its note, normalised between the bounds' notes, before the modulation is added. */
+VANTREL_INLINE_IN_CLONES float normalisedLog (float log, float minNote, float range) noexcept
+{
+    float x = log * NoteFrequency::notesPerUnit;
+    x = x < -1500.0f ? -1500.0f : x; // 0 Hz, as for the bounds
+    x = x - minNote;
+    return x / range;
+}
+
+/** A normalised note plus its modulation, clamped to 0..1 and back to a note. */
+VANTREL_INLINE_IN_CLONES float modulatedNote (float normalised, float modulation, float minNote, float range) noexcept
+{
+    float x = normalised + modulation;
+    x = x < 0.0f ? 0.0f : x;
+    x = x > 1.0f ? 1.0f : x;
+    x = x * range;
+    return x + minNote;
 }
 
 /** Logarithms to notes, normalised between the bounds' notes, plus source × depth × amount, then
@@ -75,17 +98,8 @@ VANTREL_VECTOR_CLONES void modulateNormalisedNotes (float* values, float minNote
 {
     const float range = maxNote - minNote;
     for (uint64_t i = 0; i < n; ++i)
-    {
-        float x = values[i] * NoteFrequency::notesPerUnit;
-        x = x < -1500.0f ? -1500.0f : x; // 0 Hz, as for the bounds
-        x = x - minNote;
-        x = x / range;
-        x = x + source[i] * depth * amount[i];
-        x = x < 0.0f ? 0.0f : x;
-        x = x > 1.0f ? 1.0f : x;
-        x = x * range;
-        values[i] = x + minNote;
-    }
+        values[i] =
+            modulatedNote (normalisedLog (values[i], minNote, range), source[i] * depth * amount[i], minNote, range);
 }
 
 /** Logarithms to notes, clamped to [low, high]. */
@@ -113,21 +127,75 @@ VANTREL_VECTOR_CLONES void modulateLinearly (const float* unmodulated, float* va
     }
 }
 
-/** A note-domain buffer on the note curve: the unmodulated notes to Hz, through the curve to its
-    normalised range, plus the modulation, back through the curve to Hz and to notes, then the Hz
-    bounds on the notes.
+/** Notes to the logarithm's argument as clampForLog leaves it: each note to Hz as notesToHz gives
+    it, clamped to [low, high] and scaled, in one pass. Returns false, with dst left unspecified, when
+    a note lies where expNear does not give exp's bits (or is not finite).
 */
-void modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated, float* buffer,
-                               const float* source, float depth, const float* amount, uint64_t n) noexcept
+VANTREL_VECTOR_CLONES bool notesToLogArguments (const float* notes, float low, float high, float* dst,
+                                                uint64_t n) noexcept
 {
-    notesToHz (unmodulated, buffer, n);
-    clampForLog (buffer, destination.minValue, destination.maxValue, n);
-    vec::log (buffer, buffer, n);
-    modulateNormalisedNotes (buffer, destination.minNote, destination.maxNote, source, depth, amount, n);
-    notesToHz (buffer, buffer, n);
-    vec::multiplyConstant (buffer, NoteFrequency::inverseNoteZeroHz, buffer, n);
-    vec::log (buffer, buffer, n);
-    logsToClampedNotes (buffer, destination.minValue, destination.maxValue, n);
+    using namespace NoteFrequency;
+
+    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float scaled = notes[i] * perNote;
+        const bool inside = std::fabs (scaled) <= fastmath::expNearLimit;
+        outside |= inside ? 0u : 1u;
+        dst[i] = logArgument (fastmath::expNear (inside ? scaled : 0.0f) * noteZeroHz, low, high);
+    }
+    return outside == 0;
+}
+
+/** A normalised start plus the modulation to its note (modulatedNote), then the note to Hz as
+    notesToHz gives it and scaled to the logarithm's argument as hzToNotes does; sets outside when the
+    note lies where expNear does not give exp's bits.
+*/
+VANTREL_INLINE_IN_CLONES float modulatedLogArgument (float normalised, float modulation, float minNote, float range,
+                                                     uint32_t& outside) noexcept
+{
+    using namespace NoteFrequency;
+
+    const float scaled = modulatedNote (normalised, modulation, minNote, range) * perNote;
+    const bool inside = std::fabs (scaled) <= fastmath::expNearLimit;
+    outside |= inside ? 0u : 1u;
+    return fastmath::expNear (inside ? scaled : 0.0f) * noteZeroHz * inverseNoteZeroHz;
+}
+
+/** modulateNormalisedNotes, then each note to Hz and on to the logarithm's argument, in one pass from
+    `logs` into dst. Returns false, with dst left unspecified, when a modulated note lies where expNear
+    does not give exp's bits.
+*/
+VANTREL_VECTOR_CLONES bool modulatedLogArguments (const float* logs, float minNote, float maxNote, const float* source,
+                                                  float depth, const float* amount, float* dst, uint64_t n) noexcept
+{
+    const float range = maxNote - minNote;
+    uint32_t outside = 0;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float normalised = normalisedLog (logs[i], minNote, range);
+        dst[i] = modulatedLogArgument (normalised, source[i] * depth * amount[i], minNote, range, outside);
+    }
+    return outside == 0;
+}
+
+/** modulatedLogArguments for a start that holds one value, normalised once. */
+VANTREL_VECTOR_CLONES bool modulatedLogArgumentsFrom (float normalised, float minNote, float maxNote,
+                                                      const float* source, float depth, const float* amount, float* dst,
+                                                      uint64_t n) noexcept
+{
+    const float range = maxNote - minNote;
+    uint32_t outside = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = modulatedLogArgument (normalised, source[i] * depth * amount[i], minNote, range, outside);
+    return outside == 0;
+}
+
+uint32_t bitsOf (float x) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
 }
 
 } // namespace
@@ -142,6 +210,74 @@ VANTREL_VECTOR_CLONES bool ModulationSlot::restsAtZero (const float* samples, ui
     for (uint64_t i = 0; i < n; ++i)
         nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
     return nonZero == 0;
+}
+
+/*  A note-domain buffer on the note curve: the unmodulated notes to Hz, through the curve to its
+    normalised range, plus the modulation, back through the curve to Hz and to notes, then the Hz
+    bounds on the notes.
+*/
+void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated,
+                                               float* buffer, const float* source, float depth, float* scratch,
+                                               uint64_t n) noexcept
+{
+    const float low = destination.minValue;
+    const float high = destination.maxValue;
+    const float minNote = destination.minNote;
+    const float maxNote = destination.maxNote;
+
+    // An unmodulated block that holds one value (a cutoff at rest) starts from one normalised value,
+    // taken again only when that value or the destination's bounds moved.
+    bool joined = false;
+    const bool startHolds = vec::holdsOneValue (unmodulated, n);
+    if (startHolds)
+    {
+        const HeldStart key { bitsOf (unmodulated[0]), bitsOf (low), bitsOf (high), bitsOf (minNote),
+                              bitsOf (maxNote) };
+        if (! (heldStartKnown && key == heldStart))
+        {
+            float argument = 0.0f;
+            if (! notesToLogArguments (unmodulated, low, high, &argument, 1))
+            {
+                notesToHz (unmodulated, &argument, 1);
+                clampForLog (&argument, low, high, 1);
+            }
+            heldStart = key;
+            heldStartLog = std::log (argument);
+            heldStartNormalised = normalisedLog (heldStartLog, minNote, maxNote - minNote);
+            heldStartKnown = true;
+        }
+        joined = modulatedLogArgumentsFrom (heldStartNormalised, minNote, maxNote, source, depth, amount, scratch, n);
+        if (! joined)
+            vec::set (heldStartLog, buffer, n);
+    }
+    else
+    {
+        if (notesToLogArguments (unmodulated, low, high, scratch, n))
+        {
+            vec::log (scratch, buffer, n);
+        }
+        else
+        {
+            notesToHz (unmodulated, buffer, n);
+            clampForLog (buffer, low, high, n);
+            vec::log (buffer, buffer, n);
+        }
+        joined = modulatedLogArguments (buffer, minNote, maxNote, source, depth, amount, scratch, n);
+    }
+
+    if (joined)
+    {
+        vec::log (scratch, buffer, n);
+    }
+    else
+    {
+        modulateNormalisedNotes (buffer, minNote, maxNote, source, depth, amount, n);
+        notesToHz (buffer, buffer, n);
+        vec::multiplyConstant (buffer, NoteFrequency::inverseNoteZeroHz, buffer, n);
+        vec::log (buffer, buffer, n);
+    }
+
+    logsToClampedNotes (buffer, low, high, n);
 }
 
 void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
@@ -181,7 +317,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
 
     if (destination.noteCurve)
     {
-        modulateThroughNoteCurve (destination, unmodulated, buffer, source, normalisedDepth, amount, n);
+        modulateThroughNoteCurve (destination, unmodulated, buffer, source, normalisedDepth, scratch, n);
         return;
     }
 

@@ -42,6 +42,37 @@ struct ModulationSlot
 
     /** The amount parameter's buffer of the current block, in percent (−100 ... 100). */
     const float* amount = nullptr;
+
+private:
+    /** The note curve's round trip (see `apply`). Where every note lies in expNear's range (notes
+        within the bounds always do), the passes between the logarithms are taken joined, through
+        scratch, which keeps the inputs intact for the passes one at a time otherwise.
+    */
+    void modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated, float* buffer,
+                                   const float* source, float depth, float* scratch, uint64_t n) noexcept;
+
+    /** What the note curve's last start that held one value was worked out from, as bits: the
+        unmodulated note and the destination's bounds in Hz and in notes.
+    */
+    struct HeldStart
+    {
+        uint32_t note = 0;
+        uint32_t low = 0;
+        uint32_t high = 0;
+        uint32_t minNote = 0;
+        uint32_t maxNote = 0;
+
+        bool operator== (const HeldStart& other) const noexcept
+        {
+            return note == other.note && low == other.low && high == other.high && minNote == other.minNote &&
+                   maxNote == other.maxNote;
+        }
+    };
+    HeldStart heldStart;
+    /** Its logarithm (the start before normalising) and the normalised start; set when `heldStartKnown`. */
+    float heldStartLog = 0.0f;
+    float heldStartNormalised = 0.0f;
+    bool heldStartKnown = false;
 };
 
 /** Links a voice's own destination list to that voice's buffers: "None" to no buffer, "Pitch" to

@@ -394,27 +394,30 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     n = std::min (n, maxBlockSamples);
     const float* modWheel = modWheelBuffer != nullptr ? modWheelBuffer : zeros.data;
 
-    // Controller slots: mod wheel, slide, pressure, mod wheel, slide, pressure.
-    const std::array<const float*, 6> controllerSources { modWheel, slide.data, pressure.data,
-                                                          modWheel, slide.data, pressure.data };
-    const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
-                                                 ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
     // A controller at rest moves nothing: its two slots are skipped, amounts and all, while it rests
-    // (no mod wheel, slide or pressure: most of the time). Each is scanned at most once for both,
-    // and not at all while the mod wheel's ramp holds still at 0 or a channel control's buffer is
-    // as it was at its last scan.
+    // (no mod wheel, slide or pressure: most of the time), and with all three at rest the slots are
+    // not visited at all. Each is scanned at most once for both, and not at all while the mod
+    // wheel's ramp holds still at 0 or a channel control's buffer is as it was at its last scan.
     const std::array<bool, 3> controllerMoves { ! (modWheelRests || ModulationSlot::restsAtZero (modWheel, n)),
                                                 ! channelControlRests (ChannelControlRamps::Kind::slide, slide.data, n),
                                                 ! channelControlRests (ChannelControlRamps::Kind::pressure,
                                                                        pressure.data, n) };
-    for (size_t s = 0; s < controllerSlots.size(); ++s)
+    if (controllerMoves[0] || controllerMoves[1] || controllerMoves[2])
     {
-        if (! controllerMoves[s % controllerMoves.size()])
-            continue;
+        // Controller slots: mod wheel, slide, pressure, mod wheel, slide, pressure.
+        const std::array<const float*, 6> controllerSources { modWheel, slide.data, pressure.data,
+                                                              modWheel, slide.data, pressure.data };
+        const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
+                                                     ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
+        for (size_t s = 0; s < controllerSlots.size(); ++s)
+        {
+            if (! controllerMoves[s % controllerMoves.size()])
+                continue;
 
-        controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
-        controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
-                                  destinationLists[DestinationLists::controller], 1.0f);
+            controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
+            controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
+                                      destinationLists[DestinationLists::controller], 1.0f);
+        }
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
@@ -510,10 +513,30 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
                          { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
                            parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
 
-    // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune).
-    baseNotes (parameterBuffer (ids::osc1Octave), pitch, parameterBuffer (ids::osc1Fine), osc1Notes.data, n);
-    baseNotes (parameterBuffer (ids::osc2Octave), pitch, parameterBuffer (ids::osc2Fine), osc2Notes.data, n);
-    multiplyAddScalar (parameterBuffer (ids::fmOctave), 12.0f, pitch, fmPitch.data, n);
+    // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune). While the pitch and
+    // the five settings each hold one value, so does each oscillator's notes: it is worked out once,
+    // into the first sample, with the operations of the passes, and the rest of its buffer is filled
+    // only if the lanes below read it.
+    std::array<bool, 5> settingsHold {};
+    const float* osc1Octave = parameterBuffer (ids::osc1Octave, settingsHold[0]);
+    const float* osc1Fine = parameterBuffer (ids::osc1Fine, settingsHold[1]);
+    const float* osc2Octave = parameterBuffer (ids::osc2Octave, settingsHold[2]);
+    const float* osc2Fine = parameterBuffer (ids::osc2Fine, settingsHold[3]);
+    const float* fmOctave = parameterBuffer (ids::fmOctave, settingsHold[4]);
+    const bool notesHold = n > 0 && settingsHold[0] && settingsHold[1] && settingsHold[2] && settingsHold[3] &&
+                           settingsHold[4] && vec::holdsOneValue (pitch, n);
+    if (notesHold)
+    {
+        osc1Notes.data[0] = osc1Octave[0] * 12.0f + pitch[0] + osc1Fine[0];
+        osc2Notes.data[0] = osc2Octave[0] * 12.0f + pitch[0] + osc2Fine[0];
+        fmPitch.data[0] = fmOctave[0] * 12.0f + pitch[0];
+    }
+    else
+    {
+        baseNotes (osc1Octave, pitch, osc1Fine, osc1Notes.data, n);
+        baseNotes (osc2Octave, pitch, osc2Fine, osc2Notes.data, n);
+        multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
+    }
 
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
@@ -530,33 +553,45 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
     // get the same frequencies, so they take a copy of oscillator 1's.
-    const auto sameNotes = [n] (const float* a, const float* b) { return std::memcmp (a, b, n * sizeof (float)) == 0; };
+    const uint64_t noteCount = notesHold ? 1 : n;
+    const auto sameNotes = [noteCount] (const float* a, const float* b)
+    { return std::memcmp (a, b, noteCount * sizeof (float)) == 0; };
     const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
     const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 
-    // While a note holds, oscillator 1's and 2's lane frequencies are those of the block before: they
-    // are kept, unless the notes, the detune or the lane layout moved, or this block is longer.
-    HeldLaneInputs inputs;
+    // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
+    // value too: its note is worked out once, as the buffers would have it for every sample.
     const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (detune, n));
+    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && (notesHold || vec::holdsOneValue (fmPitch.data, n));
+
+    // While a note holds, the lane frequencies of all three oscillators are those of the block
+    // before: they are kept, unless the notes, the detune or the lane layout moved, or this block is
+    // longer.
+    HeldLaneInputs inputs;
     const bool inputsHold =
-        detuneIsOneValue && vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n);
+        detuneIsOneValue && (fmSharesOsc1 || fmNotesHold) &&
+        (notesHold || (vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n)));
     if (inputsHold)
     {
         std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
         std::memcpy (&inputs.osc2Note, osc2Notes.data, sizeof (float));
+        std::memcpy (&inputs.fmNote, fmPitch.data, sizeof (float));
         std::memcpy (&inputs.detune, detune, sizeof (float));
         std::memcpy (&inputs.spread, &detuneSpread, sizeof (float));
         inputs.lanes = lanes;
         inputs.target = target;
+        inputs.fmSharesOsc1 = fmSharesOsc1;
     }
     const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
+    if (notesHold && ! lanesKept)
+    {
+        vec::set (osc1Notes.data[0], osc1Notes.data, n);
+        vec::set (osc2Notes.data[0], osc2Notes.data, n);
+        vec::set (fmPitch.data[0], fmPitch.data, n);
+    }
     bool lanesHold = true;
 
-    // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
-    // value too: its note is worked out once, as the buffers would have it for every sample.
-    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && vec::holdsOneValue (fmPitch.data, n);
-
-    for (uint64_t i = 0; i < lanes; ++i)
+    for (uint64_t i = 0; i < lanes && ! lanesKept; ++i)
     {
         const bool osc1HasLane = i == 0 || target != 2;
         const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
@@ -565,14 +600,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
         const float* osc1Hz = osc1LaneFrequencies[i].data;
 
-        if (osc1HasLane && ! lanesKept)
+        if (osc1HasLane)
         {
             osc1LaneControls[i].holds =
                 detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
             lanesHold = lanesHold && osc1LaneControls[i].holds;
         }
 
-        if ((i == 0 || target != 1) && ! lanesKept)
+        if (i == 0 || target != 1)
         {
             if (osc1HasLane && osc2SharesOsc1)
             {
@@ -605,6 +640,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
             fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmLaneFrequencies[i].data, n);
         }
         fmLaneControls[i] = perSample (fmHz, fmHolds);
+        lanesHold = lanesHold && fmHolds;
     }
 
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not

@@ -172,23 +172,27 @@ public:
     std::array<ControlValue, maxUnisonLanes> osc1LaneControls {};
     std::array<ControlValue, maxUnisonLanes> osc2LaneControls {};
     std::array<ControlValue, maxUnisonLanes> fmLaneControls {};
-    /** What oscillator 1's and 2's lane frequencies were last worked out from, while every one of
-        them held one value over `length` samples: the notes and the detune as bits, and the lane layout.
+    /** What the three oscillators' lane frequencies were last worked out from, while every one of
+        them held one value over `length` samples: the notes and the detune as bits, the lane layout,
+        and whether the FM oscillator's notes were oscillator 1's.
     */
     struct HeldLaneInputs
     {
         uint32_t osc1Note = 0;
         uint32_t osc2Note = 0;
+        uint32_t fmNote = 0;
         uint32_t detune = 0;
         uint32_t spread = 0;
         uint64_t lanes = 0;
         int32_t target = 0;
+        bool fmSharesOsc1 = false;
         uint64_t length = 0; // 0 while the frequencies hold nothing to reuse
 
         bool operator== (const HeldLaneInputs& other) const noexcept
         {
-            return osc1Note == other.osc1Note && osc2Note == other.osc2Note && detune == other.detune &&
-                   spread == other.spread && lanes == other.lanes && target == other.target;
+            return osc1Note == other.osc1Note && osc2Note == other.osc2Note && fmNote == other.fmNote &&
+                   detune == other.detune && spread == other.spread && lanes == other.lanes && target == other.target &&
+                   fmSharesOsc1 == other.fmSharesOsc1;
         }
     };
     HeldLaneInputs heldLanes;

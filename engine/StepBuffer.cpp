@@ -9,16 +9,15 @@ void StepBuffer::fillSteps (const Change* changes, size_t numChanges, uint64_t n
 {
     assert (n <= buffer.capacity);
 
-    // Most blocks have no change: the buffer often holds the value already.
-    if (numChanges == 0 && keptLength >= n && std::memcmp (&current, &keptValue, sizeof (current)) == 0)
+    // Nothing changes and the last fill left `current` in every sample this far: the buffer holds
+    // this fill already (see `buffer`), as most blocks of a held or silent note find.
+    if (numChanges == 0 && heldLength >= n && std::memcmp (buffer.data, &current, sizeof (current)) == 0)
     {
         heldLength = n;
         return;
     }
 
     vec::set (current, buffer.data, n);
-    keptLength = numChanges == 0 ? n : 0;
-    keptValue = current;
 
     // One value from the first sample on, unless a change later in the block sets another one.
     float first = current;

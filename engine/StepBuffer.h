@@ -34,13 +34,8 @@ public:
     */
     uint64_t heldLength = 0;
 
-    /** Write only through fillSteps. */
-    ScratchBuffer buffer;
-
-private:
-    /** How many samples of `buffer` hold `keptValue`, by its bits, since a fill without changes:
-        the next fill without changes at the same value and no longer finds them in place.
+    /** Written by fillSteps, or cleared whole while `current` is set to 0: a fill without changes that
+        finds it holding `current` as far as `heldLength` leaves it as it is.
     */
-    uint64_t keptLength = 0;
-    float keptValue = 0.0f;
+    ScratchBuffer buffer;
 };

@@ -221,6 +221,27 @@ TEST (ModulationSlotTest, ModulationDoesNotCarryIntoTheNextBlock)
     }
 }
 
+// A held cutoff's start through the note curve is kept from one block to the next: a block whose
+// cutoff moved must give what a slot meeting it first gives.
+TEST (ModulationSlotTest, HeldCutoffStartIsTakenAgainWhenTheCutoffMoves)
+{
+    ModulationFixture kept;
+    for (const float cutoff : { noteOf6kHz, noteOf6kHz, 70.0f, noteOf20kHz, noteOf6kHz })
+    {
+        SCOPED_TRACE (cutoff);
+        ModulationFixture fresh;
+        for (auto* fixture : { &kept, &fresh })
+        {
+            fixture->setRamp (filterCutoff, cutoff);
+            fixture->startBlock (blockLength);
+            fixture->apply (envelopeList, "FilterCutoff", 0.4f, 30.0f);
+        }
+        EXPECT_EQ (std::memcmp (kept.voiceBuffer (filterCutoff), fresh.voiceBuffer (filterCutoff),
+                                blockLength * sizeof (float)),
+                   0);
+    }
+}
+
 TEST (ModulationSlotTest, FollowsTheSourceAndAmountSampleBySample)
 {
     ModulationFixture fixture;
@@ -324,6 +345,8 @@ const JoinedPassCase joinedPassCases[] = {
     { "the cutoff's bounds and small amounts", [] (uint64_t i) { return i % 2 == 0 ? noteOf20Hz : noteOf20kHz; },
       [] (uint64_t i) { return 1.0f - static_cast<float> (i) / 64.0f; },
       [] (uint64_t i) { return 0.003f * static_cast<float> (i) - 0.1f; } },
+    { "starts where the fast exponential gives way", [] (uint64_t i) { return i % 2 == 0 ? -1500.0f : 1450.0f; },
+      [] (uint64_t i) { return 0.5f - static_cast<float> (i) / 64.0f; }, [] (uint64_t) { return 40.0f; } },
     { "linear values inside the range", [] (uint64_t i) { return 0.01f * static_cast<float> (i); },
       [] (uint64_t i) { return std::cos (0.2f * static_cast<float> (i)); }, [] (uint64_t) { return 7.0f; } },
 };

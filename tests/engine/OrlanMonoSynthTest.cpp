@@ -176,7 +176,7 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
         void (*change) (VoiceHarness&);
         uint64_t blockLength;
     };
-    const std::array<Case, 8> cases { {
+    const std::array<Case, 10> cases { {
         { "nothing", [] (VoiceHarness&) {}, 32 },
         { "longer blocks", [] (VoiceHarness&) {}, 64 },
         { "detune", [] (VoiceHarness& h) { h.set (ids::unisonDetune, 40.0f); }, 32 },
@@ -185,6 +185,8 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
         { "target", [] (VoiceHarness& h) { h.voice.unisonTarget = 1; }, 32 },
         { "oscillator 1 octave", [] (VoiceHarness& h) { h.set (ids::osc1Octave, 1.0f); }, 32 },
         { "oscillator 2 octave", [] (VoiceHarness& h) { h.set (ids::osc2Octave, -1.0f); }, 32 },
+        { "FM octave", [] (VoiceHarness& h) { h.set (ids::fmOctave, -1.0f); }, 32 },
+        { "FM octave back onto oscillator 1's notes", [] (VoiceHarness& h) { h.set (ids::fmOctave, 0.0f); }, 32 },
     } };
 
     constexpr int settleBlocks = 40;
@@ -197,6 +199,7 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
         for (auto* h : { &held, &fresh })
         {
             h->set (ids::unisonDetune, 100.0f);
+            h->set (ids::fmOctave, 1.0f); // the FM oscillator's notes are its own, not oscillator 1's
             h->voice.unisonCount = 3;
             h->play (60, 100);
         }
@@ -228,6 +231,8 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
                                         bytes),
                            0);
             }
+            EXPECT_EQ (std::memcmp (held.voice.fmLaneControls[i].samples, fresh.voice.fmLaneControls[i].samples, bytes),
+                       0);
         }
     }
 }

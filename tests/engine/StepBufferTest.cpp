@@ -59,6 +59,20 @@ TEST (StepBufferTest, ListOrderWinsAndLateChangesOnlySetTheNextValue)
     EXPECT_EQ (steps.current, 0.75f);
 }
 
+// A fill without changes leaves the buffer as it is when the last fill held its value far enough.
+TEST (StepBufferTest, AFillWithoutChangesCoversALongerBlockThanTheLast)
+{
+    StepBuffer steps;
+    const StepBuffer::Change start[] = { { 1.0f, 0 } };
+    steps.fillSteps (start, 1, 8);
+    for (const uint64_t n : { uint64_t { 4 }, uint64_t { 64 }, uint64_t { 64 } })
+    {
+        steps.fillSteps (nullptr, 0, n);
+        EXPECT_EQ (std::vector<float> (steps.buffer.data, steps.buffer.data + n), std::vector<float> (n, 1.0f));
+        EXPECT_EQ (steps.heldLength, n);
+    }
+}
+
 TEST (StepBufferTest, AFillThatLeavesOneValueSaysSo)
 {
     struct Case
