@@ -22,7 +22,7 @@ void multiplyAddScalar (const float* src, float k, const float* addend, float* d
     order of the lanes: mix[i] = lane[i] × level + mix[i] for each, or with `scaled`
     mix[i] = (lane[i] × factors[i]) × level + mix[i] (factors null: the one factor `factor`), with
     the first lane added onto +0 instead of mix when `ontoZero`. The same bits as a pass per lane
-    (multiplyAddScalar, Gain::addTo), in one: the sum stays in registers from lane to lane.
+    (multiplyAddScalar, Gain::addTo), in one call.
 */
 void addLanes (const float* lanes, uint64_t count, uint64_t n, bool scaled, const float* factors, float factor,
                float level, bool ontoZero, float* mix) noexcept;

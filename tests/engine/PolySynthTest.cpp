@@ -207,6 +207,7 @@ TEST_F (PolySynthTest, EveryEventOfAnEventListReachesTheVoiceInOrder)
     events.changed = true;
     EXPECT_EQ (assign (events), Notes {});
 }
+
 TEST_F (PolySynthTest, ANoteStartLeavesNoTriggerForALaterBlock)
 {
     // The start lies beyond the short block that follows, which clears only its own samples' worth
