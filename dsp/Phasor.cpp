@@ -156,6 +156,38 @@ void Phasor::processLanes (float* samples, uint64_t numSamples, const ControlVal
     }
 }
 
+void Phasor::advance (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    if (! params.frequency.isModulated || syncEnabled || ! onlyWraps (params))
+    {
+        runLane (samples, numSamples, channel, params.frequency, params);
+        return;
+    }
+
+    // wrapLane's phase alone: the last unscaled value of its ramp or running sum, from the same
+    // start and with the same single operations.
+    assert (channel < phases.size());
+    float& phase = phases[channel];
+    const float* f = params.frequency.samples;
+    const double rate = sampleRate;
+    float last = static_cast<float> (phase * rate);
+
+    if (minimumEqualsMaximum (f, numSamples, params.frequency.holds))
+    {
+        last = last + static_cast<float> (static_cast<int32_t> (numSamples) - 1) * f[0];
+    }
+    else
+    {
+        for (uint64_t k = 1; k < numSamples; ++k)
+            last += f[k - 1];
+    }
+
+    phase = wrappedPhase ((last + f[numSamples - 1]) / rate);
+}
+
 void Phasor::accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept
 {
     float* w = work.data;

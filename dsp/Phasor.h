@@ -25,6 +25,13 @@ public:
     void processLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
                        uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept;
 
+    /** Moves lane `channel`'s phase on by numSamples to the bits `process` would leave, for a caller
+        that has no use for this block's ramp. A modulated frequency with no sync and nothing for
+        finishPhase but wrapping moves it without writing; any other frequency runs `process` into
+        samples.
+    */
+    void advance (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept;
+
 private:
     /** `process` for one lane at `frequency`, numSamples above 0. */
     void runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,

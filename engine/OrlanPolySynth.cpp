@@ -49,12 +49,15 @@ void OrlanPolySynth::process (uint64_t n)
     renderPitchBend (n, bufferList->getBuffer (0, masterDetune));
 
     PhasorParameters vibratoPhase;
-    if (const float* speed = bufferList->getBuffer (0, vibratoSpeed))
+    bool speedHolds = false;
+    if (const float* speed = bufferList->getBuffer (0, vibratoSpeed, speedHolds))
     {
         vibratoPhase.frequency.samples = speed;
         vibratoPhase.frequency.isModulated = true;
+        vibratoPhase.frequency.holds = speedHolds;
     }
-    vibratoPhasor->process (vibratoOut.data, n, 0, vibratoPhase);
+    // The phase ramp is written only for a block that draws the vibrato; any other block moves the
+    // phase on alone, after the voices.
     bool vibratoDrawn = false;
 
     glideTimeBuffer = bufferList->getBuffer (0, glide);
@@ -70,6 +73,7 @@ void OrlanPolySynth::process (uint64_t n)
         const bool vibratoMoves = voice->vibratoMovesPitch (n);
         if (vibratoMoves && ! vibratoDrawn)
         {
+            vibratoPhasor->process (vibratoOut.data, n, 0, vibratoPhase);
             QuorinDSP::OscillatorParameters drawing;
             drawing.phaseIsInput = true;
             vibratoOscillator->process (vibratoOut.data, n, 0, drawing);
@@ -80,6 +84,9 @@ void OrlanPolySynth::process (uint64_t n)
         voice->prepareVoice (n);
         lfoMeter = voice->lfoOut.data[0];
     }
+
+    if (! vibratoDrawn)
+        vibratoPhasor->advance (vibratoOut.data, n, 0, vibratoPhase);
 }
 
 void OrlanPolySynth::setParameter (int id, float value)

@@ -15,8 +15,8 @@
     Each block (`process`) it refreshes the voices' copies of the parameter buffers, renders the mod-wheel and bend
    ramps, the vibrato (a cosine at the "VibratoSpeed" rate), adds "MasterDetune" to the common pitch offset, turns every
    voice's note events into control signals, then applies each voice's modulation and prepares it for rendering.
-   The vibrato's phase runs every block; its cosine is drawn only for a block in which a voice's vibrato moves
-   the pitch.
+   The vibrato's phase runs every block; its ramp and cosine are written only for a block in which a voice's
+   vibrato moves the pitch.
 
     `setParameter` takes the instrument's immediate settings (counts, choices, switches) and writes
     them into every voice; values that select from a table are clamped into it. Audio thread.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -248,4 +249,56 @@ TEST (PhasorTest, HardSyncAllocatesNothing)
 
     for (size_t k = 0; k < out.size(); ++k)
         ASSERT_EQ (out[k], 0.0f) << "sample " << k; // restarted at every sample
+}
+
+// A block that only moves the phase on must leave the bits a written ramp leaves, or every block
+// after it starts from another phase.
+TEST (PhasorTest, AdvanceLeavesThePhaseProcessLeaves)
+{
+    struct Case
+    {
+        const char* name;
+        bool modulated;
+        bool holds;
+        float glideHz; // added across a modulated block
+        uint64_t length;
+    };
+
+    constexpr std::array cases { Case { "steady", true, false, 0.0f, 8 },
+                                 Case { "steady, known to hold", true, true, 0.0f, 37 },
+                                 Case { "gliding", true, false, 350.0f, 8 },
+                                 Case { "gliding, long", true, false, -90.0f, 256 },
+                                 Case { "constant", false, false, 0.0f, 8 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Phasor written, advanced;
+        written.prepare (1, 48000.0);
+        advanced.prepare (1, 48000.0);
+
+        std::vector<float> f (c.length);
+        std::vector<float> out (c.length), other (c.length);
+
+        for (int block = 0; block < 6; ++block)
+        {
+            const float base = 5.37f + 1.9f * static_cast<float> (block);
+            for (size_t i = 0; i < f.size(); ++i)
+                f[i] = base + c.glideHz * static_cast<float> (i) / static_cast<float> (f.size());
+
+            auto params = constantFrequency (base);
+            if (c.modulated)
+                params.frequency = { 0.0f, f.data(), true, c.holds };
+
+            written.process (out.data(), out.size(), 0, params);
+            if (block % 2 == 0)
+            {
+                advanced.advance (other.data(), other.size(), 0, params);
+                continue;
+            }
+
+            advanced.process (other.data(), other.size(), 0, params);
+            ASSERT_EQ (std::memcmp (out.data(), other.data(), out.size() * sizeof (float)), 0) << "block " << block;
+        }
+    }
 }
