@@ -163,17 +163,19 @@ private:
 
     float* fetch (const Place& place, bool forWriting, bool* holds)
     {
-        if (holds != nullptr)
-            *holds = false;
-
-        if (place.entry == nullptr)
-            return nullptr;
-
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
-        auto& entry = *place.entry;
-        if (place.copy == nullptr || entry.shared == nullptr)
-            return fetchShared (entry, forWriting, holds);
+        // A place with a copy always has its entry, so the copy is tested first.
+        if (place.copy == nullptr || place.entry->shared == nullptr)
+        {
+            if (place.entry != nullptr)
+                return fetchShared (*place.entry, forWriting, holds);
 
+            if (holds != nullptr)
+                *holds = false;
+            return nullptr;
+        }
+
+        auto& entry = *place.entry;
         auto& copy = *place.copy;
         if (copy.lastBlock != blockCount || ! copy.filled)
         {
