@@ -205,11 +205,13 @@ private:
         return entry.shared;
     }
 
-    /** A copy left as filled, unwritten and long enough holds exactly what a new copy would. */
+    /** A copy left as filled, unwritten and long enough holds exactly what a new copy would. The
+        length is compared with the block length as it is: a block longer than a copy (which the
+        writers of `blockLength` never start) only refills the copy with what it holds.
+    */
     bool holdsShared (const ParameterBuffer& entry, const ParameterBuffer::VoiceCopy& copy) const noexcept
     {
-        return copy.filled && entry.changesMarked && ! copy.written &&
-               copy.length >= std::min (blockLength, maxBlockSamples);
+        return copy.filled && entry.changesMarked && ! copy.written && copy.length >= blockLength;
     }
 
     /** Copies `shared` into the copy for the current block length. */
