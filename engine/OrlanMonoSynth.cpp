@@ -249,12 +249,23 @@ void OrlanMonoSynth::bindDestinations()
     for (auto& list : destinationLists)
         bindDestinationList (list, *parameterList, control->pitch.data, *bufferList, voiceIndex);
 
-    for (size_t id = 0; id < parameterPlaces.size(); ++id)
-        parameterPlaces[id] = bufferList->find (voiceIndex, static_cast<int> (id));
-    placesList = bufferList;
-    placesLayout = bufferList->layout;
-
+    findParameterPlaces();
     destinationsBound = true;
+}
+
+void OrlanMonoSynth::findParameterPlaces()
+{
+    for (size_t id = 0; id < parameterPlaces.size(); ++id)
+        parameterPlaces[id] = bufferList != nullptr ? bufferList->find (voiceIndex, static_cast<int> (id))
+                                                    : ParameterBufferList::Place {};
+    placesList = bufferList;
+    placesLayout = bufferList != nullptr ? bufferList->layout : 0;
+}
+
+inline void OrlanMonoSynth::updateParameterPlaces()
+{
+    if (bufferList != placesList || (bufferList != nullptr && placesLayout != bufferList->layout))
+        findParameterPlaces();
 }
 
 void OrlanMonoSynth::resetBlocks()
@@ -331,11 +342,11 @@ inline float* OrlanMonoSynth::parameterBuffer (int id) noexcept
 
 inline float* OrlanMonoSynth::parameterBuffer (int id, bool& holds) noexcept
 {
+    // The places are current: each entry point of the block calls `updateParameterPlaces` first.
     float* buffer = nullptr;
     if (bufferList != nullptr)
     {
-        const bool placed = bufferList == placesList && placesLayout == bufferList->layout && id >= 0 &&
-                            static_cast<size_t> (id) < parameterPlaces.size();
+        const bool placed = id >= 0 && static_cast<size_t> (id) < parameterPlaces.size();
         buffer = placed ? bufferList->getBuffer (parameterPlaces[static_cast<size_t> (id)], holds)
                         : bufferList->getBuffer (voiceIndex, id, holds);
     }
@@ -391,6 +402,7 @@ bool OrlanMonoSynth::channelControlRests (ChannelControlRamps::Kind kind, const 
 
 void OrlanMonoSynth::applyModulation (uint64_t n)
 {
+    updateParameterPlaces();
     n = std::min (n, maxBlockSamples);
     const float* modWheel = modWheelBuffer != nullptr ? modWheelBuffer : zeros.data;
 
@@ -455,6 +467,8 @@ bool OrlanMonoSynth::vibratoMovesPitch (uint64_t n) noexcept
     if (! activeState)
         return false;
 
+    updateParameterPlaces();
+
     n = std::min (n, maxBlockSamples);
     bool amountHolds = false;
     const float* amount = parameterBuffer (ids::vibratoAmount, amountHolds);
@@ -473,6 +487,8 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 {
     if (! activeState)
         return;
+
+    updateParameterPlaces();
 
     n = std::min (n, maxBlockSamples);
     float* pitch = control->pitch.data;
@@ -702,6 +718,7 @@ VANTREL_VECTOR_CLONES void envelopeAndDrive (const float* mix, const float* enve
 
 void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 {
+    updateParameterPlaces();
     n = std::min (n, maxBlockSamples);
     const auto channels = static_cast<uint64_t> (std::max (numChannels, 1));
     const auto lanes = activeUnisonLanes();

@@ -225,9 +225,15 @@ private:
     bool channelControlRests (ChannelControlRamps::Kind kind, const float* samples, uint64_t n) noexcept;
     void resetBlocks();
 
+    /** Finds every parameter's place in `bufferList` (none without a list). */
+    void findParameterPlaces();
+    /** Finds the places again once the list is another one or its layout moved: called once at the
+        start of each entry point of the block, so that a fetch needs no test of its own.
+    */
+    void updateParameterPlaces();
+
     /** Where the voice reads each parameter in `bufferList`, found when the destinations are bound
-        rather than in every fetch; fetches take the search again once the list is another one or
-        its layout moved.
+        rather than in every fetch, and again once the list is another one or its layout moved.
     */
     std::array<ParameterBufferList::Place, OrlanParameterList::numIds> parameterPlaces {};
     const ParameterBufferList* placesList = nullptr;

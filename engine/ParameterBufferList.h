@@ -163,17 +163,19 @@ private:
 
     float* fetch (const Place& place, bool forWriting, bool* holds)
     {
-        if (holds != nullptr)
-            *holds = false;
-
-        if (place.entry == nullptr)
-            return nullptr;
-
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
-        auto& entry = *place.entry;
-        if (place.copy == nullptr || entry.shared == nullptr)
-            return fetchShared (entry, forWriting, holds);
+        // A place with a copy always has its entry, so the copy is tested first.
+        if (place.copy == nullptr || place.entry->shared == nullptr)
+        {
+            if (place.entry != nullptr)
+                return fetchShared (*place.entry, forWriting, holds);
 
+            if (holds != nullptr)
+                *holds = false;
+            return nullptr;
+        }
+
+        auto& entry = *place.entry;
         auto& copy = *place.copy;
         if (copy.lastBlock != blockCount || ! copy.filled)
         {
@@ -203,11 +205,13 @@ private:
         return entry.shared;
     }
 
-    /** A copy left as filled, unwritten and long enough holds exactly what a new copy would. */
+    /** A copy left as filled, unwritten and long enough holds exactly what a new copy would. The
+        length is compared with the block length as it is: a block longer than a copy (which the
+        writers of `blockLength` never start) only refills the copy with what it holds.
+    */
     bool holdsShared (const ParameterBuffer& entry, const ParameterBuffer::VoiceCopy& copy) const noexcept
     {
-        return copy.filled && entry.changesMarked && ! copy.written &&
-               copy.length >= std::min (blockLength, maxBlockSamples);
+        return copy.filled && entry.changesMarked && ! copy.written && copy.length >= blockLength;
     }
 
     /** Copies `shared` into the copy for the current block length. */
