@@ -30,6 +30,14 @@ bool minimumEqualsMaximum (const float* f, uint64_t n, bool holds) noexcept
 
     return vec::findMin (f, n) == vec::findMax (f, n);
 }
+
+/** The last unscaled value of a steady ramp of numSamples from start: what the ramp's passes and a
+    phase moved on without them all end on, so that they agree to the bit.
+*/
+VANTREL_INLINE_IN_CLONES float rampEnd (float start, float step, uint64_t numSamples) noexcept
+{
+    return start + static_cast<float> (static_cast<int32_t> (numSamples) - 1) * step;
+}
 } // namespace
 
 inline void Phasor::wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency,
@@ -177,7 +185,7 @@ void Phasor::advance (float* samples, uint64_t numSamples, uint64_t channel, con
 
     if (minimumEqualsMaximum (f, numSamples, params.frequency.holds))
     {
-        last = last + static_cast<float> (static_cast<int32_t> (numSamples) - 1) * f[0];
+        last = rampEnd (last, f[0], numSamples);
     }
     else
     {
@@ -215,7 +223,7 @@ VANTREL_VECTOR_CLONES float Phasor::accumulateScaled (float start, const float* 
         for (int32_t k = 0; k < count; ++k)
             samples[k] = (start + static_cast<float> (k) * step) * perSample;
 
-        return start + static_cast<float> (count - 1) * step;
+        return rampEnd (start, step, numSamples);
     }
 
     float sum = start;
@@ -252,7 +260,7 @@ VANTREL_VECTOR_CLONES float Phasor::rampWrapped (float start, float step, float 
             samples[k] = fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample);
     }
 
-    return start + static_cast<float> (count - 1) * step;
+    return rampEnd (start, step, numSamples);
 }
 
 void Phasor::processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource,
