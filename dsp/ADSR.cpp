@@ -1,9 +1,9 @@
 #include "dsp/ADSR.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
-#include <cstring>
 #include <limits>
 
 namespace QuorinDSP
@@ -30,14 +30,7 @@ float decayed (float level, float target, float rate) noexcept
     return stepped (level, 0.0f, 0.0f, 1.0f);
 }
 
-uint32_t bitsOf (float x) noexcept
-{
-    uint32_t bits = 0;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
-bool sameBits (float a, float b) noexcept { return bitsOf (a) == bitsOf (b); }
+bool sameBits (float a, float b) noexcept { return fastmath::bitsOf (a) == fastmath::bitsOf (b); }
 
 // The scans count in integers: GCC leaves a loop that ORs bools scalar.
 bool allZero (const float* samples, uint64_t n) noexcept
@@ -56,15 +49,15 @@ template <bool withRetrigger>
 VANTREL_VECTOR_CLONES bool heldSteady (const float* gate, const float* peak, const float* sustain, const float* decay,
                                        const float* retrigger, uint64_t n) noexcept
 {
-    const uint32_t peakBits = bitsOf (peak[0]);
-    const uint32_t sustainBits = bitsOf (sustain[0]);
-    const uint32_t decayBits = bitsOf (decay[0]);
+    const uint32_t peakBits = fastmath::bitsOf (peak[0]);
+    const uint32_t sustainBits = fastmath::bitsOf (sustain[0]);
+    const uint32_t decayBits = fastmath::bitsOf (decay[0]);
     uint32_t changes = 0;
 
     for (uint64_t i = 0; i < n; ++i)
     {
-        changes |= (gate[i] == 0.0f ? 1u : 0u) | (bitsOf (peak[i]) ^ peakBits) | (bitsOf (sustain[i]) ^ sustainBits) |
-                   (bitsOf (decay[i]) ^ decayBits);
+        changes |= (gate[i] == 0.0f ? 1u : 0u) | (fastmath::bitsOf (peak[i]) ^ peakBits) |
+                   (fastmath::bitsOf (sustain[i]) ^ sustainBits) | (fastmath::bitsOf (decay[i]) ^ decayBits);
         if constexpr (withRetrigger)
             changes |= retrigger[i] != 0.0f ? 1u : 0u;
     }
@@ -204,7 +197,7 @@ void ADSR::refillRates (FilledRate& filled, const ControlValue& time, float* rat
     // are told apart); a buffer that holds it from an earlier call over as many samples is kept.
     const bool fixedControl = ! time.isModulated;
     const bool holds = fixedControl || time.holds || vec::holdsOneValue (time.samples, n);
-    const uint32_t timeBits = bitsOf (time.at (0));
+    const uint32_t timeBits = fastmath::bitsOf (time.at (0));
     if (holds && filled.length >= n && filled.timeBits == timeBits && filled.fixedControl == fixedControl &&
         filled.rate == sampleRate)
         return;

@@ -87,6 +87,9 @@ inline float sinOrCos (float x) noexcept
 }
 } // namespace detail
 
+/** The bit pattern of x: for exact comparisons that tell −0 from +0 and match a NaN to itself. */
+inline uint32_t bitsOf (float x) noexcept { return detail::toBits (x); }
+
 namespace detail
 {
 /** e^r for r = x − k × ln 2, where k is the whole number nearest to x / ln 2. */

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -191,13 +190,6 @@ VANTREL_VECTOR_CLONES bool modulatedLogArgumentsFrom (float normalised, float mi
     return outside == 0;
 }
 
-uint32_t bitsOf (float x) noexcept
-{
-    uint32_t bits = 0;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
 } // namespace
 
 // One vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
@@ -231,8 +223,8 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     const bool startHolds = vec::holdsOneValue (unmodulated, n);
     if (startHolds)
     {
-        const HeldStart key { bitsOf (unmodulated[0]), bitsOf (low), bitsOf (high), bitsOf (minNote),
-                              bitsOf (maxNote) };
+        const HeldStart key { fastmath::bitsOf (unmodulated[0]), fastmath::bitsOf (low), fastmath::bitsOf (high),
+                              fastmath::bitsOf (minNote), fastmath::bitsOf (maxNote) };
         if (! (heldStartKnown && key == heldStart))
         {
             float argument = 0.0f;

@@ -1,5 +1,6 @@
 #include "engine/ValueRamp.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/VectorClones.h"
 #include "dsp/VectorOps.h"
 
@@ -28,13 +29,6 @@ VANTREL_VECTOR_CLONES void clampedLine (float start, float slope, float low, flo
     }
 }
 
-uint32_t bitsOf (float x) noexcept
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
-
 float floatOf (uint64_t word) noexcept
 {
     const auto bits = static_cast<uint32_t> (word);
@@ -45,7 +39,7 @@ float floatOf (uint64_t word) noexcept
 
 uint64_t pack (float value, uint64_t lengthSamples, bool discrete) noexcept
 {
-    return bitsOf (value) | (lengthSamples << 32) | (discrete ? discreteBit : 0);
+    return fastmath::bitsOf (value) | (lengthSamples << 32) | (discrete ? discreteBit : 0);
 }
 } // namespace
 
