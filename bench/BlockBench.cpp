@@ -86,7 +86,6 @@ static void BM_FilterStage (benchmark::State& state)
     stage.channelCount = 1;
     stage.mainFilter->prepare (1, benchSampleRate);
     stage.smoother->prepare (1, benchSampleRate);
-    stage.smoother->blockSize = maxBlockSamples;
     const auto offset = seededSignal (-12.0f, 12.0f);
     std::copy (offset.begin(), offset.end(), stage.cutoffOffset.data);
     std::vector<float> notes (maxBlockSamples);

@@ -10,12 +10,12 @@
 FilterStage::FilterStage()
     : envelope (std::make_unique<QuorinDSP::ADSR>())
     , mainFilter (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 2))
-    , smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
+    , smoother (std::make_unique<ControlLowPass> (100.0f, -3.0f))
 {
-    // The main filter's output is the voice's audio. The smoother's is a control: its look-ahead
-    // rounds only in double precision, where an error does not grow from block to block.
+    // The main filter's output is the voice's audio. The smoother's is a control, which it runs
+    // four samples at a time: that rounds only in double precision, where an error does not grow
+    // from block to block.
     mainFilter->shortChain = true;
-    smoother->lookAhead = true;
 }
 
 uint64_t FilterStage::cutoffStepSamples (double rate) noexcept
@@ -68,19 +68,14 @@ void FilterStage::process (float* samples, uint64_t numSamples, uint64_t channel
     else
         vec::add (params.cutoffNotes, cutoffOffset.data, cutoff, numSamples);
 
-    BiquadFilterParameters smoothing;
-    smoothing.cutoff.value = 100.0f;
-    smoothing.resonance.value = -3.0f;
-    smoothing.gain.value = 0.0f;
-
     const uint64_t laneBit = channel < 64 ? uint64_t { 1 } << channel : 0;
     if ((lanesToSettle & laneBit) != 0)
     {
-        smoother->settle (channel, cutoff[0], smoothing);
+        smoother->settle (channel, cutoff[0]);
         lanesToSettle &= ~laneBit;
     }
 
-    smoother->process (cutoff, numSamples, channel, smoothing);
+    smoother->process (cutoff, numSamples, channel);
 
     // The main filter is kept just below Nyquist, where the bilinear design stays well inside the
     // unit circle, and above note 22 (29 Hz).

@@ -2,6 +2,7 @@
 
 #include "dsp/ADSR.h"
 #include "dsp/BiquadFilter.h"
+#include "dsp/ControlLowPass.h"
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
@@ -31,8 +32,7 @@ struct FilterStageParameters
     two-section main filter that follows it about every third of a millisecond.
 
     It has no `prepare` of its own: the owner stores `sampleRate` and `channelCount`, prepares both
-    filters for that channel count (the smoother with a 4096-sample update interval) and the
-    envelope for one channel. The owner also
+    filters for that channel count and the envelope for one channel. The owner also
     writes `enabled`, the main filter's type (0 to 3) and its active stages, resetting the main
     filter when it changes them, and fills `cutoffOffset` before each `process`.
 */
@@ -84,7 +84,8 @@ public:
     int32_t keyTrackReference = 0;
 
     std::unique_ptr<BiquadFilter> mainFilter;
-    std::unique_ptr<BiquadFilter> smoother;
+    /** The cutoff's 100 Hz low-pass, one lane per channel. */
+    std::unique_ptr<ControlLowPass> smoother;
 
     /** The combined cutoff of the current call. */
     ScratchBuffer work;

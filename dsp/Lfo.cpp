@@ -72,9 +72,8 @@ VANTREL_VECTOR_CLONES void triangleFromPhase (float* x, uint64_t n) noexcept
 } // namespace
 
 Lfo::Lfo()
-    : smoother (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 1))
+    : smoother (smoothingCutoffHz, smoothingResonanceDb)
 {
-    smoother->lookAhead = true;
 }
 
 Lfo::~Lfo() = default;
@@ -83,8 +82,7 @@ void Lfo::prepare (int32_t newNumChannels, double newSampleRate)
 {
     ProcessBlock::prepare (newNumChannels, newSampleRate);
     reset();
-    smoother->prepare (newNumChannels, newSampleRate);
-    smoother->blockSize = maxBlockSamples;
+    smoother.prepare (1, newSampleRate);
 }
 
 void Lfo::reset() { phase = 0.0f; }
@@ -414,13 +412,7 @@ void Lfo::applyAmountAndSmoothing (float* out, uint64_t n, const LfoParameters& 
     }
 
     if (smoothingEnabled)
-    {
-        BiquadFilterParameters lowPass;
-        lowPass.cutoff.value = smoothingCutoffHz;
-        lowPass.resonance.value = smoothingResonanceDb;
-        lowPass.gain.value = 0.0f;
-        smoother->process (out, n, 0, lowPass);
-    }
+        smoother.process (out, n, 0);
 }
 
 float Lfo::drawRandom() noexcept { return random.nextUnit() * 2.0f - 1.0f; }

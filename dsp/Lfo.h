@@ -1,12 +1,11 @@
 #pragma once
 
-#include "dsp/BiquadFilter.h"
+#include "dsp/ControlLowPass.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/Random15.h"
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
-#include <memory>
 
 /** The per-call inputs of the LFO, each a per-sample buffer of the call or null. */
 struct LfoParameters
@@ -104,5 +103,5 @@ private:
     float syncHeldValue = 0.0f;
     float syncHeldFallback = 0.0f;
 
-    std::unique_ptr<BiquadFilter> smoother;
+    ControlLowPass smoother;
 };

@@ -225,7 +225,6 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     filterStage.channelCount = channels;
     filterStage.mainFilter->prepare (channels, newSampleRate);
     filterStage.smoother->prepare (channels, newSampleRate);
-    filterStage.smoother->blockSize = maxBlockSamples;
     filterStage.restartSmoothing();
     filterStage.envelope->prepare (1, newSampleRate);
 

@@ -1,4 +1,5 @@
 #include "dsp/BiquadFilter.h"
+#include "dsp/ControlLowPass.h"
 #include "dsp/Random15.h"
 
 #include "support/AllocationCounter.h"
@@ -839,6 +840,63 @@ TEST (BiquadFilterTest, LookAheadKeepsANonFiniteInputFromTheOutputsBeforeIt)
 
         for (size_t i = 0; i < 7; ++i)
             EXPECT_TRUE (std::isfinite (samples[i])) << "sample " << i;
+    }
+}
+
+TEST (ControlLowPassTest, GivesTheBitsOfTheGeneralFilterWithLookAhead)
+{
+    // The LFO's and the filter stage's smoothers run this in place of a one-section BiquadFilter
+    // with held controls and look-ahead, whose output they must keep to the bit: through moving
+    // input, a held one (the constant-input shortcut), a decay into the snap to zero, a settled
+    // lane, and calls of every length, at every rate.
+    std::vector<float> input = noise (3000);
+    input.insert (input.end(), 700, 0.3f);
+    const auto more = noise (1500);
+    input.insert (input.end(), more.begin(), more.end());
+    input.insert (input.end(), 30000, 0.0f);
+    constexpr std::array<uint64_t, 9> callLengths { 8, 1, 3, 256, 13, 2, 64, 1021, 4 };
+    constexpr float cutoffHz = 100.0f;
+    constexpr float resonanceDb = -3.0f;
+    const auto params = constantControls (cutoffHz, resonanceDb);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        BiquadFilter general (BiquadCoefficients::lowPass, 1);
+        general.prepare (2, rate);
+        general.blockSize = maxBlockSamples;
+        general.lookAhead = true;
+        ControlLowPass light (cutoffHz, resonanceDb);
+        light.prepare (2, rate);
+
+        // Lane 1 starts settled on its first input and is settled again half way.
+        general.settle (1, input[0], params);
+        light.settle (1, input[0]);
+        std::array<std::vector<float>, 2> expected { input, input };
+        std::array<std::vector<float>, 2> actual { input, input };
+        size_t call = 0;
+        for (size_t start = 0; start < input.size(); ++call)
+        {
+            const auto length = std::min<uint64_t> (callLengths[call % callLengths.size()], input.size() - start);
+            if (start <= input.size() / 2 && start + length > input.size() / 2)
+            {
+                general.settle (1, input[start], params);
+                light.settle (1, input[start]);
+            }
+
+            for (uint64_t lane = 0; lane < 2; ++lane)
+            {
+                general.process (expected[lane].data() + start, length, lane, params);
+                light.process (actual[lane].data() + start, length, lane);
+            }
+            start += length;
+        }
+
+        for (size_t lane = 0; lane < 2; ++lane)
+        {
+            EXPECT_TRUE (vantrel::test::sameSamples (actual[lane], expected[lane])) << "lane " << lane;
+            EXPECT_EQ (expected[lane].back(), 0.0f) << "lane " << lane << " decays to an exact zero";
+        }
     }
 }
 

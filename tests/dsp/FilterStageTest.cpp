@@ -23,7 +23,6 @@ struct PreparedStage
         stage.channelCount = channels;
         stage.mainFilter->prepare (static_cast<int32_t> (channels), sampleRate);
         stage.smoother->prepare (static_cast<int32_t> (channels), sampleRate);
-        stage.smoother->blockSize = maxBlockSamples;
         stage.envelope->prepare (1, sampleRate);
     }
 
