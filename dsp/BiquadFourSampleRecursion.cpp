@@ -92,47 +92,33 @@ uint64_t runFourSamples (const BiquadFourSampleRecursion& w, float* samples, uin
     const Lanes4 fromThird = { 0, 0, -1, -1 };
     const Lanes4 fromFourth = { 0, 0, 0, -1 };
 
-    // The inputs go to double a chunk at a time, from where each is read into all lanes at once.
-    constexpr uint64_t chunk = 64;
-    double inputs[chunk];
-
     // z1 and z2, and again in the upper lanes.
     Doubles4 on = { z1, z2, z1, z2 };
     uint64_t i = from;
 
-    while (to - i >= BiquadFourSampleRecursion::span)
+    for (; to - i >= BiquadFourSampleRecursion::span; i += BiquadFourSampleRecursion::span)
     {
-        const uint64_t available = (to - i) & ~(BiquadFourSampleRecursion::span - 1);
-        const uint64_t length = available < chunk ? available : chunk;
-        for (uint64_t k = 0; k < length; ++k)
-            inputs[k] = samples[i + k];
+        // The group's inputs go to double together, and from there each into all lanes at once.
+        Floats4 group;
+        load (group, samples + i);
+        const Doubles4 wide = __builtin_convertvector(group, Doubles4);
+        const Doubles4 all0 = { wide[0], wide[0], wide[0], wide[0] };
+        const Doubles4 all1 = { wide[1], wide[1], wide[1], wide[1] };
+        const Doubles4 all2 = { wide[2], wide[2], wide[2], wide[2] };
+        const Doubles4 all3 = { wide[3], wide[3], wide[3], wide[3] };
+        const auto second = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all1) & fromSecond);
+        const auto third = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all2) & fromThird);
+        const auto fourth = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all3) & fromFourth);
+        const Doubles4 inputsOut = (yx0 * all0 + yx1 * second) + (yx2 * third + yx3 * fourth);
+        const Doubles4 inputsOn = (dx0 * all0 + dx1 * all1) + (dx2 * all2 + dx3 * all3);
 
-        for (uint64_t k = 0; k < length; k += BiquadFourSampleRecursion::span)
-        {
-            const double x0 = inputs[k];
-            const double x1 = inputs[k + 1];
-            const double x2 = inputs[k + 2];
-            const double x3 = inputs[k + 3];
-            const Doubles4 all0 = { x0, x0, x0, x0 };
-            const Doubles4 all1 = { x1, x1, x1, x1 };
-            const Doubles4 all2 = { x2, x2, x2, x2 };
-            const Doubles4 all3 = { x3, x3, x3, x3 };
-            const auto second = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all1) & fromSecond);
-            const auto third = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all2) & fromThird);
-            const auto fourth = reinterpret_cast<Doubles4> (reinterpret_cast<Lanes4> (all3) & fromFourth);
-            const Doubles4 inputsOut = (yx0 * all0 + yx1 * second) + (yx2 * third + yx3 * fourth);
-            const Doubles4 inputsOn = (dx0 * all0 + dx1 * all1) + (dx2 * all2 + dx3 * all3);
+        const Doubles4 s1 = { on[0], on[0], on[0], on[0] };
+        const Doubles4 s2 = { on[1], on[1], on[1], on[1] };
+        const Doubles4 out = (y1 * s1 + y2 * s2) + inputsOut;
+        on = (d1 * s1 + d2 * s2) + inputsOn;
 
-            const Doubles4 s1 = { on[0], on[0], on[0], on[0] };
-            const Doubles4 s2 = { on[1], on[1], on[1], on[1] };
-            const Doubles4 out = (y1 * s1 + y2 * s2) + inputsOut;
-            on = (d1 * s1 + d2 * s2) + inputsOn;
-
-            const Floats4 rounded = __builtin_convertvector(out, Floats4);
-            std::memcpy (samples + i + k, &rounded, sizeof (rounded));
-        }
-
-        i += length;
+        const Floats4 rounded = __builtin_convertvector(out, Floats4);
+        std::memcpy (samples + i, &rounded, sizeof (rounded));
     }
 
     z1 = on[0];

@@ -60,8 +60,9 @@ public:
     void processLookAhead (float* samples, uint64_t n, const BiquadCoefficients& c,
                            const BiquadFourSampleRecursion& fourSamples) noexcept
     {
-        const uint64_t i = runHeldInputStart (samples, n, c);
-        runPlain (samples, fourSamples.run (samples, i, n, z1, z2), n, c);
+        const uint64_t i = fourSamples.run (samples, runHeldInputStart (samples, n, c), n, z1, z2);
+        if (i < n)
+            runPlain (samples, i, n, c);
     }
 
     /** Filters n samples in place as `process` does, but with the recursion regrouped so that two
