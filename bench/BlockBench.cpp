@@ -63,7 +63,8 @@ static void BM_BiquadFilterSweptTwoStages (benchmark::State& state)
 BENCHMARK (BM_BiquadFilterSweptTwoStages)->Arg (64)->Arg (512);
 
 // Arguments: block length; 1 for the four-sample look-ahead, 0 for the plain recursion. One 100 Hz
-// section with steady controls and a moving input: the LFO's smoother.
+// section with steady controls and a moving input: the general path of what ControlLowPass runs
+// for the LFO's and the filter stage's smoothers.
 static void BM_BiquadFilterSmoother (benchmark::State& state)
 {
     BiquadFilter filter (BiquadCoefficients::lowPass, 1);
