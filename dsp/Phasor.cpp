@@ -56,92 +56,102 @@ VANTREL_INLINE_IN_CLONES void offsetAndWrap (float* samples, const float* laneOf
     }
 }
 
-/** One lane of wrapLanes: writes the lane's wrapped phase into samples and returns the phase it
-    moves on to from `phase`.
+/** One lane of Phasor::processLanes that finishPhase would only offset and wrap: writes the lane's
+    wrapped phase into samples and moves lanePhase on.
 
-    A constant frequency ramps by value / rate per sample from the phase. A modulated one is
-    accumulated in Hz from phase × rate and scaled by perSample: a steady frequency as a ramp, a
-    moving one as a running sum (which does not vectorise). Either way the lane's offsets are added
+    A modulated frequency is accumulated in Hz from the phase × rate and scaled by 1 / rate: a steady
+    one as a ramp, a moving one as a running sum (which does not vectorise). A constant frequency
+    ramps the phase itself by value / rate a sample, which is the steady ramp scaled by 1 and ended
+    without the division by the rate: both change no bits. Either way the lane's offsets are added
     and the result wrapped as finishPhase would, with the same single operations as the ramp, the
     accumulation and finishPhase in turn, so that the bits are theirs.
 */
-VANTREL_INLINE_IN_CLONES float wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency,
-                                         const float* laneOffsets, float phase, double rate, float perSample) noexcept
+VANTREL_INLINE_IN_CLONES void wrapLaneInline (float* samples, uint64_t numSamples, const ControlValue& frequency,
+                                              const float* laneOffsets, float& lanePhase, double rate) noexcept
 {
-    // A block is far shorter than 2^31 samples, and a 32-bit index converts to float in vector registers.
-    const auto count = static_cast<int32_t> (numSamples);
+    const float phase = lanePhase;
+    float start = phase;
+    float step = 0.0f;
+    float scale = 1.0f;
+    float endStep = 0.0f;
+    double endScale = 1.0;
+    bool steady = true;
 
-    if (! frequency.isModulated)
+    if (frequency.isModulated)
     {
-        const auto increment = static_cast<float> (frequency.value / rate);
-        if (laneOffsets != nullptr)
-        {
-            for (int32_t k = 0; k < count; ++k)
-                samples[k] = fastmath::fractionalPart ((phase + static_cast<float> (k) * increment) + laneOffsets[k]);
-        }
-        else
-        {
-            for (int32_t k = 0; k < count; ++k)
-                samples[k] = fastmath::fractionalPart (phase + static_cast<float> (k) * increment);
-        }
-
-        return wrappedPhase (rampEnd (phase, increment, numSamples) + increment);
+        const float* f = frequency.samples;
+        start = static_cast<float> (phase * rate);
+        step = f[0];
+        scale = static_cast<float> (1.0 / rate);
+        endStep = f[numSamples - 1];
+        endScale = rate;
+        steady = minimumEqualsMaximum (f, numSamples, frequency.holds);
+    }
+    else
+    {
+        step = static_cast<float> (frequency.value / rate);
+        endStep = step;
     }
 
-    const float* f = frequency.samples;
-    const auto start = static_cast<float> (phase * rate);
+    // A block is far shorter than 2^31 samples, and a 32-bit index converts to float in vector registers.
+    const auto count = static_cast<int32_t> (numSamples);
     float last = start;
 
-    if (minimumEqualsMaximum (f, numSamples, frequency.holds))
+    if (steady)
     {
-        const float step = f[0];
         if (laneOffsets != nullptr)
         {
             for (int32_t k = 0; k < count; ++k)
                 samples[k] =
-                    fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample + laneOffsets[k]);
+                    fastmath::fractionalPart ((start + static_cast<float> (k) * step) * scale + laneOffsets[k]);
         }
         else
         {
             for (int32_t k = 0; k < count; ++k)
-                samples[k] = fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample);
+                samples[k] = fastmath::fractionalPart ((start + static_cast<float> (k) * step) * scale);
         }
 
         last = rampEnd (start, step, numSamples);
     }
     else
     {
-        samples[0] = last * perSample;
+        const float* f = frequency.samples;
+        samples[0] = last * scale;
         for (uint64_t k = 1; k < numSamples; ++k)
         {
             last += f[k - 1];
-            samples[k] = last * perSample;
+            samples[k] = last * scale;
         }
 
         offsetAndWrap (samples, laneOffsets, count);
     }
 
-    return wrappedPhase ((last + f[numSamples - 1]) / rate);
+    lanePhase = wrappedPhase ((last + endStep) / endScale);
 }
 
-/** Phasor::processLanes for lanes that finishPhase would only offset and wrap, all in one pass:
-    lane k is channel firstChannel + k × channelStride at frequencies[k], its phase written at
-    samples + k × numSamples (numSamples above 0) and phases[channel] moved on.
+/** wrapLaneInline for a call of one lane. */
+VANTREL_VECTOR_CLONES void wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency,
+                                     const float* laneOffsets, float& lanePhase, double rate) noexcept
+{
+    wrapLaneInline (samples, numSamples, frequency, laneOffsets, lanePhase, rate);
+}
+
+/** wrapLaneInline for each of several lanes in one call: lane k at frequencies[k] writes its phase
+    at samples + k × numSamples and has its stored phase at lanePhases[k × channelStride] and its
+    offsets (when laneOffsets is given) at laneOffsets[k × channelStride].
 */
 VANTREL_VECTOR_CLONES void wrapLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies,
-                                      uint64_t lanes, float* phases, uint64_t firstChannel, uint64_t channelStride,
-                                      float* const* channelOffsets, double rate) noexcept
+                                      uint64_t lanes, float* lanePhases, float* const* laneOffsets,
+                                      uint64_t channelStride, double rate) noexcept
 {
-    const auto perSample = static_cast<float> (1.0 / rate);
-
     for (uint64_t k = 0; k < lanes; ++k)
     {
-        const uint64_t channel = firstChannel + k * channelStride;
-        phases[channel] =
-            wrapLane (samples + k * numSamples, numSamples, frequencies[k],
-                      channelOffsets != nullptr ? channelOffsets[channel] : nullptr, phases[channel], rate, perSample);
+        const uint64_t lane = k * channelStride;
+        wrapLaneInline (samples + k * numSamples, numSamples, frequencies[k],
+                        laneOffsets != nullptr ? laneOffsets[lane] : nullptr, lanePhases[lane], rate);
     }
 }
+
 } // namespace
 
 inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
@@ -190,19 +200,34 @@ void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, con
 void Phasor::processLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
                            uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept
 {
-    if (numSamples == 0)
+    if (numSamples == 0 || lanes == 0)
         return;
 
-    // With nothing to add but the lanes' offsets, each lane's phase is wrapped as finishPhase would, in
-    // the passes that write it, and all the lanes in one call (see wrapLanes).
-    if (! syncEnabled && onlyWraps (params))
+    if (syncEnabled || ! onlyWraps (params))
     {
-        assert (lanes == 0 || firstChannel + (lanes - 1) * channelStride < phases.size());
-        wrapLanes (samples, numSamples, frequencies, lanes, phases.data(), firstChannel, channelStride,
-                   params.channelPhaseOffsets, sampleRate);
+        runLanes (samples, numSamples, frequencies, lanes, firstChannel, channelStride, params);
         return;
     }
 
+    // With nothing to add but the lanes' offsets, each lane's phase is wrapped as finishPhase would, in
+    // the passes that write it (see wrapLaneInline).
+    assert (firstChannel + (lanes - 1) * channelStride < phases.size());
+    const double rate = sampleRate;
+    float* const lanePhases = phases.data() + firstChannel;
+    float* const* const laneOffsets =
+        params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets + firstChannel : nullptr;
+
+    // A call of one lane (a voice without unison) skips the loop over the lanes and what it sets up.
+    if (lanes == 1)
+        wrapLane (samples, numSamples, frequencies[0], laneOffsets != nullptr ? laneOffsets[0] : nullptr, lanePhases[0],
+                  rate);
+    else
+        wrapLanes (samples, numSamples, frequencies, lanes, lanePhases, laneOffsets, channelStride, rate);
+}
+
+void Phasor::runLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
+                       uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept
+{
     for (uint64_t k = 0; k < lanes; ++k)
         runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
 }

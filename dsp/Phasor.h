@@ -33,8 +33,14 @@ public:
     void advance (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept;
 
 private:
-    /** `process` for one lane at `frequency`, numSamples above 0, with sync on or more for
-        finishPhase to do than wrapping: the ramp or accumulation, then finishPhase.
+    /** processLanes with sync on or more for finishPhase to do than wrapping, a lane at a time: kept
+        out of processLanes, so that the common call does not set up for it.
+    */
+    [[gnu::noinline]] void runLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies,
+                                     uint64_t lanes, uint64_t firstChannel, uint64_t channelStride,
+                                     const PhasorParameters& params) noexcept;
+    /** One lane of runLanes at `frequency`, numSamples above 0: the ramp or accumulation, then
+        finishPhase.
     */
     void runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
                   const PhasorParameters& params) noexcept;
