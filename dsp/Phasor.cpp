@@ -243,7 +243,7 @@ void Phasor::advance (float* samples, uint64_t numSamples, uint64_t channel, con
         return;
     }
 
-    // wrapLane's phase alone: the last unscaled value of its ramp or running sum, from the same
+    // wrapLaneInline's phase alone: the last unscaled value of its ramp or running sum, from the same
     // start and with the same single operations.
     assert (channel < phases.size());
     float& phase = phases[channel];

@@ -303,9 +303,10 @@ TEST (PhasorTest, AdvanceLeavesThePhaseProcessLeaves)
     }
 }
 
-// Lanes that only wrap are ramped, offset and wrapped in one pass over all of them. A phasor that adds
-// a phase modulation of zeros takes the separate passes (the ramp or running sum, then finishPhase)
-// and must write the same bits and move every lane's phase on alike, for every kind of frequency.
+// Lanes that only wrap are ramped, offset and wrapped in one pass over all of them, or over the one
+// lane of a call. A phasor that adds a phase modulation of zeros takes the separate passes (the ramp
+// or running sum, then finishPhase); all three must write the same bits and move every lane's phase
+// on alike, for every kind of frequency.
 TEST (PhasorTest, LanesWrappedInOnePassMatchTheSeparatePasses)
 {
     constexpr uint64_t lanes = 5;
@@ -317,9 +318,9 @@ TEST (PhasorTest, LanesWrappedInOnePassMatchTheSeparatePasses)
     for (const bool withOffsets : { true, false })
     {
         SCOPED_TRACE (withOffsets ? "with lane offsets" : "without lane offsets");
-        Phasor joined, separate;
-        joined.prepare (static_cast<int32_t> (channels), 48000.0);
-        separate.prepare (static_cast<int32_t> (channels), 48000.0);
+        Phasor joined, alone, separate;
+        for (Phasor* phasor : { &joined, &alone, &separate })
+            phasor->prepare (static_cast<int32_t> (channels), 48000.0);
 
         std::vector<std::vector<float>> offsets (channels, std::vector<float> (256));
         std::vector<float*> offsetPointers (channels, nullptr);
@@ -353,6 +354,13 @@ TEST (PhasorTest, LanesWrappedInOnePassMatchTheSeparatePasses)
             std::vector<float> together (lanes * n);
             joined.processLanes (together.data(), n, frequencies.data(), lanes, firstChannel, channelStride, params);
 
+            std::vector<float> single (lanes * n);
+            for (uint64_t k = 0; k < lanes; ++k)
+            {
+                params.frequency = frequencies[k];
+                alone.process (single.data() + k * n, n, firstChannel + k * channelStride, params);
+            }
+
             const std::vector<float> zeros (n, 0.0f);
             params.phaseModulation = zeros.data();
             std::vector<float> apart (lanes * n);
@@ -363,10 +371,13 @@ TEST (PhasorTest, LanesWrappedInOnePassMatchTheSeparatePasses)
             }
 
             ASSERT_EQ (std::memcmp (together.data(), apart.data(), together.size() * sizeof (float)), 0);
+            ASSERT_EQ (std::memcmp (single.data(), apart.data(), single.size() * sizeof (float)), 0);
             for (uint64_t channel = 0; channel < channels; ++channel)
             {
-                const float phases[2] { joined.getPhase (channel), separate.getPhase (channel) };
-                ASSERT_EQ (std::memcmp (&phases[0], &phases[1], sizeof (float)), 0) << "channel " << channel;
+                const float phases[3] { joined.getPhase (channel), alone.getPhase (channel),
+                                        separate.getPhase (channel) };
+                ASSERT_EQ (std::memcmp (&phases[0], &phases[2], sizeof (float)), 0) << "channel " << channel;
+                ASSERT_EQ (std::memcmp (&phases[1], &phases[2], sizeof (float)), 0) << "channel " << channel;
             }
         }
     }
