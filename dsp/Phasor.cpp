@@ -10,7 +10,7 @@
 
 namespace
 {
-float wrappedPhase (double phase) noexcept
+VANTREL_INLINE_IN_CLONES float wrappedPhase (double phase) noexcept
 {
     const auto wrapped = static_cast<float> (phase - std::trunc (phase));
     return std::isfinite (wrapped) ? wrapped : 0.0f;
@@ -20,7 +20,7 @@ float wrappedPhase (double phase) noexcept
     without the two full scans where the answer shows sooner: unequal ends decide at once, and a
     buffer of one bit pattern needs one cheap scan, or none where the caller knows it holds.
 */
-bool minimumEqualsMaximum (const float* f, uint64_t n, bool holds) noexcept
+VANTREL_INLINE_IN_CLONES bool minimumEqualsMaximum (const float* f, uint64_t n, bool holds) noexcept
 {
     if (std::isnan (f[0]) || f[0] < f[n - 1] || f[0] > f[n - 1])
         return false;
@@ -38,33 +38,121 @@ VANTREL_INLINE_IN_CLONES float rampEnd (float start, float step, uint64_t numSam
 {
     return start + static_cast<float> (static_cast<int32_t> (numSamples) - 1) * step;
 }
-} // namespace
 
-inline void Phasor::wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency,
-                              const float* laneOffsets, float& phase, double rate, float perSample) noexcept
+/** Adds the lane's offsets (when given) to samples and wraps them with frac: the bits of vec::addFrac
+    and vec::frac.
+*/
+VANTREL_INLINE_IN_CLONES void offsetAndWrap (float* samples, const float* laneOffsets, int32_t count) noexcept
 {
-    // A steady frequency is ramped, offset and wrapped in one pass; a moving one is summed first (a
-    // running sum, which does not vectorise) and offset and wrapped in a second.
-    const float* f = frequency.samples;
-    const auto start = static_cast<float> (phase * rate);
-    float last = 0.0f;
-
-    if (minimumEqualsMaximum (f, numSamples, frequency.holds))
+    if (laneOffsets != nullptr)
     {
-        last = rampWrapped (start, f[0], perSample, laneOffsets, samples, numSamples);
+        for (int32_t k = 0; k < count; ++k)
+            samples[k] = fastmath::fractionalPart (samples[k] + laneOffsets[k]);
     }
     else
     {
-        last = accumulateScaled (start, f, false, perSample, samples, numSamples);
+        for (int32_t k = 0; k < count; ++k)
+            samples[k] = fastmath::fractionalPart (samples[k]);
+    }
+}
 
-        if (laneOffsets != nullptr)
-            vec::addFrac (samples, laneOffsets, samples, numSamples);
-        else
-            vec::frac (samples, samples, numSamples);
+/** One lane of Phasor::processLanes that finishPhase would only offset and wrap: writes the lane's
+    wrapped phase into samples and moves lanePhase on.
+
+    A modulated frequency is accumulated in Hz from the phase × rate and scaled by 1 / rate: a steady
+    one as a ramp, a moving one as a running sum (which does not vectorise). A constant frequency
+    ramps the phase itself by value / rate a sample, which is the steady ramp scaled by 1 and ended
+    without the division by the rate: both change no bits. Either way the lane's offsets are added
+    and the result wrapped as finishPhase would, with the same single operations as the ramp, the
+    accumulation and finishPhase in turn, so that the bits are theirs.
+*/
+VANTREL_INLINE_IN_CLONES void wrapLaneInline (float* samples, uint64_t numSamples, const ControlValue& frequency,
+                                              const float* laneOffsets, float& lanePhase, double rate) noexcept
+{
+    const float phase = lanePhase;
+    float start = phase;
+    float step = 0.0f;
+    float scale = 1.0f;
+    float endStep = 0.0f;
+    double endScale = 1.0;
+    bool steady = true;
+
+    if (frequency.isModulated)
+    {
+        const float* f = frequency.samples;
+        start = static_cast<float> (phase * rate);
+        step = f[0];
+        scale = static_cast<float> (1.0 / rate);
+        endStep = f[numSamples - 1];
+        endScale = rate;
+        steady = minimumEqualsMaximum (f, numSamples, frequency.holds);
+    }
+    else
+    {
+        step = static_cast<float> (frequency.value / rate);
+        endStep = step;
     }
 
-    phase = wrappedPhase ((last + f[numSamples - 1]) / rate);
+    // A block is far shorter than 2^31 samples, and a 32-bit index converts to float in vector registers.
+    const auto count = static_cast<int32_t> (numSamples);
+    float last = start;
+
+    if (steady)
+    {
+        if (laneOffsets != nullptr)
+        {
+            for (int32_t k = 0; k < count; ++k)
+                samples[k] =
+                    fastmath::fractionalPart ((start + static_cast<float> (k) * step) * scale + laneOffsets[k]);
+        }
+        else
+        {
+            for (int32_t k = 0; k < count; ++k)
+                samples[k] = fastmath::fractionalPart ((start + static_cast<float> (k) * step) * scale);
+        }
+
+        last = rampEnd (start, step, numSamples);
+    }
+    else
+    {
+        const float* f = frequency.samples;
+        samples[0] = last * scale;
+        for (uint64_t k = 1; k < numSamples; ++k)
+        {
+            last += f[k - 1];
+            samples[k] = last * scale;
+        }
+
+        offsetAndWrap (samples, laneOffsets, count);
+    }
+
+    lanePhase = wrappedPhase ((last + endStep) / endScale);
 }
+
+/** wrapLaneInline for a call of one lane. */
+VANTREL_VECTOR_CLONES void wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency,
+                                     const float* laneOffsets, float& lanePhase, double rate) noexcept
+{
+    wrapLaneInline (samples, numSamples, frequency, laneOffsets, lanePhase, rate);
+}
+
+/** wrapLaneInline for each of several lanes in one call: lane k at frequencies[k] writes its phase
+    at samples + k × numSamples and has its stored phase at lanePhases[k × channelStride] and its
+    offsets (when laneOffsets is given) at laneOffsets[k × channelStride].
+*/
+VANTREL_VECTOR_CLONES void wrapLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies,
+                                      uint64_t lanes, float* lanePhases, float* const* laneOffsets,
+                                      uint64_t channelStride, double rate) noexcept
+{
+    for (uint64_t k = 0; k < lanes; ++k)
+    {
+        const uint64_t lane = k * channelStride;
+        wrapLaneInline (samples + k * numSamples, numSamples, frequencies[k],
+                        laneOffsets != nullptr ? laneOffsets[lane] : nullptr, lanePhases[lane], rate);
+    }
+}
+
+} // namespace
 
 inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
                              const PhasorParameters& params) noexcept
@@ -81,15 +169,6 @@ inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t chann
     else
     {
         const auto perSample = static_cast<float> (1.0 / sampleRate);
-
-        if (! syncEnabled && onlyWraps (params))
-        {
-            wrapLane (samples, numSamples, frequency,
-                      params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets[channel] : nullptr, phase,
-                      sampleRate, perSample);
-            return;
-        }
-
         const float* f = frequency.samples;
         const bool frequencyIsConstant = minimumEqualsMaximum (f, numSamples, frequency.holds);
         float* w = work.data;
@@ -115,53 +194,42 @@ inline void Phasor::runLane (float* samples, uint64_t numSamples, uint64_t chann
 
 void Phasor::process (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept
 {
-    if (numSamples > 0)
-        runLane (samples, numSamples, channel, params.frequency, params);
+    processLanes (samples, numSamples, &params.frequency, 1, channel, 1, params);
 }
 
 void Phasor::processLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
                            uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept
 {
-    if (numSamples == 0)
+    if (numSamples == 0 || lanes == 0)
         return;
-
-    // A lane alone (a voice without unison) takes the lane's work without the loop around it.
-    if (lanes == 1)
-    {
-        runLane (samples, numSamples, firstChannel, frequencies[0], params);
-        return;
-    }
 
     if (syncEnabled || ! onlyWraps (params))
     {
-        for (uint64_t k = 0; k < lanes; ++k)
-            runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
+        runLanes (samples, numSamples, frequencies, lanes, firstChannel, channelStride, params);
         return;
     }
 
     // With nothing to add but the lanes' offsets, each lane's phase is wrapped as finishPhase would, in
-    // the passes that write it (see wrapLane); what holds for all the lanes is read once.
+    // the passes that write it (see wrapLaneInline).
+    assert (firstChannel + (lanes - 1) * channelStride < phases.size());
     const double rate = sampleRate;
-    const auto perSample = static_cast<float> (1.0 / rate);
-    float** const channelOffsets = params.channelPhaseOffsets;
-    float* const lanePhases = phases.data();
+    float* const lanePhases = phases.data() + firstChannel;
+    float* const* const laneOffsets =
+        params.channelPhaseOffsets != nullptr ? params.channelPhaseOffsets + firstChannel : nullptr;
 
+    // A call of one lane (a voice without unison) skips the loop over the lanes and what it sets up.
+    if (lanes == 1)
+        wrapLane (samples, numSamples, frequencies[0], laneOffsets != nullptr ? laneOffsets[0] : nullptr, lanePhases[0],
+                  rate);
+    else
+        wrapLanes (samples, numSamples, frequencies, lanes, lanePhases, laneOffsets, channelStride, rate);
+}
+
+void Phasor::runLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies, uint64_t lanes,
+                       uint64_t firstChannel, uint64_t channelStride, const PhasorParameters& params) noexcept
+{
     for (uint64_t k = 0; k < lanes; ++k)
-    {
-        const ControlValue& frequency = frequencies[k];
-        const uint64_t channel = firstChannel + k * channelStride;
-        float* const out = samples + k * numSamples;
-
-        if (! frequency.isModulated)
-        {
-            runLane (out, numSamples, channel, frequency, params);
-            continue;
-        }
-
-        assert (channel < phases.size());
-        wrapLane (out, numSamples, frequency, channelOffsets != nullptr ? channelOffsets[channel] : nullptr,
-                  lanePhases[channel], rate, perSample);
-    }
+        runLane (samples + k * numSamples, numSamples, firstChannel + k * channelStride, frequencies[k], params);
 }
 
 void Phasor::advance (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept
@@ -171,11 +239,11 @@ void Phasor::advance (float* samples, uint64_t numSamples, uint64_t channel, con
 
     if (! params.frequency.isModulated || syncEnabled || ! onlyWraps (params))
     {
-        runLane (samples, numSamples, channel, params.frequency, params);
+        process (samples, numSamples, channel, params);
         return;
     }
 
-    // wrapLane's phase alone: the last unscaled value of its ramp or running sum, from the same
+    // wrapLaneInline's phase alone: the last unscaled value of its ramp or running sum, from the same
     // start and with the same single operations.
     assert (channel < phases.size());
     float& phase = phases[channel];
@@ -241,26 +309,6 @@ VANTREL_VECTOR_CLONES float Phasor::accumulateScaled (float start, const float* 
 bool Phasor::onlyWraps (const PhasorParameters& params) const noexcept
 {
     return phaseOffset == 0.0f && params.phaseModulation == nullptr && params.shapeAmount == nullptr;
-}
-
-VANTREL_VECTOR_CLONES float Phasor::rampWrapped (float start, float step, float perSample, const float* laneOffsets,
-                                                 float* samples, uint64_t numSamples) noexcept
-{
-    const auto count = static_cast<int32_t> (numSamples);
-
-    if (laneOffsets != nullptr)
-    {
-        for (int32_t k = 0; k < count; ++k)
-            samples[k] =
-                fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample + laneOffsets[k]);
-    }
-    else
-    {
-        for (int32_t k = 0; k < count; ++k)
-            samples[k] = fastmath::fractionalPart ((start + static_cast<float> (k) * step) * perSample);
-    }
-
-    return rampEnd (start, step, numSamples);
 }
 
 void Phasor::processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource,

@@ -33,16 +33,17 @@ public:
     void advance (float* samples, uint64_t numSamples, uint64_t channel, const PhasorParameters& params) noexcept;
 
 private:
-    /** `process` for one lane at `frequency`, numSamples above 0. */
+    /** processLanes with sync on or more for finishPhase to do than wrapping, a lane at a time: kept
+        out of processLanes, so that the common call does not set up for it.
+    */
+    [[gnu::noinline]] void runLanes (float* samples, uint64_t numSamples, const ControlValue* frequencies,
+                                     uint64_t lanes, uint64_t firstChannel, uint64_t channelStride,
+                                     const PhasorParameters& params) noexcept;
+    /** One lane of runLanes at `frequency`, numSamples above 0: the ramp or accumulation, then
+        finishPhase.
+    */
     void runLane (float* samples, uint64_t numSamples, uint64_t channel, const ControlValue& frequency,
                   const PhasorParameters& params) noexcept;
-    /** `process` for one lane at per-sample frequencies that finishPhase would only offset (by
-        laneOffsets, when given) and wrap: the phase written and wrapped in the passes that write it,
-        as the scaled accumulation and finishPhase would give it, and `phase` moved on. rate is the
-        sample rate and perSample its inverse.
-    */
-    void wrapLane (float* samples, uint64_t numSamples, const ControlValue& frequency, const float* laneOffsets,
-                   float& phase, double rate, float perSample) noexcept;
     /** Fills work[from + 1 … to − 1] by accumulating frequencies from work[from]. */
     void accumulate (const float* frequencies, bool frequencyIsConstant, uint64_t from, uint64_t to) noexcept;
     /** Writes the accumulation from `start` (in Hz × samples) scaled by perSample into samples, as
@@ -54,12 +55,6 @@ private:
         modulation or bend.
     */
     bool onlyWraps (const PhasorParameters& params) const noexcept;
-    /** The ramp of a steady frequency from `start` (in Hz × samples), scaled by perSample, plus the
-        lane's offsets when given, wrapped with frac, into samples: the bits of accumulateScaled and
-        finishPhase in turn. Returns the ramp's last unscaled value.
-    */
-    float rampWrapped (float start, float step, float perSample, const float* laneOffsets, float* samples,
-                       uint64_t numSamples) noexcept;
     void processSynced (const float* frequencies, bool frequencyIsConstant, const float* syncSource, uint64_t channel,
                         uint64_t numSamples) noexcept;
 };

@@ -302,3 +302,83 @@ TEST (PhasorTest, AdvanceLeavesThePhaseProcessLeaves)
         }
     }
 }
+
+// Lanes that only wrap are ramped, offset and wrapped in one pass over all of them, or over the one
+// lane of a call. A phasor that adds a phase modulation of zeros takes the separate passes (the ramp
+// or running sum, then finishPhase); all three must write the same bits and move every lane's phase
+// on alike, for every kind of frequency.
+TEST (PhasorTest, LanesWrappedInOnePassMatchTheSeparatePasses)
+{
+    constexpr uint64_t lanes = 5;
+    constexpr uint64_t firstChannel = 1;
+    constexpr uint64_t channelStride = 2;
+    constexpr uint64_t channels = firstChannel + lanes * channelStride;
+    constexpr std::array<uint64_t, 4> lengths { 8, 37, 1, 256 };
+
+    for (const bool withOffsets : { true, false })
+    {
+        SCOPED_TRACE (withOffsets ? "with lane offsets" : "without lane offsets");
+        Phasor joined, alone, separate;
+        for (Phasor* phasor : { &joined, &alone, &separate })
+            phasor->prepare (static_cast<int32_t> (channels), 48000.0);
+
+        std::vector<std::vector<float>> offsets (channels, std::vector<float> (256));
+        std::vector<float*> offsetPointers (channels, nullptr);
+        for (uint64_t channel = 0; channel < channels; ++channel)
+        {
+            for (size_t i = 0; i < 256; ++i)
+                offsets[channel][i] = 0.37f * static_cast<float> (channel) - 0.011f * static_cast<float> (i);
+            if (channel != firstChannel + channelStride) // one lane without an entry
+                offsetPointers[channel] = offsets[channel].data();
+        }
+
+        for (size_t block = 0; block < 8; ++block)
+        {
+            const uint64_t n = lengths[block % lengths.size()];
+            SCOPED_TRACE (testing::Message() << "block " << block << " of " << n);
+            const float base = 180.0f + 97.3f * static_cast<float> (block);
+            std::vector<float> moving (n), steady (n, base * 1.5f), broken (n, base);
+            for (size_t i = 0; i < n; ++i)
+                moving[i] = base - 40.0f * static_cast<float> (i) / static_cast<float> (n);
+            broken[n / 2] =
+                block % 2 == 0 ? std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+
+            const std::array<ControlValue, lanes> frequencies { ControlValue { 0.0f, moving.data(), true },
+                                                                ControlValue { 0.0f, steady.data(), true, true },
+                                                                ControlValue { 0.0f, steady.data(), true },
+                                                                ControlValue { base * 0.75f },
+                                                                ControlValue { 0.0f, broken.data(), true } };
+
+            PhasorParameters params;
+            params.channelPhaseOffsets = withOffsets ? offsetPointers.data() : nullptr;
+            std::vector<float> together (lanes * n);
+            joined.processLanes (together.data(), n, frequencies.data(), lanes, firstChannel, channelStride, params);
+
+            std::vector<float> single (lanes * n);
+            for (uint64_t k = 0; k < lanes; ++k)
+            {
+                params.frequency = frequencies[k];
+                alone.process (single.data() + k * n, n, firstChannel + k * channelStride, params);
+            }
+
+            const std::vector<float> zeros (n, 0.0f);
+            params.phaseModulation = zeros.data();
+            std::vector<float> apart (lanes * n);
+            for (uint64_t k = 0; k < lanes; ++k)
+            {
+                params.frequency = frequencies[k];
+                separate.process (apart.data() + k * n, n, firstChannel + k * channelStride, params);
+            }
+
+            ASSERT_EQ (std::memcmp (together.data(), apart.data(), together.size() * sizeof (float)), 0);
+            ASSERT_EQ (std::memcmp (single.data(), apart.data(), single.size() * sizeof (float)), 0);
+            for (uint64_t channel = 0; channel < channels; ++channel)
+            {
+                const float phases[3] { joined.getPhase (channel), alone.getPhase (channel),
+                                        separate.getPhase (channel) };
+                ASSERT_EQ (std::memcmp (&phases[0], &phases[2], sizeof (float)), 0) << "channel " << channel;
+                ASSERT_EQ (std::memcmp (&phases[1], &phases[2], sizeof (float)), 0) << "channel " << channel;
+            }
+        }
+    }
+}
