@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace QuorinDSP
 {
@@ -46,47 +47,82 @@ inline void placeInRow (float phase, float rowStart, int32_t& index, float& frac
     fraction = inRow - static_cast<float> (whole);
 }
 
-// The table reads work in chunks: the places, the reads and the interpolation each in a loop of
-// their own, so that everything but the reads runs in vector loops.
-constexpr uint64_t tableChunk = 64;
+// The table reads work eight samples at a time: the places, the reads and the interpolation of a
+// group each in a loop of fixed length, which the compiler turns into whole vector steps with no
+// setup or tail of its own, so that a short call costs little more than its samples. Those loops are
+// marked not to be unrolled: unrolled before the vectoriser sees them, they become branching scalar code.
+constexpr uint64_t tableGroup = 8;
+
+/** Calls readGroup (in, at, out) for each group of tableGroup samples: the group's inputs are
+    in[j][at …], and its samples go to out. Whole groups read the inputs where they lie; a last group
+    of fewer samples reads copies padded with zeros (a phase of 0, which reads any row's start) and
+    is written through a copy. readGroup must take all of a group's inputs before it writes the
+    group, as the inputs may be `samples`.
+*/
+template <size_t numInputs, typename ReadGroup>
+VANTREL_INLINE_IN_CLONES void readInGroups (const std::array<const float*, numInputs>& inputs, float* samples,
+                                            uint64_t numSamples, ReadGroup readGroup) noexcept
+{
+    const uint64_t whole = numSamples - numSamples % tableGroup;
+
+    for (uint64_t start = 0; start < whole; start += tableGroup)
+        readGroup (inputs, start, samples + start);
+
+    if (whole == numSamples)
+        return;
+
+    const uint64_t count = numSamples - whole;
+    float padded[numInputs][tableGroup] {};
+    std::array<const float*, numInputs> in;
+    for (size_t j = 0; j < numInputs; ++j)
+    {
+        std::memcpy (padded[j], inputs[j] + whole, count * sizeof (float));
+        in[j] = padded[j];
+    }
+
+    float out[tableGroup];
+    readGroup (in, 0, out);
+    std::memcpy (samples + whole, out, count * sizeof (float));
+}
 
 /** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
-    the row starts[i]; phasesAt (i, plain, lagged) gives sample i's two phases. The phases may come from
-    `samples`: a chunk's phases are all taken before the chunk is written.
+    the row starts[i]; phasesAt (in, i, plain, lagged) gives sample i's two phases from the inputs, of
+    which the first two are the phase and the rows.
 */
-template <typename PhasesAt>
-VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float* starts, const float* sawTable,
-                                                 float* samples, uint64_t numSamples) noexcept
+template <size_t numInputs, typename PhasesAt>
+VANTREL_INLINE_IN_CLONES void readSawDifference (const std::array<const float*, numInputs>& inputs, PhasesAt phasesAt,
+                                                 const float* sawTable, float* samples, uint64_t numSamples) noexcept
 {
-    int32_t index[tableChunk];
-    float fraction[tableChunk];
-    int32_t laggedIndex[tableChunk];
-    float laggedFraction[tableChunk];
-    float pairs[2 * tableChunk];
-    float laggedPairs[2 * tableChunk];
+    readInGroups (inputs, samples, numSamples,
+                  [phasesAt, sawTable] (const std::array<const float*, numInputs>& in, uint64_t at, float* out)
+                  {
+                      int32_t index[tableGroup];
+                      float fraction[tableGroup];
+                      int32_t laggedIndex[tableGroup];
+                      float laggedFraction[tableGroup];
+                      float pairs[2 * tableGroup];
+                      float laggedPairs[2 * tableGroup];
 
-    for (uint64_t start = 0; start < numSamples; start += tableChunk)
-    {
-        const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
+#pragma GCC unroll 1
+                      for (uint64_t i = 0; i < tableGroup; ++i)
+                      {
+                          float plain;
+                          float lagged;
+                          phasesAt (in, at + i, plain, lagged);
+                          placeInRow (lagged, in[1][at + i], laggedIndex[i], laggedFraction[i]);
+                          placeInRow (plain, in[1][at + i], index[i], fraction[i]);
+                      }
 
-        for (uint64_t i = 0; i < count; ++i)
-        {
-            float plain;
-            float lagged;
-            phasesAt (start + i, plain, lagged);
-            placeInRow (lagged, starts[start + i], laggedIndex[i], laggedFraction[i]);
-            placeInRow (plain, starts[start + i], index[i], fraction[i]);
-        }
+                      gatherPairs (laggedIndex, sawTable, laggedPairs, tableGroup);
+                      gatherPairs (index, sawTable, pairs, tableGroup);
 
-        gatherPairs (laggedIndex, sawTable, laggedPairs, count);
-        gatherPairs (index, sawTable, pairs, count);
-
-        for (uint64_t i = 0; i < count; ++i)
-        {
-            const float laggedSaw = interpolatePair (laggedPairs + 2 * i, laggedFraction[i]);
-            samples[start + i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
-        }
-    }
+#pragma GCC unroll 1
+                      for (uint64_t i = 0; i < tableGroup; ++i)
+                      {
+                          const float laggedSaw = interpolatePair (laggedPairs + 2 * i, laggedFraction[i]);
+                          out[i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
+                      }
+                  });
 }
 
 /** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by
@@ -96,12 +132,13 @@ VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float l
                                        const float* sawTable, float* samples, uint64_t numSamples) noexcept
 {
     readSawDifference (
-        [phase, offset, lag] (uint64_t i, float& plain, float& lagged)
+        std::array { phase, starts },
+        [offset, lag] (const std::array<const float*, 2>& in, uint64_t i, float& plain, float& lagged)
         {
-            plain = fastmath::fractionalPart (phase[i] + offset);
+            plain = fastmath::fractionalPart (in[0][i] + offset);
             lagged = fastmath::fractionalPart (plain + lag);
         },
-        starts, sawTable, samples, numSamples);
+        sawTable, samples, numSamples);
 }
 
 /** As readSquare, with each sample's lag taken from its pulse-width breakpoint. */
@@ -109,12 +146,13 @@ VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const fl
                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
 {
     readSawDifference (
-        [phase, offset, breakpoints] (uint64_t i, float& plain, float& lagged)
+        std::array { phase, starts, breakpoints },
+        [offset] (const std::array<const float*, 3>& in, uint64_t i, float& plain, float& lagged)
         {
-            plain = fastmath::fractionalPart (phase[i] + offset);
-            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (breakpoints[i]));
+            plain = fastmath::fractionalPart (in[0][i] + offset);
+            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (in[2][i]));
         },
-        starts, sawTable, samples, numSamples);
+        sawTable, samples, numSamples);
 }
 
 /** See Oscillator::findRowStarts, for one lane. */
@@ -395,22 +433,23 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue* freque
 VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* samples, uint64_t numSamples,
                                                   const float* starts, const float* table) noexcept
 {
-    int32_t index[tableChunk];
-    float fraction[tableChunk];
-    float pairs[2 * tableChunk];
+    readInGroups (std::array { phase, starts }, samples, numSamples,
+                  [table] (const std::array<const float*, 2>& in, uint64_t at, float* out)
+                  {
+                      int32_t index[tableGroup];
+                      float fraction[tableGroup];
+                      float pairs[2 * tableGroup];
 
-    for (uint64_t start = 0; start < numSamples; start += tableChunk)
-    {
-        const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
+#pragma GCC unroll 1
+                      for (uint64_t i = 0; i < tableGroup; ++i)
+                          placeInRow (in[0][at + i], in[1][at + i], index[i], fraction[i]);
 
-        for (uint64_t i = 0; i < count; ++i)
-            placeInRow (phase[start + i], starts[start + i], index[i], fraction[i]);
+                      gatherPairs (index, table, pairs, tableGroup);
 
-        gatherPairs (index, table, pairs, count);
-
-        for (uint64_t i = 0; i < count; ++i)
-            samples[start + i] = interpolatePair (pairs + 2 * i, fraction[i]);
-    }
+#pragma GCC unroll 1
+                      for (uint64_t i = 0; i < tableGroup; ++i)
+                          out[i] = interpolatePair (pairs + 2 * i, fraction[i]);
+                  });
 }
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
