@@ -85,17 +85,22 @@ VANTREL_INLINE_IN_CLONES void readInGroups (const std::array<const float*, numIn
     std::memcpy (samples + whole, out, count * sizeof (float));
 }
 
-/** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
-    the row starts[i]; phasesAt (in, i, plain, lagged) gives sample i's two phases from the inputs, of
-    which the first two are the phase and the rows.
+/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by frac
+    (that + the lag): the table saw there less the table saw at the offset phase, in the rows starts[i].
+    With `breakpoints` each sample's lag is that of its pulse-width breakpoint, otherwise it is `lag`
+    throughout. `phase` may be `samples`. The square and the pulse share this one body of code, so
+    that a block that draws both runs through it once.
 */
-template <size_t numInputs, typename PhasesAt>
-VANTREL_INLINE_IN_CLONES void readSawDifference (const std::array<const float*, numInputs>& inputs, PhasesAt phasesAt,
-                                                 const float* sawTable, float* samples, uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* breakpoints,
+                                       const float* starts, const float* sawTable, float* samples,
+                                       uint64_t numSamples) noexcept
 {
-    readInGroups (inputs, samples, numSamples,
-                  [phasesAt, sawTable] (const std::array<const float*, numInputs>& in, uint64_t at, float* out)
+    // Without breakpoints the phase stands in for them, so that every input can be read; it is not used.
+    const bool pulse = breakpoints != nullptr;
+    readInGroups (std::array { phase, starts, pulse ? breakpoints : phase }, samples, numSamples,
+                  [offset, lag, pulse, sawTable] (const std::array<const float*, 3>& in, uint64_t at, float* out)
                   {
+                      float lags[tableGroup];
                       int32_t index[tableGroup];
                       float fraction[tableGroup];
                       int32_t laggedIndex[tableGroup];
@@ -103,12 +108,24 @@ VANTREL_INLINE_IN_CLONES void readSawDifference (const std::array<const float*, 
                       float pairs[2 * tableGroup];
                       float laggedPairs[2 * tableGroup];
 
+                      if (pulse)
+                      {
+#pragma GCC unroll 1
+                          for (uint64_t i = 0; i < tableGroup; ++i)
+                              lags[i] = lagOfBreakpoint (in[2][at + i]);
+                      }
+                      else
+                      {
+#pragma GCC unroll 1
+                          for (uint64_t i = 0; i < tableGroup; ++i)
+                              lags[i] = lag;
+                      }
+
 #pragma GCC unroll 1
                       for (uint64_t i = 0; i < tableGroup; ++i)
                       {
-                          float plain;
-                          float lagged;
-                          phasesAt (in, at + i, plain, lagged);
+                          const float plain = fastmath::fractionalPart (in[0][at + i] + offset);
+                          const float lagged = fastmath::fractionalPart (plain + lags[i]);
                           placeInRow (lagged, in[1][at + i], laggedIndex[i], laggedFraction[i]);
                           placeInRow (plain, in[1][at + i], index[i], fraction[i]);
                       }
@@ -123,36 +140,6 @@ VANTREL_INLINE_IN_CLONES void readSawDifference (const std::array<const float*, 
                           out[i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
                       }
                   });
-}
-
-/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by
-    frac (that + lag). `phase` may be `samples`.
-*/
-VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* starts,
-                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        std::array { phase, starts },
-        [offset, lag] (const std::array<const float*, 2>& in, uint64_t i, float& plain, float& lagged)
-        {
-            plain = fastmath::fractionalPart (in[0][i] + offset);
-            lagged = fastmath::fractionalPart (plain + lag);
-        },
-        sawTable, samples, numSamples);
-}
-
-/** As readSquare, with each sample's lag taken from its pulse-width breakpoint. */
-VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const float* breakpoints, const float* starts,
-                                      const float* sawTable, float* samples, uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        std::array { phase, starts, breakpoints },
-        [offset] (const std::array<const float*, 3>& in, uint64_t i, float& plain, float& lagged)
-        {
-            plain = fastmath::fractionalPart (in[0][i] + offset);
-            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (in[2][i]));
-        },
-        sawTable, samples, numSamples);
 }
 
 /** See Oscillator::findRowStarts, for one lane. */
@@ -376,7 +363,8 @@ void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numS
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                readSquare (samples, 0.0f, 0.5f, rowStartsFor (params, numSamples), sawTable, samples, numSamples);
+                readSquare (samples, 0.0f, 0.5f, nullptr, rowStartsFor (params, numSamples), sawTable, samples,
+                            numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -460,11 +448,11 @@ void Oscillator::renderBandLimitedSquare (const float* phase, float offset, floa
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
         const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        readSquare (phase, offset, lag, starts, sawTable, samples, numSamples);
+        readSquare (phase, offset, lag, nullptr, starts, sawTable, samples, numSamples);
     }
     else
     {
-        readPulse (phase, offset, pulseWidth->samples, starts, sawTable, samples, numSamples);
+        readSquare (phase, offset, 0.0f, pulseWidth->samples, starts, sawTable, samples, numSamples);
     }
 }
 
