@@ -147,6 +147,9 @@ TEST (MultitimbralOscillatorTest, PositionCrossfadesNeighbouringMembers)
             std::vector<float> out (blockLength, 99.0f);
             group.process (out.data(), out.size(), 0, params);
             EXPECT_TRUE (closeTo (out, expected, mixTolerance));
+
+            // Each weighted member added in turn onto zero, as above, gives the very bits.
+            EXPECT_EQ (out, expected);
         }
 
         // 3 × 1/3 rounds to exactly 1 in single precision: member 1 alone, untouched by member 2.
