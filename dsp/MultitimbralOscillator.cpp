@@ -36,6 +36,7 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
 */
 VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n) noexcept
 {
+#pragma GCC ivdep
     for (uint64_t i = 0; i < n; ++i)
         dst[i] = member[i] * weight[i] + 0.0f;
 }
