@@ -32,12 +32,25 @@ VANTREL_VECTOR_CLONES void memberWeights (const float* position, float member, f
     }
 }
 /** member × weight + 0 into dst: the bits of adding the first weighted member to a cleared output,
-    where −0 becomes +0, without clearing it first.
+    where −0 becomes +0, without clearing it first. dst may be `member`.
 */
 VANTREL_VECTOR_CLONES void weightedOntoZero (const float* member, const float* weight, float* dst, uint64_t n) noexcept
 {
+#pragma GCC ivdep
     for (uint64_t i = 0; i < n; ++i)
         dst[i] = member[i] * weight[i] + 0.0f;
+}
+
+/** Two weighted members added onto zero in one pass, with the bits of weightedOntoZero of the first
+    followed by multiplyAdd of the second: second × its weight + (first × its weight + 0). dst may
+    be `first`.
+*/
+VANTREL_VECTOR_CLONES void weightedPairOntoZero (const float* first, const float* firstWeight, const float* second,
+                                                 const float* secondWeight, float* dst, uint64_t n) noexcept
+{
+#pragma GCC ivdep
+    for (uint64_t i = 0; i < n; ++i)
+        dst[i] = second[i] * secondWeight[i] + (first[i] * firstWeight[i] + 0.0f);
 }
 } // namespace
 
@@ -88,13 +101,21 @@ void MultitimbralOscillator::drawLanes (float* samples, uint64_t numSamples, con
 
     shareRowStarts (memberParams, tableReaders (lowest, highest), lanes, count, numSamples);
 
-    for (size_t v = lowest; v <= highest; ++v)
+    // The lowest member is drawn into the output and weighted there, or with its upper neighbour in
+    // one pass (a position between the two); any member further up is added at its weight.
+    drawMember (lowest, phaseBuffer.data, samples, lanes.firstChannel, memberParams, allSamples);
+
+    if (highest == lowest)
+        weightedOntoZero (samples, weightBuffers[lowest].data, samples, allSamples);
+
+    for (size_t v = lowest + 1; v <= highest; ++v)
     {
         const float* member =
             drawMember (v, phaseBuffer.data, memberBuffer.data, lanes.firstChannel, memberParams, allSamples);
 
-        if (v == lowest)
-            weightedOntoZero (member, weightBuffers[v].data, samples, allSamples);
+        if (v == lowest + 1)
+            weightedPairOntoZero (samples, weightBuffers[lowest].data, member, weightBuffers[v].data, samples,
+                                  allSamples);
         else
             multiplyAdd (member, weightBuffers[v].data, samples, samples, allSamples);
     }

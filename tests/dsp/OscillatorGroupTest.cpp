@@ -147,6 +147,9 @@ TEST (MultitimbralOscillatorTest, PositionCrossfadesNeighbouringMembers)
             std::vector<float> out (blockLength, 99.0f);
             group.process (out.data(), out.size(), 0, params);
             EXPECT_TRUE (closeTo (out, expected, mixTolerance));
+
+            // Each weighted member added in turn onto zero, as above, gives the very bits.
+            EXPECT_EQ (out, expected);
         }
 
         // 3 × 1/3 rounds to exactly 1 in single precision: member 1 alone, untouched by member 2.
@@ -615,7 +618,8 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
     // 5) must give each lane what a group calling them one after another gives, bit for bit, over
     // blocks that carry the phases and the noise sequence on: with a moving and a constant shape, a
     // noise member drawn and left out, member gains that hold, move and are absent, a phase-bend
-    // member (whose lanes are drawn one at a time), and a morph plain, warped and only advanced.
+    // member (whose lanes are drawn one at a time), and a morph plain, warped and only advanced; in
+    // blocks whose lanes fill whole groups of eight samples and blocks whose lanes do not.
     constexpr uint64_t lanes = 3;
     constexpr uint64_t firstChannel = 1;
     constexpr uint64_t channelStride = 2;
@@ -696,33 +700,35 @@ TEST (OscillatorGroupTest, LanesDrawnTogetherPlayAsDrawnOneAtATime)
         if (c.morph && ! c.advanceOnly)
             morphTogether.process (single.data(), blockLength, 0, morphParams);
 
+        constexpr std::array<uint64_t, 3> blockLengths { blockLength, blockLength - 3, 13 };
         for (int block = 0; block < 3; ++block)
         {
             // The last block draws what the advanced blocks before it moved on.
             const bool advance = c.advanceOnly && block < 2;
-            std::vector<float> together (lanes * blockLength);
-            std::vector<float> alone (lanes * blockLength);
+            const uint64_t n = blockLengths[static_cast<size_t> (block)];
+            std::vector<float> together (lanes * n);
+            std::vector<float> alone (lanes * n);
             const QuorinDSP::OscillatorLanes drawn { frequencies.data(), lanes, firstChannel, channelStride };
 
             if (! c.morph)
-                bankTogether.processLanes (together.data(), blockLength, drawn, bankParams);
+                bankTogether.processLanes (together.data(), n, drawn, bankParams);
             else if (advance)
-                morphTogether.advanceLanes (blockLength, drawn, morphParams);
+                morphTogether.advanceLanes (n, drawn, morphParams);
             else
-                morphTogether.processLanes (together.data(), blockLength, drawn, morphParams);
+                morphTogether.processLanes (together.data(), n, drawn, morphParams);
 
             for (uint64_t k = 0; k < lanes; ++k)
             {
-                float* out = alone.data() + k * blockLength;
+                float* out = alone.data() + k * n;
                 bankParams.frequency = frequencies[k];
                 morphParams.frequency = frequencies[k];
 
                 if (! c.morph)
-                    bankAlone.process (out, blockLength, drawn.channel (k), bankParams);
+                    bankAlone.process (out, n, drawn.channel (k), bankParams);
                 else if (advance)
-                    morphAlone.advance (blockLength, drawn.channel (k), morphParams);
+                    morphAlone.advance (n, drawn.channel (k), morphParams);
                 else
-                    morphAlone.process (out, blockLength, drawn.channel (k), morphParams);
+                    morphAlone.process (out, n, drawn.channel (k), morphParams);
             }
 
             ASSERT_EQ (bitsOf (together), bitsOf (alone)) << "block " << block;

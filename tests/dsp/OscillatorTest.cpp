@@ -403,6 +403,62 @@ TEST (OscillatorTest, BandLimitedReadsTheRowOfEachSamplesFrequency)
     }
 }
 
+TEST (OscillatorTest, TableReadsGiveTheSameBitsAtAnyCallLength)
+{
+    // The table reads work in groups of samples and read a short last group through padded copies:
+    // each sample must come out as it does in any other call, wherever it falls in its call.
+    struct Case
+    {
+        Waveform waveform;
+        bool widthMoves;
+    };
+    constexpr std::array cases { Case { Waveform::saw, false }, Case { Waveform::triangle, false },
+                                 Case { Waveform::square, false }, Case { Waveform::square, true } };
+    constexpr std::array callLengths { 1u, 7u, 8u, 9u, 3u, 16u, 13u };
+    constexpr size_t length = 57;
+
+    std::vector<float> phases (length);
+    std::vector<float> frequencies (length);
+    std::vector<float> widths (length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        phases[i] = -0.3f + 1.6f * static_cast<float> ((i * 37) % length) / static_cast<float> (length);
+        frequencies[i] = 30.0f * static_cast<float> (1 + (i * 13) % 23);
+        widths[i] = 0.05f + 0.9f * static_cast<float> ((i * 7) % length) / static_cast<float> (length);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << static_cast<int> (c.waveform) << (c.widthMoves ? ", moving width" : ""));
+        const auto shapeMode = c.waveform == Waveform::square ? ShapeMode::pulseWidth : ShapeMode::none;
+        Oscillator oscillator (c.waveform, shapeMode, true);
+
+        const auto render = [&] (size_t start, size_t n, float* samples)
+        {
+            QuorinDSP::OscillatorParameters params;
+            params.frequency = { 0.0f, frequencies.data() + start, true };
+            params.shape = c.widthMoves ? ControlValue { 0.0f, widths.data() + start, true } : ControlValue { 0.3f };
+            params.phaseIsInput = true;
+            std::copy (phases.begin() + static_cast<std::ptrdiff_t> (start),
+                       phases.begin() + static_cast<std::ptrdiff_t> (start + n), samples);
+            oscillator.process (samples, n, 0, params);
+        };
+
+        std::vector<float> whole (length);
+        render (0, length, whole.data());
+
+        std::vector<float> split (length);
+        for (size_t start = 0, k = 0; start < length; ++k)
+        {
+            const size_t n = std::min<size_t> (callLengths[k % callLengths.size()], length - start);
+            render (start, n, split.data() + start);
+            start += n;
+        }
+
+        EXPECT_EQ (split, whole);
+    }
+}
+
 TEST (OscillatorTest, BandLimitedShapesFollowTheirPlainCounterparts)
 {
     constexpr float lowHz = 30.0f; // the last row: 734 harmonics
