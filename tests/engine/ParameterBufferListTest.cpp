@@ -139,6 +139,7 @@ struct KeptCopyCase
     bool modulated;     // the first block writes into the copy
     float secondTarget; // the ramp's value in the second block (1 = unchanged)
     uint64_t secondLength;
+    bool modulatedAfterRead = false; // the second block writes into the copy after a first read
 };
 
 class KeptCopyTest : public testing::TestWithParam<KeptCopyCase>
@@ -178,10 +179,21 @@ std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
             copy[i] += 100.0f;
     }
 
-    ramp.setTarget (c.secondTarget, 0, false);
-    ramp.startPendingRamp (0);
+    // A ramp left alone renders nothing new for a block of the same length: its copy is kept.
+    if (c.secondTarget != 1.0f)
+    {
+        ramp.setTarget (c.secondTarget, 0, false);
+        ramp.startPendingRamp (0);
+    }
     startBlock (c.secondLength);
     const float* copy = list.getBuffer (0, id);
+    if (c.modulatedAfterRead)
+    {
+        float* written = list.getWritableBuffer (0, id);
+        for (uint64_t i = 0; i < c.secondLength; ++i)
+            written[i] += 100.0f;
+        copy = list.getBuffer (0, id); // the block's later readers see the modulation
+    }
     return { copy, copy + c.secondLength };
 }
 } // namespace
@@ -190,7 +202,8 @@ TEST_P (KeptCopyTest, AKeptCopyHoldsWhatARefilledOneWould)
 {
     const auto& c = GetParam();
     const auto refilled = secondBlockCopy (c, false);
-    EXPECT_EQ (refilled, std::vector<float> (c.secondLength, c.secondTarget)) << "the general path";
+    const float modulation = c.modulatedAfterRead ? 100.0f : 0.0f;
+    EXPECT_EQ (refilled, std::vector<float> (c.secondLength, c.secondTarget + modulation)) << "the general path";
     EXPECT_EQ (secondBlockCopy (c, true), refilled);
 }
 
@@ -199,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
                                            KeptCopyCase { "modulated", true, 1.0f, 4 },
                                            KeptCopyCase { "rampMoved", false, 2.0f, 4 },
                                            KeptCopyCase { "longerBlock", false, 1.0f, 9 },
-                                           KeptCopyCase { "modulatedAndLonger", true, 1.0f, 9 }),
+                                           KeptCopyCase { "modulatedAndLonger", true, 1.0f, 9 },
+                                           KeptCopyCase { "keptThenModulated", false, 1.0f, 4, true },
+                                           KeptCopyCase { "refilledThenModulated", true, 1.0f, 4, true }),
                           [] (const auto& test) { return std::string (test.param.name); });
 
 TEST_F (ParameterBufferListTest, AFetchThroughAPlaceGivesWhatAFetchByIdGives)
