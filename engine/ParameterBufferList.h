@@ -171,6 +171,11 @@ private:
 
     float* fetch (const Place& place, bool forWriting, bool* holds)
     {
+        // Most fetches find a copy that holds the shared samples: they were there when it was filled,
+        // and an owner that marks its changes clears the copy's mark when it replaces them.
+        if (place.copy != nullptr && holdsShared (*place.copy))
+            return keep (*place.entry, *place.copy, forWriting, holds);
+
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
         // A place with a copy always has its entry, so the copy is tested first.
         if (place.copy == nullptr || place.entry->shared == nullptr)
@@ -186,12 +191,17 @@ private:
         auto& entry = *place.entry;
         auto& copy = *place.copy;
 
-        // The copy is made again at most once a block, and only when it may differ. Most fetches
-        // find it holding the shared samples: one test of its held length, before the block marks.
-        if (! holdsShared (copy) && (copy.lastBlock != blockCount || ! copy.filled))
+        // The copy is made again at most once a block, and only when it may differ.
+        if (copy.lastBlock != blockCount || ! copy.filled)
             refill (entry, copy);
-        copy.lastBlock = blockCount;
 
+        return keep (entry, copy, forWriting, holds);
+    }
+
+    /** The end of a fetch of a copy that is made for this block. */
+    float* keep (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy, bool forWriting, bool* holds) noexcept
+    {
+        copy.lastBlock = blockCount;
         if (forWriting)
         {
             copy.written = true;
