@@ -174,7 +174,12 @@ private:
         // Most fetches find a copy that holds the shared samples: they were there when it was filled,
         // and an owner that marks its changes clears the copy's mark when it replaces them.
         if (place.copy != nullptr && holdsShared (*place.copy))
-            return keep (*place.entry, *place.copy, forWriting, holds);
+        {
+            // Unwritten until now, so it holds as the shared samples do, unless this is a write.
+            if (holds != nullptr)
+                *holds = place.entry->sharedHolds && ! forWriting;
+            return keep (*place.entry, *place.copy, forWriting, nullptr);
+        }
 
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
         // A place with a copy always has its entry, so the copy is tested first.

@@ -146,8 +146,15 @@ class KeptCopyTest : public testing::TestWithParam<KeptCopyCase>
 {
 };
 
-/** Two blocks as the kernel renders them; returns the copy fetched in the second one. */
-std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
+/** The copy fetched in the second block, and whether each fetch there said it holds. */
+struct SecondBlock
+{
+    std::vector<float> samples;
+    std::vector<bool> holds;
+};
+
+/** Two blocks as the kernel renders them. */
+SecondBlock secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
 {
     constexpr int id = 3;
     constexpr uint64_t firstLength = 4;
@@ -168,6 +175,7 @@ std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
             entry.shared = samples;
             entry.clearFilledMarks();
         }
+        entry.sharedHolds = ramp.holdsStill (n);
     };
 
     startBlock (firstLength);
@@ -186,15 +194,20 @@ std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
         ramp.startPendingRamp (0);
     }
     startBlock (c.secondLength);
-    const float* copy = list.getBuffer (0, id);
+    SecondBlock block;
+    bool holds = false;
+    const float* copy = list.getBuffer (0, id, holds);
+    block.holds.push_back (holds);
     if (c.modulatedAfterRead)
     {
         float* written = list.getWritableBuffer (0, id);
         for (uint64_t i = 0; i < c.secondLength; ++i)
             written[i] += 100.0f;
-        copy = list.getBuffer (0, id); // the block's later readers see the modulation
+        copy = list.getBuffer (0, id, holds); // the block's later readers see the modulation
+        block.holds.push_back (holds);
     }
-    return { copy, copy + c.secondLength };
+    block.samples.assign (copy, copy + c.secondLength);
+    return block;
 }
 } // namespace
 
@@ -203,8 +216,11 @@ TEST_P (KeptCopyTest, AKeptCopyHoldsWhatARefilledOneWould)
     const auto& c = GetParam();
     const auto refilled = secondBlockCopy (c, false);
     const float modulation = c.modulatedAfterRead ? 100.0f : 0.0f;
-    EXPECT_EQ (refilled, std::vector<float> (c.secondLength, c.secondTarget + modulation)) << "the general path";
-    EXPECT_EQ (secondBlockCopy (c, true), refilled);
+    EXPECT_EQ (refilled.samples, std::vector<float> (c.secondLength, c.secondTarget + modulation))
+        << "the general path";
+    const auto kept = secondBlockCopy (c, true);
+    EXPECT_EQ (kept.samples, refilled.samples);
+    EXPECT_EQ (kept.holds, refilled.holds);
 }
 
 INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
