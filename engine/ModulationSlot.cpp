@@ -272,6 +272,62 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     logsToClampedNotes (buffer, low, high, n);
 }
 
+namespace
+{
+/** Every destination but the note curve and the linear one: the unmodulated values through the
+    destination's domain, curve and value list, source × depth × amount added, and back. Kept out of
+    `apply`, so that the common destinations run through a small function that saves few registers.
+*/
+[[gnu::noinline]] void modulateThroughCurves (const ModulationDestination& destination, const float* unmodulated,
+                                              float* buffer, const float* source, float depthScale, const float* amount,
+                                              float* scratch, uint64_t n) noexcept
+{
+    if (unmodulated != buffer)
+        vec::copy (unmodulated, buffer, n);
+
+    Parameter* const target = destination.target;
+    const bool stepsThroughList = destination.discrete && target != nullptr && ! target->valueList.empty();
+    const auto count = static_cast<uint32_t> (n);
+
+    if (destination.noteDomain)
+        notesToHz (buffer, buffer, count);
+
+    float depth = depthScale * destination.depth;
+    if (destination.valueToNorm != nullptr)
+    {
+        destination.valueToNorm (destination.minValue, destination.maxValue, buffer, count);
+        depth = normalisedDepth;
+    }
+
+    if (stepsThroughList)
+        valuesToIndices (*target, buffer, n);
+
+    for (uint64_t i = 0; i < n; ++i)
+        scratch[i] = source[i] * depth * amount[i];
+
+    vec::add (buffer, scratch, buffer, n);
+
+    if (destination.normToValue != nullptr)
+        destination.normToValue (destination.minValue, destination.maxValue, buffer, count);
+
+    if (destination.noteDomain)
+        hzToNotes (buffer, buffer, count);
+
+    if (destination.discrete)
+    {
+        roundToIntegers (buffer, n);
+        if (stepsThroughList)
+            indicesToValues (target->valueList, buffer, n);
+    }
+
+    // A note-domain buffer holds notes again here, so its Hz bounds act on note numbers: the lower
+    // one floors the modulated note, the filter clamps its cutoff again itself.
+    vec::thresholdBelow (buffer, destination.minValue, buffer, n);
+    vec::thresholdAbove (buffer, destination.maxValue, buffer, n);
+}
+
+} // namespace
+
 void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
                             float depthScale) noexcept
 {
@@ -321,48 +377,7 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
         return;
     }
 
-    if (unmodulated != buffer)
-        vec::copy (unmodulated, buffer, n);
-
-    Parameter* const target = destination.target;
-    const bool stepsThroughList = destination.discrete && target != nullptr && ! target->valueList.empty();
-    const auto count = static_cast<uint32_t> (n);
-
-    if (destination.noteDomain)
-        notesToHz (buffer, buffer, count);
-
-    float depth = depthScale * destination.depth;
-    if (destination.valueToNorm != nullptr)
-    {
-        destination.valueToNorm (destination.minValue, destination.maxValue, buffer, count);
-        depth = normalisedDepth;
-    }
-
-    if (stepsThroughList)
-        valuesToIndices (*target, buffer, n);
-
-    for (uint64_t i = 0; i < n; ++i)
-        scratch[i] = source[i] * depth * amount[i];
-
-    vec::add (buffer, scratch, buffer, n);
-
-    if (destination.normToValue != nullptr)
-        destination.normToValue (destination.minValue, destination.maxValue, buffer, count);
-
-    if (destination.noteDomain)
-        hzToNotes (buffer, buffer, count);
-
-    if (destination.discrete)
-    {
-        roundToIntegers (buffer, n);
-        if (stepsThroughList)
-            indicesToValues (target->valueList, buffer, n);
-    }
-
-    // A note-domain buffer holds notes again here, so its Hz bounds act on note numbers: the lower
-    // one floors the modulated note, the filter clamps its cutoff again itself.
-    vec::thresholdBelow (buffer, destination.minValue, buffer, n);
-    vec::thresholdAbove (buffer, destination.maxValue, buffer, n);
+    modulateThroughCurves (destination, unmodulated, buffer, source, depthScale, amount, scratch, n);
 }
 
 void bindDestinationList (ModulationDestinationList& list, const ParameterList& parameters, float* pitchBuffer,

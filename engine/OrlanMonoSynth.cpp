@@ -567,10 +567,13 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
-    // get the same frequencies, so they take a copy of oscillator 1's.
-    const uint64_t noteCount = notesHold ? 1 : n;
-    const auto sameNotes = [noteCount] (const float* a, const float* b)
-    { return std::memcmp (a, b, noteCount * sizeof (float)) == 0; };
+    // get the same frequencies, so they take a copy of oscillator 1's. Held notes compare as one
+    // value's bits, without a library call.
+    const auto sameNotes = [notesHold, n] (const float* a, const float* b)
+    {
+        return notesHold ? fastmath::bitsOf (a[0]) == fastmath::bitsOf (b[0])
+                         : std::memcmp (a, b, n * sizeof (float)) == 0;
+    };
     const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
     const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 

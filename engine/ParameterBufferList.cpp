@@ -8,7 +8,10 @@
 void ParameterBuffer::clearFilledMarks() noexcept
 {
     for (auto& copy : voiceCopies)
+    {
         copy.filled = false;
+        copy.heldThrough = 0;
+    }
 }
 
 ParameterBuffer* ParameterBufferList::ensureBuffer (int id)
@@ -43,4 +46,5 @@ void ParameterBufferList::refill (const ParameterBuffer& entry, ParameterBuffer:
     copy.filled = true;
     copy.written = false;
     copy.length = length;
+    copy.heldThrough = entry.changesMarked ? length + 1 : 0;
 }

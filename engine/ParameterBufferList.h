@@ -27,6 +27,12 @@ struct ParameterBuffer
         bool written = false;
         uint64_t length = 0;    // samples copied
         uint64_t lastBlock = 0; // the list's block count at the copy's last fetch
+
+        /** length + 1 while the copy is filled, unwritten and its entry's changes are marked, else
+            0: a block of up to heldThrough − 1 samples finds in it what a new copy would hold. Set
+            with the flags it sums up, so that a fetch tests one number rather than four.
+        */
+        uint64_t heldThrough = 0;
     };
 
     float* shared = nullptr;
@@ -35,7 +41,8 @@ struct ParameterBuffer
     /** Set when the owner of `shared` calls `clearFilledMarks` whenever it rewrites or replaces the
         samples there. A voice copy that nobody wrote into since it was filled then still equals
         `shared` in a later block and is not copied again; without the flag every copy is refilled
-        at its first fetch in every block.
+        at its first fetch in every block. Set it before the copies are first filled: a copy filled
+        before is refilled once more.
     */
     bool changesMarked = false;
 
@@ -128,11 +135,12 @@ public:
         {
             auto& copy = *place.copy;
             const auto length = std::min (blockLength, maxBlockSamples);
-            if ((copy.lastBlock != blockCount || ! copy.filled) && ! holdsShared (*entry, copy) && n == length)
+            if ((copy.lastBlock != blockCount || ! copy.filled) && ! holdsShared (copy) && n == length)
             {
                 copy.filled = true;
                 copy.written = true;
                 copy.length = length;
+                copy.heldThrough = 0;
                 copy.lastBlock = blockCount;
                 unmodulated = entry->shared;
                 return copy.samples.data;
@@ -163,6 +171,16 @@ private:
 
     float* fetch (const Place& place, bool forWriting, bool* holds)
     {
+        // Most fetches find a copy that holds the shared samples: they were there when it was filled,
+        // and an owner that marks its changes clears the copy's mark when it replaces them.
+        if (place.copy != nullptr && holdsShared (*place.copy))
+        {
+            // Unwritten until now, so it holds as the shared samples do, unless this is a write.
+            if (holds != nullptr)
+                *holds = place.entry->sharedHolds && ! forWriting;
+            return keep (*place.entry, *place.copy, forWriting, nullptr);
+        }
+
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
         // A place with a copy always has its entry, so the copy is tested first.
         if (place.copy == nullptr || place.entry->shared == nullptr)
@@ -177,16 +195,23 @@ private:
 
         auto& entry = *place.entry;
         auto& copy = *place.copy;
+
+        // The copy is made again at most once a block, and only when it may differ.
         if (copy.lastBlock != blockCount || ! copy.filled)
+            refill (entry, copy);
+
+        return keep (entry, copy, forWriting, holds);
+    }
+
+    /** The end of a fetch of a copy that is made for this block. */
+    float* keep (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy, bool forWriting, bool* holds) noexcept
+    {
+        copy.lastBlock = blockCount;
+        if (forWriting)
         {
-            // The copy is made again at most once a block, and only when it may differ.
-            if (! holdsShared (entry, copy))
-                refill (entry, copy);
-
-            copy.lastBlock = blockCount;
+            copy.written = true;
+            copy.heldThrough = 0;
         }
-
-        copy.written = copy.written || forWriting;
         if (holds != nullptr)
             *holds = entry.sharedHolds && ! copy.written;
 
@@ -205,14 +230,12 @@ private:
         return entry.shared;
     }
 
-    /** A copy left as filled, unwritten and long enough holds exactly what a new copy would. The
-        length is compared with the block length as it is: a block longer than a copy (which the
-        writers of `blockLength` never start) only refills the copy with what it holds.
+    /** A copy left as filled, unwritten and long enough, of an entry whose changes are marked, holds
+        exactly what a new copy would (`heldThrough` sums it up). The length is compared with the
+        block length as it is: a block longer than a copy (which the writers of `blockLength` never
+        start) only refills the copy with what it holds.
     */
-    bool holdsShared (const ParameterBuffer& entry, const ParameterBuffer::VoiceCopy& copy) const noexcept
-    {
-        return copy.filled && entry.changesMarked && ! copy.written && copy.length >= blockLength;
-    }
+    bool holdsShared (const ParameterBuffer::VoiceCopy& copy) const noexcept { return copy.heldThrough > blockLength; }
 
     /** Copies `shared` into the copy for the current block length. */
     void refill (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy) noexcept;

@@ -139,14 +139,22 @@ struct KeptCopyCase
     bool modulated;     // the first block writes into the copy
     float secondTarget; // the ramp's value in the second block (1 = unchanged)
     uint64_t secondLength;
+    bool modulatedAfterRead = false; // the second block writes into the copy after a first read
 };
 
 class KeptCopyTest : public testing::TestWithParam<KeptCopyCase>
 {
 };
 
-/** Two blocks as the kernel renders them; returns the copy fetched in the second one. */
-std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
+/** The copy fetched in the second block, and whether each fetch there said it holds. */
+struct SecondBlock
+{
+    std::vector<float> samples;
+    std::vector<bool> holds;
+};
+
+/** Two blocks as the kernel renders them. */
+SecondBlock secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
 {
     constexpr int id = 3;
     constexpr uint64_t firstLength = 4;
@@ -167,6 +175,7 @@ std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
             entry.shared = samples;
             entry.clearFilledMarks();
         }
+        entry.sharedHolds = ramp.holdsStill (n);
     };
 
     startBlock (firstLength);
@@ -178,11 +187,27 @@ std::vector<float> secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
             copy[i] += 100.0f;
     }
 
-    ramp.setTarget (c.secondTarget, 0, false);
-    ramp.startPendingRamp (0);
+    // A ramp left alone renders nothing new for a block of the same length: its copy is kept.
+    if (c.secondTarget != 1.0f)
+    {
+        ramp.setTarget (c.secondTarget, 0, false);
+        ramp.startPendingRamp (0);
+    }
     startBlock (c.secondLength);
-    const float* copy = list.getBuffer (0, id);
-    return { copy, copy + c.secondLength };
+    SecondBlock block;
+    bool holds = false;
+    const float* copy = list.getBuffer (0, id, holds);
+    block.holds.push_back (holds);
+    if (c.modulatedAfterRead)
+    {
+        float* written = list.getWritableBuffer (0, id);
+        for (uint64_t i = 0; i < c.secondLength; ++i)
+            written[i] += 100.0f;
+        copy = list.getBuffer (0, id, holds); // the block's later readers see the modulation
+        block.holds.push_back (holds);
+    }
+    block.samples.assign (copy, copy + c.secondLength);
+    return block;
 }
 } // namespace
 
@@ -190,8 +215,12 @@ TEST_P (KeptCopyTest, AKeptCopyHoldsWhatARefilledOneWould)
 {
     const auto& c = GetParam();
     const auto refilled = secondBlockCopy (c, false);
-    EXPECT_EQ (refilled, std::vector<float> (c.secondLength, c.secondTarget)) << "the general path";
-    EXPECT_EQ (secondBlockCopy (c, true), refilled);
+    const float modulation = c.modulatedAfterRead ? 100.0f : 0.0f;
+    EXPECT_EQ (refilled.samples, std::vector<float> (c.secondLength, c.secondTarget + modulation))
+        << "the general path";
+    const auto kept = secondBlockCopy (c, true);
+    EXPECT_EQ (kept.samples, refilled.samples);
+    EXPECT_EQ (kept.holds, refilled.holds);
 }
 
 INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
@@ -199,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
                                            KeptCopyCase { "modulated", true, 1.0f, 4 },
                                            KeptCopyCase { "rampMoved", false, 2.0f, 4 },
                                            KeptCopyCase { "longerBlock", false, 1.0f, 9 },
-                                           KeptCopyCase { "modulatedAndLonger", true, 1.0f, 9 }),
+                                           KeptCopyCase { "modulatedAndLonger", true, 1.0f, 9 },
+                                           KeptCopyCase { "keptThenModulated", false, 1.0f, 4, true },
+                                           KeptCopyCase { "refilledThenModulated", true, 1.0f, 4, true }),
                           [] (const auto& test) { return std::string (test.param.name); });
 
 TEST_F (ParameterBufferListTest, AFetchThroughAPlaceGivesWhatAFetchByIdGives)
