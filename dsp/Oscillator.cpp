@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 namespace QuorinDSP
 {
@@ -47,99 +46,75 @@ inline void placeInRow (float phase, float rowStart, int32_t& index, float& frac
     fraction = inRow - static_cast<float> (whole);
 }
 
-// The table reads work eight samples at a time: the places, the reads and the interpolation of a
-// group each in a loop of fixed length, which the compiler turns into whole vector steps with no
-// setup or tail of its own, so that a short call costs little more than its samples. Those loops are
-// marked not to be unrolled: unrolled before the vectoriser sees them, they become branching scalar code.
-constexpr uint64_t tableGroup = 8;
+// The table reads work in chunks: the places, the reads and the interpolation each in a loop of
+// their own, so that everything but the reads runs in vector loops.
+constexpr uint64_t tableChunk = 64;
 
-/** Calls readGroup (in, at, out) for each group of tableGroup samples: the group's inputs are
-    in[j][at …], and its samples go to out. Whole groups read the inputs where they lie; a last group
-    of fewer samples reads copies padded with zeros (a phase of 0, which reads any row's start) and
-    is written through a copy. readGroup must take all of a group's inputs before it writes the
-    group, as the inputs may be `samples`.
+/** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
+    the row starts[i]; phasesAt (i, plain, lagged) gives sample i's two phases. The phases may come from
+    `samples`: a chunk's phases are all taken before the chunk is written.
 */
-template <size_t numInputs, typename ReadGroup>
-VANTREL_INLINE_IN_CLONES void readInGroups (const std::array<const float*, numInputs>& inputs, float* samples,
-                                            uint64_t numSamples, ReadGroup readGroup) noexcept
+template <typename PhasesAt>
+VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float* starts, const float* sawTable,
+                                                 float* samples, uint64_t numSamples) noexcept
 {
-    const uint64_t whole = numSamples - numSamples % tableGroup;
+    int32_t index[tableChunk];
+    float fraction[tableChunk];
+    int32_t laggedIndex[tableChunk];
+    float laggedFraction[tableChunk];
+    float pairs[2 * tableChunk];
+    float laggedPairs[2 * tableChunk];
 
-    for (uint64_t start = 0; start < whole; start += tableGroup)
-        readGroup (inputs, start, samples + start);
-
-    if (whole == numSamples)
-        return;
-
-    const uint64_t count = numSamples - whole;
-    float padded[numInputs][tableGroup] {};
-    std::array<const float*, numInputs> in;
-    for (size_t j = 0; j < numInputs; ++j)
+    for (uint64_t start = 0; start < numSamples; start += tableChunk)
     {
-        std::memcpy (padded[j], inputs[j] + whole, count * sizeof (float));
-        in[j] = padded[j];
-    }
+        const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
 
-    float out[tableGroup];
-    readGroup (in, 0, out);
-    std::memcpy (samples + whole, out, count * sizeof (float));
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            float plain;
+            float lagged;
+            phasesAt (start + i, plain, lagged);
+            placeInRow (lagged, starts[start + i], laggedIndex[i], laggedFraction[i]);
+            placeInRow (plain, starts[start + i], index[i], fraction[i]);
+        }
+
+        gatherPairs (laggedIndex, sawTable, laggedPairs, count);
+        gatherPairs (index, sawTable, pairs, count);
+
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const float laggedSaw = interpolatePair (laggedPairs + 2 * i, laggedFraction[i]);
+            samples[start + i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
+        }
+    }
 }
 
-/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by frac
-    (that + the lag): the table saw there less the table saw at the offset phase, in the rows starts[i].
-    With `breakpoints` each sample's lag is that of its pulse-width breakpoint, otherwise it is `lag`
-    throughout. `phase` may be `samples`. The square and the pulse share this one body of code, so
-    that a block that draws both runs through it once.
+/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by
+    frac (that + lag). `phase` may be `samples`.
 */
-VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* breakpoints,
-                                       const float* starts, const float* sawTable, float* samples,
-                                       uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* starts,
+                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
 {
-    // Without breakpoints the phase stands in for them, so that every input can be read; it is not used.
-    const bool pulse = breakpoints != nullptr;
-    readInGroups (std::array { phase, starts, pulse ? breakpoints : phase }, samples, numSamples,
-                  [offset, lag, pulse, sawTable] (const std::array<const float*, 3>& in, uint64_t at, float* out)
-                  {
-                      float lags[tableGroup];
-                      int32_t index[tableGroup];
-                      float fraction[tableGroup];
-                      int32_t laggedIndex[tableGroup];
-                      float laggedFraction[tableGroup];
-                      float pairs[2 * tableGroup];
-                      float laggedPairs[2 * tableGroup];
+    readSawDifference (
+        [phase, offset, lag] (uint64_t i, float& plain, float& lagged)
+        {
+            plain = fastmath::fractionalPart (phase[i] + offset);
+            lagged = fastmath::fractionalPart (plain + lag);
+        },
+        starts, sawTable, samples, numSamples);
+}
 
-                      if (pulse)
-                      {
-#pragma GCC unroll 1
-                          for (uint64_t i = 0; i < tableGroup; ++i)
-                              lags[i] = lagOfBreakpoint (in[2][at + i]);
-                      }
-                      else
-                      {
-#pragma GCC unroll 1
-                          for (uint64_t i = 0; i < tableGroup; ++i)
-                              lags[i] = lag;
-                      }
-
-#pragma GCC unroll 1
-                      for (uint64_t i = 0; i < tableGroup; ++i)
-                      {
-                          const float plain = fastmath::fractionalPart (in[0][at + i] + offset);
-                          const float lagged = fastmath::fractionalPart (plain + lags[i]);
-                          placeInRow (lagged, in[1][at + i], laggedIndex[i], laggedFraction[i]);
-                          placeInRow (plain, in[1][at + i], index[i], fraction[i]);
-                      }
-
-                      gatherPairs (laggedIndex, sawTable, laggedPairs, tableGroup);
-                      gatherPairs (index, sawTable, pairs, tableGroup);
-
-#pragma GCC unroll 1
-                      for (uint64_t i = 0; i < tableGroup; ++i)
-                      {
-                          const float laggedSaw = interpolatePair (laggedPairs + 2 * i, laggedFraction[i]);
-                          out[i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
-                      }
-                  });
+/** As readSquare, with each sample's lag taken from its pulse-width breakpoint. */
+VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const float* breakpoints, const float* starts,
+                                      const float* sawTable, float* samples, uint64_t numSamples) noexcept
+{
+    readSawDifference (
+        [phase, offset, breakpoints] (uint64_t i, float& plain, float& lagged)
+        {
+            plain = fastmath::fractionalPart (phase[i] + offset);
+            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (breakpoints[i]));
+        },
+        starts, sawTable, samples, numSamples);
 }
 
 /** See Oscillator::findRowStarts, for one lane. */
@@ -363,8 +338,7 @@ void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numS
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                readSquare (samples, 0.0f, 0.5f, nullptr, rowStartsFor (params, numSamples), sawTable, samples,
-                            numSamples);
+                readSquare (samples, 0.0f, 0.5f, rowStartsFor (params, numSamples), sawTable, samples, numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -421,23 +395,22 @@ VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue* freque
 VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* samples, uint64_t numSamples,
                                                   const float* starts, const float* table) noexcept
 {
-    readInGroups (std::array { phase, starts }, samples, numSamples,
-                  [table] (const std::array<const float*, 2>& in, uint64_t at, float* out)
-                  {
-                      int32_t index[tableGroup];
-                      float fraction[tableGroup];
-                      float pairs[2 * tableGroup];
+    int32_t index[tableChunk];
+    float fraction[tableChunk];
+    float pairs[2 * tableChunk];
 
-#pragma GCC unroll 1
-                      for (uint64_t i = 0; i < tableGroup; ++i)
-                          placeInRow (in[0][at + i], in[1][at + i], index[i], fraction[i]);
+    for (uint64_t start = 0; start < numSamples; start += tableChunk)
+    {
+        const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
 
-                      gatherPairs (index, table, pairs, tableGroup);
+        for (uint64_t i = 0; i < count; ++i)
+            placeInRow (phase[start + i], starts[start + i], index[i], fraction[i]);
 
-#pragma GCC unroll 1
-                      for (uint64_t i = 0; i < tableGroup; ++i)
-                          out[i] = interpolatePair (pairs + 2 * i, fraction[i]);
-                  });
+        gatherPairs (index, table, pairs, count);
+
+        for (uint64_t i = 0; i < count; ++i)
+            samples[start + i] = interpolatePair (pairs + 2 * i, fraction[i]);
+    }
 }
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
@@ -448,11 +421,11 @@ void Oscillator::renderBandLimitedSquare (const float* phase, float offset, floa
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
         const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        readSquare (phase, offset, lag, nullptr, starts, sawTable, samples, numSamples);
+        readSquare (phase, offset, lag, starts, sawTable, samples, numSamples);
     }
     else
     {
-        readSquare (phase, offset, 0.0f, pulseWidth->samples, starts, sawTable, samples, numSamples);
+        readPulse (phase, offset, pulseWidth->samples, starts, sawTable, samples, numSamples);
     }
 }
 
