@@ -1,6 +1,7 @@
 #include "bench/BenchSupport.h"
 #include "dsp/ADSR.h"
 #include "dsp/BiquadFilter.h"
+#include "dsp/ControlLowPass.h"
 #include "dsp/FilterStage.h"
 #include "dsp/Gain.h"
 #include "dsp/Lfo.h"
@@ -62,21 +63,38 @@ static void BM_BiquadFilterSweptTwoStages (benchmark::State& state)
 }
 BENCHMARK (BM_BiquadFilterSweptTwoStages)->Arg (64)->Arg (512);
 
-// Arguments: block length; 1 for the four-sample look-ahead, 0 for the plain recursion. One 100 Hz
-// section with steady controls and a moving input: the general path of what ControlLowPass runs
-// for the LFO's and the filter stage's smoothers.
+// One 100 Hz section with steady controls and a moving input, through the general filter: what the
+// LFO's and the filter stage's smoothers would cost on it, against BM_ControlLowPass below.
 static void BM_BiquadFilterSmoother (benchmark::State& state)
 {
     BiquadFilter filter (BiquadCoefficients::lowPass, 1);
     filter.prepare (1, benchSampleRate);
-    filter.lookAhead = state.range (1) != 0;
 
     BiquadFilterParameters params;
     params.cutoff.value = 100.0f;
     params.resonance.value = -3.0f;
     runFilter (state, filter, params);
 }
-BENCHMARK (BM_BiquadFilterSmoother)->ArgNames ({ "block", "lookAhead" })->ArgsProduct ({ { 256 }, { 0, 1 } });
+BENCHMARK (BM_BiquadFilterSmoother)->Arg (8)->Arg (256);
+
+// The same 100 Hz low-pass as the smoothers run it: one fixed section, four samples at a time.
+static void BM_ControlLowPass (benchmark::State& state)
+{
+    const auto blockLength = state.range (0);
+    ControlLowPass filter (100.0f, -3.0f);
+    filter.prepare (1, benchSampleRate);
+    const auto input = seededSignal (-1.0f, 1.0f);
+    std::vector<float> samples (maxBlockSamples);
+
+    for (auto _ : state)
+    {
+        std::copy (input.begin(), input.begin() + blockLength, samples.begin());
+        filter.process (samples.data(), static_cast<uint64_t> (blockLength), 0);
+        benchmark::ClobberMemory();
+    }
+    reportSamples (state, blockLength);
+}
+BENCHMARK (BM_ControlLowPass)->Arg (8)->Arg (256);
 
 // The whole filter stage: cutoff smoothing, limits, conversion to Hz and the two-section filter.
 static void BM_FilterStage (benchmark::State& state)

@@ -157,14 +157,8 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
             typeShare = fadeShare (1.0f - static_cast<float> (fadeLeft - start) / static_cast<float> (fadeLength));
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start), typeShare);
 
-        if (lookAhead && ! lookAheadCurrent)
-        {
-            lookAheadWeights.calculate (coefficients);
-            lookAheadCurrent = true;
-        }
-
         uint64_t stage = 0;
-        if (activeStages == 2 && ! lookAhead && ! shortChain && length > 2)
+        if (activeStages == 2 && ! shortChain && length > 2)
         {
             // Both sections side by side, but for the last two samples: those run one section after
             // the other, so that what passes between the two is there to remember.
@@ -184,11 +178,7 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
         for (; stage < static_cast<uint64_t> (activeStages); ++stage)
         {
             const auto index = channel + stage * laneStride;
-            if (lookAhead)
-                runSection (index, block, length,
-                            [this] (BiquadSection& section, float* x, uint64_t n)
-                            { section.processLookAhead (x, n, coefficients, lookAheadWeights); });
-            else if (shortChain)
+            if (shortChain)
                 runSection (index, block, length,
                             [this] (BiquadSection& section, float* x, uint64_t n)
                             { section.processShortChain (x, n, coefficients); });
@@ -348,5 +338,4 @@ void BiquadFilter::redesign (float cutoff, float resonance, float gain, float ty
     lastGain = gain;
     lastType = type;
     dirty = false;
-    lookAheadCurrent = false;
 }

@@ -60,11 +60,6 @@ public:
         little differently: for a filter whose output is audio.
     */
     bool shortChain = false;
-
-    /** Run the sections four samples at a time (BiquadSection::processLookAhead), which also rounds
-        a little differently: for a control filter with steady coefficients over long runs.
-    */
-    bool lookAhead = false;
     const int32_t maxStages = 1;
 
     float lastCutoff = 0.0f;
@@ -78,12 +73,6 @@ public:
     bool dirty = true;
 
     BiquadCoefficients coefficients;
-
-    /** The four-sample weights for `coefficients`, calculated when a look-ahead run first needs
-        them after a design.
-    */
-    BiquadFourSampleRecursion lookAheadWeights;
-    bool lookAheadCurrent = false;
 
     /** Lane c, stage i at index c + i × numChannels. */
     std::vector<std::unique_ptr<BiquadSection>> sections;

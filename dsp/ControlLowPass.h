@@ -12,10 +12,11 @@
     section per lane, designed once per sample rate and run four samples at a time
     (BiquadSection::processLookAhead).
 
-    It puts out the bits of a one-section low-pass BiquadFilter with `lookAhead` set, held controls
-    and sub-blocks as long as its calls, without the work that filter does on every call for
-    controls that may move: the test for a moved control, the sub-block loop, and the record of
-    each section's last samples, which only a new design reads.
+    The general BiquadFilter does work on every call for controls that may move (the test for a
+    moved control, the sub-block loop, and the record of each section's last samples, which only a
+    new design reads); a control smoother needs none of it. The four-sample recursion stays within
+    rounding of the plain one (BiquadSection::process), whose output it may move by a unit in the
+    last place of a float.
 
     `prepare` designs the section and makes the lanes, their delay lines at zero; nothing else
     allocates.

@@ -762,7 +762,16 @@ TEST (BiquadFilterTest, ShortChainStaysWithinRoundingOfThePlainRecursion)
 constexpr float lookAheadTolerance = 1.2e-7f; // one float step at full scale
 constexpr double lookAheadStateTolerance = 5.0e-11;
 
-TEST (BiquadFilterTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
+/** A low-pass designed as the smoothers' is, independently of ControlLowPass. */
+BiquadCoefficients lowPassDesign (float cutoffHz, float resonanceDb, double sampleRate)
+{
+    BiquadCoefficients c;
+    c.sampleRate = static_cast<float> (sampleRate);
+    c.calculate (cutoffHz, resonanceDb, 0.0f, BiquadCoefficients::lowPass);
+    return c;
+}
+
+TEST (BiquadSectionTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
 {
     struct Case
     {
@@ -791,11 +800,10 @@ TEST (BiquadFilterTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        BiquadFilter filter (BiquadCoefficients::lowPass, 1);
-        filter.prepare (1, c.sampleRate);
-        filter.blockSize = maxBlockSamples;
-        filter.lookAhead = true;
-        const auto params = constantControls (c.cutoffHz, c.resonanceDb);
+        const auto coefficients = lowPassDesign (c.cutoffHz, c.resonanceDb, c.sampleRate);
+        BiquadFourSampleRecursion weights;
+        weights.calculate (coefficients);
+        BiquadSection section;
         Plain plain;
         auto samples = input;
         size_t call = 0;
@@ -803,18 +811,18 @@ TEST (BiquadFilterTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
         for (size_t start = 0; start < input.size(); ++call)
         {
             const auto length = std::min<uint64_t> (callLengths[call % callLengths.size()], input.size() - start);
-            filter.process (samples.data() + start, length, 0, params);
+            section.processLookAhead (samples.data() + start, length, coefficients, weights);
+            section.endBlock();
 
             for (size_t i = start; i < start + length; ++i)
             {
-                const float expected = plain.step (input[i], filter.coefficients);
+                const float expected = plain.step (input[i], coefficients);
                 ASSERT_NEAR (samples[i], expected, lookAheadTolerance * std::max (1.0f, std::abs (expected)))
                     << "sample " << i;
             }
 
             // What the next call starts from.
             plain.endBlock();
-            const auto& section = *filter.sections[0];
             ASSERT_NEAR (section.z1, plain.z1, lookAheadStateTolerance * std::max (1.0, std::abs (plain.z1)))
                 << "after sample " << start;
             ASSERT_NEAR (section.z2, plain.z2, lookAheadStateTolerance * std::max (1.0, std::abs (plain.z2)))
@@ -824,31 +832,29 @@ TEST (BiquadFilterTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
     }
 }
 
-TEST (BiquadFilterTest, LookAheadKeepsANonFiniteInputFromTheOutputsBeforeIt)
+TEST (ControlLowPassTest, KeepsANonFiniteInputFromTheOutputsBeforeIt)
 {
     // Four samples are computed together; a NaN or infinity in the last of them must not reach
     // the three before it through their zero weights.
-    const auto params = constantControls (100.0f, -3.0f);
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
-        BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+        ControlLowPass filter (100.0f, -3.0f);
         filter.prepare (1, 48000.0);
-        filter.lookAhead = true;
         auto samples = noise (8);
         samples[7] = bad;
-        filter.process (samples.data(), samples.size(), 0, params);
+        filter.process (samples.data(), samples.size(), 0);
 
         for (size_t i = 0; i < 7; ++i)
             EXPECT_TRUE (std::isfinite (samples[i])) << "sample " << i;
     }
 }
 
-TEST (ControlLowPassTest, GivesTheBitsOfTheGeneralFilterWithLookAhead)
+TEST (ControlLowPassTest, StaysWithinRoundingOfThePlainRecursionOnEveryLane)
 {
-    // The LFO's and the filter stage's smoothers run this in place of a one-section BiquadFilter
-    // with held controls and look-ahead, whose output they must keep to the bit: through moving
-    // input, a held one (the constant-input shortcut), a decay into the snap to zero, a settled
-    // lane, and calls of every length, at every rate.
+    // The LFO's and the filter stage's smoothers: a 100 Hz low-pass, designed here apart from the
+    // class, stepped sample by sample on each lane. Through moving input, a held one (the
+    // constant-input shortcut), a decay into the snap to zero, a settled lane, and calls of every
+    // length, at every rate.
     std::vector<float> input = noise (3000);
     input.insert (input.end(), 700, 0.3f);
     const auto more = noise (1500);
@@ -857,46 +863,49 @@ TEST (ControlLowPassTest, GivesTheBitsOfTheGeneralFilterWithLookAhead)
     constexpr std::array<uint64_t, 9> callLengths { 8, 1, 3, 256, 13, 2, 64, 1021, 4 };
     constexpr float cutoffHz = 100.0f;
     constexpr float resonanceDb = -3.0f;
-    const auto params = constantControls (cutoffHz, resonanceDb);
 
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
-        BiquadFilter general (BiquadCoefficients::lowPass, 1);
-        general.prepare (2, rate);
-        general.blockSize = maxBlockSamples;
-        general.lookAhead = true;
+        const auto coefficients = lowPassDesign (cutoffHz, resonanceDb, rate);
         ControlLowPass light (cutoffHz, resonanceDb);
         light.prepare (2, rate);
+        std::array<Plain, 2> plain;
 
         // Lane 1 starts settled on its first input and is settled again half way.
-        general.settle (1, input[0], params);
-        light.settle (1, input[0]);
-        std::array<std::vector<float>, 2> expected { input, input };
+        const auto settle = [&] (float x)
+        {
+            light.settle (1, x);
+            BiquadSection settled;
+            settled.settle (x, coefficients);
+            plain[1].z1 = settled.z1;
+            plain[1].z2 = settled.z2;
+        };
+        settle (input[0]);
         std::array<std::vector<float>, 2> actual { input, input };
         size_t call = 0;
         for (size_t start = 0; start < input.size(); ++call)
         {
             const auto length = std::min<uint64_t> (callLengths[call % callLengths.size()], input.size() - start);
             if (start <= input.size() / 2 && start + length > input.size() / 2)
-            {
-                general.settle (1, input[start], params);
-                light.settle (1, input[start]);
-            }
+                settle (input[start]);
 
             for (uint64_t lane = 0; lane < 2; ++lane)
             {
-                general.process (expected[lane].data() + start, length, lane, params);
                 light.process (actual[lane].data() + start, length, lane);
+                for (size_t i = start; i < start + length; ++i)
+                {
+                    const float expected = plain[lane].step (input[i], coefficients);
+                    ASSERT_NEAR (actual[lane][i], expected, lookAheadTolerance * std::max (1.0f, std::abs (expected)))
+                        << "lane " << lane << ", sample " << i;
+                }
+                plain[lane].endBlock();
             }
             start += length;
         }
 
         for (size_t lane = 0; lane < 2; ++lane)
-        {
-            EXPECT_TRUE (vantrel::test::sameSamples (actual[lane], expected[lane])) << "lane " << lane;
-            EXPECT_EQ (expected[lane].back(), 0.0f) << "lane " << lane << " decays to an exact zero";
-        }
+            EXPECT_EQ (actual[lane].back(), 0.0f) << "lane " << lane << " decays to an exact zero";
     }
 }
 
