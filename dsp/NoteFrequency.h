@@ -48,3 +48,11 @@ void notesToHz (const float* notes, float* dst, uint64_t n) noexcept;
 
 /** A buffer of Hz to notes, unclamped (0 Hz gives −∞; dst may be hz). */
 void hzToNotes (const float* hz, float* dst, uint64_t n) noexcept;
+
+/** A lane's notes, base + detune × factor, to Hz in dst: the bits of scaling the detune, adding it to
+    the base notes and converting the sum (notesToHz) pass by pass, in one call. A note that holds
+    over the block converts once, as a single note does (noteToFrequency); a NaN never takes that
+    shortcut. Returns whether it took it, when the frequencies hold one value. dst may not overlap
+    the inputs.
+*/
+bool detunedNotesToHz (const float* base, const float* detune, float factor, float* dst, uint64_t n) noexcept;

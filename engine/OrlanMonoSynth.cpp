@@ -51,56 +51,6 @@ ControlValue perSample (const float* samples) noexcept { return { 0.0f, samples,
 
 ControlValue constant (float value) noexcept { return { value, nullptr, false }; }
 
-/** A lane's notes, base + detune × factor, to Hz in dst: the bits of scaling the detune, adding it to
-    the base notes and converting the sum (notesToHz) pass by pass, in one call. A note that holds
-    over the block converts once, as a single note does (noteToFrequency); a NaN never takes that
-    shortcut. Returns whether it took it, when the frequencies hold one value.
-*/
-VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* detune, float factor, float* dst,
-                                             uint64_t n) noexcept
-{
-    using namespace NoteFrequency;
-
-    if (n == 0)
-        return true;
-
-    const float first = base[0] + detune[0] * factor;
-    uint32_t firstBits = 0;
-    std::memcpy (&firstBits, &first, sizeof (firstBits));
-
-    // In integers, so that the scan vectorises: whether any note differs from the first in its bits,
-    // and whether any lies outside the range where expNear gives exp's bits.
-    uint32_t moves = 0;
-    uint32_t outside = 0;
-    for (uint64_t i = 0; i < n; ++i)
-    {
-        const float note = base[i] + detune[i] * factor;
-        uint32_t bits = 0;
-        std::memcpy (&bits, &note, sizeof (bits));
-        moves |= bits != firstBits ? 1u : 0u;
-        outside |= std::fabs (note * perNote) <= fastmath::expNearLimit ? 0u : 1u;
-        dst[i] = note;
-    }
-
-    if (moves == 0 && ! std::isnan (first))
-    {
-        const float hz = noteToFrequency (first);
-        for (uint64_t i = 0; i < n; ++i)
-            dst[i] = hz;
-        return true;
-    }
-
-    if (moves != 0 && outside == 0)
-    {
-        for (uint64_t i = 0; i < n; ++i)
-            dst[i] = fastmath::expNear (dst[i] * perNote) * noteZeroHz;
-        return false;
-    }
-
-    notesToHz (dst, dst, n);
-    return false;
-}
-
 ControlValue perSample (const float* samples, bool holds) noexcept { return { 0.0f, samples, true, holds }; }
 
 /** The unison gain for each lane count: −3 dB for one lane, 1.5 dB less for each further lane

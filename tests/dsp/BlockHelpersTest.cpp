@@ -294,3 +294,66 @@ TEST (AddRepeatedlyTest, MatchesOneFloatAdditionAtATime)
             EXPECT_EQ (value, expected);
     }
 }
+
+namespace
+{
+struct DetunedNotesCase
+{
+    const char* name;
+    float (*base) (uint64_t i, uint64_t n);
+    float (*detune) (uint64_t i, uint64_t n);
+};
+
+const DetunedNotesCase detunedNotesCases[] = {
+    { "held", [] (uint64_t, uint64_t) { return 60.3f; }, [] (uint64_t, uint64_t) { return 0.7f; } },
+    { "gliding", [] (uint64_t i, uint64_t) { return 40.0f + 0.37f * static_cast<float> (i); },
+      [] (uint64_t i, uint64_t) { return 0.5f - 0.01f * static_cast<float> (i); } },
+    { "moves in the last note only", [] (uint64_t i, uint64_t n) { return i + 1 == n && n > 1 ? 61.0f : 60.0f; },
+      [] (uint64_t, uint64_t) { return 0.25f; } },
+    { "moves in the detune of the first note only", [] (uint64_t, uint64_t) { return 72.0f; },
+      [] (uint64_t i, uint64_t) { return i == 0 ? 0.3f : 0.2f; } },
+    { "beyond the fast exponential", [] (uint64_t i, uint64_t) { return 1450.0f + 9.0f * static_cast<float> (i); },
+      [] (uint64_t, uint64_t) { return 1.0f; } },
+    { "held below the lowest note", [] (uint64_t, uint64_t) { return -2000.0f; },
+      [] (uint64_t, uint64_t) { return 1.0f; } },
+    { "held NaN", [] (uint64_t, uint64_t) { return notANumber; }, [] (uint64_t, uint64_t) { return 1.0f; } },
+    { "NaN in the last note", [] (uint64_t i, uint64_t n) { return i + 1 == n ? notANumber : 50.0f; },
+      [] (uint64_t, uint64_t) { return 1.0f; } },
+};
+} // namespace
+
+// detunedNotesToHz works in groups of eight, a last part group overlapping the one before (or, under
+// eight, padded): for every length it must give the bits of the separate passes, a held note those
+// of noteToFrequency, and say it held exactly when it took that shortcut.
+TEST (BlockHelpersTest, DetunedNotesToHzMatchesTheSeparatePassesBitForBit)
+{
+    constexpr float factor = -0.6f;
+    for (const auto& c : detunedNotesCases)
+    {
+        for (uint64_t n = 1; n <= 41; ++n)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", " << n << " notes");
+            std::vector<float> base (n), detune (n), notes (n), expected (n);
+            for (uint64_t i = 0; i < n; ++i)
+            {
+                base[i] = c.base (i, n);
+                detune[i] = c.detune (i, n);
+                notes[i] = base[i] + detune[i] * factor;
+            }
+            bool held = ! std::isnan (notes[0]);
+            for (const float note : notes)
+                held = held && std::memcmp (&note, notes.data(), sizeof note) == 0;
+            if (held)
+                std::fill (expected.begin(), expected.end(), noteToFrequency (notes[0]));
+            else
+                notesToHz (notes.data(), expected.data(), n);
+
+            std::vector<float> hz (n + 1, -1.0f);
+            EXPECT_EQ (detunedNotesToHz (base.data(), detune.data(), factor, hz.data(), n), held);
+            for (uint64_t i = 0; i < n; ++i)
+                ASSERT_EQ (std::memcmp (&hz[i], &expected[i], sizeof (float)), 0)
+                    << "note " << i << ": " << hz[i] << " against " << expected[i];
+            EXPECT_EQ (hz[n], -1.0f) << "wrote past the end";
+        }
+    }
+}
