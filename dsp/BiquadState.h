@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-/** The running state of one second-order section of a BiquadFilter. */
+/** The running state of one second-order section (of a BiquadFilter, or a ControlLowPass lane). */
 class BiquadState
 {
 public:
