@@ -78,8 +78,7 @@ VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* det
         return fewDetunedNotesToHz (base, detune, factor, dst, n);
 
     const float first = base[0] + detune[0] * factor;
-    uint32_t firstBits = 0;
-    std::memcpy (&firstBits, &first, sizeof (firstBits));
+    const uint32_t firstBits = fastmath::bitsOf (first);
 
     // In integers, one running OR per place in the group, so that the scan vectorises: whether any
     // note differs from the first in its bits, and whether any lies outside the range where expNear
@@ -94,9 +93,7 @@ VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* det
                               for (uint64_t i = 0; i < noteGroup; ++i)
                               {
                                   const float note = base[start + i] + detune[start + i] * factor;
-                                  uint32_t bits = 0;
-                                  std::memcpy (&bits, &note, sizeof (bits));
-                                  moves[i] |= bits != firstBits ? 1u : 0u;
+                                  moves[i] |= fastmath::bitsOf (note) != firstBits ? 1u : 0u;
                                   outside[i] |= std::fabs (note * perNote) <= fastmath::expNearLimit ? 0u : 1u;
                                   dst[start + i] = note;
                               }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dsp/BlockParameters.h"
+#include "dsp/FastMath.h"
 #include "dsp/Oscillator.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/ScratchBuffer.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -156,8 +156,7 @@ protected:
         if (frequency.isModulated && ! frequency.holds)
             return false;
 
-        const float hz = frequency.isModulated ? frequency.samples[0] : frequency.value;
-        std::memcpy (&bits, &hz, sizeof (bits));
+        bits = fastmath::bitsOf (frequency.isModulated ? frequency.samples[0] : frequency.value);
         return true;
     }
 

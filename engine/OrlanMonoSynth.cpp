@@ -541,11 +541,11 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         (notesHold || (vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n)));
     if (inputsHold)
     {
-        std::memcpy (&inputs.osc1Note, osc1Notes.data, sizeof (float));
-        std::memcpy (&inputs.osc2Note, osc2Notes.data, sizeof (float));
-        std::memcpy (&inputs.fmNote, fmPitch.data, sizeof (float));
-        std::memcpy (&inputs.detune, detune, sizeof (float));
-        std::memcpy (&inputs.spread, &detuneSpread, sizeof (float));
+        inputs.osc1Note = fastmath::bitsOf (osc1Notes.data[0]);
+        inputs.osc2Note = fastmath::bitsOf (osc2Notes.data[0]);
+        inputs.fmNote = fastmath::bitsOf (fmPitch.data[0]);
+        inputs.detune = fastmath::bitsOf (detune[0]);
+        inputs.spread = fastmath::bitsOf (detuneSpread);
         inputs.lanes = lanes;
         inputs.target = target;
         inputs.fmSharesOsc1 = fmSharesOsc1;
