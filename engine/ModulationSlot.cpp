@@ -340,7 +340,9 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
 
     const bool copied =
         destination.directBuffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr;
-    if ((destination.directBuffer == nullptr && ! copied) || restsAtZero (amount, n) || restsAtZero (source, n))
+    // A block whose first sample is not 0 cannot rest at 0: the scan is called only for one that is.
+    if ((destination.directBuffer == nullptr && ! copied) || (amount[0] == 0.0f && restsAtZero (amount, n)) ||
+        (source[0] == 0.0f && restsAtZero (source, n)))
         return;
 
     // Fetched for writing only when something is added: an untouched copy needs no refill next block.

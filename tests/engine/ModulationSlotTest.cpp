@@ -261,6 +261,29 @@ TEST (ModulationSlotTest, FollowsTheSourceAndAmountSampleBySample)
         ASSERT_NEAR (fixture.pitch[i], 60.0f + 0.12f * source[i] * amount[i], valueTolerance) << "sample " << i;
 }
 
+// A slot skips only a source or an amount that rests at 0 for the whole block: one that starts at
+// ±0 and moves later still modulates from the sample where it moves.
+TEST (ModulationSlotTest, SourceOrAmountStartingAtZeroStillModulates)
+{
+    for (const bool amountStartsAtZero : { false, true })
+    {
+        SCOPED_TRACE (amountStartsAtZero ? "amount" : "source");
+        ModulationFixture fixture;
+        fixture.startBlock (blockLength);
+        auto& list = fixture.lists[controllerList];
+        std::vector<float> source (maxBlockSamples, 0.5f), amount (maxBlockSamples, 50.0f);
+        auto& starting = amountStartsAtZero ? amount : source;
+        starting[0] = -0.0f;
+        starting[1] = 0.0f;
+        fixture.slot.destinationIndex = list.indexOf ("Pitch");
+        fixture.slot.amount = amount.data();
+        fixture.slot.apply (blockLength, source.data(), fixture.scratch.data(), list, 1.0f);
+
+        for (uint64_t i = 0; i < blockLength; ++i)
+            ASSERT_NEAR (fixture.pitch[i], 60.0f + 0.12f * source[i] * amount[i], valueTolerance) << "sample " << i;
+    }
+}
+
 TEST (ModulationSlotTest, DestinationIndexOutsideTheListIsClamped)
 {
     ModulationFixture fixture;
