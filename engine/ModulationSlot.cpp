@@ -331,19 +331,24 @@ namespace
 void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
                             float depthScale) noexcept
 {
-    if (list.entries.empty() || n == 0 || source == nullptr || amount == nullptr)
+    if (auto* destination = destinationIn (list))
+        applyTo (*destination, n, source, scratch, depthScale);
+}
+
+void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
+                              float depthScale) noexcept
+{
+    if (n == 0 || source == nullptr || amount == nullptr)
         return;
 
     n = std::min (n, maxBlockSamples);
-    const auto lastIndex = static_cast<int32_t> (list.entries.size() - 1);
-    auto& destination = list.entries[static_cast<size_t> (std::clamp (destinationIndex, 0, lastIndex))];
 
-    const bool copied =
-        destination.directBuffer == nullptr && destination.bufferList != nullptr && destination.target != nullptr;
     // A block whose first sample is not 0 cannot rest at 0: the scan is called only for one that is.
-    if ((destination.directBuffer == nullptr && ! copied) || (amount[0] == 0.0f && restsAtZero (amount, n)) ||
-        (source[0] == 0.0f && restsAtZero (source, n)))
+    if ((amount[0] == 0.0f && restsAtZero (amount, n)) || (source[0] == 0.0f && restsAtZero (source, n)))
         return;
+
+    // The destination has a buffer (`destinationIn`): its own, or a voice copy in the buffer list.
+    const bool copied = destination.directBuffer == nullptr;
 
     // Fetched for writing only when something is added: an untouched copy needs no refill next block.
     // A copy that is due for a refill is made by the first pass below, from the unmodulated samples.

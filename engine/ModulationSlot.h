@@ -2,6 +2,7 @@
 
 #include "engine/ModulationDestinationList.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class ParameterBufferList;
@@ -31,6 +32,26 @@ struct ModulationSlot
     */
     void apply (uint64_t n, const float* source, float* scratch, ModulationDestinationList& list,
                 float depthScale) noexcept;
+
+    /** The destination `apply` writes: the entry of `destinationIndex`, clamped into the list; null
+        for an empty list or an entry without a buffer ("None", or one left unbound), which a slot
+        leaves alone. A voice asks first, so that it fetches no amount for a slot that adds nothing.
+    */
+    ModulationDestination* destinationIn (ModulationDestinationList& list) const noexcept
+    {
+        if (list.entries.empty())
+            return nullptr;
+
+        const auto lastIndex = static_cast<int32_t> (list.entries.size() - 1);
+        auto& destination = list.entries[static_cast<size_t> (std::clamp (destinationIndex, 0, lastIndex))];
+        const bool hasBuffer =
+            destination.directBuffer != nullptr || (destination.bufferList != nullptr && destination.target != nullptr);
+        return hasBuffer ? &destination : nullptr;
+    }
+
+    /** `apply` into a destination that `destinationIn` returned for the list. */
+    void applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
+                  float depthScale) noexcept;
 
     /** Whether a block of a source or an amount is constantly 0: a first sample of ±0 and no other
         value after it but ±0 (a NaN does not count against it). A slot with such a source adds nothing.

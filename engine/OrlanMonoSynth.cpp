@@ -370,14 +370,16 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                                                               modWheel, slide.data, pressure.data };
         const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
                                                      ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
+        auto& list = destinationLists[DestinationLists::controller];
         for (size_t s = 0; s < controllerSlots.size(); ++s)
         {
-            if (! controllerMoves[s % controllerMoves.size()])
+            auto* destination =
+                controllerMoves[s % controllerMoves.size()] ? controllerSlots[s].destinationIn (list) : nullptr;
+            if (destination == nullptr)
                 continue;
 
             controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
-            controllerSlots[s].apply (n, controllerSources[s], modulationScratch.data,
-                                      destinationLists[DestinationLists::controller], 1.0f);
+            controllerSlots[s].applyTo (*destination, n, controllerSources[s], modulationScratch.data, 1.0f);
         }
     }
 
@@ -388,12 +390,16 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                          { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
                            parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
 
+    // A slot without a destination (most are "None") is skipped before its amount is fetched.
     const std::array<int, 2> envelopeAmounts { ids::envelopeAmount1, ids::envelopeAmount2 };
     for (size_t s = 0; s < envelopeSlots.size(); ++s)
     {
+        auto* destination = envelopeSlots[s].destinationIn (destinationLists[DestinationLists::envelope]);
+        if (destination == nullptr)
+            continue;
+
         envelopeSlots[s].amount = parameterBuffer (envelopeAmounts[s]);
-        envelopeSlots[s].apply (n, modEnvelopeOut.data, modulationScratch.data,
-                                destinationLists[DestinationLists::envelope], 1.0f);
+        envelopeSlots[s].applyTo (*destination, n, modEnvelopeOut.data, modulationScratch.data, 1.0f);
     }
 
     // Read after the controller and envelope slots, which may modulate the LFO's rate.
@@ -406,8 +412,12 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     const std::array<int, 2> lfoAmounts { ids::lfoAmount1, ids::lfoAmount2 };
     for (size_t s = 0; s < lfoSlots.size(); ++s)
     {
+        auto* destination = lfoSlots[s].destinationIn (destinationLists[DestinationLists::lfo]);
+        if (destination == nullptr)
+            continue;
+
         lfoSlots[s].amount = parameterBuffer (lfoAmounts[s]);
-        lfoSlots[s].apply (n, lfoOut.data, modulationScratch.data, destinationLists[DestinationLists::lfo], 1.0f);
+        lfoSlots[s].applyTo (*destination, n, lfoOut.data, modulationScratch.data, 1.0f);
     }
 }
 
