@@ -209,8 +209,8 @@ VANTREL_VECTOR_CLONES bool ModulationSlot::restsAtZero (const float* samples, ui
     bounds on the notes.
 */
 void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated,
-                                               float* buffer, const float* source, float depth, float* scratch,
-                                               uint64_t n) noexcept
+                                               bool unmodulatedHolds, float* buffer, const float* source, float depth,
+                                               float* scratch, uint64_t n) noexcept
 {
     const float low = destination.minValue;
     const float high = destination.maxValue;
@@ -220,7 +220,7 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     // An unmodulated block that holds one value (a cutoff at rest) starts from one normalised value,
     // taken again only when that value or the destination's bounds moved.
     bool joined = false;
-    const bool startHolds = vec::holdsOneValue (unmodulated, n);
+    const bool startHolds = unmodulatedHolds || vec::holdsOneValue (unmodulated, n);
     if (startHolds)
     {
         const HeldStart key { fastmath::bitsOf (unmodulated[0]), fastmath::bitsOf (low), fastmath::bitsOf (high),
@@ -372,7 +372,11 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
 
     if (destination.noteCurve)
     {
-        modulateThroughNoteCurve (destination, unmodulated, buffer, source, normalisedDepth, scratch, n);
+        // A copy made from the ramp's own samples (the only case in which they are not the buffer)
+        // takes their owner's mark of whether they hold one value (a ramp at rest), with no scan.
+        const bool unmodulatedHolds = unmodulated != buffer && destination.place.entry->sharedHolds;
+        modulateThroughNoteCurve (destination, unmodulated, unmodulatedHolds, buffer, source, normalisedDepth, scratch,
+                                  n);
         return;
     }
 

@@ -67,10 +67,12 @@ struct ModulationSlot
 private:
     /** The note curve's round trip (see `apply`). Where every note lies in expNear's range (notes
         within the bounds always do), the passes between the logarithms are taken joined, through
-        scratch, which keeps the inputs intact for the passes one at a time otherwise.
+        scratch, which keeps the inputs intact for the passes one at a time otherwise. With
+        unmodulatedHolds the unmodulated block is known to hold one value and is not scanned.
     */
-    void modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated, float* buffer,
-                                   const float* source, float depth, float* scratch, uint64_t n) noexcept;
+    void modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated,
+                                   bool unmodulatedHolds, float* buffer, const float* source, float depth,
+                                   float* scratch, uint64_t n) noexcept;
 
     /** What the note curve's last start that held one value was worked out from, as bits: the
         unmodulated note and the destination's bounds in Hz and in notes.

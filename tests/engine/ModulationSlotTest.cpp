@@ -242,6 +242,34 @@ TEST (ModulationSlotTest, HeldCutoffStartIsTakenAgainWhenTheCutoffMoves)
     }
 }
 
+// A cutoff ramp at rest, marked by its owner as holding one value, spares the note curve a scan of
+// it; once a slot has moved the voice copy, the next slot on the cutoff must still scan the copy.
+TEST (ModulationSlotTest, ARampMarkedAsHoldingCountsOnlyUntilASlotMovesTheCopy)
+{
+    std::array<std::vector<float>, 2> results;
+    for (const bool marked : { false, true })
+    {
+        ModulationFixture fixture;
+        fixture.setRamp (filterCutoff, noteOf6kHz);
+        fixture.buffers.ensureBuffer (filterCutoff)->sharedHolds = marked;
+        fixture.startBlock (blockLength);
+        std::vector<float> source (maxBlockSamples), amount (maxBlockSamples, 30.0f);
+        for (uint64_t i = 0; i < blockLength; ++i)
+            source[i] = static_cast<float> (i) / static_cast<float> (blockLength);
+
+        for (const int list : { envelopeList, lfoList })
+        {
+            auto& destinations = fixture.lists[static_cast<size_t> (list)];
+            fixture.slot.destinationIndex = destinations.indexOf ("FilterCutoff");
+            fixture.slot.amount = amount.data();
+            fixture.slot.apply (blockLength, source.data(), fixture.scratch.data(), destinations, 1.0f);
+        }
+        const float* out = fixture.voiceBuffer (filterCutoff);
+        results[marked ? 1 : 0].assign (out, out + blockLength);
+    }
+    EXPECT_EQ (std::memcmp (results[0].data(), results[1].data(), blockLength * sizeof (float)), 0);
+}
+
 TEST (ModulationSlotTest, FollowsTheSourceAndAmountSampleBySample)
 {
     ModulationFixture fixture;
