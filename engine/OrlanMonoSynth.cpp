@@ -183,6 +183,7 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     lfo.prepare (1, newSampleRate);
 
     heldLanes = {};
+    phaseOffsetLayout = {};
     osc1PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
     osc2PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
 
@@ -678,17 +679,11 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto fmTarget = clampedChoice (fmDestination);
     const float g = unisonGains[lanes];
 
-    // The oscillators read only the entries of the lanes drawn below, so only those are set.
-    // FM at 0 % leaves the phases as they are, so it is not added at all.
-    for (uint64_t i = 0; i < lanes; ++i)
-    {
-        const auto lane = channels * i + laneOffset;
-        if (lane >= osc1PhaseOffsets.size())
-            break;
-
-        osc1PhaseOffsets[lane] = fmTarget != 2 && ! fmIsOff ? fmLanes[i].data : nullptr;
-        osc2PhaseOffsets[lane] = fmTarget != 1 && ! fmIsOff ? fmLanes[i].data : nullptr;
-    }
+    // The entries point at the FM lanes, whose buffers never move: they are set again only when the
+    // lanes, the FM destination or whether FM is off moved.
+    const PhaseOffsetLayout layout { lanes, channels, laneOffset, fmTarget, fmIsOff };
+    if (! (layout == phaseOffsetLayout))
+        setPhaseOffsets (layout);
 
     QuorinDSP::OscillatorBankParameters osc1Parameters;
     osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
@@ -800,6 +795,24 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     outputEase.process (out, n, switchMoved, easeLength);
     switchMoved = false;
+}
+
+// Out of line: it runs only when a setting moved, and would otherwise sit between the hot parts of render.
+[[gnu::noinline]] void OrlanMonoSynth::setPhaseOffsets (const PhaseOffsetLayout& layout) noexcept
+{
+    // The oscillators read only the entries of the lanes they draw, so only those are set.
+    // FM at 0 % leaves the phases as they are, so it is not added at all.
+    for (uint64_t i = 0; i < layout.lanes; ++i)
+    {
+        const auto lane = layout.channels * i + layout.laneOffset;
+        if (lane >= osc1PhaseOffsets.size())
+            break;
+
+        osc1PhaseOffsets[lane] = layout.fmTarget != 2 && ! layout.fmIsOff ? fmLanes[i].data : nullptr;
+        osc2PhaseOffsets[lane] = layout.fmTarget != 1 && ! layout.fmIsOff ? fmLanes[i].data : nullptr;
+    }
+
+    phaseOffsetLayout = layout;
 }
 
 void OrlanMonoSynth::setFilterType (int32_t type) noexcept

@@ -306,4 +306,24 @@ private:
     /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
     std::vector<float*> osc1PhaseOffsets;
     std::vector<float*> osc2PhaseOffsets;
+
+    /** What the entries of the phase offsets were last set for; lanes 0 while none are set. */
+    struct PhaseOffsetLayout
+    {
+        uint64_t lanes = 0;
+        uint64_t channels = 0;
+        uint64_t laneOffset = 0;
+        int32_t fmTarget = 0;
+        bool fmIsOff = false;
+
+        bool operator== (const PhaseOffsetLayout& other) const noexcept
+        {
+            return lanes == other.lanes && channels == other.channels && laneOffset == other.laneOffset &&
+                   fmTarget == other.fmTarget && fmIsOff == other.fmIsOff;
+        }
+    };
+    PhaseOffsetLayout phaseOffsetLayout;
+
+    /** Sets the phase offsets' entries of the layout's lanes, which only a change of the layout moves. */
+    void setPhaseOffsets (const PhaseOffsetLayout& layout) noexcept;
 };
