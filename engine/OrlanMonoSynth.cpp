@@ -124,6 +124,9 @@ void inGroupCalls (uint64_t lanes, uint64_t n, Draw draw) noexcept
     }
 }
 
+/** A velocity scaled towards 1 by x (see `scaleVelocity`). */
+float scaledVelocity (float velocity, float x) noexcept { return (velocity * (127.0f - x) + x) / 127.0f; }
+
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
@@ -153,6 +156,12 @@ OrlanMonoSynth::OrlanMonoSynth()
         osc1LaneControls[i] = perSample (osc1LaneFrequencies[i].data);
         osc2LaneControls[i] = perSample (osc2LaneFrequencies[i].data);
     }
+
+    osc1Parameters.memberGains = osc1Gains.data();
+    osc1Parameters.memberGainsHold = osc1GainsHold.data();
+    osc1Parameters.silentGainDb = silentOscillatorGainDb;
+    osc2Parameters.shape = constant (symmetricPulseWidth);
+    fmParameters.shape = constant (symmetricPulseWidth);
 }
 
 OrlanMonoSynth::~OrlanMonoSynth() = default;
@@ -186,6 +195,8 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     phaseOffsetLayout = {};
     osc1PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
     osc2PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
+    osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
+    osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
 
     if (! destinationsBound)
         bindDestinations();
@@ -326,18 +337,21 @@ void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noex
 {
     // (velocity × (127 − x) + x) / 127 with x = 127 − 1.27 × level: 1 at level 0, the velocity at 100.
     const auto x = static_cast<float> (127.0 - 1.27 * static_cast<double> (level));
-    const float* velocity = control->velocity.buffer.data;
-    const auto scale = [x] (float v) noexcept { return (v * (127.0f - x) + x) / 127.0f; };
-
     // A velocity that holds over the block (every block but one with a note change) scales once.
     if (control->velocity.heldLength >= n)
     {
-        vec::set (scale (velocity[0]), scaled, n);
+        vec::set (scaledVelocity (control->velocity.buffer.data[0], x), scaled, n);
         return;
     }
 
+    scaleVelocityPerSample (x, scaled, n);
+}
+
+[[gnu::noinline]] void OrlanMonoSynth::scaleVelocityPerSample (float x, float* scaled, uint64_t n) noexcept
+{
+    const float* velocity = control->velocity.buffer.data;
     for (uint64_t i = 0; i < n; ++i)
-        scaled[i] = scale (velocity[i]);
+        scaled[i] = scaledVelocity (velocity[i], x);
 }
 
 bool OrlanMonoSynth::channelControlRests (ChannelControlRamps::Kind kind, const float* samples, uint64_t n) noexcept
@@ -466,10 +480,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     }
     else
     {
-        filterStage.envelope->process (
-            cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
-            { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
-              parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
+        renderFilterEnvelope (cutoffOffset, n);
     }
     filterEnvelopeFollowsFor = 0;
     cutoffOffsets (filterEnvelopeOut, envelopeAmount, filterEnvelopeScale, pitch, parameterBuffer (ids::filterKeyboard),
@@ -513,8 +524,6 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
               (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
 
-    QuorinDSP::MultitimbralOscillatorParameters fmParameters;
-    fmParameters.shape = constant (symmetricPulseWidth);
     fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
@@ -685,21 +694,13 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     if (! (layout == phaseOffsetLayout))
         setPhaseOffsets (layout);
 
-    QuorinDSP::OscillatorBankParameters osc1Parameters;
+    // The records keep their fixed fields; only this block's buffers are read here.
     osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
-    osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
     // Fetched here, where they are read: whether each holds is known as of now.
     osc1Gains = { parameterBuffer (ids::osc1TriangleGain, osc1GainsHold[0]),
                   parameterBuffer (ids::osc1SawtoothGain, osc1GainsHold[1]),
                   parameterBuffer (ids::osc1SquareGain, osc1GainsHold[2]),
                   parameterBuffer (ids::osc1NoiseGain, osc1GainsHold[3]) };
-    osc1Parameters.memberGains = osc1Gains.data();
-    osc1Parameters.memberGainsHold = osc1GainsHold.data();
-    osc1Parameters.silentGainDb = silentOscillatorGainDb;
-
-    QuorinDSP::MultitimbralOscillatorParameters osc2Parameters;
-    osc2Parameters.shape = constant (symmetricPulseWidth);
-    osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
     osc2Parameters.position = perSample (parameterBuffer (ids::osc2Waveform));
     const GainParameters osc2Level { parameterControl (ids::osc2Gain) };
     const float* osc2GainDb = osc2Level.gain.samples;
@@ -813,6 +814,14 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     }
 
     phaseOffsetLayout = layout;
+}
+
+[[gnu::noinline]] void OrlanMonoSynth::renderFilterEnvelope (float* out, uint64_t n)
+{
+    filterStage.envelope->process (out, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
+                                   { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
+                                     parameterControl (ids::envelopeSustain),
+                                     parameterControl (ids::envelopeRelease) });
 }
 
 void OrlanMonoSynth::setFilterType (int32_t type) noexcept

@@ -326,4 +326,18 @@ private:
 
     /** Sets the phase offsets' entries of the layout's lanes, which only a change of the layout moves. */
     void setPhaseOffsets (const PhaseOffsetLayout& layout) noexcept;
+
+    /** The oscillators' parameter records: the fixed fields are set on construction, the phase
+        offsets where `prepare` places them, and the fields read from the block's buffers in each block.
+    */
+    QuorinDSP::OscillatorBankParameters osc1Parameters;
+    QuorinDSP::MultitimbralOscillatorParameters osc2Parameters;
+    QuorinDSP::MultitimbralOscillatorParameters fmParameters;
+
+    /** The rare work of a block, kept out of the functions whose every block runs through them: the
+        filter envelope rendered on its own (until it renders alike the modulation envelope), and
+        velocities that move in a block.
+    */
+    void renderFilterEnvelope (float* out, uint64_t n);
+    void scaleVelocityPerSample (float x, float* scaled, uint64_t n) noexcept;
 };
