@@ -124,6 +124,9 @@ void inGroupCalls (uint64_t lanes, uint64_t n, Draw draw) noexcept
     }
 }
 
+/** A velocity scaled towards 1 by x (see `scaleVelocity`). */
+float scaledVelocity (float velocity, float x) noexcept { return (velocity * (127.0f - x) + x) / 127.0f; }
+
 /** ±detuneSpread / ceil(i / 2): odd lanes up, even lanes down; lane 0 is not detuned. */
 float detuneFactor (uint64_t lane, float detuneSpread) noexcept
 {
@@ -153,6 +156,12 @@ OrlanMonoSynth::OrlanMonoSynth()
         osc1LaneControls[i] = perSample (osc1LaneFrequencies[i].data);
         osc2LaneControls[i] = perSample (osc2LaneFrequencies[i].data);
     }
+
+    osc1Parameters.memberGains = osc1Gains.data();
+    osc1Parameters.memberGainsHold = osc1GainsHold.data();
+    osc1Parameters.silentGainDb = silentOscillatorGainDb;
+    osc2Parameters.shape = constant (symmetricPulseWidth);
+    fmParameters.shape = constant (symmetricPulseWidth);
 }
 
 OrlanMonoSynth::~OrlanMonoSynth() = default;
@@ -183,8 +192,11 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     lfo.prepare (1, newSampleRate);
 
     heldLanes = {};
+    phaseOffsetLayout = {};
     osc1PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
     osc2PhaseOffsets.assign (static_cast<size_t> (oscillatorLanes), nullptr);
+    osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
+    osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
 
     if (! destinationsBound)
         bindDestinations();
@@ -325,18 +337,21 @@ void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noex
 {
     // (velocity × (127 − x) + x) / 127 with x = 127 − 1.27 × level: 1 at level 0, the velocity at 100.
     const auto x = static_cast<float> (127.0 - 1.27 * static_cast<double> (level));
-    const float* velocity = control->velocity.buffer.data;
-    const auto scale = [x] (float v) noexcept { return (v * (127.0f - x) + x) / 127.0f; };
-
     // A velocity that holds over the block (every block but one with a note change) scales once.
     if (control->velocity.heldLength >= n)
     {
-        vec::set (scale (velocity[0]), scaled, n);
+        vec::set (scaledVelocity (control->velocity.buffer.data[0], x), scaled, n);
         return;
     }
 
+    scaleVelocityPerSample (x, scaled, n);
+}
+
+[[gnu::noinline]] void OrlanMonoSynth::scaleVelocityPerSample (float x, float* scaled, uint64_t n) noexcept
+{
+    const float* velocity = control->velocity.buffer.data;
     for (uint64_t i = 0; i < n; ++i)
-        scaled[i] = scale (velocity[i]);
+        scaled[i] = scaledVelocity (velocity[i], x);
 }
 
 bool OrlanMonoSynth::channelControlRests (ChannelControlRamps::Kind kind, const float* samples, uint64_t n) noexcept
@@ -475,10 +490,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     }
     else
     {
-        filterStage.envelope->process (
-            cutoffOffset, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
-            { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
-              parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
+        renderFilterEnvelope (cutoffOffset, n);
     }
     filterEnvelopeFollowsFor = 0;
     cutoffOffsets (filterEnvelopeOut, envelopeAmount, filterEnvelopeScale, pitch, parameterBuffer (ids::filterKeyboard),
@@ -522,8 +534,6 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
               (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
 
-    QuorinDSP::MultitimbralOscillatorParameters fmParameters;
-    fmParameters.shape = constant (symmetricPulseWidth);
     fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
@@ -688,33 +698,19 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto fmTarget = clampedChoice (fmDestination);
     const float g = unisonGains[lanes];
 
-    // The oscillators read only the entries of the lanes drawn below, so only those are set.
-    // FM at 0 % leaves the phases as they are, so it is not added at all.
-    for (uint64_t i = 0; i < lanes; ++i)
-    {
-        const auto lane = channels * i + laneOffset;
-        if (lane >= osc1PhaseOffsets.size())
-            break;
+    // The entries point at the FM lanes, whose buffers never move: they are set again only when the
+    // lanes, the FM destination or whether FM is off moved.
+    const PhaseOffsetLayout layout { lanes, channels, laneOffset, fmTarget, fmIsOff };
+    if (! (layout == phaseOffsetLayout))
+        setPhaseOffsets (layout);
 
-        osc1PhaseOffsets[lane] = fmTarget != 2 && ! fmIsOff ? fmLanes[i].data : nullptr;
-        osc2PhaseOffsets[lane] = fmTarget != 1 && ! fmIsOff ? fmLanes[i].data : nullptr;
-    }
-
-    QuorinDSP::OscillatorBankParameters osc1Parameters;
+    // The records keep their fixed fields; only this block's buffers are read here.
     osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
-    osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
     // Fetched here, where they are read: whether each holds is known as of now.
     osc1Gains = { parameterBuffer (ids::osc1TriangleGain, osc1GainsHold[0]),
                   parameterBuffer (ids::osc1SawtoothGain, osc1GainsHold[1]),
                   parameterBuffer (ids::osc1SquareGain, osc1GainsHold[2]),
                   parameterBuffer (ids::osc1NoiseGain, osc1GainsHold[3]) };
-    osc1Parameters.memberGains = osc1Gains.data();
-    osc1Parameters.memberGainsHold = osc1GainsHold.data();
-    osc1Parameters.silentGainDb = silentOscillatorGainDb;
-
-    QuorinDSP::MultitimbralOscillatorParameters osc2Parameters;
-    osc2Parameters.shape = constant (symmetricPulseWidth);
-    osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
     osc2Parameters.position = perSample (parameterBuffer (ids::osc2Waveform));
     const GainParameters osc2Level { parameterControl (ids::osc2Gain) };
     const float* osc2GainDb = osc2Level.gain.samples;
@@ -810,6 +806,32 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     outputEase.process (out, n, switchMoved, easeLength);
     switchMoved = false;
+}
+
+// Out of line: it runs only when a setting moved, and would otherwise sit between the hot parts of render.
+[[gnu::noinline]] void OrlanMonoSynth::setPhaseOffsets (const PhaseOffsetLayout& layout) noexcept
+{
+    // The oscillators read only the entries of the lanes they draw, so only those are set.
+    // FM at 0 % leaves the phases as they are, so it is not added at all.
+    for (uint64_t i = 0; i < layout.lanes; ++i)
+    {
+        const auto lane = layout.channels * i + layout.laneOffset;
+        if (lane >= osc1PhaseOffsets.size())
+            break;
+
+        osc1PhaseOffsets[lane] = layout.fmTarget != 2 && ! layout.fmIsOff ? fmLanes[i].data : nullptr;
+        osc2PhaseOffsets[lane] = layout.fmTarget != 1 && ! layout.fmIsOff ? fmLanes[i].data : nullptr;
+    }
+
+    phaseOffsetLayout = layout;
+}
+
+[[gnu::noinline]] void OrlanMonoSynth::renderFilterEnvelope (float* out, uint64_t n)
+{
+    filterStage.envelope->process (out, n, control->gate.buffer.data, envelopeVelocity.data, control->trigger.data,
+                                   { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
+                                     parameterControl (ids::envelopeSustain),
+                                     parameterControl (ids::envelopeRelease) });
 }
 
 void OrlanMonoSynth::setFilterType (int32_t type) noexcept

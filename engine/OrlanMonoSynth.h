@@ -306,4 +306,38 @@ private:
     /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
     std::vector<float*> osc1PhaseOffsets;
     std::vector<float*> osc2PhaseOffsets;
+
+    /** What the entries of the phase offsets were last set for; lanes 0 while none are set. */
+    struct PhaseOffsetLayout
+    {
+        uint64_t lanes = 0;
+        uint64_t channels = 0;
+        uint64_t laneOffset = 0;
+        int32_t fmTarget = 0;
+        bool fmIsOff = false;
+
+        bool operator== (const PhaseOffsetLayout& other) const noexcept
+        {
+            return lanes == other.lanes && channels == other.channels && laneOffset == other.laneOffset &&
+                   fmTarget == other.fmTarget && fmIsOff == other.fmIsOff;
+        }
+    };
+    PhaseOffsetLayout phaseOffsetLayout;
+
+    /** Sets the phase offsets' entries of the layout's lanes, which only a change of the layout moves. */
+    void setPhaseOffsets (const PhaseOffsetLayout& layout) noexcept;
+
+    /** The oscillators' parameter records: the fixed fields are set on construction, the phase
+        offsets where `prepare` places them, and the fields read from the block's buffers in each block.
+    */
+    QuorinDSP::OscillatorBankParameters osc1Parameters;
+    QuorinDSP::MultitimbralOscillatorParameters osc2Parameters;
+    QuorinDSP::MultitimbralOscillatorParameters fmParameters;
+
+    /** The rare work of a block, kept out of the functions whose every block runs through them: the
+        filter envelope rendered on its own (until it renders alike the modulation envelope), and
+        velocities that move in a block.
+    */
+    void renderFilterEnvelope (float* out, uint64_t n);
+    void scaleVelocityPerSample (float x, float* scaled, uint64_t n) noexcept;
 };

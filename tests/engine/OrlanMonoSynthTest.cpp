@@ -390,6 +390,64 @@ TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
     }
 }
 
+TEST (OrlanMonoSynthTest, FmFollowsItsSettingsFromBlockToBlock)
+{
+    // The oscillators' phases run on whatever FM they receive, and FM only offsets what they read:
+    // after a switch, a sounding voice draws, bit for bit, what a voice set that way from its first
+    // block draws, in every lane of both oscillators.
+    struct Case
+    {
+        const char* name;
+        void (*before) (VoiceHarness&);
+        void (*after) (VoiceHarness&);
+    };
+    const std::array<Case, 4> cases { {
+        { "into oscillator 1 only", [] (VoiceHarness& h) { h.voice.fmDestination = 0; },
+          [] (VoiceHarness& h) { h.voice.fmDestination = 1; } },
+        { "into oscillator 2 only", [] (VoiceHarness& h) { h.voice.fmDestination = 1; },
+          [] (VoiceHarness& h) { h.voice.fmDestination = 2; } },
+        { "into both", [] (VoiceHarness& h) { h.voice.fmDestination = 2; },
+          [] (VoiceHarness& h) { h.voice.fmDestination = 0; } },
+        { "from off", [] (VoiceHarness& h) { h.set (ids::fmAmount, 0.0f); },
+          [] (VoiceHarness& h) { h.set (ids::fmAmount, 100.0f); } },
+    } };
+
+    constexpr uint64_t blockLength = 32;
+    constexpr int settleBlocks = 8;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoiceHarness held;
+        VoiceHarness fresh;
+        std::vector<float> out (blockLength);
+        for (auto* h : { &held, &fresh })
+        {
+            h->set (ids::osc2Gain, 0.0f);
+            h->set (ids::unisonDetune, 100.0f);
+            h->set (ids::fmAmount, 100.0f);
+            h->voice.unisonCount = 3;
+            h->play (60, 100);
+        }
+        c.before (held);
+        c.after (fresh);
+
+        for (int b = 0; b < settleBlocks; ++b)
+        {
+            held.renderBlock (out.data(), blockLength);
+            fresh.renderBlock (out.data(), blockLength);
+        }
+        c.after (held);
+        for (int b = 0; b < settleBlocks; ++b)
+        {
+            held.renderBlock (out.data(), blockLength);
+            fresh.renderBlock (out.data(), blockLength);
+            const auto bytes = held.voice.unisonCount * blockLength * sizeof (float);
+            ASSERT_EQ (std::memcmp (held.voice.osc1Out.data, fresh.voice.osc1Out.data, bytes), 0) << b;
+            ASSERT_EQ (std::memcmp (held.voice.osc2Out.data, fresh.voice.osc2Out.data, bytes), 0) << b;
+        }
+    }
+}
+
 TEST (OrlanMonoSynthTest, FmAtZeroPlaysAsAddingItsZerosDoes)
 {
     // An amount of +0 leaves the FM lanes out of the phases; −0 takes the general path and adds
