@@ -51,12 +51,13 @@ inline void placeInRow (float phase, float rowStart, int32_t& index, float& frac
 constexpr uint64_t tableChunk = 64;
 
 /** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
-    the row starts[i]; phasesAt (i, plain, lagged) gives sample i's two phases. The phases may come from
-    `samples`: a chunk's phases are all taken before the chunk is written.
+    the row starts[i]: the square (or a pulse) on the offset phase frac (phase + offset), its second saw
+    lagging by frac (that + lags[i]). The phases may come from `samples`: a chunk's phases are all taken
+    before the chunk is written. A square and a pulse share this one body, their lags held in a buffer,
+    so that a block drawing both runs one copy of its code.
 */
-template <typename PhasesAt>
-VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float* starts, const float* sawTable,
-                                                 float* samples, uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, const float* lags, const float* starts,
+                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
 {
     int32_t index[tableChunk];
     float fraction[tableChunk];
@@ -71,9 +72,8 @@ VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float*
 
         for (uint64_t i = 0; i < count; ++i)
         {
-            float plain;
-            float lagged;
-            phasesAt (start + i, plain, lagged);
+            const float plain = fastmath::fractionalPart (phase[start + i] + offset);
+            const float lagged = fastmath::fractionalPart (plain + lags[start + i]);
             placeInRow (lagged, starts[start + i], laggedIndex[i], laggedFraction[i]);
             placeInRow (plain, starts[start + i], index[i], fraction[i]);
         }
@@ -87,34 +87,6 @@ VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float*
             samples[start + i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
         }
     }
-}
-
-/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by
-    frac (that + lag). `phase` may be `samples`.
-*/
-VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* starts,
-                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        [phase, offset, lag] (uint64_t i, float& plain, float& lagged)
-        {
-            plain = fastmath::fractionalPart (phase[i] + offset);
-            lagged = fastmath::fractionalPart (plain + lag);
-        },
-        starts, sawTable, samples, numSamples);
-}
-
-/** As readSquare, with each sample's lag taken from its pulse-width breakpoint. */
-VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const float* breakpoints, const float* starts,
-                                      const float* sawTable, float* samples, uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        [phase, offset, breakpoints] (uint64_t i, float& plain, float& lagged)
-        {
-            plain = fastmath::fractionalPart (phase[i] + offset);
-            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (breakpoints[i]));
-        },
-        starts, sawTable, samples, numSamples);
 }
 
 /** See Oscillator::findRowStarts, for one lane. */
@@ -338,7 +310,8 @@ void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numS
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                readSquare (samples, 0.0f, 0.5f, rowStartsFor (params, numSamples), sawTable, samples, numSamples);
+                readSquare (samples, 0.0f, heldLags (0.5f, numSamples), rowStartsFor (params, numSamples), sawTable,
+                            samples, numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -415,18 +388,43 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* sam
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
 
-void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
-                                          const float* starts, const ControlValue* pulseWidth) noexcept
+inline const float* Oscillator::heldLags (float lag, uint64_t numSamples) noexcept
+{
+    // Written only when the lag or a longer call needs it: a held lag keeps its buffer from call to call.
+    const uint32_t bits = fastmath::bitsOf (lag);
+    if (numSamples > heldLagLength || bits != heldLagBits)
+    {
+        float* const out = lags.data;
+        for (uint64_t i = 0; i < numSamples; ++i)
+            out[i] = lag;
+
+        heldLagLength = numSamples;
+        heldLagBits = bits;
+    }
+
+    return lags.data;
+}
+
+VANTREL_VECTOR_CLONES void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples,
+                                                                uint64_t numSamples, const float* starts,
+                                                                const ControlValue* pulseWidth) noexcept
 {
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
-        const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        readSquare (phase, offset, lag, starts, sawTable, samples, numSamples);
+        const float lag = pulseWidth != nullptr ? lagOfBreakpoint (pulseWidth->at (0)) : 0.5f;
+        readSquare (phase, offset, heldLags (lag, numSamples), starts, sawTable, samples, numSamples);
+        return;
     }
-    else
-    {
-        readPulse (phase, offset, pulseWidth->samples, starts, sawTable, samples, numSamples);
-    }
+
+    // Each sample's lag from its own breakpoint, over the held lag, which is written again when next used.
+    const float* const breakpoints = pulseWidth->samples;
+    float* const out = lags.data;
+#pragma GCC ivdep
+    for (uint64_t i = 0; i < numSamples; ++i)
+        out[i] = lagOfBreakpoint (breakpoints[i]);
+
+    heldLagLength = 0;
+    readSquare (phase, offset, out, starts, sawTable, samples, numSamples);
 }
 
 } // namespace QuorinDSP
