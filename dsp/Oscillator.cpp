@@ -52,13 +52,16 @@ constexpr uint64_t tableChunk = 64;
 
 /** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
     the row starts[i]: the square (or a pulse) on the offset phase frac (phase + offset), its second saw
-    lagging by frac (that + lags[i]). The phases may come from `samples`: a chunk's phases are all taken
-    before the chunk is written. A square and a pulse share this one body, their lags held in a buffer,
-    so that a block drawing both runs one copy of its code.
+    lagging by frac (that + lags[i]), or with `breakpoints` by the lag of each sample's pulse-width
+    breakpoint (see Oscillator::pulseLag; `lags` is then not read). The phases may come from `samples`:
+    a chunk's phases are all taken before the chunk is written. A square and a pulse share this one
+    body, so that a block drawing both runs one copy of its code.
 */
-VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, const float* lags, const float* starts,
-                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, const float* lags, const float* breakpoints,
+                                       const float* starts, const float* sawTable, float* samples,
+                                       uint64_t numSamples) noexcept
 {
+    float breakpointLags[tableChunk];
     int32_t index[tableChunk];
     float fraction[tableChunk];
     int32_t laggedIndex[tableChunk];
@@ -70,10 +73,19 @@ VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, const f
     {
         const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
 
+        const float* chunkLags = breakpointLags;
+        if (breakpoints != nullptr)
+        {
+            for (uint64_t i = 0; i < count; ++i)
+                breakpointLags[i] = lagOfBreakpoint (breakpoints[start + i]);
+        }
+        else
+            chunkLags = lags + start;
+
         for (uint64_t i = 0; i < count; ++i)
         {
             const float plain = fastmath::fractionalPart (phase[start + i] + offset);
-            const float lagged = fastmath::fractionalPart (plain + lags[start + i]);
+            const float lagged = fastmath::fractionalPart (plain + chunkLags[i]);
             placeInRow (lagged, starts[start + i], laggedIndex[i], laggedFraction[i]);
             placeInRow (plain, starts[start + i], index[i], fraction[i]);
         }
@@ -310,8 +322,8 @@ void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numS
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                readSquare (samples, 0.0f, heldLags (0.5f, numSamples), rowStartsFor (params, numSamples), sawTable,
-                            samples, numSamples);
+                readSquare (samples, 0.0f, heldLags (0.5f, numSamples), nullptr, rowStartsFor (params, numSamples),
+                            sawTable, samples, numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -405,26 +417,18 @@ inline const float* Oscillator::heldLags (float lag, uint64_t numSamples) noexce
     return lags.data;
 }
 
-VANTREL_VECTOR_CLONES void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples,
-                                                                uint64_t numSamples, const float* starts,
-                                                                const ControlValue* pulseWidth) noexcept
+void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
+                                          const float* starts, const ControlValue* pulseWidth) noexcept
 {
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
-        const float lag = pulseWidth != nullptr ? lagOfBreakpoint (pulseWidth->at (0)) : 0.5f;
-        readSquare (phase, offset, heldLags (lag, numSamples), starts, sawTable, samples, numSamples);
-        return;
+        const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
+        readSquare (phase, offset, heldLags (lag, numSamples), nullptr, starts, sawTable, samples, numSamples);
     }
-
-    // Each sample's lag from its own breakpoint, over the held lag, which is written again when next used.
-    const float* const breakpoints = pulseWidth->samples;
-    float* const out = lags.data;
-#pragma GCC ivdep
-    for (uint64_t i = 0; i < numSamples; ++i)
-        out[i] = lagOfBreakpoint (breakpoints[i]);
-
-    heldLagLength = 0;
-    readSquare (phase, offset, out, starts, sawTable, samples, numSamples);
+    else
+    {
+        readSquare (phase, offset, nullptr, pulseWidth->samples, starts, sawTable, samples, numSamples);
+    }
 }
 
 } // namespace QuorinDSP

@@ -162,8 +162,8 @@ private:
     const float* triangleTable = nullptr;
 
     ScratchBuffer rowStarts;
-    /** The lag of each sample's second saw, for the band-limited square's read; its first heldLagLength
-        samples hold the lag of the bits heldLagBits.
+    /** A held lag of the band-limited square's second saw, for each sample of its read: the first
+        heldLagLength samples hold the lag of the bits heldLagBits.
     */
     ScratchBuffer lags;
     uint64_t heldLagLength = 0;
