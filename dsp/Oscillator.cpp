@@ -19,6 +19,8 @@ namespace
 {
 constexpr float twoPi = 6.2831855f;
 constexpr int32_t phaseBendType = 9;
+/** The pulse-width breakpoint whose lag is the square's half cycle (exactly 0.5). */
+constexpr float squareBreakpoint = 0.5f;
 
 /** See Oscillator::pulseLag; written as selections so that a loop over a buffer vectorises. */
 inline float lagOfBreakpoint (float breakpoint) noexcept
@@ -322,8 +324,8 @@ void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numS
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                readSquare (samples, 0.0f, heldLags (0.5f, numSamples), nullptr, rowStartsFor (params, numSamples),
-                            sawTable, samples, numSamples);
+                readSquare (samples, 0.0f, heldLags (squareBreakpoint, numSamples), nullptr,
+                            rowStartsFor (params, numSamples), sawTable, samples, numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -400,18 +402,20 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* sam
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
 
-inline const float* Oscillator::heldLags (float lag, uint64_t numSamples) noexcept
+inline const float* Oscillator::heldLags (float breakpoint, uint64_t numSamples) noexcept
 {
-    // Written only when the lag or a longer call needs it: a held lag keeps its buffer from call to call.
-    const uint32_t bits = fastmath::bitsOf (lag);
-    if (numSamples > heldLagLength || bits != heldLagBits)
+    // Written only when the breakpoint or a longer call needs it: a held width keeps its lags from
+    // call to call, and its lag is worked out again only when it moves.
+    const uint32_t bits = fastmath::bitsOf (breakpoint);
+    if (numSamples > heldLagLength || bits != heldBreakpointBits)
     {
+        const float lag = lagOfBreakpoint (breakpoint);
         float* const out = lags.data;
         for (uint64_t i = 0; i < numSamples; ++i)
             out[i] = lag;
 
         heldLagLength = numSamples;
-        heldLagBits = bits;
+        heldBreakpointBits = bits;
     }
 
     return lags.data;
@@ -422,8 +426,8 @@ void Oscillator::renderBandLimitedSquare (const float* phase, float offset, floa
 {
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
-        const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        readSquare (phase, offset, heldLags (lag, numSamples), nullptr, starts, sawTable, samples, numSamples);
+        const float breakpoint = pulseWidth != nullptr ? pulseWidth->at (0) : squareBreakpoint;
+        readSquare (phase, offset, heldLags (breakpoint, numSamples), nullptr, starts, sawTable, samples, numSamples);
     }
     else
     {

@@ -494,6 +494,9 @@ TEST (OscillatorTest, APulseKeepsNoLagOfAnEarlierCall)
         return out;
     };
 
+    // A square reads the lags of a held width of one half: its half cycle, exactly.
+    EXPECT_EQ (Oscillator::pulseLag (0.5f), 0.5f);
+
     Oscillator kept (Waveform::square, ShapeMode::pulseWidth, true);
     for (size_t k = 0; k < calls.size(); ++k)
     {
