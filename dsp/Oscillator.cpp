@@ -19,6 +19,8 @@ namespace
 {
 constexpr float twoPi = 6.2831855f;
 constexpr int32_t phaseBendType = 9;
+/** The pulse-width breakpoint whose lag is the square's half cycle (exactly 0.5). */
+constexpr float squareBreakpoint = 0.5f;
 
 /** See Oscillator::pulseLag; written as selections so that a loop over a buffer vectorises. */
 inline float lagOfBreakpoint (float breakpoint) noexcept
@@ -51,13 +53,17 @@ inline void placeInRow (float phase, float rowStart, int32_t& index, float& frac
 constexpr uint64_t tableChunk = 64;
 
 /** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
-    the row starts[i]; phasesAt (i, plain, lagged) gives sample i's two phases. The phases may come from
-    `samples`: a chunk's phases are all taken before the chunk is written.
+    the row starts[i]: the square (or a pulse) on the offset phase frac (phase + offset), its second saw
+    lagging by frac (that + lags[i]), or with `breakpoints` by the lag of each sample's pulse-width
+    breakpoint (see Oscillator::pulseLag; `lags` is then not read). The phases may come from `samples`:
+    a chunk's phases are all taken before the chunk is written. A square and a pulse share this one
+    body, so that a block drawing both runs one copy of its code.
 */
-template <typename PhasesAt>
-VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float* starts, const float* sawTable,
-                                                 float* samples, uint64_t numSamples) noexcept
+VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, const float* lags, const float* breakpoints,
+                                       const float* starts, const float* sawTable, float* samples,
+                                       uint64_t numSamples) noexcept
 {
+    float breakpointLags[tableChunk];
     int32_t index[tableChunk];
     float fraction[tableChunk];
     int32_t laggedIndex[tableChunk];
@@ -69,11 +75,19 @@ VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float*
     {
         const uint64_t count = numSamples - start < tableChunk ? numSamples - start : tableChunk;
 
+        const float* chunkLags = breakpointLags;
+        if (breakpoints != nullptr)
+        {
+            for (uint64_t i = 0; i < count; ++i)
+                breakpointLags[i] = lagOfBreakpoint (breakpoints[start + i]);
+        }
+        else
+            chunkLags = lags + start;
+
         for (uint64_t i = 0; i < count; ++i)
         {
-            float plain;
-            float lagged;
-            phasesAt (start + i, plain, lagged);
+            const float plain = fastmath::fractionalPart (phase[start + i] + offset);
+            const float lagged = fastmath::fractionalPart (plain + chunkLags[i]);
             placeInRow (lagged, starts[start + i], laggedIndex[i], laggedFraction[i]);
             placeInRow (plain, starts[start + i], index[i], fraction[i]);
         }
@@ -87,34 +101,6 @@ VANTREL_INLINE_IN_CLONES void readSawDifference (PhasesAt phasesAt, const float*
             samples[start + i] = laggedSaw - interpolatePair (pairs + 2 * i, fraction[i]);
         }
     }
-}
-
-/** The square (or a pulse) on the offset phase frac (phase + offset), its second saw lagging by
-    frac (that + lag). `phase` may be `samples`.
-*/
-VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, float lag, const float* starts,
-                                       const float* sawTable, float* samples, uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        [phase, offset, lag] (uint64_t i, float& plain, float& lagged)
-        {
-            plain = fastmath::fractionalPart (phase[i] + offset);
-            lagged = fastmath::fractionalPart (plain + lag);
-        },
-        starts, sawTable, samples, numSamples);
-}
-
-/** As readSquare, with each sample's lag taken from its pulse-width breakpoint. */
-VANTREL_VECTOR_CLONES void readPulse (const float* phase, float offset, const float* breakpoints, const float* starts,
-                                      const float* sawTable, float* samples, uint64_t numSamples) noexcept
-{
-    readSawDifference (
-        [phase, offset, breakpoints] (uint64_t i, float& plain, float& lagged)
-        {
-            plain = fastmath::fractionalPart (phase[i] + offset);
-            lagged = fastmath::fractionalPart (plain + lagOfBreakpoint (breakpoints[i]));
-        },
-        starts, sawTable, samples, numSamples);
 }
 
 /** See Oscillator::findRowStarts, for one lane. */
@@ -338,7 +324,8 @@ void Oscillator::renderShaped (const float* phase, float* samples, uint64_t numS
             if (bandLimited)
             {
                 // Only a phase-bent square comes here, its phase offset and bent above: a half-cycle lag.
-                readSquare (samples, 0.0f, 0.5f, rowStartsFor (params, numSamples), sawTable, samples, numSamples);
+                readSquare (samples, 0.0f, heldLags (squareBreakpoint, numSamples), nullptr,
+                            rowStartsFor (params, numSamples), sawTable, samples, numSamples);
             }
             else
                 squareFromThreshold (samples, 0.5f, 1.0f, samples, numSamples);
@@ -415,17 +402,36 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* sam
 
 float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
 
+inline const float* Oscillator::heldLags (float breakpoint, uint64_t numSamples) noexcept
+{
+    // Written only when the breakpoint or a longer call needs it: a held width keeps its lags from
+    // call to call, and its lag is worked out again only when it moves.
+    const uint32_t bits = fastmath::bitsOf (breakpoint);
+    if (numSamples > heldLagLength || bits != heldBreakpointBits)
+    {
+        const float lag = lagOfBreakpoint (breakpoint);
+        float* const out = lags.data;
+        for (uint64_t i = 0; i < numSamples; ++i)
+            out[i] = lag;
+
+        heldLagLength = numSamples;
+        heldBreakpointBits = bits;
+    }
+
+    return lags.data;
+}
+
 void Oscillator::renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
                                           const float* starts, const ControlValue* pulseWidth) noexcept
 {
     if (pulseWidth == nullptr || PhaseCurver::holdsBreakpoint (*pulseWidth, numSamples))
     {
-        const float lag = pulseWidth != nullptr ? pulseLag (pulseWidth->at (0)) : 0.5f;
-        readSquare (phase, offset, lag, starts, sawTable, samples, numSamples);
+        const float breakpoint = pulseWidth != nullptr ? pulseWidth->at (0) : squareBreakpoint;
+        readSquare (phase, offset, heldLags (breakpoint, numSamples), nullptr, starts, sawTable, samples, numSamples);
     }
     else
     {
-        readPulse (phase, offset, pulseWidth->samples, starts, sawTable, samples, numSamples);
+        readSquare (phase, offset, nullptr, pulseWidth->samples, starts, sawTable, samples, numSamples);
     }
 }
 

@@ -142,6 +142,8 @@ private:
     */
     void renderBandLimitedSquare (const float* phase, float offset, float* samples, uint64_t numSamples,
                                   const float* starts, const ControlValue* pulseWidth) noexcept;
+    /** The lag buffer holding the lag of a held pulse-width `breakpoint` for the first numSamples samples. */
+    const float* heldLags (float breakpoint, uint64_t numSamples) noexcept;
 
     /** Phase offsets added before shaping, by waveform: only the square is offset. */
     static constexpr std::array<float, 7> waveformOffsets { 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0.0f };
@@ -160,6 +162,12 @@ private:
     const float* triangleTable = nullptr;
 
     ScratchBuffer rowStarts;
+    /** A held lag of the band-limited square's second saw, for each sample of its read: the first
+        heldLagLength samples hold the lag of the breakpoint of the bits heldBreakpointBits.
+    */
+    ScratchBuffer lags;
+    uint64_t heldLagLength = 0;
+    uint32_t heldBreakpointBits = 0;
 };
 
 } // namespace QuorinDSP

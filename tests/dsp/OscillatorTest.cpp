@@ -459,6 +459,53 @@ TEST (OscillatorTest, TableReadsGiveTheSameBitsAtAnyCallLength)
     }
 }
 
+TEST (OscillatorTest, APulseKeepsNoLagOfAnEarlierCall)
+{
+    // The pulse keeps a held width's lags from call to call: each call must draw what a new
+    // oscillator draws, after a moving width, a different held width or a longer call.
+    struct Call
+    {
+        size_t length;
+        float heldWidth; // NaN: the width moves
+    };
+    constexpr float moving = std::numeric_limits<float>::quiet_NaN();
+    constexpr std::array calls { Call { 8, 0.3f },  Call { 8, moving }, Call { 8, 0.3f },    Call { 8, 0.7f },
+                                 Call { 16, 0.7f }, Call { 5, 0.7f },   Call { 16, moving }, Call { 13, 0.5f } };
+    constexpr size_t length = 16;
+
+    std::vector<float> phases (length);
+    std::vector<float> widths (length);
+    const std::vector<float> frequencies (length, 440.0f);
+    for (size_t i = 0; i < length; ++i)
+    {
+        phases[i] = static_cast<float> (i) / static_cast<float> (length);
+        widths[i] = 0.1f + 0.05f * static_cast<float> (i);
+    }
+
+    const auto render = [&] (Oscillator& oscillator, const Call& call)
+    {
+        QuorinDSP::OscillatorParameters params;
+        params.frequency = { 0.0f, frequencies.data(), true };
+        params.shape =
+            std::isnan (call.heldWidth) ? ControlValue { 0.0f, widths.data(), true } : ControlValue { call.heldWidth };
+        params.phaseIsInput = true;
+        std::vector<float> out (phases.begin(), phases.begin() + static_cast<std::ptrdiff_t> (call.length));
+        oscillator.process (out.data(), out.size(), 0, params);
+        return out;
+    };
+
+    // A square reads the lags of a held width of one half: its half cycle, exactly.
+    EXPECT_EQ (Oscillator::pulseLag (0.5f), 0.5f);
+
+    Oscillator kept (Waveform::square, ShapeMode::pulseWidth, true);
+    for (size_t k = 0; k < calls.size(); ++k)
+    {
+        SCOPED_TRACE (k);
+        Oscillator fresh (Waveform::square, ShapeMode::pulseWidth, true);
+        EXPECT_EQ (render (kept, calls[k]), render (fresh, calls[k]));
+    }
+}
+
 TEST (OscillatorTest, BandLimitedShapesFollowTheirPlainCounterparts)
 {
     constexpr float lowHz = 30.0f; // the last row: 734 harmonics
