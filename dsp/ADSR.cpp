@@ -102,14 +102,22 @@ uint64_t runAttack (float* out, uint64_t i, uint64_t n, const Inputs& in, float&
     return i;
 }
 
+/** The decay's run, with the sustain read as a modulated or as a fixed control throughout (the
+    choice is made once a run, not once a sample).
+*/
+template <bool modulatedSustain>
 uint64_t runDecay (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
 {
+    const float* const sustainSamples = in.sustain.samples;
+    const float sustainValue = in.sustain.value;
+
     for (; i < n; ++i)
     {
         if (in.gate[i] == 0.0f || in.retriggered (i))
             break;
 
-        const float target = in.sustain.at (i) * in.peak[i];
+        const float sustain = modulatedSustain ? sustainSamples[i] : sustainValue;
+        const float target = sustain * in.peak[i];
         const float next = level + (target - level) * in.decayRate[i];
         const bool inside =
             level > target ? (next < 1.0f && next > target) : (level < target && next < target && next > 0.0f);
@@ -198,19 +206,24 @@ void ADSR::refillRates (FilledRate& filled, const ControlValue& time, float* rat
     const bool fixedControl = ! time.isModulated;
     const bool holds = fixedControl || time.holds || vec::holdsOneValue (time.samples, n);
     const uint32_t timeBits = fastmath::bitsOf (time.at (0));
-    if (holds && filled.length >= n && filled.timeBits == timeBits && filled.fixedControl == fixedControl &&
-        filled.rate == sampleRate)
+    if (holds && filled.length >= n && filled.timeBits == timeBits && filled.fixedControl == fixedControl)
         return;
 
-    filled = holds ? FilledRate { timeBits, fixedControl, sampleRate, n } : FilledRate {};
+    filled = holds ? FilledRate { timeBits, fixedControl, n } : FilledRate {};
     if (fixedControl)
         vec::set (constantRate (time.value), rates, n);
     else
         fillRates (time.samples, rates, n, holds);
 }
 
-void ADSR::fillAllRates (const ADSRParameters& params, uint64_t n) noexcept
+inline void ADSR::fillAllRates (const ADSRParameters& params, uint64_t n) noexcept
 {
+    if (! (filledSampleRate == sampleRate))
+    {
+        filledAttack = filledDecay = filledRelease = FilledRate {};
+        filledSampleRate = sampleRate;
+    }
+
     if (perSampleAttack && params.attack.isModulated)
     {
         fillRatesOnce (filledAttack, params.attack, attackRates.data, n);
@@ -257,8 +270,8 @@ void ADSR::fillRates (const float* times, float* rates, uint64_t n, bool holds) 
     computeRates (times, rates, n);
 }
 
-bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
-                       const ADSRParameters& params) noexcept
+inline bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak,
+                              const float* retrigger, const ADSRParameters& params) noexcept
 {
     const bool retriggers = retriggerInput && retrigger != nullptr;
 
@@ -295,6 +308,16 @@ bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const
     return true;
 }
 
+bool ADSR::holdsStillOrFillRates (float* out, uint64_t numSamples, const float* gate, const float* peak,
+                                  const float* retrigger, const ADSRParameters& params) noexcept
+{
+    if (holdsStill (out, numSamples, gate, peak, retrigger, params))
+        return true;
+
+    fillAllRates (params, numSamples);
+    return false;
+}
+
 void ADSR::process (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
                     const ADSRParameters& params) noexcept
 {
@@ -304,10 +327,8 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
     if (stage == releaseStage)
         latchedAttack = params.attack.at (0);
 
-    if (holdsStill (out, numSamples, gate, peak, retrigger, params))
+    if (holdsStillOrFillRates (out, numSamples, gate, peak, retrigger, params))
         return;
-
-    fillAllRates (params, numSamples);
 
     const Inputs in {
         gate,          peak, retriggerInput ? retrigger : nullptr, attackRates.data, decayRates.data, releaseRates.data,
@@ -324,7 +345,8 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
         if (stg == attackStage && wasOn)
             i = runAttack (out, i, numSamples, in, lvl);
         else if (stg == decayStage && wasOn)
-            i = runDecay (out, i, numSamples, in, lvl);
+            i = params.sustain.isModulated ? runDecay<true> (out, i, numSamples, in, lvl)
+                                           : runDecay<false> (out, i, numSamples, in, lvl);
         else if (stg == releaseStage && ! wasOn)
             i = runRelease (out, i, numSamples, in, lvl, releaseFrom);
 
