@@ -81,24 +81,33 @@ struct Inputs
 /*  Runs of samples within one segment: from sample i on, while the gate stays as it was, no
     retrigger arrives and each step lands strictly inside its limits, a step is the plain sum that
     `stepped` would leave unclamped. The runs do the same arithmetic as the per-sample step in the
-    same order; each returns the first sample it leaves to that step. With the level in a register
-    and the clamps as branches that hold for the whole run, each sample waits only on the sum.
+    same order; each returns the first sample it leaves to that step. With the level and the inputs
+    in locals (registers: no store to `out` can change them) and the clamps as branches that hold
+    for the whole run, each sample waits only on the sum.
 */
 uint64_t runAttack (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
 {
+    const float* const gate = in.gate;
+    const float* const peak = in.peak;
+    const float* const retrigger = in.retrigger;
+    const float* const rate = in.attackRate;
+    float lvl = level;
+
     for (; i < n; ++i)
     {
-        const float p = in.peak[i];
-        if (in.gate[i] == 0.0f || in.retriggered (i) || level >= p)
+        const float p = peak[i];
+        if (gate[i] == 0.0f || (retrigger != nullptr && retrigger[i] != 0.0f) || lvl >= p)
             break;
 
-        const float next = level + p * in.attackRate[i];
+        const float next = lvl + p * rate[i];
         if (! (next < p && next > 0.0f))
             break;
 
-        out[i] = level;
-        level = next;
+        out[i] = lvl;
+        lvl = next;
     }
+
+    level = lvl;
     return i;
 }
 
@@ -108,49 +117,63 @@ uint64_t runAttack (float* out, uint64_t i, uint64_t n, const Inputs& in, float&
 template <bool modulatedSustain>
 uint64_t runDecay (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
 {
+    const float* const gate = in.gate;
+    const float* const peak = in.peak;
+    const float* const retrigger = in.retrigger;
+    const float* const rate = in.decayRate;
     const float* const sustainSamples = in.sustain.samples;
     const float sustainValue = in.sustain.value;
+    float lvl = level;
 
     for (; i < n; ++i)
     {
-        if (in.gate[i] == 0.0f || in.retriggered (i))
+        if (gate[i] == 0.0f || (retrigger != nullptr && retrigger[i] != 0.0f))
             break;
 
         const float sustain = modulatedSustain ? sustainSamples[i] : sustainValue;
-        const float target = sustain * in.peak[i];
-        const float next = level + (target - level) * in.decayRate[i];
+        const float target = sustain * peak[i];
+        const float next = lvl + (target - lvl) * rate[i];
         const bool inside =
-            level > target ? (next < 1.0f && next > target) : (level < target && next < target && next > 0.0f);
+            lvl > target ? (next < 1.0f && next > target) : (lvl < target && next < target && next > 0.0f);
         if (! inside)
             break;
 
-        out[i] = level;
-        level = next;
+        out[i] = lvl;
+        lvl = next;
     }
+
+    level = lvl;
     return i;
 }
 
 uint64_t runRelease (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level,
                      float releaseStartLevel) noexcept
 {
+    const float* const gate = in.gate;
+    const float* const retrigger = in.retrigger;
+    const float* const rate = in.releaseRate;
+    float lvl = level;
+
     for (; i < n; ++i)
     {
-        if (in.gate[i] != 0.0f || in.retriggered (i))
+        if (gate[i] != 0.0f || (retrigger != nullptr && retrigger[i] != 0.0f))
             break;
 
-        if (level == 0.0f)
+        if (lvl == 0.0f)
         {
             out[i] = 0.0f;
             continue;
         }
 
-        const float next = level + -releaseStartLevel * in.releaseRate[i];
+        const float next = lvl + -releaseStartLevel * rate[i];
         if (! (next < 1.0f && next > 0.0f))
             break;
 
-        out[i] = level;
-        level = next;
+        out[i] = lvl;
+        lvl = next;
     }
+
+    level = lvl;
     return i;
 }
 } // namespace

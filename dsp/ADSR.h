@@ -132,10 +132,12 @@ private:
                      const ADSRParameters& params) noexcept;
 
     /** `holdsStill`, and when it does not hold, `fillAllRates` for the per-sample loop: the work that
-        decides how a call runs, in one call kept apart from that loop.
+        decides how a call runs, taken into `process` (its checks share the loads of the call's
+        inputs; the runs keep their inputs in locals of their own).
     */
-    [[gnu::noinline]] bool holdsStillOrFillRates (float* out, uint64_t numSamples, const float* gate, const float* peak,
-                                                  const float* retrigger, const ADSRParameters& params) noexcept;
+    [[gnu::always_inline]] inline bool holdsStillOrFillRates (float* out, uint64_t numSamples, const float* gate,
+                                                              const float* peak, const float* retrigger,
+                                                              const ADSRParameters& params) noexcept;
     void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
     void fillRates (const float* times, float* rates, uint64_t n, bool holds) const noexcept;
     float constantRate (float timeMs) const noexcept;
