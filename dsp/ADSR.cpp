@@ -81,68 +81,99 @@ struct Inputs
 /*  Runs of samples within one segment: from sample i on, while the gate stays as it was, no
     retrigger arrives and each step lands strictly inside its limits, a step is the plain sum that
     `stepped` would leave unclamped. The runs do the same arithmetic as the per-sample step in the
-    same order; each returns the first sample it leaves to that step. With the level in a register
-    and the clamps as branches that hold for the whole run, each sample waits only on the sum.
+    same order; each returns the first sample it leaves to that step. With the level and the inputs
+    in locals (registers: no store to `out` can change them) and the clamps as branches that hold
+    for the whole run, each sample waits only on the sum.
 */
 uint64_t runAttack (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
 {
+    const float* const gate = in.gate;
+    const float* const peak = in.peak;
+    const float* const retrigger = in.retrigger;
+    const float* const rate = in.attackRate;
+    float lvl = level;
+
     for (; i < n; ++i)
     {
-        const float p = in.peak[i];
-        if (in.gate[i] == 0.0f || in.retriggered (i) || level >= p)
+        const float p = peak[i];
+        if (gate[i] == 0.0f || (retrigger != nullptr && retrigger[i] != 0.0f) || lvl >= p)
             break;
 
-        const float next = level + p * in.attackRate[i];
+        const float next = lvl + p * rate[i];
         if (! (next < p && next > 0.0f))
             break;
 
-        out[i] = level;
-        level = next;
+        out[i] = lvl;
+        lvl = next;
     }
+
+    level = lvl;
     return i;
 }
 
+/** The decay's run, with the sustain read as a modulated or as a fixed control throughout (the
+    choice is made once a run, not once a sample).
+*/
+template <bool modulatedSustain>
 uint64_t runDecay (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level) noexcept
 {
+    const float* const gate = in.gate;
+    const float* const peak = in.peak;
+    const float* const retrigger = in.retrigger;
+    const float* const rate = in.decayRate;
+    const float* const sustainSamples = in.sustain.samples;
+    const float sustainValue = in.sustain.value;
+    float lvl = level;
+
     for (; i < n; ++i)
     {
-        if (in.gate[i] == 0.0f || in.retriggered (i))
+        if (gate[i] == 0.0f || (retrigger != nullptr && retrigger[i] != 0.0f))
             break;
 
-        const float target = in.sustain.at (i) * in.peak[i];
-        const float next = level + (target - level) * in.decayRate[i];
+        const float sustain = modulatedSustain ? sustainSamples[i] : sustainValue;
+        const float target = sustain * peak[i];
+        const float next = lvl + (target - lvl) * rate[i];
         const bool inside =
-            level > target ? (next < 1.0f && next > target) : (level < target && next < target && next > 0.0f);
+            lvl > target ? (next < 1.0f && next > target) : (lvl < target && next < target && next > 0.0f);
         if (! inside)
             break;
 
-        out[i] = level;
-        level = next;
+        out[i] = lvl;
+        lvl = next;
     }
+
+    level = lvl;
     return i;
 }
 
 uint64_t runRelease (float* out, uint64_t i, uint64_t n, const Inputs& in, float& level,
                      float releaseStartLevel) noexcept
 {
+    const float* const gate = in.gate;
+    const float* const retrigger = in.retrigger;
+    const float* const rate = in.releaseRate;
+    float lvl = level;
+
     for (; i < n; ++i)
     {
-        if (in.gate[i] != 0.0f || in.retriggered (i))
+        if (gate[i] != 0.0f || (retrigger != nullptr && retrigger[i] != 0.0f))
             break;
 
-        if (level == 0.0f)
+        if (lvl == 0.0f)
         {
             out[i] = 0.0f;
             continue;
         }
 
-        const float next = level + -releaseStartLevel * in.releaseRate[i];
+        const float next = lvl + -releaseStartLevel * rate[i];
         if (! (next < 1.0f && next > 0.0f))
             break;
 
-        out[i] = level;
-        level = next;
+        out[i] = lvl;
+        lvl = next;
     }
+
+    level = lvl;
     return i;
 }
 } // namespace
@@ -198,19 +229,24 @@ void ADSR::refillRates (FilledRate& filled, const ControlValue& time, float* rat
     const bool fixedControl = ! time.isModulated;
     const bool holds = fixedControl || time.holds || vec::holdsOneValue (time.samples, n);
     const uint32_t timeBits = fastmath::bitsOf (time.at (0));
-    if (holds && filled.length >= n && filled.timeBits == timeBits && filled.fixedControl == fixedControl &&
-        filled.rate == sampleRate)
+    if (holds && filled.length >= n && filled.timeBits == timeBits && filled.fixedControl == fixedControl)
         return;
 
-    filled = holds ? FilledRate { timeBits, fixedControl, sampleRate, n } : FilledRate {};
+    filled = holds ? FilledRate { timeBits, fixedControl, n } : FilledRate {};
     if (fixedControl)
         vec::set (constantRate (time.value), rates, n);
     else
         fillRates (time.samples, rates, n, holds);
 }
 
-void ADSR::fillAllRates (const ADSRParameters& params, uint64_t n) noexcept
+inline void ADSR::fillAllRates (const ADSRParameters& params, uint64_t n) noexcept
 {
+    if (! (filledSampleRate == sampleRate))
+    {
+        filledAttack = filledDecay = filledRelease = FilledRate {};
+        filledSampleRate = sampleRate;
+    }
+
     if (perSampleAttack && params.attack.isModulated)
     {
         fillRatesOnce (filledAttack, params.attack, attackRates.data, n);
@@ -257,8 +293,8 @@ void ADSR::fillRates (const float* times, float* rates, uint64_t n, bool holds) 
     computeRates (times, rates, n);
 }
 
-bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
-                       const ADSRParameters& params) noexcept
+inline bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak,
+                              const float* retrigger, const ADSRParameters& params) noexcept
 {
     const bool retriggers = retriggerInput && retrigger != nullptr;
 
@@ -295,6 +331,16 @@ bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate, const
     return true;
 }
 
+bool ADSR::holdsStillOrFillRates (float* out, uint64_t numSamples, const float* gate, const float* peak,
+                                  const float* retrigger, const ADSRParameters& params) noexcept
+{
+    if (holdsStill (out, numSamples, gate, peak, retrigger, params))
+        return true;
+
+    fillAllRates (params, numSamples);
+    return false;
+}
+
 void ADSR::process (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
                     const ADSRParameters& params) noexcept
 {
@@ -304,10 +350,8 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
     if (stage == releaseStage)
         latchedAttack = params.attack.at (0);
 
-    if (holdsStill (out, numSamples, gate, peak, retrigger, params))
+    if (holdsStillOrFillRates (out, numSamples, gate, peak, retrigger, params))
         return;
-
-    fillAllRates (params, numSamples);
 
     const Inputs in {
         gate,          peak, retriggerInput ? retrigger : nullptr, attackRates.data, decayRates.data, releaseRates.data,
@@ -324,7 +368,8 @@ void ADSR::process (float* out, uint64_t numSamples, const float* gate, const fl
         if (stg == attackStage && wasOn)
             i = runAttack (out, i, numSamples, in, lvl);
         else if (stg == decayStage && wasOn)
-            i = runDecay (out, i, numSamples, in, lvl);
+            i = params.sustain.isModulated ? runDecay<true> (out, i, numSamples, in, lvl)
+                                           : runDecay<false> (out, i, numSamples, in, lvl);
         else if (stg == releaseStage && ! wasOn)
             i = runRelease (out, i, numSamples, in, lvl, releaseFrom);
 

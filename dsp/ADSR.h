@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace QuorinDSP
 {
@@ -93,14 +94,13 @@ public:
 
 private:
     /** What a rate buffer holds from an earlier call: the rate of one time (by its bits, and by
-        whether it came as a fixed control) at `rate` samples per second over `length` samples, or
-        nothing known (length 0). Nothing but `process` writes the buffers.
+        whether it came as a fixed control) at `filledSampleRate` over `length` samples, or nothing
+        known (length 0). Nothing but `process` writes the buffers.
     */
     struct FilledRate
     {
         uint32_t timeBits = 0;
         bool fixedControl = false;
-        double rate = 0.0;
         uint64_t length = 0;
     };
 
@@ -113,7 +113,7 @@ private:
         const bool fixedControl = ! time.isModulated;
         const float first = time.at (0);
         if ((fixedControl || time.holds) && filled.length >= n && filled.fixedControl == fixedControl &&
-            filled.rate == sampleRate && std::memcmp (&filled.timeBits, &first, sizeof (first)) == 0)
+            std::memcmp (&filled.timeBits, &first, sizeof (first)) == 0)
             return;
 
         refillRates (filled, time, rates, n);
@@ -122,21 +122,32 @@ private:
     /** `fillRatesOnce` for a time whose rate is not known to be there yet. */
     void refillRates (FilledRate& filled, const ControlValue& time, float* rates, uint64_t n) noexcept;
 
-    /** The attack, decay and release rates of a call, each by `fillRatesOnce`, in one call kept
-        apart from the per-sample loop of `process`.
-    */
-    [[gnu::noinline]] void fillAllRates (const ADSRParameters& params, uint64_t n) noexcept;
+    /** The attack, decay and release rates of a call, each by `fillRatesOnce`. */
+    void fillAllRates (const ADSRParameters& params, uint64_t n) noexcept;
 
     /** Renders the whole call at once when nothing in it can move the level: idle with the gate
         closed, or settled at the sustain level. Returns false, having changed nothing, otherwise.
     */
     bool holdsStill (float* out, uint64_t numSamples, const float* gate, const float* peak, const float* retrigger,
                      const ADSRParameters& params) noexcept;
+
+    /** `holdsStill`, and when it does not hold, `fillAllRates` for the per-sample loop: the work that
+        decides how a call runs, taken into `process` (its checks share the loads of the call's
+        inputs; the runs keep their inputs in locals of their own).
+    */
+    [[gnu::always_inline]] inline bool holdsStillOrFillRates (float* out, uint64_t numSamples, const float* gate,
+                                                              const float* peak, const float* retrigger,
+                                                              const ADSRParameters& params) noexcept;
     void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
     void fillRates (const float* times, float* rates, uint64_t n, bool holds) const noexcept;
     float constantRate (float timeMs) const noexcept;
 
     FilledRate filledAttack, filledDecay, filledRelease;
+
+    /** The sample rate of the three records' rates (none yet: NaN). A call at another rate finds
+        them all empty, so each record is checked against the rate once a call, not once a time.
+    */
+    double filledSampleRate = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace QuorinDSP

@@ -70,10 +70,14 @@ VANTREL_INLINE_IN_CLONES void loadWeights (SourceWeights& weights,
     load (weights.x3, table[5]);
 }
 
+} // namespace
+
 VANTREL_VECTOR_CLONES
-uint64_t runFourSamples (const BiquadFourSampleRecursion& w, float* samples, uint64_t from, uint64_t to, double& z1,
-                         double& z2) noexcept
+uint64_t BiquadFourSampleRecursion::run (float* samples, uint64_t from, uint64_t to, double& z1,
+                                         double& z2) const noexcept
 {
+    const BiquadFourSampleRecursion& w = *this;
+
     // The weights straight from the record into vectors of their own (through an array indexed in
     // a loop the compiler copies them all to the stack first). The delay line's weights are there
     // twice over, so that its update runs on the same broadcast values as the outputs' (the upper
@@ -124,11 +128,4 @@ uint64_t runFourSamples (const BiquadFourSampleRecursion& w, float* samples, uin
     z1 = on[0];
     z2 = on[1];
     return i;
-}
-} // namespace
-
-uint64_t BiquadFourSampleRecursion::run (float* samples, uint64_t from, uint64_t to, double& z1,
-                                         double& z2) const noexcept
-{
-    return runFourSamples (*this, samples, from, to, z1, z2);
 }

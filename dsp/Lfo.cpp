@@ -19,55 +19,61 @@ constexpr float smoothingResonanceDb = -3.0f; // Q = 10^(−3/20), close to Butt
 
 float fractionalPart (float x) noexcept { return x - std::trunc (x); }
 
-// The shapes from the phase, each in one pass with the operations of the separate passes they
-// replace (vec::multiplyConstant, then vec::subtractConstant or vec::subtractFromConstant) in turn.
-
-VANTREL_VECTOR_CLONES void toRisingSaw (float* x, uint64_t n) noexcept
+// The shapes from the phase, sample by sample, each with the operations of the separate passes it
+// replaces (vec::multiplyConstant, then vec::subtractConstant or vec::subtractFromConstant; for the
+// triangle vec::subtractFromConstant, vec::min, vec::multiplyConstant and vec::subtractConstant) in
+// turn. The passes below run them over a buffer, alone or as the ramp of a cycle is written.
+enum class PhaseShape
 {
-    for (uint64_t i = 0; i < n; ++i)
-        x[i] = x[i] * 2.0f - 1.0f;
+    phase,        // the phase itself
+    sineArgument, // the free-running sine's argument: the phase in radians, a quarter cycle back
+    triangle,     // 4 × min (phase, 1 − phase) − 1
+    risingSaw,
+    fallingSaw
+};
+
+template <PhaseShape shape>
+VANTREL_INLINE_IN_CLONES float fromPhase (float x) noexcept
+{
+    if constexpr (shape == PhaseShape::sineArgument)
+        return x * twoPi - halfPi;
+
+    if constexpr (shape == PhaseShape::triangle)
+    {
+        const float mirrored = 1.0f - x;
+        const float nearer = mirrored < x ? mirrored : x;
+        return nearer * 4.0f - 1.0f;
+    }
+
+    if constexpr (shape == PhaseShape::risingSaw)
+        return x * 2.0f - 1.0f;
+
+    if constexpr (shape == PhaseShape::fallingSaw)
+        return 1.0f - x * 2.0f;
+
+    return x;
 }
 
-VANTREL_VECTOR_CLONES void toFallingSaw (float* x, uint64_t n) noexcept
+template <PhaseShape shape>
+VANTREL_VECTOR_CLONES void shapePhases (float* x, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
-        x[i] = 1.0f - x[i] * 2.0f;
+        x[i] = fromPhase<shape> (x[i]);
 }
 
-/** The free-running sine's argument: the phase in radians, a quarter cycle back. */
-VANTREL_VECTOR_CLONES void toSineArgument (float* x, uint64_t n) noexcept
-{
-    for (uint64_t i = 0; i < n; ++i)
-        x[i] = x[i] * twoPi - halfPi;
-}
-
-/** The phases of a free-running cycle, offset + i × slope wrapped into one cycle: the ramp and the
-    wrap (vec::ramp, vec::frac) in one pass, with the same operations for each sample.
+/** The phases of a free-running cycle, offset + i × slope wrapped into one cycle, with `shape`
+    read from each: the ramp, the wrap (vec::ramp, vec::frac) and the shape's pass in one, with the
+    same operations for each sample. Returns the last phase (n is 1 … maxBlockSamples).
 */
-VANTREL_VECTOR_CLONES void wrappedRamp (float offset, float slope, float* dst, uint64_t n) noexcept
+template <PhaseShape shape>
+VANTREL_VECTOR_CLONES float wrappedRamp (float offset, float slope, float* dst, uint64_t n) noexcept
 {
     // A 32-bit index converts to float in vector registers; a 64-bit one does not.
-    constexpr uint64_t indexLimit = 0x7FFFFFFF;
-    const auto count = static_cast<int32_t> (n < indexLimit ? n : indexLimit);
+    const auto count = static_cast<int32_t> (n);
     for (int32_t i = 0; i < count; ++i)
-        dst[i] = fastmath::fractionalPart (offset + static_cast<float> (i) * slope);
+        dst[i] = fromPhase<shape> (fastmath::fractionalPart (offset + static_cast<float> (i) * slope));
 
-    for (uint64_t i = static_cast<uint64_t> (count); i < n; ++i)
-        dst[i] = fastmath::fractionalPart (offset + static_cast<float> (i) * slope);
-}
-
-/** 4 × min (phase, 1 − phase) − 1, the triangle from its phase, in one pass: each sample meets the
-    operations of vec::subtractFromConstant, vec::min, vec::multiplyConstant and vec::subtractConstant
-    in turn.
-*/
-VANTREL_VECTOR_CLONES void triangleFromPhase (float* x, uint64_t n) noexcept
-{
-    for (uint64_t i = 0; i < n; ++i)
-    {
-        const float mirrored = 1.0f - x[i];
-        const float nearer = mirrored < x[i] ? mirrored : x[i];
-        x[i] = nearer * 4.0f - 1.0f;
-    }
+    return fastmath::fractionalPart (offset + static_cast<float> (count - 1) * slope);
 }
 } // namespace
 
@@ -152,11 +158,11 @@ void Lfo::renderBeatSynced (float* out, uint64_t n, const LfoParameters& params)
             break;
 
         case risingSaw:
-            toRisingSaw (out, n);
+            shapePhases<PhaseShape::risingSaw> (out, n);
             break;
 
         case fallingSaw:
-            toFallingSaw (out, n);
+            shapePhases<PhaseShape::fallingSaw> (out, n);
             break;
 
         case square:
@@ -205,8 +211,30 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
         runHoldTimer (n, periodMs, params, trigger);
 
     const float increment = static_cast<float> ((periodMs > 0.0f ? 1.0f / (periodMs * 0.001f) : 0.0f) / sampleRate);
+    const bool restarts = mode == triggered && trigger != nullptr;
+    const bool shifted = params.phaseShift != nullptr && params.phaseShift[0] < 0.0f;
 
-    if (mode == triggered && trigger != nullptr)
+    // An unshifted free cycle of a shape read straight from its phase writes the shape as it
+    // writes the ramp; the phase carries on from the ramp's last sample.
+    if (! restarts && ! shifted && shape >= sine && shape <= fallingSaw)
+    {
+        float last = 0.0f;
+        if (shape == sine)
+            last = wrappedRamp<PhaseShape::sineArgument> (phase, increment, out, n);
+        else if (shape == triangle)
+            last = wrappedRamp<PhaseShape::triangle> (phase, increment, out, n);
+        else if (shape == risingSaw)
+            last = wrappedRamp<PhaseShape::risingSaw> (phase, increment, out, n);
+        else
+            last = wrappedRamp<PhaseShape::fallingSaw> (phase, increment, out, n);
+
+        phase = fractionalPart (last + increment);
+        if (shape == sine)
+            vec::sin (out, out, n);
+        return;
+    }
+
+    if (restarts)
     {
         uint64_t sinceRestart = 0;
         for (uint64_t i = 0; i < n; ++i)
@@ -228,11 +256,11 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
     }
     else
     {
-        wrappedRamp (phase, increment, out, n);
+        wrappedRamp<PhaseShape::phase> (phase, increment, out, n);
     }
     phase = fractionalPart (out[n - 1] + increment);
 
-    if (params.phaseShift != nullptr && params.phaseShift[0] < 0.0f)
+    if (shifted)
     {
         vec::add (out, params.phaseShift, out, n);
         vec::addConstant (out, 1.0f, out, n);
@@ -242,20 +270,20 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
     switch (shape)
     {
         case sine:
-            toSineArgument (out, n);
+            shapePhases<PhaseShape::sineArgument> (out, n);
             vec::sin (out, out, n);
             break;
 
         case triangle:
-            triangleFromPhase (out, n);
+            shapePhases<PhaseShape::triangle> (out, n);
             break;
 
         case risingSaw:
-            toRisingSaw (out, n);
+            shapePhases<PhaseShape::risingSaw> (out, n);
             break;
 
         case fallingSaw:
-            toFallingSaw (out, n);
+            shapePhases<PhaseShape::fallingSaw> (out, n);
             break;
 
         case square:

@@ -87,9 +87,14 @@ public:
 
 private:
     void renderBeatSynced (float* out, uint64_t n, const LfoParameters& params) noexcept;
-    void renderFree (float* out, uint64_t n, const LfoParameters& params, const float* trigger) noexcept;
-    void runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger) noexcept;
-    void applyAmountAndSmoothing (float* out, uint64_t n, const LfoParameters& params) noexcept;
+    // The free render with its hold timer, and the amount and smoothing, are the steps of every
+    // call: `process` takes them in, rather than call them.
+    [[gnu::always_inline]] inline void renderFree (float* out, uint64_t n, const LfoParameters& params,
+                                                   const float* trigger) noexcept;
+    [[gnu::always_inline]] inline void runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
+                                                     const float* trigger) noexcept;
+    [[gnu::always_inline]] inline void applyAmountAndSmoothing (float* out, uint64_t n,
+                                                                const LfoParameters& params) noexcept;
     float drawRandom() noexcept;
 
     float phase = 0.0f; // cycles, free and trigger modes

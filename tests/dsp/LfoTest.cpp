@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -334,6 +335,37 @@ TEST (LfoTest, TriggerRestartsThePhaseOnlyInTriggerMode)
     Lfo freeRunning;
     freeRunning.shape = Lfo::risingSaw;
     EXPECT_NEAR (render (freeRunning, length, inputs)[3999], sawAt (3999), shapeTolerance);
+}
+
+// A free cycle writes its shape in the pass that writes its phases; a trigger input, even a silent
+// one, takes the separate passes. The two must give the same bits, and carry the same phase on.
+TEST (LfoTest, FreeShapesMatchTheTriggeredPassesBitForBit)
+{
+    constexpr size_t length = 6000;
+    auto inputs = atRate (13.0f, length);
+    inputs.trigger.assign (length, 0.0f);
+
+    for (const auto shape : { Lfo::sine, Lfo::triangle, Lfo::risingSaw, Lfo::fallingSaw, Lfo::square })
+    {
+        for (const uint64_t callLength : { 1u, 8u, 37u, 512u })
+        {
+            SCOPED_TRACE (testing::Message() << "shape " << shape << ", calls of " << callLength);
+            Lfo freeRunning;
+            freeRunning.shape = shape;
+            freeRunning.prepare (1, 48000.0);
+            auto withoutTrigger = inputs;
+            withoutTrigger.trigger.clear();
+            const auto free = render (freeRunning, length, withoutTrigger, callLength);
+
+            Lfo triggered;
+            triggered.mode = Lfo::triggered;
+            triggered.shape = shape;
+            triggered.prepare (1, 48000.0);
+            const auto separate = render (triggered, length, inputs, callLength);
+
+            ASSERT_EQ (0, std::memcmp (free.data(), separate.data(), length * sizeof (float)));
+        }
+    }
 }
 
 TEST (LfoTest, SampleAndHoldDrawsAtTheFirstSampleThenEveryHalfCycle)
