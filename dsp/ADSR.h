@@ -1,11 +1,11 @@
 #pragma once
 
 #include "dsp/ControlValue.h"
+#include "dsp/FastMath.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace QuorinDSP
@@ -113,7 +113,7 @@ private:
         const bool fixedControl = ! time.isModulated;
         const float first = time.at (0);
         if ((fixedControl || time.holds) && filled.length >= n && filled.fixedControl == fixedControl &&
-            std::memcmp (&filled.timeBits, &first, sizeof (first)) == 0)
+            filled.timeBits == fastmath::bitsOf (first))
             return;
 
         refillRates (filled, time, rates, n);
