@@ -93,13 +93,16 @@ juce::XmlElement* addTextElement (juce::XmlElement& parent, const juce::String& 
     return element;
 }
 
-int indexForStoredText (const Parameter& parameter, const juce::String& text)
+/** The index whose text is `text`; nothing for a text no index has, so that the parameter keeps
+    its default rather than taking an arbitrary choice.
+*/
+std::optional<int> indexForStoredText (const Parameter& parameter, const juce::String& text)
 {
     for (auto v = static_cast<int> (parameter.minValue); static_cast<float> (v) <= parameter.maxValue; ++v)
         if (juce::String (parameter.getText (static_cast<float> (v))) == text)
             return v;
 
-    return 0;
+    return std::nullopt;
 }
 
 int clampedIndex (const Parameter& parameter, double value)

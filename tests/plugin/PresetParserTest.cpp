@@ -205,7 +205,11 @@ TEST_F (PresetParserStateTest, ReadsValuesByTheirRules)
         Case { "sync rate text", "<key>LfoSyncRate</key><string>1bar</string>", "LfoSyncRate", 7.0 },
         Case { "reversed rate list", "<key>ArpeggiatorSyncRate</key><string>1/16</string>", "ArpeggiatorSyncRate",
                3.0 },
-        Case { "unmatched rate text", "<key>LfoSyncRate</key><string>7/9</string>", "LfoSyncRate", 0.0 },
+        // A text that names no choice leaves the default, never the first choice.
+        Case { "unmatched rate text", "<key>LfoSyncRate</key><string>7/9</string>", "LfoSyncRate", NAN },
+        Case { "rate of a zero division", "<key>ArpeggiatorSyncRate</key><string>1/0</string>", "ArpeggiatorSyncRate",
+               NAN },
+        Case { "unknown choice", "<key>UnisonTarget</key><string>Osc 3</string>", "UnisonTarget", NAN },
         Case { "escaped choice", "<key>FmDestination</key><string>Osc 1 &amp; 2</string>", "FmDestination", 0.0 },
         Case { "choice", "<key>UnisonTarget</key><string>Osc 2</string>", "UnisonTarget", 2.0 },
         Case { "empty string", "<key>UnisonTarget</key><string></string>", "UnisonTarget", NAN },
