@@ -415,7 +415,7 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
         if (fileName.isEmpty())
             return false;
 
-        target = folder.getChildFile (fileName + "." + juce::String (presetExtension));
+        target = UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
     }
 
     if (target.getParentDirectory() != folder)

@@ -63,11 +63,23 @@ juce::Array<juce::File> findEntries (const juce::File& folder, const juce::Strin
             ::strcasecmp (entry->d_name + length - suffix.size(), suffix.c_str()) != 0)
             continue;
 
-        found.add (folder.getChildFile (juce::String::fromUTF8 (entry->d_name, (int) length)));
+        if (const auto file = childOf (folder, juce::String::fromUTF8 (entry->d_name, (int) length));
+            file != juce::File())
+            found.add (file);
     }
 
     ::closedir (directory);
     return found;
+}
+
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    const auto path = folder.getFullPathName();
+
+    if (path.isEmpty() || name.isEmpty() || name == "." || name == ".." || name.containsChar ('/'))
+        return {};
+
+    return juce::File::createFileWithoutCheckingPath (path + "/" + name);
 }
 
 bool isReadable (const juce::File& file)

@@ -29,6 +29,13 @@ bool isReadable (const juce::File& file);
 */
 juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension);
 
+/** The entry `name` of `folder`, or an empty file when `name` is not one plain name in it (empty,
+    "." or "..", or holding a "/"). Built from the folder's full path: the library's `getChildFile`
+    takes a name that starts with "~" for a path in some home folder, which may not exist and then
+    stands for a file of the working folder.
+*/
+juce::File childOf (const juce::File& folder, const juce::String& name);
+
 /** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
 

@@ -760,6 +760,95 @@ TEST_F (PresetManagerTest, RefusesNamesThatAreNotOneFileName)
 
 namespace
 {
+/** Makes `folder` the working folder for its lifetime. */
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder (const juce::File& folder) { folder.setAsCurrentWorkingDirectory(); }
+    ~ScopedWorkingFolder() { previous.setAsCurrentWorkingDirectory(); }
+
+private:
+    juce::File previous { juce::File::getCurrentWorkingDirectory() };
+};
+
+/** The entry `name` of `folder`, built so that no name is taken for a path of its own. */
+juce::File entryOf (const juce::File& folder, const juce::String& name)
+{
+    return juce::File::createFileWithoutCheckingPath (folder.getFullPathName() + "/" + name);
+}
+} // namespace
+
+// Names that the file library reads as paths of their own ("~name" is a home folder, which the
+// working folder then stands in for) or that hold characters a name rarely holds: each preset is
+// listed, loaded and deleted as its own file, and a file of that name in the working folder is
+// never touched. Typed names of that kind save into the preset folder.
+TEST_F (PresetManagerTest, NamesActOnlyOnTheirOwnFileInThePresetFolder)
+{
+    const auto presetFolder = home.getPresetFolder();
+    const auto workFolder = home.getFolder().getChildFile ("work");
+    ASSERT_TRUE (presetFolder.createDirectory());
+    ASSERT_TRUE (workFolder.createDirectory());
+    const ScopedWorkingFolder working (workFolder);
+
+    const std::array names { "~Evil", "~", "~root", "..Dots", "Tab\tName", "New\nLine", "Back\\slash" };
+
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const auto fileName = juce::String (names[i]) + ".orprs";
+        ASSERT_TRUE (entryOf (presetFolder, fileName).replaceWithText (userPresetText ("bass", -10.0f - (float) i)));
+        ASSERT_TRUE (entryOf (workFolder, fileName).replaceWithText (userPresetText ("lead", -50.0f)));
+    }
+
+    const auto outside = snapshot (workFolder);
+    start();
+
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const juce::String name (names[i]);
+        SCOPED_TRACE (name);
+        const auto file = entryOf (presetFolder, name + ".orprs");
+        auto* preset = find (name.toUpperCase());
+        ASSERT_NE (preset, nullptr);
+        EXPECT_EQ (preset->path, file);
+
+        ASSERT_TRUE (manager->loadPreset (find ("DEFAULT")));
+        ASSERT_TRUE (manager->loadPreset (preset));
+        expectValue ("Volume", -10.0f - (float) i);
+
+        EXPECT_TRUE (manager->deletePreset (preset));
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (find (name.toUpperCase()), nullptr);
+    }
+
+    const std::array<std::pair<const char*, bool>, 4> typedNames {
+        { { "~bass", true }, { " ~ ", true }, { "~root/..", false }, { "~/Escape", false } }
+    };
+
+    for (const auto& [typed, legal] : typedNames)
+    {
+        SCOPED_TRACE (typed);
+        processor.setValue ("Volume", -7.0f);
+        EXPECT_EQ (manager->savePreset (typed, {}), legal);
+
+        if (! legal)
+            continue;
+
+        const auto name = juce::String (typed).trim();
+        EXPECT_TRUE (entryOf (presetFolder, name + ".orprs").existsAsFile());
+        auto* saved = find (name.toUpperCase());
+        ASSERT_NE (saved, nullptr);
+        ASSERT_TRUE (manager->loadPreset (find ("DEFAULT")));
+        ASSERT_TRUE (manager->loadPreset (saved));
+        expectValue ("Volume", -7.0f);
+        EXPECT_TRUE (manager->deletePreset (saved));
+    }
+
+    EXPECT_EQ (snapshot (workFolder), outside);
+    EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+}
+
+namespace
+{
 /** Makes every write to a file beyond a few bytes fail, also for root, for its lifetime. */
 class ScopedFileSizeLimit
 {
