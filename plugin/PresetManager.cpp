@@ -346,6 +346,21 @@ bool PresetManager::selectPresetByName (const juce::String& presetName, bool loa
     return true;
 }
 
+void PresetManager::selectStatePreset (const juce::String& presetName)
+{
+    stateName = presetName;
+
+    if (selectPresetByName (presetName, false))
+        return;
+
+    // The restored values belong to no listed preset: one left current would show its name beside
+    // them, and saving over it would store them under that name.
+    setCurrentPreset (nullptr);
+    selectedPreset = nullptr;
+    std::lock_guard<std::mutex> lock (currentNameLock);
+    currentPresetName = presetName;
+}
+
 void PresetManager::setCurrentPreset (Preset* preset)
 {
     currentPreset = preset;

@@ -165,8 +165,8 @@ void PluginHeader::updateFromTimer()
 {
     if (presetManager->presetDisplayChanged)
     {
-        if (presetManager->currentPreset != nullptr)
-            setPresetNameText (presetManager->currentPreset->name);
+        // The current name, not the current preset's: a restored state may name no listed preset.
+        setPresetNameText (presetManager->getCurrentPresetName());
 
         presetManager->presetDisplayChanged = false;
     }
