@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace
 {
@@ -449,11 +450,15 @@ void PluginProcessor::loadState (juce::ValueTree state)
 
 void PluginProcessor::storeFavourites (juce::String text)
 {
-    if (settings == nullptr)
+    // Every instance shares the stored favourites: only the marks this one changed since it last
+    // read or stored them reach the file, over what the others stored meanwhile (also marks of
+    // presets this one does not list yet). Unchanged marks, as when closing, write nothing.
+    if (settings == nullptr || text == favouritesInMarks)
         return;
 
-    settings->setValue (buildFavouritesKey(), text);
-    settings->saveIfNeeded();
+    const auto before = std::exchange (favouritesInMarks, text);
+    settings->changeValue (buildFavouritesKey(),
+                           [&] (const juce::String& onDisk) { return mergeFavourites (onDisk, before, text); });
 }
 
 void PluginProcessor::reloadFavourites()
@@ -461,12 +466,15 @@ void PluginProcessor::reloadFavourites()
     if (settings == nullptr)
         return;
 
-    // A file on disk that cannot be read safely leaves the values as they were.
-    reloadSettingsFile (*settings);
-    const auto text = settings->getValue (buildFavouritesKey());
+    // A file on disk that cannot be read safely leaves the values as they were. A stored empty
+    // text (another instance unmarked the last favourite) clears the marks; no stored text at all
+    // leaves them.
+    settings->reload();
 
-    if (text.isNotEmpty())
-        presetManager->applyFavourites (text);
+    if (settings->containsKey (buildFavouritesKey()))
+        presetManager->applyFavourites (settings->getValue (buildFavouritesKey()));
+
+    favouritesInMarks = presetManager->buildFavouritesText();
 }
 
 ParameterList& PluginProcessor::getParameterList() { return *kernel->parameterList; }
@@ -508,4 +516,11 @@ void PluginProcessor::timerCallback()
     // thread.
     const std::lock_guard<std::mutex> lock (presetManager->getListLock());
     presetManager->updateOnMessageThread();
+
+    // Another instance stored its favourites: the lists show them when next drawn.
+    if (settings != nullptr && settings->hasChangedOnDisk())
+    {
+        reloadFavourites();
+        presetManager->presetListChanged = true;
+    }
 }

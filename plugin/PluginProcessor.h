@@ -3,6 +3,7 @@
 #include "engine/DSPKernel.h"
 #include "plugin/PresetManager.h"
 #include "plugin/PresetManagerDelegate.h"
+#include "plugin/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -166,7 +167,7 @@ public:
     /** Parameter index to plain value, sent to the host as gestures by the timer. Message thread. */
     std::map<int, float> pendingParameterChanges;
 
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsFile> settings;
 
     /** The high-resolution millisecond counter at construction, times 10. */
     double startTime = 0.0;
@@ -188,6 +189,11 @@ private:
 
     /** Parameter index by host parameter ID, for the parameter listener. */
     std::map<juce::String, int> idsByName;
+
+    /** The favourites text that the presets' marks stood for when they were last read from or
+        stored in the settings file.
+    */
+    juce::String favouritesInMarks;
 
     /** Host parameter IDs in byte order: the order of a fresh state's children. */
     juce::StringArray idsInStateOrder;

@@ -476,6 +476,14 @@ bool PresetManager::deletePreset (Preset* preset)
     if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
         return false;
 
+    // Stored while the preset is still listed, so that its line leaves the stored favourites: the
+    // favourites are written as the change of this instance's marks.
+    if (preset->favourite)
+    {
+        preset->setFavourite (false);
+        saveFavourites();
+    }
+
     // A copy in the older location was hidden by this file; it must not come back.
     if (file.getParentDirectory() == getUserFolder (presetsSubFolder))
         deleteLegacyUserPresetFile (presetName);
@@ -488,7 +496,7 @@ bool PresetManager::deletePreset (Preset* preset)
 }
 
 //==============================================================================
-void PresetManager::saveFavourites()
+juce::String PresetManager::buildFavouritesText() const
 {
     juce::String text;
 
@@ -496,8 +504,13 @@ void PresetManager::saveFavourites()
         if (preset->favourite && preset->directory != nullptr)
             text << preset->directory->name << "/" << preset->name << "\n";
 
+    return text;
+}
+
+void PresetManager::saveFavourites()
+{
     if (delegate != nullptr)
-        delegate->storeFavourites (text);
+        delegate->storeFavourites (buildFavouritesText());
 }
 
 void PresetManager::applyFavourites (const juce::String& text)

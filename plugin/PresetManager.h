@@ -73,7 +73,9 @@ public:
     */
     bool deletePreset (Preset* preset);
 
-    /** Builds the favourites text ("folder/name\n" per marked preset) and stores it. */
+    /** The favourites text of the marks: "folder/name\n" per marked preset, in list order. */
+    juce::String buildFavouritesText() const;
+    /** Builds the favourites text and stores it. */
     void saveFavourites();
     /** Sets every preset's favourite mark from a favourites text. */
     void applyFavourites (const juce::String& text);

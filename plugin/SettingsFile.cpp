@@ -1,18 +1,41 @@
 #include "plugin/SettingsFile.h"
 
 #include "plugin/UserFileReader.h"
+#include "plugin/UserPresetFolders.h"
 #include "plugin/XmlSafety.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+using Values = std::map<juce::String, juce::String>;
+
 const juce::String productTitle { "QUORIN Vantrel" };
+
+// The layouts of JUCE's property files, which earlier versions of the plug-in wrote.
+const int binaryMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
+const int compressedMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+const juce::String fileTag { "PROPERTIES" };
+const juce::String valueTag { "VALUE" };
+
+/** How long a write waits for another instance to finish its own; far beyond one write of a
+    small file. A lock held longer (a stuck process) does not stop this instance from writing.
+*/
+constexpr int lockWaitMilliseconds = 1000;
 
 /** False when writing `element` as one line would reach an element that follows a text and holds
     elements itself or more than one attribute. JUCE 7's single-line writer lays out such an element
     as if it were on a line of its own, and where it would break the line (before a child element,
     or between attributes once the line is long) it writes the single-line format's line break,
-    which is a null text: a null-pointer read. The property file writes a value's first child
-    element that way. Its own files never hold such an element.
+    which is a null text: a null-pointer read. A value held as an element is read as its one-line
+    text. Its own files never hold such an element.
 */
 bool writesAsOneLine (const juce::XmlElement& element)
 {
@@ -38,78 +61,445 @@ bool writesAsOneLine (const juce::XmlElement& element)
     return true;
 }
 
-/** False when some value's first child element would not write as one line (see above). Every
-    child of the root is looked at, whatever its tag, so that no spelling of the value tag slips by.
+/** The values of the XML layout, or nothing for a document that is unreadable. Every child of
+    the root is looked at for the one-line check, whatever its tag, since an earlier version of the
+    plug-in, which reads this file through the library, writes every value's element again.
 */
-bool isSafeToLoad (const juce::String& text)
+std::optional<Values> readXml (const juce::String& text)
 {
+    // Counted before parsing, so that a file of many values costs no document.
+    auto count = 0;
+
+    for (auto found = text.indexOf ("<"); found >= 0; found = text.indexOf (found + 1, "<"))
+        if (++count > SettingsFile::maxKeys * 8)
+            return std::nullopt;
+
+    if (! XmlSafety::isParseable (text))
+        return std::nullopt;
+
     const auto document = juce::parseXML (text);
 
-    if (document == nullptr)
-        return true;
+    if (document == nullptr || ! document->hasTagName (fileTag))
+        return std::nullopt;
 
-    for (auto* value : document->getChildIterator())
-        if (auto* first = value->getFirstChildElement(); first != nullptr && ! writesAsOneLine (*first))
-            return false;
+    Values values;
 
-    return true;
+    for (auto* element : document->getChildIterator())
+    {
+        auto* first = element->getFirstChildElement();
+
+        if (first != nullptr && ! writesAsOneLine (*first))
+            return std::nullopt;
+
+        const auto name = element->getStringAttribute ("name");
+
+        if (! element->hasTagName (valueTag) || name.isEmpty())
+            continue;
+
+        values[name] = first != nullptr ? first->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                        : element->getStringAttribute ("val");
+
+        if ((int) values.size() > SettingsFile::maxKeys)
+            return std::nullopt;
+    }
+
+    return values;
 }
 
-/** False for a file that the property file would hand to the XML library and that could hang it
-    or make it read beyond the text, and for anything that is not a regular file of a sane size
-    (`UserFileReader`): the property file would wait forever on a FIFO and read a link to a device
-    until memory runs out. The binary layouts (the one written here, compressed, and the plain one)
-    never reach XML. The XML library parses a file's bytes in place as UTF-8, so the bytes
-    themselves must be valid UTF-8. A missing file (also a dangling link) is left to the property
-    file, which then reads nothing.
+/** The text of the XML layout's bytes, or nothing when the XML library cannot take them safely.
+    It parses a file's bytes in place as UTF-8, so they must be valid UTF-8; and since it first
+    reads only the first 8192 bytes to look at the root's tag, a character cut there is refused
+    as well, for the sake of earlier versions that read this file through it.
 */
-bool isSafeToRead (const juce::File& file)
+std::optional<juce::String> xmlTextOf (const char* bytes, size_t size)
 {
-    if (! file.exists())
-        return true;
-
-    const auto read = UserFileReader::readBytes (file);
-
-    if (! read.has_value())
-        return false;
-
-    const auto& data = *read;
-    const auto* bytes = static_cast<const char*> (data.getData());
-    auto size = data.getSize();
-
-    if (size >= 4)
-    {
-        const auto magic = (int) juce::ByteOrder::littleEndianInt (bytes);
-
-        if (magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P') ||
-            magic == (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P'))
-            return true;
-    }
-
     if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
                       juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-    {
-        const auto text = juce::String::createStringFromData (bytes, (int) size);
-        return XmlSafety::isParseable (text) && isSafeToLoad (text);
-    }
+        return juce::String::createStringFromData (bytes, (int) size);
 
     const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
     bytes += byteOrderMark;
     size -= (size_t) byteOrderMark;
 
-    // The library first reads only the first 8192 bytes of the file to look at the root's tag,
-    // so a character cut there is walked past the end as well.
     constexpr int firstReadBytes = 8192;
 
     if (! XmlSafety::isValidUtf8 (bytes, size) ||
         (size + (size_t) byteOrderMark > (size_t) firstReadBytes &&
          ! XmlSafety::isValidUtf8 (bytes, (size_t) (firstReadBytes - byteOrderMark))))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (bytes, (int) size);
+}
+
+/** One zero-terminated string of the binary layout from `position`, which it moves past it; the
+    end of the data ends the last one, as in the library's reader. Nothing when it is not UTF-8.
+*/
+std::optional<juce::String> readString (const char* data, size_t size, size_t& position)
+{
+    const auto* start = data + position;
+    const auto* zero = static_cast<const char*> (std::memchr (start, 0, size - position));
+    const auto length = zero != nullptr ? (size_t) (zero - start) : size - position;
+
+    if (! XmlSafety::isValidUtf8 (start, length))
+        return std::nullopt;
+
+    position += length + (zero != nullptr ? 1 : 0);
+    return juce::String::fromUTF8 (start, (int) length);
+}
+
+/** The values of the binary layout after its magic number: a count, then a key and a value per
+    entry. A count beyond `maxKeys` is refused before anything is read.
+*/
+std::optional<Values> readBinary (const char* data, size_t size)
+{
+    if (size < 4)
+        return Values {};
+
+    const auto count = (int) juce::ByteOrder::littleEndianInt (data);
+
+    if (count > SettingsFile::maxKeys)
+        return std::nullopt;
+
+    Values values;
+    size_t position = 4;
+
+    for (int i = 0; i < count && position < size; ++i)
+    {
+        const auto key = readString (data, size, position);
+        const auto value = position < size ? readString (data, size, position) : juce::String();
+
+        if (! key.has_value() || ! value.has_value())
+            return std::nullopt;
+
+        if (key->isNotEmpty())
+            values[*key] = *value;
+    }
+
+    return values;
+}
+
+/** The compressed layout's content, or nothing when it is damaged or beyond `maxContentBytes`:
+    it is inflated only that far.
+*/
+std::optional<juce::MemoryBlock> inflate (const char* data, size_t size)
+{
+    juce::MemoryInputStream compressed (data, size, false);
+    juce::GZIPDecompressorInputStream inflater (compressed);
+    juce::MemoryOutputStream content;
+    char buffer[16384];
+
+    for (;;)
+    {
+        const auto got = inflater.read (buffer, (int) sizeof (buffer));
+
+        if (got <= 0)
+            break;
+
+        if (content.getDataSize() + (size_t) got > SettingsFile::maxContentBytes)
+            return std::nullopt;
+
+        content.write (buffer, (size_t) got);
+    }
+
+    return content.getMemoryBlock();
+}
+
+/** The values of the file: none when it does not exist (also a dangling link) or is empty;
+    nothing when it is unreadable (see `SettingsFile`).
+*/
+std::optional<Values> readSettings (const juce::File& file)
+{
+    if (! file.exists())
+        return Values {};
+
+    const auto read = UserFileReader::readBytes (file);
+
+    if (! read.has_value())
+        return std::nullopt;
+
+    const auto* bytes = static_cast<const char*> (read->getData());
+    const auto size = read->getSize();
+
+    if (size == 0)
+        return Values {};
+
+    if (size >= 4)
+    {
+        const auto magic = (int) juce::ByteOrder::littleEndianInt (bytes);
+
+        if (magic == binaryMagic)
+            return readBinary (bytes + 4, size - 4);
+
+        if (magic == compressedMagic)
+        {
+            const auto content = inflate (bytes + 4, size - 4);
+            return content.has_value() ? readBinary (static_cast<const char*> (content->getData()), content->getSize())
+                                       : std::nullopt;
+        }
+    }
+
+    const auto text = xmlTextOf (bytes, size);
+    return text.has_value() ? readXml (*text) : std::nullopt;
+}
+
+/** The compressed binary layout of `values`. */
+juce::MemoryBlock encode (const Values& values)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (compressedMagic);
+
+    {
+        juce::GZIPCompressorOutputStream compressed (out, 9);
+        compressed.writeInt ((int) values.size());
+
+        for (const auto& [key, value] : values)
+        {
+            compressed.writeString (key);
+            compressed.writeString (value);
+        }
+    }
+
+    return out.getMemoryBlock();
+}
+
+std::optional<std::array<juce::int64, 5>> attributesOf (const juce::File& file)
+{
+    struct stat info = {};
+
+    if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return std::nullopt;
+
+    return std::array<juce::int64, 5> { (juce::int64) info.st_dev, (juce::int64) info.st_ino,
+                                        (juce::int64) info.st_size, (juce::int64) info.st_mtim.tv_sec,
+                                        (juce::int64) info.st_mtim.tv_nsec };
+}
+
+bool moveAside (const juce::File& file)
+{
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+}
+
+/** The lock that every instance takes to read, change and write the file in one step: an
+    exclusive lock on a lock file beside it. Such a lock belongs to the open file, so that two
+    instances of one process exclude each other too. Closing the file releases it. A lock file that
+    cannot be opened as a regular file, or a lock not had in time, leaves the write unlocked rather
+    than lost.
+*/
+class FileLock
+{
+public:
+    explicit FileLock (const juce::File& file)
+    {
+        const auto path = file.getFullPathName() + ".lock";
+        descriptor = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+        struct stat info = {};
+
+        if (descriptor >= 0 && (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode)))
+        {
+            ::close (descriptor);
+            descriptor = -1;
+        }
+
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) lockWaitMilliseconds;
+
+        while (descriptor >= 0 && ::flock (descriptor, LOCK_EX | LOCK_NB) != 0 &&
+               (errno == EWOULDBLOCK || errno == EINTR) && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (2);
+    }
+
+    ~FileLock()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+private:
+    int descriptor = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (FileLock)
+};
+} // namespace
+
+//==============================================================================
+SettingsFile::SettingsFile (const juce::File& fileToUse)
+    : file (fileToUse)
+{
+    if (file == juce::File())
+        return;
+
+    rememberFileOnDisk();
+
+    if (auto read = readSettings (file))
+    {
+        values = std::move (*read);
+        return;
+    }
+
+    // Kept, byte for byte, for the user; the settings start fresh. One that cannot be moved is
+    // never read or written: the settings then live in memory only.
+    if (! moveAside (file))
+        file = juce::File();
+
+    rememberFileOnDisk();
+}
+
+SettingsFile::~SettingsFile()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (! unwritten.empty())
+        write ([] (Values&) {});
+}
+
+juce::String SettingsFile::getValue (const juce::String& key, const juce::String& defaultValue) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto found = values.find (key);
+    return found != values.end() ? found->second : defaultValue;
+}
+
+bool SettingsFile::containsKey (const juce::String& key) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return values.count (key) > 0;
+}
+
+void SettingsFile::setValue (const juce::String& key, const juce::String& value)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (const auto found = values.find (key); found != values.end() && found->second == value)
+        return;
+
+    values[key] = value;
+    unwritten[key] = value;
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return unwritten.empty() || write ([] (Values&) {});
+}
+
+bool SettingsFile::changeValue (const juce::String& key,
+                                const std::function<juce::String (const juce::String&)>& change)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    return write (
+        [&] (Values& merged)
+        {
+            const auto found = merged.find (key);
+            const auto changed = change (found != merged.end() ? found->second : juce::String());
+            merged[key] = changed;
+            values[key] = changed;
+            unwritten[key] = changed;
+        });
+}
+
+bool SettingsFile::write (const std::function<void (Values&)>& change)
+{
+    if (file == juce::File())
+    {
+        change (values);
+        return false;
+    }
+
+    const FileLock fileLock (file);
+    // Another instance's write since this one last looked must still show as a change afterwards,
+    // so that its values are read back.
+    const auto sawLatest = attributesOf (file) == seenOnDisk;
+    auto merged = readSettings (file);
+
+    // Replaced by something unreadable since it was read: kept aside as at the start, and this
+    // instance's view written in its place.
+    if (! merged.has_value())
+    {
+        if (! moveAside (file))
+        {
+            change (values);
+            return false;
+        }
+
+        merged = values;
+    }
+
+    for (const auto& [key, value] : unwritten)
+        (*merged)[key] = value;
+
+    change (*merged);
+    const auto data = encode (*merged);
+
+    if (! file.getParentDirectory().createDirectory().wasOk() ||
+        ! UserPresetFiles::replaceFileWithData (file, data.getData(), data.getSize()))
         return false;
 
-    const auto text = juce::String::fromUTF8 (bytes, (int) size);
-    return XmlSafety::isParseable (text) && isSafeToLoad (text);
+    values = std::move (*merged);
+    unwritten.clear();
+
+    if (sawLatest)
+        rememberFileOnDisk();
+
+    return true;
 }
-} // namespace
+
+bool SettingsFile::reload()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (file == juce::File())
+        return true;
+
+    // Looked at before reading, so that a write after it shows as a change the next time.
+    rememberFileOnDisk();
+    auto read = readSettings (file);
+
+    if (! read.has_value())
+        return false;
+
+    values = std::move (*read);
+    unwritten.clear();
+    return true;
+}
+
+void SettingsFile::rememberFileOnDisk() { seenOnDisk = attributesOf (file); }
+
+bool SettingsFile::hasChangedOnDisk() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return attributesOf (file) != seenOnDisk;
+}
+
+//==============================================================================
+juce::String mergeFavourites (const juce::String& onDisk, const juce::String& before, const juce::String& after)
+{
+    const auto linesOf = [] (const juce::String& text)
+    {
+        juce::StringArray lines;
+        lines.addTokens (text, "\n", "");
+        lines.removeEmptyStrings (false);
+        return lines;
+    };
+
+    const auto previous = linesOf (before);
+    const auto next = linesOf (after);
+    auto lines = linesOf (onDisk);
+
+    for (const auto& line : previous)
+        if (! next.contains (line))
+            lines.removeString (line);
+
+    for (const auto& line : next)
+        if (! previous.contains (line) && ! lines.contains (line))
+            lines.add (line);
+
+    juce::String text;
+
+    for (const auto& line : lines)
+        text << line << "\n";
+
+    return text;
+}
 
 juce::String buildSettingsFolderName() { return "QUORIN"; }
 
@@ -121,40 +511,18 @@ juce::String buildProductTitleKey() { return "ProductTitle"; }
 
 juce::String buildFavouritesKey() { return "Favourites"; }
 
-std::unique_ptr<juce::PropertiesFile> createSettingsFile()
+std::unique_ptr<SettingsFile> createSettingsFile()
 {
+    // The place where JUCE's property file with these options lies, where earlier versions kept it.
     juce::PropertiesFile::Options options;
     options.applicationName = productTitle;
     options.filenameSuffix = buildSettingsFileSuffix();
     options.folderName = buildSettingsFolderName() + "/" + productTitle;
     options.osxLibrarySubFolder = buildSettingsLibrarySubFolder();
     options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    options.processLock = nullptr;
 
-    const auto file = options.getDefaultFile();
-
-    auto readable = ! file.existsAsFile() || isSafeToRead (file);
-
-    if (! readable)
-        readable =
-            file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
-
-    // A file that could not be moved aside is never read: the settings then live in memory only.
-    auto settings = readable ? std::make_unique<juce::PropertiesFile> (options)
-                             : std::make_unique<juce::PropertiesFile> (juce::File(), options);
+    auto settings = std::make_unique<SettingsFile> (options.getDefaultFile());
     settings->setValue (buildProductTitleKey(), productTitle);
     settings->saveIfNeeded();
     return settings;
-}
-
-bool reloadSettingsFile (juce::PropertiesFile& settings)
-{
-    if (! isSafeToRead (settings.getFile()))
-        return false;
-
-    return settings.reload();
 }

@@ -57,9 +57,11 @@ juce::String legalFileName (const juce::String& typedName)
 
 bool replaceFileWithText (const juce::File& target, const juce::String& text)
 {
-    const auto bytes = text.toRawUTF8();
-    const auto numBytes = text.getNumBytesAsUTF8();
+    return replaceFileWithData (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 
+bool replaceFileWithData (const juce::File& target, const void* data, size_t numBytes)
+{
     // A hidden name with another extension, so that a scan never lists a half-written preset.
     const auto scratch = target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(), ".saving");
     juce::TemporaryFile temporary (target, scratch);
@@ -67,7 +69,7 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text)
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk() || ! out.write (bytes, numBytes))
+        if (! out.openedOk() || ! out.write (data, numBytes))
             return false;
 
         out.flush();

@@ -30,4 +30,7 @@ juce::String legalFileName (const juce::String& typedName);
     does not hold every byte.
 */
 bool replaceFileWithText (const juce::File& target, const juce::String& text);
+
+/** `replaceFileWithText` for `numBytes` bytes of `data`. */
+bool replaceFileWithData (const juce::File& target, const void* data, size_t numBytes);
 } // namespace UserPresetFiles

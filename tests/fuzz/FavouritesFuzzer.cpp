@@ -40,7 +40,7 @@ struct Fixture
     PresetTestProcessor host;
     std::unique_ptr<PresetManager> manager;
     juce::File settingsFile;
-    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<SettingsFile> settings;
 };
 
 std::vector<bool> marks (const PresetManager& manager)
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     VANTREL_FUZZ_CHECK (f.settingsFile.replaceWithData (data + 1, size - 1), "settings file not written");
 
     // As the favourites are read back while the plug-in runs, and as a new instance opens the file.
-    reloadSettingsFile (*f.settings);
+    f.settings->reload();
     applyAndCheck (f, f.settings->getValue (buildFavouritesKey()));
 
     const auto opened = createSettingsFile();

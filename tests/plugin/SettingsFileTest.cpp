@@ -5,6 +5,7 @@
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <functional>
@@ -88,7 +89,7 @@ TEST (SettingsFileTest, UnreadableFilesAreMovedAsideAndNotReloaded)
         ASSERT_TRUE (settings->saveIfNeeded());
 
         ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
-        EXPECT_FALSE (reloadSettingsFile (*settings));
+        EXPECT_FALSE (settings->reload());
         EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
 
         const auto fresh = createSettingsFile();
@@ -113,20 +114,20 @@ TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
     const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                             "  <VALUE name=\"Favourites\" val=\"WARM PADS/SOFT BELL&#10;\"/>\n</PROPERTIES>\n";
     ASSERT_TRUE (settings->getFile().replaceWithData (xml.data(), xml.size()));
-    EXPECT_TRUE (reloadSettingsFile (*settings));
+    EXPECT_TRUE (settings->reload());
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "WARM PADS/SOFT BELL\n");
 
     // A value held as an element reads as that element's text on one line.
     const std::string nested = "<PROPERTIES><VALUE name=\"Layout\"><A><B c=\"1\"/>text<D/></A></VALUE></PROPERTIES>";
     ASSERT_TRUE (settings->getFile().replaceWithData (nested.data(), nested.size()));
-    EXPECT_TRUE (reloadSettingsFile (*settings));
+    EXPECT_TRUE (settings->reload());
     EXPECT_EQ (settings->getValue ("Layout"), "<A><B c=\"1\"/>text<D/></A>");
 
     // The layout this plug-in writes (compressed binary) reads back as well.
     settings->setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
     ASSERT_TRUE (settings->saveIfNeeded());
     settings->setValue (buildFavouritesKey(), "");
-    EXPECT_TRUE (reloadSettingsFile (*settings));
+    EXPECT_TRUE (settings->reload());
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
 }
 
@@ -166,7 +167,7 @@ TEST (SettingsFileTest, WhatIsNoRegularFileOfASaneSizeIsMovedAsideUnread)
         ASSERT_TRUE (settings->saveIfNeeded());
         ASSERT_TRUE (file.deleteFile());
         ASSERT_TRUE (c.make());
-        EXPECT_FALSE (reloadSettingsFile (*settings));
+        EXPECT_FALSE (settings->reload());
         EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
 
         const auto fresh = createSettingsFile();
@@ -177,4 +178,124 @@ TEST (SettingsFileTest, WhatIsNoRegularFileOfASaneSizeIsMovedAsideUnread)
         EXPECT_TRUE (c.isKept (aside));
         ASSERT_TRUE (aside.deleteFile());
     }
+}
+
+namespace
+{
+/** A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"). */
+long statusKilobytes (const juce::String& field)
+{
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
+        if (line.startsWith (field + ":"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+
+    return -1;
+}
+
+/** Makes VmHWM the current size again, so that it shows the peak of what follows. */
+void resetPeakMemory() { juce::File ("/proc/self/clear_refs").replaceWithText ("5"); }
+
+/** JUCE's binary property layout: magic, count, then a key and a value per entry. */
+juce::MemoryBlock binaryLayout (const char* magic, int count, const std::function<void (juce::OutputStream&)>& entries,
+                                bool compressed)
+{
+    juce::MemoryOutputStream out;
+    out.write (magic, 4);
+
+    if (compressed)
+    {
+        juce::GZIPCompressorOutputStream zipped (out, 1);
+        zipped.writeInt (count);
+        entries (zipped);
+    }
+    else
+    {
+        out.writeInt (count);
+        entries (out);
+    }
+
+    return out.getMemoryBlock();
+}
+
+void manyKeys (juce::OutputStream& out)
+{
+    for (int i = 0; i < 20000; ++i)
+    {
+        out.writeString ("Key" + juce::String (i));
+        out.writeString ("value");
+    }
+}
+
+/** One value of `bytes` bytes: it compresses to a thousandth of that. */
+std::function<void (juce::OutputStream&)> hugeValue (size_t bytes)
+{
+    return [bytes] (juce::OutputStream& out)
+    {
+        out.writeString (buildFavouritesKey());
+        const std::string chunk (1 << 20, 'a');
+
+        for (size_t written = 0; written < bytes; written += chunk.size())
+            out.write (chunk.data(), chunk.size());
+
+        out.writeByte (0);
+    };
+}
+} // namespace
+
+// Settings files far beyond what the plug-in writes, in each layout the file may have: each is
+// refused within a second and without a large allocation, moved aside untouched, and the
+// instance starts with fresh settings; nothing else is written.
+TEST (SettingsFileTest, FilesBeyondTheLimitsAreMovedAsideQuickly)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto file = createSettingsFile()->getFile();
+
+    std::string xml ("<?xml version=\"1.0\"?><PROPERTIES>");
+
+    for (int i = 0; i < 120000; ++i)
+        xml += "<VALUE name=\"K" + std::to_string (i) + "\" val=\"v\"/>";
+
+    xml += "</PROPERTIES>";
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const std::array cases {
+        Case { "binary, 20 000 keys", binaryLayout ("PROP", 20000, manyKeys, false) },
+        Case { "compressed, 20 000 keys", binaryLayout ("CPRP", 20000, manyKeys, true) },
+        Case { "compressed, one value of 256 MiB", binaryLayout ("CPRP", 1, hugeValue (256u << 20), true) },
+        Case { "XML, 120 000 values", bytesOf (xml) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ASSERT_LE (c.bytes.getSize(), 4u << 20) << "the file itself is within the size any file may have";
+
+        resetPeakMemory();
+        const auto before = statusKilobytes ("VmRSS");
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto settings = createSettingsFile();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_LT (statusKilobytes ("VmHWM") - before, 100 * 1024);
+
+        EXPECT_EQ (settings->getValue (buildProductTitleKey()), "QUORIN Vantrel");
+        EXPECT_FALSE (settings->containsKey (buildFavouritesKey()));
+
+        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        juce::MemoryBlock kept;
+        ASSERT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_EQ (kept, c.bytes);
+        ASSERT_TRUE (aside.deleteFile());
+
+        const auto written = file.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, true);
+        EXPECT_LE (written.size(), 2) << "the settings file and its lock file";
+    }
+
+    EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1)
+        << "nothing beside the settings folder";
 }
