@@ -70,8 +70,8 @@ std::optional<Values> readXml (const juce::String& text)
     // Counted before parsing, so that a file of many values costs no document.
     auto count = 0;
 
-    for (auto found = text.indexOf ("<"); found >= 0; found = text.indexOf (found + 1, "<"))
-        if (++count > SettingsFile::maxKeys * 8)
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p == '<' && ++count > SettingsFile::maxKeys * 8)
             return std::nullopt;
 
     if (! XmlSafety::isParseable (text))

@@ -191,6 +191,28 @@ TEST_F (EditorHeaderFixture, FolderCategoryAndSearchFiltersReachTheManagerAndThe
     EXPECT_TRUE (listed ("DEEP BASS") && listed ("SOFT PAD"));
 }
 
+// A host restores a state saved under a preset name this instance does not list (a user preset
+// of another machine): the header shows that name beside the restored values, not the name of
+// the preset that was current before.
+TEST_F (EditorHeaderFixture, ARestoredStateShowsItsOwnPresetName)
+{
+    editor->savePresetAs ("Keeper", {});
+
+    for (const auto* name : { "KEEPER", "Song Lead", "DEFAULT" })
+    {
+        SCOPED_TRACE (name);
+        auto state = processor.valueTreeState.copyState();
+        state.setProperty ("PresetName", name, nullptr);
+        state.setProperty ("HasPresetBeenModified", false, nullptr);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        editor->timerCallback();
+        EXPECT_EQ (editor->header->presetNameButton->getButtonText(), juce::String (name));
+    }
+}
+
 TEST_F (EditorHeaderFixture, FavouritesAreStoredAndReadBackWhenTheBrowserCloses)
 {
     editor->savePresetAs ("Keeper", {});
