@@ -1,24 +1,25 @@
 # JUCE 7.0.5's VST3 wrapper, and the VST3 SDK classes it builds on, trust what a host hands them
 # (plugin/Vst3WrapperGuards.h lists what and why). The plug-in's VST3 format compiles a copy of the
-# wrapper's source with calls to our guards inserted, in place of the module's own source, at
-# these places:
+# wrapper's source, in place of the module's own, with our guards inserted at sixteen places, one
+# vantrel_replace_once or vantrel_insert_after_once each, in this order:
 # - the guards' header after the wrapper's includes;
-# - the controller refuses a parameter index out of range (the SDK's container would throw), a
-#   value that is not finite (it would be stored, saved and shown), and a MIDI controller
-#   assignment outside its table;
-# - setupProcessing refuses a block size or sample rate the engine cannot prepare for;
-# - setupProcessing and setActive wait for a block in progress before they prepare, and a block
-#   that finds them preparing plays silence (they free what the block is writing);
-# - process refuses negative or missing buses, and hands JUCE's conversion to MIDI a bounded list
-#   of the host's events without data events;
-# - a parameter change that is not finite is dropped, and MIDI made from controller changes stops
-#   when the prepared MIDI buffer is full;
+# - the controller's getParameterInfo, setParamNormalized and getParamStringByValue refuse an index
+#   out of range (the SDK's container would throw) and a value that is not finite (it would be
+#   stored, saved and shown); getMidiControllerAssignment refuses one outside its table;
+# - setupProcessing refuses a block size or sample rate the engine cannot prepare for, and it and
+#   setActive wait for a block in progress before they prepare (they free what the block writes);
 # - setBusArrangements refuses negative counts and missing arrays;
+# - process refuses negative or missing buses and plays silence while a preparation runs; it hands
+#   JUCE's conversion to MIDI a bounded list of the host's events without data events, drops
+#   parameter changes that are not finite, stops making MIDI from controller changes when the
+#   prepared buffer is full, and plays a block longer than prepared through
+#   Vst3WrapperGuards::BlockPieces;
+# - preparePlugin sizes the MIDI buffer for a full block and tells the pieces the prepared length;
+# - the component holds the pieces, the bounded event list and the gate between preparing and
+#   processing;
 # - setState reads the whole stream, continuing after short reads, up to a size cap;
 # - setStateInformation reads the private data only when Vst3WrapperGuards::hasSafePrivateData
-#   holds; otherwise the whole state goes to the processor;
-# - process plays a block longer than prepared through Vst3WrapperGuards::BlockPieces, and
-#   preparePlugin tells the pieces the prepared length and sizes the MIDI buffer for a full block.
+#   holds; otherwise the whole state goes to the processor.
 # Each anchor must appear exactly once, so that another JUCE fails here instead of building a
 # wrapper without its guards. The source has CRLF line ends; the anchors are written with "\n"
 # alone because file(READ) drops the carriage returns.

@@ -156,6 +156,18 @@ private:
         return true;
     }
 
+    /** The markers `juce::var::writeToStream` writes before a value's data. */
+    enum ValueMarker : uint8_t
+    {
+        intMarker = 1,
+        trueMarker = 2,
+        falseMarker = 3,
+        doubleMarker = 4,
+        stringMarker = 5,
+        int64Marker = 6,
+        arrayMarker = 7
+    };
+
     /** As `juce::var::readFromStream`: a byte count, a marker, then the marker's data. */
     bool walkValue (int depth)
     {
@@ -174,16 +186,15 @@ private:
 
         switch (marker)
         {
-            case 1:
-                return skip (4); // int
-            case 2:              // true
-            case 3:
-                return true; // false
-            case 4:
-                return skip (8); // double
-            case 6:
-                return skip (8); // 64-bit int
-            case 7:              // array: a count, then that many values
+            case intMarker:
+                return skip (4);
+            case trueMarker:
+            case falseMarker:
+                return true;
+            case doubleMarker:
+            case int64Marker:
+                return skip (8);
+            case arrayMarker: // a count, then that many values
             {
                 int count = 0;
 
@@ -196,11 +207,11 @@ private:
 
                 return true;
             }
-            case 5: // string
+            case stringMarker:
                 return (size_t) numBytes - 1 <= bytesLeft() && isUtf8 (next, (size_t) numBytes - 1) &&
                        skip ((size_t) numBytes - 1);
-            default:
-                return skip ((size_t) numBytes - 1); // binary block, unknown: the bytes
+            default: // a binary block, an undefined value or a marker the reader does not know: the bytes
+                return skip ((size_t) numBytes - 1);
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/PreparedPieces.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The SDK's interfaces only, as the wrapper sees them; their code is compiled once, with it.
@@ -127,7 +129,9 @@ private:
 
 /** Keeps the block processing and the calls that prepare (and free) its buffers apart: `prepare`
     waits for a block in progress, since preparing is no real-time call; a block that finds a
-    preparation in progress does not wait but plays silence (`Block` is then false).
+    preparation in progress does not wait but plays silence (`Block` is then false). A host may
+    call back into the component while it prepares (JUCE's wrapper notes hosts that do), so one
+    thread may prepare within a preparation.
 */
 class ProcessingGate
 {
@@ -157,10 +161,10 @@ public:
         const bool entered;
     };
 
-    std::unique_lock<std::mutex> prepare() { return std::unique_lock<std::mutex> (mutex); }
+    std::unique_lock<std::recursive_mutex> prepare() { return std::unique_lock<std::recursive_mutex> (mutex); }
 
 private:
-    std::mutex mutex;
+    std::recursive_mutex mutex;
 };
 
 /** Silences every output channel of a block the wrapper does not play, in the prepared sample size
@@ -178,9 +182,9 @@ bool hasSafePrivateData (const void* data, size_t size);
 
 constexpr int maxTreeDepth = 64;
 
-/** Plays one host block through `processPiece` in pieces of at most the prepared length, each a
-    copy of the host's process data whose channels start at the piece and whose MIDI holds the
-    piece's events (at positions clamped into the block, as the processor clamps them). The
+/** Plays one host block through `processPiece` in pieces of at most the prepared length
+    (`playInPreparedPieces`), each a copy of the host's process data whose channels start at the
+    piece and whose MIDI holds the piece's events. The
     host's transport position moves on with each piece, as if the host had sent those pieces.
     Blocks of the prepared length or less pass through unchanged; a negative length, nothing
     prepared, or more buses or channels than the pieces hold plays nothing and silences the
@@ -210,34 +214,20 @@ public:
             return;
         }
 
-        const auto blockLength = (int) data.numSamples;
         const auto startContext = context;
         wholeBlockMidi.swapWith (midi);
-        auto event = wholeBlockMidi.cbegin();
 
-        for (int start = 0; start < blockLength; start += preparedSamples)
-        {
-            const auto end = std::min (start + preparedSamples, blockLength);
-            auto piece = data;
-            piece.numSamples = end - start;
-            piece.inputs = offsetBuses<FloatType> (data.inputs, data.numInputs, start, inputs);
-            piece.outputs = offsetBuses<FloatType> (data.outputs, data.numOutputs, start, outputs);
-            midi.clear();
-
-            for (; event != wholeBlockMidi.cend(); ++event)
-            {
-                const auto message = *event;
-                const auto position = std::clamp (message.samplePosition, 0, blockLength - 1);
-
-                if (position >= end)
-                    break;
-
-                midi.addEvent (message.data, message.numBytes, position - start);
-            }
-
-            advance (context, startContext, start);
-            processPiece (piece);
-        }
+        playInPreparedPieces ((int) data.numSamples, preparedSamples, wholeBlockMidi, midi,
+                              [&] (int start, int length)
+                              {
+                                  auto piece = data;
+                                  piece.numSamples = length;
+                                  piece.inputs = offsetBuses<FloatType> (data.inputs, data.numInputs, start, inputs);
+                                  piece.outputs =
+                                      offsetBuses<FloatType> (data.outputs, data.numOutputs, start, outputs);
+                                  advance (context, startContext, start);
+                                  processPiece (piece);
+                              });
 
         context = startContext;
     }
