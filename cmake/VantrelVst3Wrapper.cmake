@@ -5,13 +5,16 @@
 # - the guards' header after the wrapper's includes;
 # - the controller's getParameterInfo, setParamNormalized and getParamStringByValue refuse an index
 #   out of range (the SDK's container would throw) and a value that is not finite (it would be
-#   stored, saved and shown); getMidiControllerAssignment refuses one outside its table;
+#   stored, saved and shown), and the text of a value is that of the value clamped into 0..1 (the
+#   SDK prints a large one past its buffer); getMidiControllerAssignment refuses one outside its
+#   table;
 # - setupProcessing refuses a block size or sample rate the engine cannot prepare for, and it and
 #   setActive wait for a block in progress before they prepare (they free what the block writes);
 # - setBusArrangements refuses negative counts and missing arrays;
 # - process refuses negative or missing buses and plays silence while a preparation runs; it hands
 #   JUCE's conversion to MIDI a bounded list of the host's events without data events, drops
-#   parameter changes that are not finite, stops making MIDI from controller changes when the
+#   parameter changes that are not finite and clamps the others into 0..1 (JUCE scales those of
+#   controllers into integers unchecked), stops making MIDI from controller changes when the
 #   prepared buffer is full, and plays a block longer than prepared through
 #   Vst3WrapperGuards::BlockPieces;
 # - preparePlugin sizes the MIDI buffer for a full block and tells the pieces the prepared length;
@@ -92,7 +95,7 @@ function(vantrel_guard_vst3_wrapper plugin_target)
         if (! Vst3WrapperGuards::isValueUsable (value))
             return kInvalidArgument;
 
-        return EditController::getParamStringByValue (tag, value, text);
+        return EditController::getParamStringByValue (tag, Vst3WrapperGuards::normalised (value), text);
     }
 
 ]=])
@@ -160,7 +163,7 @@ function(vantrel_guard_vst3_wrapper plugin_target)
             return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue
 ]=] [=[
             return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue
-                       && Vst3WrapperGuards::isValueUsable (result.value)
+                       && Vst3WrapperGuards::takeNormalised (result.value)
 ]=])
 
     vantrel_insert_after_once(source [=[

@@ -94,7 +94,23 @@ inline bool isControllerAssignmentAsked (int busIndex, int channel, int controll
 }
 
 /** A normalised value from a host is taken only when finite; 0..1 is the wrapper's to clamp. */
-inline bool isValueUsable (double normalised) noexcept { return std::isfinite (normalised); }
+inline bool isValueUsable (double value) noexcept { return std::isfinite (value); }
+
+/** A finite value from a host in the normalised range. The SDK prints the text of a plain
+    parameter's value with all its digits into a buffer of 128 characters, and JUCE scales a
+    controller's value into an integer unchecked.
+*/
+inline double normalised (double value) noexcept { return std::clamp (value, 0.0, 1.0); }
+
+/** False for a value that is not finite; otherwise true, with `value` in the normalised range. */
+inline bool takeNormalised (double& value) noexcept
+{
+    if (! isValueUsable (value))
+        return false;
+
+    value = normalised (value);
+    return true;
+}
 
 /** Reads `stream` from where it stands to its end into `state`, continuing after reads that return
     less than asked, up to `maxStateBytes`. False when the stream is longer than that (nothing is

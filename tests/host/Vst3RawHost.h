@@ -87,13 +87,13 @@ public:
     {
         auto count = (int64) std::clamp (numBytes, 0, bytesPerRead);
 
-        if (isEndless)
-            std::memset (buffer, 0, (size_t) count);
-        else
-        {
+        if (! isEndless)
             count = std::clamp<int64> ((int64) bytes.getSize() - position, 0, count);
+
+        if (count > 0 && isEndless)
+            std::memset (buffer, 0, (size_t) count);
+        else if (count > 0)
             std::memcpy (buffer, static_cast<const char*> (bytes.getData()) + position, (size_t) count);
-        }
 
         position += count;
 
@@ -111,7 +111,8 @@ public:
         if (end > bytes.getSize())
             bytes.setSize (end, true);
 
-        std::memcpy (static_cast<char*> (bytes.getData()) + position, buffer, (size_t) count);
+        if (count > 0)
+            std::memcpy (static_cast<char*> (bytes.getData()) + position, buffer, (size_t) count);
         position = (int64) end;
 
         if (numBytesWritten != nullptr)

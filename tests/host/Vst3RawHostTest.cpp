@@ -207,6 +207,20 @@ const std::vector<HostileCall>& hostileCalls()
           } },
         { "a SysEx of size 0xffffffff", [] (Plugin& p) { return plays (p, sysEx (0xffffffff)); } },
         { "a SysEx of size 0x80000000", [] (Plugin& p) { return plays (p, sysEx (0x80000000)); } },
+        { "getParamStringByValue (any parameter, 1e300)",
+          [] (Plugin& p)
+          {
+              for (const auto id : p.parameterIds())
+              {
+                  Vst::String128 text {};
+                  p.controller->getParamStringByValue (id, 1e300, text);
+
+                  if (std::find (std::begin (text), std::end (text), 0) == std::end (text))
+                      return std::string ("a text without its end");
+              }
+
+              return std::string();
+          } },
         { "getMidiControllerAssignment (0, 99, 7, id)",
           [] (Plugin& p)
           {
