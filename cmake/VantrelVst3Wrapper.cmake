@@ -1,15 +1,36 @@
-# JUCE 7.0.5's VST3 wrapper trusts what a host hands it: a state's trailing private-data size (a
-# forged one makes it read far outside the state) and the block length (a block longer than the
-# host prepared is copied into a scratch buffer of the prepared length). The plug-in's VST3 format
-# compiles a copy of the wrapper's source with a call to our guards (plugin/Vst3WrapperGuards.h)
-# inserted at three places, in place of the module's own source:
+# JUCE 7.0.5's VST3 wrapper, and the VST3 SDK classes it builds on, trust what a host hands them
+# (plugin/Vst3WrapperGuards.h lists what and why). The plug-in's VST3 format compiles a copy of the
+# wrapper's source, in place of the module's own, with our guards inserted at sixteen places, one
+# vantrel_replace_once or vantrel_insert_after_once each, in this order:
+# - the guards' header after the wrapper's includes;
+# - the controller's getParameterInfo, setParamNormalized and getParamStringByValue refuse an index
+#   out of range (the SDK's container would throw) and a value that is not finite (it would be
+#   stored, saved and shown), and the text of a value is that of the value clamped into 0..1 (the
+#   SDK prints a large one past its buffer); getMidiControllerAssignment refuses one outside its
+#   table;
+# - setupProcessing refuses a block size or sample rate the engine cannot prepare for, and it and
+#   setActive wait for a block in progress before they prepare (they free what the block writes);
+# - setBusArrangements refuses negative counts and missing arrays;
+# - process refuses negative or missing buses and plays silence while a preparation runs; it hands
+#   JUCE's conversion to MIDI a bounded list of the host's events without data events, drops
+#   parameter changes that are not finite and clamps the others into 0..1 (JUCE scales those of
+#   controllers into integers unchecked), stops making MIDI from controller changes when the
+#   prepared buffer is full, and plays a block longer than prepared through
+#   Vst3WrapperGuards::BlockPieces;
+# - preparePlugin sizes the MIDI buffer for a full block and tells the pieces the prepared length;
+# - the component holds the pieces, the bounded event list and the gate between preparing and
+#   processing;
+# - setState reads the whole stream, continuing after short reads, up to a size cap;
 # - setStateInformation reads the private data only when Vst3WrapperGuards::hasSafePrivateData
-#   holds; otherwise the whole state goes to the processor;
-# - process plays a block longer than prepared through Vst3WrapperGuards::BlockPieces;
-# - preparePlugin tells the pieces the prepared length.
-# Each replaced text must appear exactly once, so that another JUCE fails here instead of building
-# a wrapper without its guards.
+#   holds; otherwise the whole state goes to the processor.
+# Each anchor must appear exactly once, so that another JUCE fails here instead of building a
+# wrapper without its guards. The source has CRLF line ends; the anchors are written with "\n"
+# alone because file(READ) drops the carriage returns.
 
+# The anchors below were written for this JUCE and no other.
+set(vantrel_wrapper_juce_version 7.0.5)
+
+# Replaces the one occurrence of `old` in the variable with `new`.
 function(vantrel_replace_once variable old new)
     string(FIND "${${variable}}" "${old}" first)
     string(FIND "${${variable}}" "${old}" last REVERSE)
@@ -22,34 +43,190 @@ function(vantrel_replace_once variable old new)
     set(${variable} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Inserts `text` after the one occurrence of `anchor` in the variable.
+function(vantrel_insert_after_once variable anchor text)
+    set(source "${${variable}}")
+    vantrel_replace_once(source "${anchor}" "${anchor}${text}")
+    set(${variable} "${source}" PARENT_SCOPE)
+endfunction()
+
 # vantrel_guard_vst3_wrapper(<plug-in target>)
 function(vantrel_guard_vst3_wrapper plugin_target)
+    if(NOT JUCE_VERSION VERSION_EQUAL vantrel_wrapper_juce_version)
+        message(FATAL_ERROR "The VST3 wrapper's guards are written for JUCE ${vantrel_wrapper_juce_version}, "
+            "not ${JUCE_VERSION}")
+    endif()
+
     get_target_property(module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-    set(client "${module_path}/juce_audio_plugin_client")
-    file(READ "${client}/VST3/juce_VST3_Wrapper.cpp" source)
+    set(wrapper "${module_path}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
+    # A new JUCE package reconfigures, so that the copy is never older than the source.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${wrapper}")
+    file(READ "${wrapper}" source)
 
     # Its neighbours by their path below the modules folder, which is on the include path.
     string(REPLACE "#include \"../utility/" "#include \"juce_audio_plugin_client/utility/" source "${source}")
 
-    vantrel_replace_once(source
+    vantrel_insert_after_once(source
         "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
-        "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"plugin/Vst3WrapperGuards.h\"\n")
+        "#include \"plugin/Vst3WrapperGuards.h\"\n")
+
+    # The controller.
+    vantrel_insert_after_once(source [=[
+    // Converts an incoming parameter index to a MIDI controller:
+]=] [=[
+    tresult PLUGIN_API getParameterInfo (Steinberg::int32 paramIndex, Vst::ParameterInfo& info) override
+    {
+        if (! Vst3WrapperGuards::isIndexBelow (paramIndex, getParameterCount()))
+            return kInvalidArgument;
+
+        return EditController::getParameterInfo (paramIndex, info);
+    }
+
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        if (! Vst3WrapperGuards::isValueUsable (value))
+            return kInvalidArgument;
+
+        return EditController::setParamNormalized (tag, value);
+    }
+
+    tresult PLUGIN_API getParamStringByValue (Vst::ParamID tag, Vst::ParamValue value, Vst::String128 text) override
+    {
+        if (! Vst3WrapperGuards::isValueUsable (value))
+            return kInvalidArgument;
+
+        return EditController::getParamStringByValue (tag, Vst3WrapperGuards::normalised (value), text);
+    }
+
+]=])
+
+    vantrel_insert_after_once(source [=[
+                                                    [[maybe_unused]] Vst::ParamID& resultID) override
+    {
+]=] [=[
+        if (! Vst3WrapperGuards::isControllerAssignmentAsked (busIndex, channel, midiControllerNumber))
+            return kInvalidArgument;
+
+]=])
+
+    # The component's setup and activation.
+    vantrel_insert_after_once(source [=[
+    tresult PLUGIN_API setupProcessing (Vst::ProcessSetup& newSetup) override
+    {
+]=] [=[
+        if (! Vst3WrapperGuards::isSetupUsable (newSetup))
+            return kInvalidArgument;
+
+        const auto preparing = processingGate.prepare();
+]=])
+
+    vantrel_insert_after_once(source [=[
+    tresult PLUGIN_API setActive (TBool state) override
+    {
+]=] [=[
+        const auto preparing = processingGate.prepare();
+]=])
+
+    vantrel_insert_after_once(source [=[
+    tresult PLUGIN_API setBusArrangements (Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                           Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override
+    {
+]=] [=[
+        if (! Vst3WrapperGuards::areArrangementsGiven (inputs, numIns, outputs, numOuts))
+            return kInvalidArgument;
+
+]=])
+
+    # Processing.
+    vantrel_insert_after_once(source [=[
+    tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+]=] [=[
+        if (! Vst3WrapperGuards::areBusesUsable (data))
+            return kInvalidArgument;
+
+        const Vst3WrapperGuards::ProcessingGate::Block block { processingGate };
+
+        if (! block)
+        {
+            Vst3WrapperGuards::silenceOutputs (data, processSetup.symbolicSampleSize == Vst::kSample64);
+            return kResultTrue;
+        }
+
+]=])
+
+    vantrel_replace_once(source
+        "            MidiEventList::toMidiBuffer (midiBuffer, *data.inputEvents);\n"
+        "            MidiEventList::toMidiBuffer (midiBuffer, hostEvents.use (*data.inputEvents, midiBuffer));\n")
+
+    vantrel_replace_once(source [=[
+            return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue
+]=] [=[
+            return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue
+                       && Vst3WrapperGuards::takeNormalised (result.value)
+]=])
+
+    vantrel_insert_after_once(source [=[
+    void addParameterChangeToMidiBuffer (const Steinberg::int32 offsetSamples, const Vst::ParamID id, const double value)
+    {
+]=] [=[
+        if (! Vst3WrapperGuards::hasRoomForEvent (midiBuffer))
+            return;
+
+]=])
+
+    vantrel_replace_once(source [=[
+            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
+]=] [=[
+            const auto playFloats  = [this] (Vst::ProcessData& piece) { processAudio<float>  (piece); };
+            const auto playDoubles = [this] (Vst::ProcessData& piece) { processAudio<double> (piece); };
+
+            if      (processSetup.symbolicSampleSize == Vst::kSample32) blockPieces.process<float>  (data, processContext, midiBuffer, playFloats);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) blockPieces.process<double> (data, processContext, midiBuffer, playDoubles);
+]=])
+
+    vantrel_replace_once(source
+        "        midiBuffer.ensureSize (2048);\n"
+        "        midiBuffer.ensureSize (Vst3WrapperGuards::midiBytesPerBlock);\n")
+
+    vantrel_insert_after_once(source
+        "        bufferMapper.prepare (bufferSize);\n"
+        "        blockPieces.prepare (bufferSize);\n")
+
+    vantrel_insert_after_once(source [=[
+    MidiBuffer midiBuffer;
+    ClientBufferMapper bufferMapper;
+]=] [=[
+    Vst3WrapperGuards::BlockPieces<Vst::AudioBusBuffers> blockPieces;
+    Vst3WrapperGuards::HostEvents hostEvents;
+    Vst3WrapperGuards::ProcessingGate processingGate;
+]=])
+
+    # The state.
+    vantrel_replace_once(source [=[
+            if (! getHostType().isFruityLoops() && readFromMemoryStream (state))
+                return kResultTrue;
+
+            if (readFromUnknownStream (state))
+                return kResultTrue;
+]=] [=[
+            MemoryBlock whole;
+
+            if (! Vst3WrapperGuards::readWholeStream (*state, whole, getHostType().isWavelab()) || whole.isEmpty())
+                return kResultFalse;
+
+            // Adobe Audition CS6 hands over corrupted streams that start so.
+            if (getHostType().isAdobeAudition() && whole.getSize() >= 5 && memcmp (whole.getData(), "VC2!E", 5) == 0)
+                return kResultFalse;
+
+            loadStateData (whole.getData(), (int) whole.getSize());
+            return kResultTrue;
+]=])
 
     vantrel_replace_once(source
         "            if (magic == kJucePrivateDataIdentifier)\n"
         "            if (magic == kJucePrivateDataIdentifier && Vst3WrapperGuards::hasSafePrivateData (data, (size_t) size))\n")
-
-    vantrel_replace_once(source
-        "            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);\n            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);\n"
-        "            if      (processSetup.symbolicSampleSize == Vst::kSample32) blockPieces.process<float>  (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<float>  (piece); });\n            else if (processSetup.symbolicSampleSize == Vst::kSample64) blockPieces.process<double> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<double> (piece); });\n")
-
-    vantrel_replace_once(source
-        "        bufferMapper.prepare (bufferSize);\n"
-        "        bufferMapper.prepare (bufferSize);\n        blockPieces.prepare (bufferSize);\n")
-
-    vantrel_replace_once(source
-        "    MidiBuffer midiBuffer;\n    ClientBufferMapper bufferMapper;\n"
-        "    MidiBuffer midiBuffer;\n    ClientBufferMapper bufferMapper;\n    Vst3WrapperGuards::BlockPieces<Vst::AudioBusBuffers> blockPieces;\n")
 
     # Written only when it changed, so that a new configure does not rebuild it.
     set(guarded "${CMAKE_CURRENT_BINARY_DIR}/vst3-wrapper/juce_audio_plugin_client_VST3.cpp")

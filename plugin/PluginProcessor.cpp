@@ -4,6 +4,7 @@
 #include "plugin/HostParameterLayout.h"
 #include "plugin/HostState.h"
 #include "plugin/Platform.h"
+#include "plugin/PreparedPieces.h"
 #include "plugin/SettingsFile.h"
 
 #include <algorithm>
@@ -167,42 +168,25 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
 void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    // Hosts do send more than they prepared for. Each piece gets the events that fall in it, at
-    // positions clamped into the block as the body clamps them; the views refer to the host's
-    // channels, and the piece's MIDI buffer grows only for more events than it was sized for.
-    const auto blockLength = buffer.getNumSamples();
-    auto event = midiMessages.cbegin();
-
-    // The host's transport is for the block's start: each piece's is moved on by where it starts.
+    // The views refer to the host's channels. The host's transport is for the block's start: each
+    // piece's is moved on by where it starts.
     readTransport();
     auto& transport = kernel->transport;
     const auto blockStart = transport;
     const auto sampleRate = kernel->sampleRate;
     transportGivenForPiece = true;
 
-    for (int start = 0; start < blockLength; start += preparedBlockSamples)
-    {
-        transport.timeInSamples = blockStart.timeInSamples + start;
-        if (sampleRate > 0.0)
-            transport.ppqPosition = blockStart.ppqPosition + start / sampleRate * blockStart.bpm / 60.0;
-
-        const auto end = std::min (start + preparedBlockSamples, blockLength);
-        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, end - start);
-        pieceMidi.clear();
-
-        for (; event != midiMessages.cend(); ++event)
+    playInPreparedPieces (
+        buffer.getNumSamples(), preparedBlockSamples, midiMessages, pieceMidi,
+        [&] (int start, int length)
         {
-            const auto message = *event;
-            const auto position = clampPosition (message.samplePosition, blockLength);
+            transport.timeInSamples = blockStart.timeInSamples + start;
+            if (sampleRate > 0.0)
+                transport.ppqPosition = blockStart.ppqPosition + start / sampleRate * blockStart.bpm / 60.0;
 
-            if (position >= end)
-                break;
-
-            pieceMidi.addEvent (message.data, message.numBytes, position - start);
-        }
-
-        processBlock (piece, pieceMidi);
-    }
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            processBlock (piece, pieceMidi);
+        });
 
     transportGivenForPiece = false;
     transport = blockStart;

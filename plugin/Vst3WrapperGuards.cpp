@@ -156,6 +156,18 @@ private:
         return true;
     }
 
+    /** The markers `juce::var::writeToStream` writes before a value's data. */
+    enum ValueMarker : uint8_t
+    {
+        intMarker = 1,
+        trueMarker = 2,
+        falseMarker = 3,
+        doubleMarker = 4,
+        stringMarker = 5,
+        int64Marker = 6,
+        arrayMarker = 7
+    };
+
     /** As `juce::var::readFromStream`: a byte count, a marker, then the marker's data. */
     bool walkValue (int depth)
     {
@@ -174,16 +186,15 @@ private:
 
         switch (marker)
         {
-            case 1:
-                return skip (4); // int
-            case 2:              // true
-            case 3:
-                return true; // false
-            case 4:
-                return skip (8); // double
-            case 6:
-                return skip (8); // 64-bit int
-            case 7:              // array: a count, then that many values
+            case intMarker:
+                return skip (4);
+            case trueMarker:
+            case falseMarker:
+                return true;
+            case doubleMarker:
+            case int64Marker:
+                return skip (8);
+            case arrayMarker: // a count, then that many values
             {
                 int count = 0;
 
@@ -196,11 +207,11 @@ private:
 
                 return true;
             }
-            case 5: // string
+            case stringMarker:
                 return (size_t) numBytes - 1 <= bytesLeft() && isUtf8 (next, (size_t) numBytes - 1) &&
                        skip ((size_t) numBytes - 1);
-            default:
-                return skip ((size_t) numBytes - 1); // binary block, unknown: the bytes
+            default: // a binary block, an undefined value or a marker the reader does not know: the bytes
+                return skip ((size_t) numBytes - 1);
         }
     }
 
@@ -233,5 +244,129 @@ bool hasSafePrivateData (const void* data, size_t size)
 
     const auto* tree = bytes + size - identifierBytes - sizeBytes - treeBytes;
     return treeBytes == 0 || TreeWalker (tree, (size_t) treeBytes).walkTree (0);
+}
+
+bool isSetupUsable (const Steinberg::Vst::ProcessSetup& setup) noexcept
+{
+    // The engine runs in single precision: a rate that is positive as a double can be zero as a
+    // float, and every sample would be NaN.
+    const auto rate = setup.sampleRate;
+    return setup.maxSamplesPerBlock > 0 && setup.maxSamplesPerBlock <= maxBlockSamples && std::isfinite (rate) &&
+           rate >= minSampleRate && rate <= maxSampleRate;
+}
+
+bool areBusesUsable (const Steinberg::Vst::AudioBusBuffers* buses, int numBuses) noexcept
+{
+    if (numBuses < 0 || numBuses > maxBuses || (numBuses > 0 && buses == nullptr))
+        return false;
+
+    int channels = 0;
+
+    for (int b = 0; b < numBuses; ++b)
+    {
+        if (buses[b].numChannels < 0)
+            return false;
+
+        channels += (int) std::min (buses[b].numChannels, (Steinberg::int32) maxChannels + 1);
+    }
+
+    return channels <= maxChannels;
+}
+
+bool areBusesUsable (const Steinberg::Vst::ProcessData& data) noexcept
+{
+    return areBusesUsable (data.inputs, data.numInputs) && areBusesUsable (data.outputs, data.numOutputs);
+}
+
+bool areArrangementsGiven (const Steinberg::Vst::SpeakerArrangement* inputs, int numIns,
+                           const Steinberg::Vst::SpeakerArrangement* outputs, int numOuts) noexcept
+{
+    return numIns >= 0 && numOuts >= 0 && (numIns == 0 || inputs != nullptr) && (numOuts == 0 || outputs != nullptr);
+}
+
+bool readWholeStream (Steinberg::IBStream& stream, juce::MemoryBlock& state, bool keepFailedReads)
+{
+    constexpr size_t bytesPerRead = 1 << 16;
+    size_t used = 0;
+    state.setSize (0);
+
+    for (;;)
+    {
+        if (state.getSize() < used + bytesPerRead)
+            state.setSize (std::max (used + bytesPerRead, 2 * state.getSize()));
+
+        const auto asked = (Steinberg::int32) std::min (bytesPerRead, state.getSize() - used);
+        Steinberg::int32 read = 0;
+        const auto result = stream.read (static_cast<char*> (state.getData()) + used, asked, &read);
+
+        if (read <= 0 || (result != Steinberg::kResultOk && ! keepFailedReads))
+            break;
+
+        // A stream that claims more than it was asked for has written no more than that.
+        used += (size_t) std::min (read, asked);
+
+        if (used > maxStateBytes)
+        {
+            state.reset();
+            return false;
+        }
+
+        if (result != Steinberg::kResultOk)
+            break;
+    }
+
+    state.setSize (used);
+    return true;
+}
+
+HostEvents& HostEvents::use (Steinberg::Vst::IEventList& hostList, const juce::MidiBuffer& midi) noexcept
+{
+    host = &hostList;
+    filling = &midi;
+    count = std::clamp (hostList.getEventCount(), Steinberg::int32 { 0 }, Steinberg::int32 { maxEventsPerBlock });
+    return *this;
+}
+
+Steinberg::tresult PLUGIN_API HostEvents::getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e)
+{
+    // The conversion asks for each event after adding those before it.
+    if (host == nullptr || ! isIndexBelow (index, count) || ! hasRoomForEvent (*filling) ||
+        host->getEvent (index, e) != Steinberg::kResultOk)
+        return Steinberg::kResultFalse;
+
+    return e.type == Steinberg::Vst::Event::kDataEvent ? Steinberg::kResultFalse : Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API HostEvents::queryInterface (const Steinberg::TUID, void** object)
+{
+    // Handed only to the wrapper's own conversion, which asks for nothing else.
+    if (object != nullptr)
+        *object = nullptr;
+
+    return Steinberg::kNoInterface;
+}
+
+void silenceOutputs (Steinberg::Vst::ProcessData& data, bool inDoubles) noexcept
+{
+    if (data.numSamples <= 0 || ! areBusesUsable (data.outputs, data.numOutputs))
+        return;
+
+    for (int b = 0; b < data.numOutputs; ++b)
+    {
+        auto& bus = data.outputs[b];
+
+        for (int c = 0; c < bus.numChannels; ++c)
+        {
+            if (inDoubles)
+            {
+                if (bus.channelBuffers64 != nullptr && bus.channelBuffers64[c] != nullptr)
+                    std::fill (bus.channelBuffers64[c], bus.channelBuffers64[c] + data.numSamples, 0.0);
+            }
+            else if (bus.channelBuffers32 != nullptr && bus.channelBuffers32[c] != nullptr)
+            {
+                std::fill (bus.channelBuffers32[c], bus.channelBuffers32[c] + data.numSamples, 0.0f);
+            }
+        }
+    }
 }
 } // namespace Vst3WrapperGuards

@@ -1,24 +1,193 @@
 #pragma once
 
+#include "plugin/PreparedPieces.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+// The SDK's interfaces only, as the wrapper sees them; their code is compiled once, with it.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constant", "-Wsign-conversion",
+                                     "-Wredundant-decls", "-Wcast-align")
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <mutex>
 #include <type_traits>
 
-/** Guards for JUCE 7.0.5's VST3 wrapper, which the plug-in's VST3 format compiles from a copy of
-    JUCE's source with a call to each inserted (cmake/VantrelVst3Wrapper.cmake says where and why).
-    The wrapper trusts two things a host hands it:
+/** Guards for JUCE 7.0.5's VST3 wrapper and the VST3 SDK classes it builds on, which the plug-in's
+    VST3 format compiles from a copy of JUCE's source with a call to each inserted
+    (cmake/VantrelVst3Wrapper.cmake says where and why). The wrapper trusts what a host hands it:
     - a state's trailer: JUCE appends its private data (the bypass) to the processor's state as
       an 8-byte zero, a value tree in JUCE's binary layout, the tree's size as 8 bytes and
       "JUCEPrivateData". The wrapper subtracts the declared size without a check, so a forged size
       makes it read far outside the state, and the tree reader trusts every count it reads;
+    - the state stream: it reads each chunk into the start of its buffer, so a stream that returns
+      less than asked loses the state, and a stream that never ends is read until memory runs out;
     - the block length: its scratch buffer holds the length the host prepared, and a longer block
-      is copied into it all the same.
+      is copied into it all the same;
+    - every index, count, size, rate and value of a call: the SDK's parameter container throws on a
+      bad index, a block size is allocated as given, a negative channel count walks backwards, a
+      SysEx size is taken as a signed length, and a NaN value is stored and saved;
+    - the threads: preparing frees the buffers that a concurrent block is writing.
 */
 namespace Vst3WrapperGuards
 {
+/** The limits of what a host may set; a call beyond them is refused. A block longer than the
+    prepared length still plays (in pieces), so the cap only bounds what is allocated.
+*/
+constexpr int maxBlockSamples = 1 << 16;
+constexpr double minSampleRate = 1000.0;
+constexpr double maxSampleRate = 1.0e6;
+
+/** A state is a few kilobytes; a stream longer than this is refused rather than read on. */
+constexpr size_t maxStateBytes = size_t { 16 } << 20;
+
+/** Events of one block beyond this are dropped (the block still plays): JUCE adds each event with a
+    walk over those before it, so the cost grows with the square of their number.
+*/
+constexpr int maxEventsPerBlock = 2048;
+
+/** What the wrapper's MIDI buffers reserve when prepared, so that a block's events never make them
+    grow on the audio thread: the largest event JUCE makes from a host event or a controller change
+    takes 3 bytes of data and 6 of position and size.
+*/
+constexpr size_t maxEventBytes = 9;
+constexpr size_t midiBytesPerBlock = (size_t) maxEventsPerBlock * maxEventBytes;
+
+/** True while one more event fits in what the buffer reserved when prepared. */
+inline bool hasRoomForEvent (const juce::MidiBuffer& midi) noexcept
+{
+    return (size_t) midi.data.size() + maxEventBytes <= midiBytesPerBlock;
+}
+
+constexpr int maxBuses = 8;
+constexpr int maxChannels = 64;
+
+inline bool isIndexBelow (int index, int count) noexcept { return index >= 0 && index < count; }
+
+/** A block size and a sample rate the engine can prepare for: the rate is also a usable float. */
+bool isSetupUsable (const Steinberg::Vst::ProcessSetup& setup) noexcept;
+
+/** Bus counts that are not negative and buses that are there when counted; no more buses and
+    channels than the pieces of a long block hold. Null channels (an inactive bus) are allowed.
+*/
+bool areBusesUsable (const Steinberg::Vst::AudioBusBuffers* buses, int numBuses) noexcept;
+bool areBusesUsable (const Steinberg::Vst::ProcessData& data) noexcept;
+
+/** Arrangement counts that are not negative, with the arrays there when counted. */
+bool areArrangementsGiven (const Steinberg::Vst::SpeakerArrangement* inputs, int numIns,
+                           const Steinberg::Vst::SpeakerArrangement* outputs, int numOuts) noexcept;
+
+/** The wrapper answers controller assignments of its one MIDI input bus from a table of 16 channels
+    by the SDK's controller numbers.
+*/
+inline bool isControllerAssignmentAsked (int busIndex, int channel, int controller) noexcept
+{
+    return busIndex == 0 && isIndexBelow (channel, 16) && isIndexBelow (controller, Steinberg::Vst::kCountCtrlNumber);
+}
+
+/** A normalised value from a host is taken only when finite; 0..1 is the wrapper's to clamp. */
+inline bool isValueUsable (double value) noexcept { return std::isfinite (value); }
+
+/** A finite value from a host in the normalised range. The SDK prints the text of a plain
+    parameter's value with all its digits into a buffer of 128 characters, and JUCE scales a
+    controller's value into an integer unchecked.
+*/
+inline double normalised (double value) noexcept { return std::clamp (value, 0.0, 1.0); }
+
+/** False for a value that is not finite; otherwise true, with `value` in the normalised range. */
+inline bool takeNormalised (double& value) noexcept
+{
+    if (! isValueUsable (value))
+        return false;
+
+    value = normalised (value);
+    return true;
+}
+
+/** Reads `stream` from where it stands to its end into `state`, continuing after reads that return
+    less than asked, up to `maxStateBytes`. False when the stream is longer than that (nothing is
+    restored then). A read that fails ends the stream; its bytes count only when `keepFailedReads`
+    (a host known to report failure with the last bytes).
+*/
+bool readWholeStream (Steinberg::IBStream& stream, juce::MemoryBlock& state, bool keepFailedReads);
+
+/** A host's event list as the wrapper's conversion to MIDI may read it: at most
+    `maxEventsPerBlock` events, as many as `midi` has room for, and no data events. The instrument
+    reads no system-exclusive data, and JUCE's conversion of one allocates on the audio thread and
+    takes its unsigned size as a signed length. Lives in the wrapper: `use` before each block.
+*/
+class HostEvents final : public Steinberg::Vst::IEventList
+{
+public:
+    HostEvents& use (Steinberg::Vst::IEventList& hostList, const juce::MidiBuffer& midi) noexcept;
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return count; }
+    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e) override;
+    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event&) override { return Steinberg::kResultFalse; }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    Steinberg::Vst::IEventList* host = nullptr;
+    const juce::MidiBuffer* filling = nullptr;
+    Steinberg::int32 count = 0;
+};
+
+/** Keeps the block processing and the calls that prepare (and free) its buffers apart: `prepare`
+    waits for a block in progress, since preparing is no real-time call; a block that finds a
+    preparation in progress does not wait but plays silence (`Block` is then false). A host may
+    call back into the component while it prepares (JUCE's wrapper notes hosts that do), so one
+    thread may prepare within a preparation.
+*/
+class ProcessingGate
+{
+public:
+    class Block
+    {
+    public:
+        explicit Block (ProcessingGate& g) noexcept
+            : gate (g)
+            , entered (gate.mutex.try_lock())
+        {
+        }
+
+        ~Block()
+        {
+            if (entered)
+                gate.mutex.unlock();
+        }
+
+        Block (const Block&) = delete;
+        Block& operator= (const Block&) = delete;
+
+        explicit operator bool() const noexcept { return entered; }
+
+    private:
+        ProcessingGate& gate;
+        const bool entered;
+    };
+
+    std::unique_lock<std::recursive_mutex> prepare() { return std::unique_lock<std::recursive_mutex> (mutex); }
+
+private:
+    std::recursive_mutex mutex;
+};
+
+/** Silences every output channel of a block the wrapper does not play, in the prepared sample size
+    (the host's own field may differ from it).
+*/
+void silenceOutputs (Steinberg::Vst::ProcessData& data, bool inDoubles) noexcept;
+
 /** True when `data` ends in "JUCEPrivateData" after a declared size that lies within the data and
     a value tree that the library's reader can walk within its bytes: every count no larger than
     the bytes left (each item takes at least one), no value beyond them, text in UTF-8, nesting at
@@ -29,9 +198,9 @@ bool hasSafePrivateData (const void* data, size_t size);
 
 constexpr int maxTreeDepth = 64;
 
-/** Plays one host block through `processPiece` in pieces of at most the prepared length, each a
-    copy of the host's process data whose channels start at the piece and whose MIDI holds the
-    piece's events (at positions clamped into the block, as the processor clamps them). The
+/** Plays one host block through `processPiece` in pieces of at most the prepared length
+    (`playInPreparedPieces`), each a copy of the host's process data whose channels start at the
+    piece and whose MIDI holds the piece's events. The
     host's transport position moves on with each piece, as if the host had sent those pieces.
     Blocks of the prepared length or less pass through unchanged; a negative length, nothing
     prepared, or more buses or channels than the pieces hold plays nothing and silences the
@@ -42,7 +211,7 @@ template <typename Bus>
 class BlockPieces
 {
 public:
-    BlockPieces() { wholeBlockMidi.ensureSize (4096); }
+    BlockPieces() { wholeBlockMidi.ensureSize (midiBytesPerBlock); }
 
     void prepare (int blockSamples) noexcept { preparedSamples = std::max (blockSamples, 0); }
 
@@ -55,49 +224,31 @@ public:
             return;
         }
 
-        if (data.numSamples < 0 || preparedSamples == 0 || ! fits (data.inputs, data.numInputs) ||
-            ! fits (data.outputs, data.numOutputs))
+        if (data.numSamples < 0 || preparedSamples == 0 || ! areBusesUsable (data))
         {
-            silenceOutputs<FloatType> (data);
+            silenceOutputs (data, std::is_same_v<FloatType, double>);
             return;
         }
 
-        const auto blockLength = (int) data.numSamples;
         const auto startContext = context;
         wholeBlockMidi.swapWith (midi);
-        auto event = wholeBlockMidi.cbegin();
 
-        for (int start = 0; start < blockLength; start += preparedSamples)
-        {
-            const auto end = std::min (start + preparedSamples, blockLength);
-            auto piece = data;
-            piece.numSamples = end - start;
-            piece.inputs = offsetBuses<FloatType> (data.inputs, data.numInputs, start, inputs);
-            piece.outputs = offsetBuses<FloatType> (data.outputs, data.numOutputs, start, outputs);
-            midi.clear();
-
-            for (; event != wholeBlockMidi.cend(); ++event)
-            {
-                const auto message = *event;
-                const auto position = std::clamp (message.samplePosition, 0, blockLength - 1);
-
-                if (position >= end)
-                    break;
-
-                midi.addEvent (message.data, message.numBytes, position - start);
-            }
-
-            advance (context, startContext, start);
-            processPiece (piece);
-        }
+        playInPreparedPieces ((int) data.numSamples, preparedSamples, wholeBlockMidi, midi,
+                              [&] (int start, int length)
+                              {
+                                  auto piece = data;
+                                  piece.numSamples = length;
+                                  piece.inputs = offsetBuses<FloatType> (data.inputs, data.numInputs, start, inputs);
+                                  piece.outputs =
+                                      offsetBuses<FloatType> (data.outputs, data.numOutputs, start, outputs);
+                                  advance (context, startContext, start);
+                                  processPiece (piece);
+                              });
 
         context = startContext;
     }
 
 private:
-    static constexpr int maxBuses = 8;
-    static constexpr int maxChannels = 64;
-
     /** Copies of one direction's buses and their channel pointers, for one piece. */
     struct PieceBuses
     {
@@ -105,19 +256,6 @@ private:
         std::array<float*, maxChannels> floatChannels {};
         std::array<double*, maxChannels> doubleChannels {};
     };
-
-    static bool fits (const Bus* buses, int numBuses)
-    {
-        if (numBuses < 0 || numBuses > maxBuses || (numBuses > 0 && buses == nullptr))
-            return false;
-
-        int channels = 0;
-
-        for (int b = 0; b < numBuses; ++b)
-            channels += std::max (0, (int) buses[b].numChannels);
-
-        return channels <= maxChannels;
-    }
 
     template <typename FloatType>
     static FloatType**& channelsOf (Bus& bus)
@@ -165,19 +303,6 @@ private:
         }
 
         return pieceBuses.buses.data();
-    }
-
-    template <typename FloatType, typename ProcessData>
-    static void silenceOutputs (ProcessData& data)
-    {
-        if (data.numSamples <= 0 || data.outputs == nullptr)
-            return;
-
-        for (int b = 0; b < data.numOutputs; ++b)
-            if (auto** channels = channelsOf<FloatType> (data.outputs[b]))
-                for (int c = 0; c < data.outputs[b].numChannels; ++c)
-                    if (channels[c] != nullptr)
-                        std::fill (channels[c], channels[c] + data.numSamples, FloatType());
     }
 
     template <typename ProcessContext>

@@ -1,0 +1,439 @@
+// The built VST3 bundle called as a raw host calls it: the interfaces directly, with the arguments a
+// sloppy or hostile host passes. Each hostile call runs in a fresh process of its own, so that a
+// crash fails only its row and its memory is measured from a clean start.
+
+#include "host/Vst3RawHost.h"
+#include "Vst3Bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace Steinberg;
+using Vst3RawHost::Events;
+using Vst3RawHost::Plugin;
+
+constexpr int32 blockLength = 512;
+
+IPluginFactory* bundleFactory()
+{
+    static juce::DynamicLibrary library;
+    static IPluginFactory* const factory = []() -> IPluginFactory*
+    {
+        if (! library.open (VANTREL_VST3_LIBRARY))
+            return nullptr;
+
+        if (auto* entry = reinterpret_cast<bool (*) (void*)> (library.getFunction ("ModuleEntry")))
+            entry (library.getNativeHandle());
+
+        auto* get = reinterpret_cast<IPluginFactory*(PLUGIN_API*) ()> (library.getFunction ("GetPluginFactory"));
+        return get != nullptr ? get() : nullptr;
+    }();
+    return factory;
+}
+
+/** A field of /proc/self/status in bytes (it gives kB). */
+size_t statusBytes (const std::string& field)
+{
+    std::ifstream status ("/proc/self/status");
+
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind (field + ":", 0) == 0)
+            return (size_t) std::stoull (line.substr (field.size() + 1)) * 1024;
+
+    return 0;
+}
+
+/** One hostile call and the defined behaviour it must end in: the text says what went wrong. */
+struct HostileCall
+{
+    const char* name;
+    std::function<std::string (Plugin&)> call;
+};
+
+/** The parameters' values in a component's state, by ID. */
+std::map<juce::String, double> parameterValues (const juce::MemoryBlock& state)
+{
+    const std::string bytes (static_cast<const char*> (state.getData()), state.getSize());
+    const auto start = std::min (bytes.find ("<?xml"), bytes.size());
+    const auto end = std::min (bytes.find ("</Parameters>", start), bytes.size());
+    const auto xml = juce::parseXML (juce::String (bytes.substr (start, end - start)) + "</Parameters>");
+    std::map<juce::String, double> values;
+
+    if (xml != nullptr)
+        for (const auto* parameter : xml->getChildWithTagNameIterator ("PARAM"))
+            values[parameter->getStringAttribute ("id")] = parameter->getDoubleAttribute ("value");
+
+    return values;
+}
+
+std::string refused (tresult result) { return result == kResultOk ? "accepted" : ""; }
+
+/** One system-exclusive event that declares `size` bytes. */
+Events sysEx (uint32 size)
+{
+    static const uint8 bytes[] = { 0x7e, 0x7f, 0x09, 0x01 };
+    Vst::Event e {};
+    e.type = Vst::Event::kDataEvent;
+    e.data.type = Vst::DataEvent::kMidiSysEx;
+    e.data.size = size;
+    e.data.bytes = bytes;
+    Events events;
+    events.events.push_back (e);
+    return events;
+}
+
+/** Notes on and off spread over a block of `blockLength`. */
+Events notes (int count)
+{
+    Events events;
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto e = Events::noteOn ((int16) (36 + i % 48), (int32) ((int64) i * blockLength / count));
+
+        if (i % 2 == 1)
+            e.type = Vst::Event::kNoteOffEvent;
+
+        events.events.push_back (e);
+    }
+
+    return events;
+}
+
+std::string plays (Plugin& plugin, Events events)
+{
+    Plugin::Output out (blockLength);
+    return plugin.process (out, blockLength, &events) != kResultOk || ! out.isFinite() ? "the block does not play" : "";
+}
+
+/** Prepares with `prepare` on this thread while another processes blocks of 4096 samples. Preparing
+    for a new length frees the wrapper's scratch buffer; a block of the same size taken right after
+    catches a block that goes on writing into the freed one.
+*/
+std::string prepareWhileProcessing (Plugin& plugin, const std::function<void (int)>& prepare)
+{
+    constexpr float untouched = 1234.5f;
+    constexpr size_t scratchFloats = (2 * 4096 * sizeof (float) + 3 * sizeof (float*) + 32) / sizeof (float);
+    std::atomic<bool> stop { false }, finite { true };
+    std::thread audio (
+        [&]
+        {
+            Plugin::Output out (4096);
+            Events events;
+            events.events.push_back (Events::noteOn (48));
+
+            while (! stop)
+                if (plugin.process (out, 4096, &events) == kResultOk && ! out.isFinite())
+                    finite = false;
+        });
+
+    std::vector<std::vector<float>> taken;
+
+    for (int i = 0; i < 300; ++i)
+    {
+        prepare (i);
+        taken.emplace_back (scratchFloats, untouched);
+    }
+
+    stop = true;
+    audio.join();
+
+    for (const auto& block : taken)
+        if (std::any_of (block.begin(), block.end(), [] (float x) { return x != untouched; }))
+            return "a block wrote into freed memory";
+
+    return finite ? "" : "a block is not finite";
+}
+
+const std::vector<HostileCall>& hostileCalls()
+{
+    static const std::vector<HostileCall> calls {
+        { "getParameterInfo (-1)",
+          [] (Plugin& p)
+          {
+              Vst::ParameterInfo info {};
+              return refused (p.controller->getParameterInfo (-1, info));
+          } },
+        { "getParameterInfo (getParameterCount())",
+          [] (Plugin& p)
+          {
+              Vst::ParameterInfo info {};
+              return refused (p.controller->getParameterInfo (p.controller->getParameterCount(), info));
+          } },
+        { "setupProcessing with maxSamplesPerBlock -5",
+          [] (Plugin& p)
+          {
+              auto setup = Plugin::setup (48000.0, -5);
+              return refused (p.processor->setupProcessing (setup));
+          } },
+        { "setupProcessing with maxSamplesPerBlock INT_MAX",
+          [] (Plugin& p)
+          {
+              auto setup = Plugin::setup (48000.0, INT_MAX);
+              return refused (p.processor->setupProcessing (setup));
+          } },
+        { "a bus of -1 channels",
+          [] (Plugin& p)
+          {
+              Plugin::Output out (blockLength);
+              out.bus.numChannels = -1;
+              return refused (p.process (out, blockLength));
+          } },
+        { "-1 output buses",
+          [] (Plugin& p)
+          {
+              Plugin::Output out (blockLength);
+              Vst::ProcessData data {};
+              data.symbolicSampleSize = Vst::kSample32;
+              data.numSamples = blockLength;
+              data.numOutputs = -1;
+              data.outputs = &out.bus;
+              return refused (p.processor->process (data));
+          } },
+        { "a SysEx of size 0xffffffff", [] (Plugin& p) { return plays (p, sysEx (0xffffffff)); } },
+        { "a SysEx of size 0x80000000", [] (Plugin& p) { return plays (p, sysEx (0x80000000)); } },
+        { "getParamStringByValue (any parameter, 1e300)",
+          [] (Plugin& p)
+          {
+              for (const auto id : p.parameterIds())
+              {
+                  Vst::String128 text {};
+                  p.controller->getParamStringByValue (id, 1e300, text);
+
+                  if (std::find (std::begin (text), std::end (text), 0) == std::end (text))
+                      return std::string ("a text without its end");
+              }
+
+              return std::string();
+          } },
+        { "getMidiControllerAssignment (0, 99, 7, id)",
+          [] (Plugin& p)
+          {
+              Vst::ParamID id = 0;
+              return refused (p.midiMapping->getMidiControllerAssignment (0, 99, 7, id));
+          } },
+        { "setBusArrangements (nullptr, 0, nullptr, 1)",
+          [] (Plugin& p)
+          {
+              p.component->setActive (false);
+              const auto result = refused (p.processor->setBusArrangements (nullptr, 0, nullptr, 1));
+              p.component->setActive (true);
+              return result;
+          } },
+        { "setupProcessing on another thread while process runs",
+          [] (Plugin& p)
+          {
+              return prepareWhileProcessing (p,
+                                             [&] (int i)
+                                             {
+                                                 auto setup = Plugin::setup (48000.0, i % 2 == 0 ? 32 : 4096);
+                                                 p.processor->setupProcessing (setup);
+                                             });
+          } },
+        { "setActive on another thread while process runs",
+          [] (Plugin& p)
+          {
+              return prepareWhileProcessing (p,
+                                             [&] (int i)
+                                             {
+                                                 auto setup = Plugin::setup (48000.0, i % 2 == 0 ? 32 : 4096);
+                                                 p.processor->setupProcessing (setup);
+                                                 p.component->setActive (false);
+                                                 p.component->setActive (true);
+                                             });
+          } },
+        { "setState with a stream that never ends",
+          [] (Plugin& p)
+          {
+              auto stream = Vst3RawHost::Stream::endless();
+              return refused (p.component->setState (&stream));
+          } },
+        { "25 000 events in one block", [] (Plugin& p) { return plays (p, notes (25000)); } },
+        { "100 000 events in one block", [] (Plugin& p) { return plays (p, notes (100000)); } },
+        { "200 000 events in one block", [] (Plugin& p) { return plays (p, notes (200000)); } },
+        { "a sample rate of 1e-40",
+          [] (Plugin& p)
+          {
+              auto setup = Plugin::setup (1e-40, 512);
+              const auto result = refused (p.processor->setupProcessing (setup));
+              p.component->setActive (false);
+              p.component->setActive (true);
+              return result;
+          } },
+    };
+    return calls;
+}
+
+/** Runs `c` on a started plug-in and leaves the process: code 0 when it ended in defined behaviour
+    within a second, with memory under 100 MB above the clean start, and the plug-in plays on.
+*/
+[[noreturn]] void runAndExit (const HostileCall& c)
+{
+    const auto fail = [] (const std::string& what)
+    {
+        std::fprintf (stderr, "%s\n", what.c_str());
+        std::fflush (stderr);
+        std::_Exit (1);
+    };
+
+    // What the unguarded calls did: hang for minutes, or allocate gigabytes before failing.
+    alarm (20);
+    const rlimit addressSpace { statusBytes ("VmSize") + (size_t { 2 } << 30), RLIM_INFINITY };
+    setrlimit (RLIMIT_AS, &addressSpace);
+
+    auto* factory = bundleFactory();
+
+    if (factory == nullptr)
+        fail ("no plug-in factory");
+
+    Plugin plugin (*factory);
+
+    if (! plugin.isReady() || ! plugin.start() || ! plugin.playsFiniteNote())
+        fail ("the plug-in does not start");
+
+    std::ofstream ("/proc/self/clear_refs") << "5"; // the peak starts again from here
+    const auto cleanStart = statusBytes ("VmRSS");
+    const auto started = std::chrono::steady_clock::now();
+    const auto problem = c.call (plugin);
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    const auto grownBytes = statusBytes ("VmHWM") - std::min (cleanStart, statusBytes ("VmHWM"));
+
+    if (! problem.empty())
+        fail (problem);
+
+    if (seconds > 1.0)
+        fail ("took " + std::to_string (seconds) + " s");
+
+    if (grownBytes > (size_t { 100 } << 20))
+        fail ("grew by " + std::to_string (grownBytes >> 20) + " MB");
+
+    if (! plugin.playsFiniteNote())
+        fail ("the plug-in does not play on");
+
+    std::_Exit (0);
+}
+} // namespace
+
+// Calls a sloppy host makes: before, each crashed the host (an exception from the SDK, a bad_alloc,
+// a segmentation fault, heap corruption), hung it for seconds, or left it playing NaN.
+TEST (Vst3RawHostTest, HostileCallsEndInDefinedBehaviour)
+{
+    ASSERT_TRUE (juce::File (VANTREL_VST3_LIBRARY).existsAsFile());
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const auto& c : hostileCalls())
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EXIT (runAndExit (c), ::testing::ExitedWithCode (0), "");
+    }
+}
+
+// A host may return fewer bytes than asked from each read of a state stream. The wrapper read each
+// piece into the start of its buffer and restored nothing, silently.
+TEST (Vst3RawHostTest, AStateStreamedInShortReadsIsRestoredWhole)
+{
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    Plugin first (*factory);
+    ASSERT_TRUE (first.isReady());
+    const auto ids = first.parameterIds();
+    ASSERT_GE (ids.size(), 4u);
+
+    for (size_t i = 0; i < 4; ++i)
+        first.controller->setParamNormalized (ids[i], 0.2 + 0.15 * (double) i);
+
+    const auto saved = first.getState();
+    Plugin fresh (*factory);
+    ASSERT_NE (parameterValues (fresh.getState()), parameterValues (saved)) << "the changes are in the state";
+
+    for (const int bytesPerRead : { 1000, 3000, 1 })
+    {
+        SCOPED_TRACE (bytesPerRead);
+        Plugin second (*factory);
+        Vst3RawHost::Stream stream (saved, bytesPerRead);
+        EXPECT_EQ (second.component->setState (&stream), kResultOk);
+        EXPECT_EQ (parameterValues (second.getState()), parameterValues (saved));
+    }
+}
+
+// A host's NaN was stored: saved in the project as "nan" (reopened as defaults), returned by
+// getParamNormalized and shown as "nandB". It is refused on both paths; the parameter keeps its
+// value.
+TEST (Vst3RawHostTest, NonFiniteValuesFromTheHostAreRefusedOnBothPaths)
+{
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    const auto stateHasNoNonFinite = [] (const juce::MemoryBlock& state)
+    {
+        const juce::String text (std::string (static_cast<const char*> (state.getData()), state.getSize()));
+        return ! text.containsIgnoreCase ("\"nan\"") && ! text.containsIgnoreCase ("\"-nan\"") &&
+               ! text.containsIgnoreCase ("\"inf\"") && ! text.containsIgnoreCase ("\"-inf\"");
+    };
+    const double nonFinite[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity() };
+
+    {
+        SCOPED_TRACE ("setParamNormalized");
+        Plugin plugin (*factory);
+        ASSERT_TRUE (plugin.isReady());
+
+        for (const auto id : plugin.parameterIds())
+        {
+            const auto before = plugin.controller->getParamNormalized (id);
+
+            for (const auto value : nonFinite)
+            {
+                EXPECT_NE (plugin.controller->setParamNormalized (id, value), kResultOk) << id;
+                EXPECT_EQ (plugin.controller->getParamNormalized (id), before) << id;
+
+                Vst::String128 text {};
+                EXPECT_NE (plugin.controller->getParamStringByValue (id, value, text), kResultOk) << id;
+            }
+
+            Vst::String128 text {};
+            ASSERT_EQ (plugin.controller->getParamStringByValue (id, before, text), kResultOk);
+            EXPECT_FALSE (juce::String (juce::CharPointer_UTF16 (
+                                            reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)))
+                              .containsIgnoreCase ("nan"));
+        }
+
+        EXPECT_TRUE (stateHasNoNonFinite (plugin.getState()));
+    }
+
+    {
+        SCOPED_TRACE ("process parameter changes");
+        Plugin plugin (*factory);
+        ASSERT_TRUE (plugin.isReady() && plugin.start());
+        const auto before = plugin.getState();
+
+        for (const auto value : nonFinite)
+        {
+            Vst3RawHost::ParameterChanges changes;
+
+            for (const auto id : plugin.parameterIds())
+                changes.add (id, value);
+
+            Plugin::Output out (blockLength);
+            EXPECT_EQ (plugin.process (out, blockLength, nullptr, &changes), kResultOk);
+            EXPECT_TRUE (out.isFinite());
+        }
+
+        EXPECT_EQ (plugin.getState(), before);
+        EXPECT_TRUE (plugin.playsFiniteNote());
+    }
+}
