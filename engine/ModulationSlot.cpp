@@ -217,8 +217,8 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     const float minNote = destination.minNote;
     const float maxNote = destination.maxNote;
 
-    // An unmodulated block that holds one value (a cutoff at rest) starts from one normalised value,
-    // taken again only when that value or the destination's bounds moved.
+    // Held: an unmodulated block that holds one value (a cutoff at rest) starts from one normalised
+    // value, taken again only when that value or the destination's bounds moved.
     bool joined = false;
     const bool startHolds = unmodulatedHolds || vec::holdsOneValue (unmodulated, n);
     if (startHolds)
@@ -242,7 +242,7 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
         if (! joined)
             vec::set (heldStartLog, buffer, n);
     }
-    else
+    else // moving
     {
         if (notesToLogArguments (unmodulated, low, high, scratch, n))
         {
@@ -261,7 +261,7 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     {
         vec::log (scratch, buffer, n);
     }
-    else
+    else // apart
     {
         modulateNormalisedNotes (buffer, minNote, maxNote, source, depth, amount, n);
         notesToHz (buffer, buffer, n);
@@ -357,15 +357,12 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
     if (copied)
     {
         auto& buffers = *destination.bufferList;
-        if (destination.placeLayout == buffers.layout)
+        if (destination.placeLayout != buffers.layout)
         {
-            buffer = buffers.getWritableBuffer (destination.place, n, unmodulated);
+            destination.place = buffers.find (destination.voicePosition, destination.target->id);
+            destination.placeLayout = buffers.layout;
         }
-        else
-        {
-            buffer = buffers.getWritableBuffer (destination.voicePosition, destination.target->id);
-            unmodulated = buffer;
-        }
+        buffer = buffers.getBufferToOverwrite (destination.place, n, unmodulated);
     }
     if (buffer == nullptr)
         return;

@@ -304,16 +304,15 @@ inline float* OrlanMonoSynth::parameterBuffer (int id) noexcept
 inline float* OrlanMonoSynth::parameterBuffer (int id, bool& holds) noexcept
 {
     // The places are current: each entry point of the block calls `updateParameterPlaces` first.
-    float* buffer = nullptr;
     if (bufferList != nullptr)
     {
         const bool placed = id >= 0 && static_cast<size_t> (id) < parameterPlaces.size();
-        buffer = placed ? bufferList->getBuffer (parameterPlaces[static_cast<size_t> (id)], holds)
-                        : bufferList->getBuffer (voiceIndex, id, holds);
+        const auto samples = bufferList->getBuffer (placed ? parameterPlaces[static_cast<size_t> (id)]
+                                                           : bufferList->find (voiceIndex, id));
+        holds = samples.holds;
+        if (samples.data != nullptr)
+            return samples.data;
     }
-
-    if (buffer != nullptr)
-        return buffer;
 
     holds = true; // nothing writes into the zero buffer
     return zeros.data;
@@ -776,7 +775,9 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     vec::tanh (filtered, filtered, n);
     saturationDcBlocker.process (filtered, n, laneOffset);
 
-    float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
+    float* cutoff = bufferList != nullptr
+                        ? bufferList->getWritableBuffer (parameterPlaces[static_cast<size_t> (ids::filterCutoff)])
+                        : nullptr;
     if (cutoff == nullptr || ! heard)
     {
         // The stage writes its combined cutoff back: never into the shared zero buffer, and not

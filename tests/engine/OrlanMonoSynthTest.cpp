@@ -148,7 +148,7 @@ TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
         h.voice.unisonTarget = c.target;
         h.renderBlock (out.data(), out.size());
 
-        const double fine = h.buffers.getBuffer (0, ids::osc1Fine)[10];
+        const double fine = vantrel::test::samplesOf (h.buffers, 0, ids::osc1Fine).data[10];
         for (std::size_t i = 0; i < laneDetune.size(); ++i)
         {
             SCOPED_TRACE ("lane " + std::to_string (i));
@@ -561,7 +561,9 @@ TEST (OrlanMonoSynthTest, TheFilterEnvelopeRendersItselfOnceItsStateIsItsOwn)
         h.renderBlock (out.data(), out.size());
 
         std::vector<float> expectedOut (out.size());
-        const auto input = [&h] (int id) { return ControlValue { 0.0f, h.buffers.getBuffer (0, id), true, false }; };
+        const auto input = [&h] (int id) {
+            return ControlValue { 0.0f, vantrel::test::samplesOf (h.buffers, 0, id).data, true, false };
+        };
         expected.process (expectedOut.data(), out.size(), h.voice.control->gate.buffer.data,
                           h.voice.envelopeVelocity.data, h.voice.control->trigger.data,
                           { input (ids::envelopeAttack), input (ids::envelopeDecay), input (ids::envelopeSustain),
