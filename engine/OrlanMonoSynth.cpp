@@ -469,6 +469,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     if (vibrato != nullptr)
         multiplyAdd (vibrato, parameterBuffer (ids::vibratoAmount), pitch, pitch, n);
 
+    renderEnvelopes (pitch, n);
+    const bool notesHold = findBaseNotes (pitch, n);
+    findLaneFrequencies (n, notesHold);
+    drawFmLanes (n);
+}
+
+void OrlanMonoSynth::renderEnvelopes (const float* pitch, uint64_t n)
+{
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
@@ -498,11 +506,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     ampEnvelope.process (ampEnvelopeOut.data, n, control->gate.buffer.data, ampVelocity.data, control->trigger.data,
                          { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
                            parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
+}
 
+bool OrlanMonoSynth::findBaseNotes (const float* pitch, uint64_t n) noexcept
+{
     // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune). While the pitch and
     // the five settings each hold one value, so does each oscillator's notes: it is worked out once,
     // into the first sample, with the operations of the passes, and the rest of its buffer is filled
-    // only if the lanes below read it.
+    // only if the lane frequencies are worked out again.
     std::array<bool, 5> settingsHold {};
     const float* osc1Octave = parameterBuffer (ids::osc1Octave, settingsHold[0]);
     const float* osc1Fine = parameterBuffer (ids::osc1Fine, settingsHold[1]);
@@ -524,16 +535,15 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
     }
 
+    return notesHold;
+}
+
+void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
+{
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
     bool detuneHolds = false;
     const float* detune = parameterBuffer (ids::unisonDetune, detuneHolds);
-    bool fmAmountHolds = false;
-    const float* fmAmount = parameterBuffer (ids::fmAmount, fmAmountHolds);
-    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
-              (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
-
-    fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
     // get the same frequencies, so they take a copy of oscillator 1's. Held notes compare as one
@@ -569,8 +579,10 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         inputs.target = target;
         inputs.fmSharesOsc1 = fmSharesOsc1;
     }
-    const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
-    if (notesHold && ! lanesKept)
+    if (inputsHold && n <= heldLanes.length && inputs == heldLanes)
+        return;
+
+    if (notesHold)
     {
         vec::set (osc1Notes.data[0], osc1Notes.data, n);
         vec::set (osc2Notes.data[0], osc2Notes.data, n);
@@ -578,7 +590,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     }
     bool lanesHold = true;
 
-    for (uint64_t i = 0; i < lanes && ! lanesKept; ++i)
+    for (uint64_t i = 0; i < lanes; ++i)
     {
         const bool osc1HasLane = i == 0 || target != 2;
         const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
@@ -630,6 +642,19 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         lanesHold = lanesHold && fmHolds;
     }
 
+    heldLanes = inputsHold && lanesHold ? inputs : HeldLaneInputs {};
+    heldLanes.length = inputsHold && lanesHold ? n : 0;
+}
+
+void OrlanMonoSynth::drawFmLanes (uint64_t n) noexcept
+{
+    bool fmAmountHolds = false;
+    const float* fmAmount = parameterBuffer (ids::fmAmount, fmAmountHolds);
+    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
+              (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
+
+    fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
+
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
     // drawn; its phase still runs on, as it would for a non-zero amount.
     const auto drawFm = [&] (uint64_t first, uint64_t count)
@@ -647,13 +672,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
         multiplyLanes (fmOut.data, fmAmount, fmLanes.data() + first, count, n);
     };
-    inGroupCalls (lanes, n, drawFm);
-
-    if (! lanesKept)
-    {
-        heldLanes = inputsHold && lanesHold ? inputs : HeldLaneInputs {};
-        heldLanes.length = inputsHold && lanesHold ? n : 0;
-    }
+    inGroupCalls (activeUnisonLanes(), n, drawFm);
 }
 
 namespace
