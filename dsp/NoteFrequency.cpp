@@ -93,8 +93,9 @@ VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* det
                               for (uint64_t i = 0; i < noteGroup; ++i)
                               {
                                   const float note = base[start + i] + detune[start + i] * factor;
-                                  moves[i] |= fastmath::bitsOf (note) != firstBits ? 1u : 0u;
-                                  outside[i] |= std::fabs (note * perNote) <= fastmath::expNearLimit ? 0u : 1u;
+                                  moves[i] |= fastmath::flagOf (fastmath::bitsOf (note) != firstBits);
+                                  outside[i] |=
+                                      fastmath::flagOf (! (std::fabs (note * perNote) <= fastmath::expNearLimit));
                                   dst[start + i] = note;
                               }
                           });

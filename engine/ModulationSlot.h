@@ -53,11 +53,6 @@ struct ModulationSlot
     void applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
                   float depthScale) noexcept;
 
-    /** Whether a block of a source or an amount is constantly 0: a first sample of ±0 and no other
-        value after it but ±0 (a NaN does not count against it). A slot with such a source adds nothing.
-    */
-    static bool restsAtZero (const float* samples, uint64_t n) noexcept;
-
     /** Index into the destination list; 0 is "None". */
     int32_t destinationIndex = 0;
 

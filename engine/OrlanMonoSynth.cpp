@@ -358,7 +358,7 @@ bool OrlanMonoSynth::channelControlRests (ChannelControlRamps::Kind kind, const 
     const auto k = static_cast<size_t> (kind);
     auto& scan = restScans[k];
     if (scan.writes != channelControlWrites[k] || scan.length != n)
-        scan = { channelControlWrites[k], n, ModulationSlot::restsAtZero (samples, n) };
+        scan = { channelControlWrites[k], n, vec::restsAtZero (samples, n) };
 
     return scan.rests;
 }
@@ -373,7 +373,7 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     // (no mod wheel, slide or pressure: most of the time), and with all three at rest the slots are
     // not visited at all. Each is scanned at most once for both, and not at all while the mod
     // wheel's ramp holds still at 0 or a channel control's buffer is as it was at its last scan.
-    const std::array<bool, 3> controllerMoves { ! (modWheelRests || ModulationSlot::restsAtZero (modWheel, n)),
+    const std::array<bool, 3> controllerMoves { ! (modWheelRests || vec::restsAtZero (modWheel, n)),
                                                 ! channelControlRests (ChannelControlRamps::Kind::slide, slide.data, n),
                                                 ! channelControlRests (ChannelControlRamps::Kind::pressure,
                                                                        pressure.data, n) };
@@ -449,9 +449,9 @@ bool OrlanMonoSynth::vibratoMovesPitch (uint64_t n) noexcept
         return true;
 
     const float* pitch = control->pitch.data;
-    uint32_t negativeZeros = 0; // in integers, so that the scan vectorises
+    uint32_t negativeZeros = 0;
     for (uint64_t i = 0; i < n; ++i)
-        negativeZeros |= std::signbit (pitch[i]) && pitch[i] == 0.0f ? 1u : 0u;
+        negativeZeros |= fastmath::flagOf (std::signbit (pitch[i]) && pitch[i] == 0.0f);
 
     return negativeZeros != 0;
 }
