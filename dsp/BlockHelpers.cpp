@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace QuorinDSP
+{
+
 namespace
 {
 /** dst = scale × src, and whether every product lies where fastmath::expNear gives exp's bits. */
@@ -299,3 +302,5 @@ uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) n
     value = t;
     return done;
 }
+
+} // namespace QuorinDSP

@@ -375,7 +375,7 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
         float timer = holdTimer;
         for (uint64_t i = 0; i < n;)
         {
-            i += addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
+            i += QuorinDSP::addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
             if (takeHoldStep (timer, halfPeriodMs))
             {
                 held = drawRandom();

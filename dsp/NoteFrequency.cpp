@@ -15,12 +15,12 @@ void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
     // detunedNotesToHz gives a unison lane these same bits in one pass: a change here goes there too.
     if (n > 1 && vec::holdsOneValue (notes, n))
     {
-        scaledExp (notes, perNote, noteZeroHz, dst, 1);
+        QuorinDSP::scaledExp (notes, perNote, noteZeroHz, dst, 1);
         vec::set (dst[0], dst + 1, n - 1);
         return;
     }
 
-    scaledExp (notes, perNote, noteZeroHz, dst, n);
+    QuorinDSP::scaledExp (notes, perNote, noteZeroHz, dst, n);
 }
 
 namespace

@@ -467,7 +467,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     float* pitch = control->pitch.data;
 
     if (vibrato != nullptr)
-        multiplyAdd (vibrato, parameterBuffer (ids::vibratoAmount), pitch, pitch, n);
+        QuorinDSP::multiplyAdd (vibrato, parameterBuffer (ids::vibratoAmount), pitch, pitch, n);
 
     renderEnvelopes (pitch, n);
     const bool notesHold = findBaseNotes (pitch, n);
@@ -532,7 +532,7 @@ bool OrlanMonoSynth::findBaseNotes (const float* pitch, uint64_t n) noexcept
     {
         baseNotes (osc1Octave, pitch, osc1Fine, osc1Notes.data, n);
         baseNotes (osc2Octave, pitch, osc2Fine, osc2Notes.data, n);
-        multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
+        QuorinDSP::multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
     }
 
     return notesHold;
@@ -746,7 +746,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
-        addLanes (osc1Out.data, count, n, false, nullptr, 0.0f, osc1Mix, first == 0, mix.data);
+        QuorinDSP::addLanes (osc1Out.data, count, n, false, nullptr, 0.0f, osc1Mix, first == 0, mix.data);
     };
     inGroupCalls (osc1Lanes, n, drawOsc1);
 
@@ -767,7 +767,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        addLanes (osc2Out.data, count, n, true, osc2Factors, osc2Factor, osc2Mix, false, mix.data);
+        QuorinDSP::addLanes (osc2Out.data, count, n, true, osc2Factors, osc2Factor, osc2Mix, false, mix.data);
     };
     inGroupCalls (osc2Lanes, n, drawOsc2);
 

@@ -140,14 +140,14 @@ public:
         closes. A Butterworth high-pass far below the lowest note, so the waveforms keep their shape.
     */
     static constexpr double mixDcCutoffHz = 5.0;
-    DcBlocker mixDcBlocker { mixDcCutoffHz };
+    QuorinDSP::DcBlocker mixDcBlocker { mixDcCutoffHz };
 
     /** The same after the filter's saturation, whose curve turns an uneven waveform driven hard
         into one with a mean of its own. It follows the amplitude envelope, so it is quicker: what it
         holds when a note ends dies away soon after.
     */
     static constexpr double saturationDcCutoffHz = 10.0;
-    DcBlocker saturationDcBlocker { saturationDcCutoffHz };
+    QuorinDSP::DcBlocker saturationDcBlocker { saturationDcCutoffHz };
 
     bool activeState = false;
     /** Whether this block's FM amount is +0 throughout, so that the FM lanes hold zeros. */

@@ -129,7 +129,7 @@ std::vector<float> squareLanes (const std::vector<float>& notes, uint64_t blocks
             mix[i] += lane[i] * level (i / blockLength, k);
     }
 
-    DcBlocker dcBlocker (OrlanMonoSynth::mixDcCutoffHz);
+    QuorinDSP::DcBlocker dcBlocker (OrlanMonoSynth::mixDcCutoffHz);
     dcBlocker.prepare (1, sampleRate);
     dcBlocker.process (mix.data(), length, 0);
     return mix;
