@@ -81,7 +81,7 @@ BENCHMARK (BM_BiquadFilterSmoother)->Arg (8)->Arg (256);
 static void BM_ControlLowPass (benchmark::State& state)
 {
     const auto blockLength = state.range (0);
-    ControlLowPass filter (100.0f, -3.0f);
+    QuorinDSP::ControlLowPass filter (100.0f, -3.0f);
     filter.prepare (1, benchSampleRate);
     const auto input = seededSignal (-1.0f, 1.0f);
     std::vector<float> samples (maxBlockSamples);

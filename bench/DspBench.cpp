@@ -66,7 +66,7 @@ static void BM_MultiplyAdd (benchmark::State& state)
     auto c = seededSignal (-0.5f, 0.5f);
     for (auto _ : state)
     {
-        multiplyAdd (a.data(), b.data(), c.data(), c.data(), blockLength);
+        QuorinDSP::multiplyAdd (a.data(), b.data(), c.data(), c.data(), blockLength);
         benchmark::DoNotOptimize (c.data());
         benchmark::ClobberMemory();
     }
@@ -81,7 +81,7 @@ static void BM_InterpolatedLookup (benchmark::State& state)
     std::vector<float> out (blockLength);
     for (auto _ : state)
     {
-        interpolatedLookup (positions.data(), table.data(), blockLength, out.data(), blockLength);
+        QuorinDSP::interpolatedLookup (positions.data(), table.data(), blockLength, out.data(), blockLength);
         benchmark::DoNotOptimize (out.data());
         benchmark::ClobberMemory();
     }

@@ -32,15 +32,6 @@ float decayed (float level, float target, float rate) noexcept
 
 bool sameBits (float a, float b) noexcept { return fastmath::bitsOf (a) == fastmath::bitsOf (b); }
 
-// The scans count in integers: GCC leaves a loop that ORs bools scalar.
-bool allZero (const float* samples, uint64_t n) noexcept
-{
-    uint32_t nonZero = 0;
-    for (uint64_t i = 0; i < n; ++i)
-        nonZero |= samples[i] != 0.0f ? 1u : 0u;
-    return nonZero == 0;
-}
-
 /** Whether over n samples the gate is never zero, peak, sustain and decay each keep the bits of
     their first sample and (with `retrigger`) no retrigger arrives: the scans of a held note, in
     one pass over all the buffers.
@@ -56,10 +47,10 @@ VANTREL_VECTOR_CLONES bool heldSteady (const float* gate, const float* peak, con
 
     for (uint64_t i = 0; i < n; ++i)
     {
-        changes |= (gate[i] == 0.0f ? 1u : 0u) | (fastmath::bitsOf (peak[i]) ^ peakBits) |
+        changes |= fastmath::flagOf (gate[i] == 0.0f) | (fastmath::bitsOf (peak[i]) ^ peakBits) |
                    (fastmath::bitsOf (sustain[i]) ^ sustainBits) | (fastmath::bitsOf (decay[i]) ^ decayBits);
         if constexpr (withRetrigger)
-            changes |= retrigger[i] != 0.0f ? 1u : 0u;
+            changes |= fastmath::flagOf (retrigger[i] != 0.0f);
     }
     return changes == 0;
 }
@@ -301,7 +292,7 @@ inline bool ADSR::holdsStill (float* out, uint64_t numSamples, const float* gate
     // Idle: only a gate can start it, and a closed gate changes nothing.
     if (stage == releaseStage && level == 0.0f && ! gateWasOn)
     {
-        if ((retriggers && ! allZero (retrigger, numSamples)) || ! allZero (gate, numSamples))
+        if ((retriggers && ! vec::restsAtZero (retrigger, numSamples)) || ! vec::restsAtZero (gate, numSamples))
             return false;
 
         vec::zero (out, numSamples);

@@ -140,6 +140,12 @@ private:
                                                               const ADSRParameters& params) noexcept;
     void fillRates (const ControlValue& time, float* rates, uint64_t n) const noexcept;
     void fillRates (const float* times, float* rates, uint64_t n, bool holds) const noexcept;
+    /** The rate of a fixed time (a control that is not a buffer, or the attack latched at a note's
+        start): computeRates's increment worked out in double once a call, and a whole unit in one
+        sample for 0 ms. It stays a formula of its own because the two round some times to other
+        bits, and a fixed time and a buffer's time each feed envelopes that presets already play:
+        one formula for both would move one of them.
+    */
     float constantRate (float timeMs) const noexcept;
 
     FilledRate filledAttack, filledDecay, filledRelease;

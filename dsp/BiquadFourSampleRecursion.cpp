@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace QuorinDSP
+{
+
 void BiquadFourSampleRecursion::calculate (const BiquadCoefficients& c) noexcept
 {
     // Steps the recursion once per sample on weights instead of values: s1, s2 and y hold each
@@ -129,3 +132,5 @@ uint64_t BiquadFourSampleRecursion::run (float* samples, uint64_t from, uint64_t
     z2 = on[1];
     return i;
 }
+
+} // namespace QuorinDSP

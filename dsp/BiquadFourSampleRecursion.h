@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace QuorinDSP
+{
+
 /** The recursion of one biquad section over four samples, written out for a run of samples that
     share a set of coefficients: each of the four outputs, and the delay line after them, as a
     weighted sum of the delay line before them and the four inputs. Only the delay line carries from
@@ -32,3 +35,5 @@ struct BiquadFourSampleRecursion
     */
     uint64_t run (float* samples, uint64_t from, uint64_t to, double& z1, double& z2) const noexcept;
 };
+
+} // namespace QuorinDSP

@@ -58,7 +58,7 @@ public:
         `process`, by a few units in the last place of double precision.
     */
     void processLookAhead (float* samples, uint64_t n, const BiquadCoefficients& c,
-                           const BiquadFourSampleRecursion& fourSamples) noexcept
+                           const QuorinDSP::BiquadFourSampleRecursion& fourSamples) noexcept
     {
         const uint64_t i = fourSamples.run (samples, runHeldInputStart (samples, n, c), n, z1, z2);
         if (i < n)

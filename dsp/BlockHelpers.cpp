@@ -7,16 +7,19 @@
 #include <cmath>
 #include <cstring>
 
+namespace QuorinDSP
+{
+
 namespace
 {
 /** dst = scale × src, and whether every product lies where fastmath::expNear gives exp's bits. */
 VANTREL_VECTOR_CLONES bool scaleWithinExpNear (const float* src, float scale, float* dst, uint64_t n) noexcept
 {
-    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    uint32_t outside = 0;
     for (uint64_t i = 0; i < n; ++i)
     {
         const float scaled = src[i] * scale;
-        outside |= std::fabs (scaled) <= fastmath::expNearLimit ? 0u : 1u;
+        outside |= fastmath::flagOf (! (std::fabs (scaled) <= fastmath::expNearLimit));
         dst[i] = scaled;
     }
     return outside == 0;
@@ -142,11 +145,11 @@ VANTREL_VECTOR_CLONES void interpolatedLookup (const float* positions, const flo
             const uint64_t count = n - start < chunk ? n - start : chunk;
             const float* p = positions + start;
 
-            uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+            uint32_t outside = 0;
             for (uint64_t i = 0; i < count; ++i)
             {
                 const bool inside = p[i] >= 0.0f && p[i] < last; // NaN is outside
-                outside |= inside ? 0u : 1u;
+                outside |= fastmath::flagOf (! inside);
                 const float q = inside ? p[i] : 0.0f;
                 index[i] = static_cast<int32_t> (q);
                 fraction[i] = q - static_cast<float> (index[i]);
@@ -299,3 +302,5 @@ uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) n
     value = t;
     return done;
 }
+
+} // namespace QuorinDSP

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+namespace QuorinDSP
+{
+
 /** Scalar and buffer functions shared by several blocks and the editor's displays.
 
     All work on floats; `n` counts samples. For the five buffer functions `dst` may be the same
@@ -75,3 +78,5 @@ void squareFromThreshold (const float* src, float threshold, float amplitude, fl
     taken at once, so a long count costs a few steps (a timer counting towards its limit).
 */
 uint64_t addRepeatedly (float& value, float step, float limit, uint64_t count) noexcept;
+
+} // namespace QuorinDSP

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace QuorinDSP
+{
+
 ControlLowPass::ControlLowPass (float cutoff, float resonance) noexcept
     : cutoffHz (cutoff)
     , resonanceDb (resonance)
@@ -17,3 +20,5 @@ void ControlLowPass::prepare (int32_t lanes, double sampleRate)
     numLanes = static_cast<uint64_t> (std::max (lanes, 0));
     sections = std::make_unique<BiquadSection[]> (numLanes);
 }
+
+} // namespace QuorinDSP

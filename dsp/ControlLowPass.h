@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace QuorinDSP
+{
+
 /** A low-pass for a control signal whose cutoff and resonance never move: one second-order
     section per lane, designed once per sample rate and run four samples at a time
     (BiquadSection::processLookAhead).
@@ -62,3 +65,5 @@ private:
     std::unique_ptr<BiquadSection[]> sections;
     uint64_t numLanes = 0;
 };
+
+} // namespace QuorinDSP

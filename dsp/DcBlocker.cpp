@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace QuorinDSP
+{
+
 DcBlocker::DcBlocker (double cutoff)
     : cutoffHz (cutoff)
 {
@@ -27,3 +30,5 @@ void DcBlocker::prepare (int32_t newNumChannels, double newSampleRate)
 }
 
 void DcBlocker::reset() { std::fill (lanes.begin(), lanes.end(), Lane {}); }
+
+} // namespace QuorinDSP

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace QuorinDSP
+{
+
 /** A second-order Butterworth high-pass far below the audio band that takes the direct current off a
     signal, as a coupling capacitor would, one state per lane.
 
@@ -54,3 +57,5 @@ private:
     double b0 = 1.0, a1 = 0.0, a2 = 0.0;
     std::vector<Lane> lanes;
 };
+
+} // namespace QuorinDSP

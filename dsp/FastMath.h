@@ -90,6 +90,11 @@ inline float sinOrCos (float x) noexcept
 /** The bit pattern of x: for exact comparisons that tell −0 from +0 and match a NaN to itself. */
 inline uint32_t bitsOf (float x) noexcept { return detail::toBits (x); }
 
+/** 1 where the condition holds, else 0, for a loop that finds whether it held anywhere by OR-ing
+    these into an integer: GCC leaves a loop that ORs bools scalar, and vectorises one that ORs integers.
+*/
+inline uint32_t flagOf (bool condition) noexcept { return condition ? 1u : 0u; }
+
 namespace detail
 {
 /** e^r for r = x − k × ln 2, where k is the whole number nearest to x / ln 2. */

@@ -10,7 +10,7 @@
 FilterStage::FilterStage()
     : envelope (std::make_unique<QuorinDSP::ADSR>())
     , mainFilter (std::make_unique<BiquadFilter> (BiquadCoefficients::lowPass, 2))
-    , smoother (std::make_unique<ControlLowPass> (100.0f, -3.0f))
+    , smoother (std::make_unique<QuorinDSP::ControlLowPass> (100.0f, -3.0f))
 {
     // The main filter's output is the voice's audio. The smoother's is a control, which it runs
     // four samples at a time: that rounds only in double precision, where an error does not grow

@@ -85,7 +85,7 @@ public:
 
     std::unique_ptr<BiquadFilter> mainFilter;
     /** The cutoff's 100 Hz low-pass, one lane per channel. */
-    std::unique_ptr<ControlLowPass> smoother;
+    std::unique_ptr<QuorinDSP::ControlLowPass> smoother;
 
     /** The combined cutoff of the current call. */
     ScratchBuffer work;

@@ -40,9 +40,9 @@ void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainP
     // round them.
     float factor = 0.0f;
     if (findFactors (params, numSamples, factor))
-        multiplyAddScalar (src, factor, dst, dst, numSamples);
+        QuorinDSP::multiplyAddScalar (src, factor, dst, dst, numSamples);
     else
-        multiplyAdd (src, factors.data, dst, dst, numSamples);
+        QuorinDSP::multiplyAdd (src, factors.data, dst, dst, numSamples);
 }
 
 void Gain::addTo (const float* src, float* dst, uint64_t numSamples, const GainParameters& params, float scale) noexcept

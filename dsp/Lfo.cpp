@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -21,15 +23,20 @@ float fractionalPart (float x) noexcept { return x - std::trunc (x); }
 
 // The shapes from the phase, sample by sample, each with the operations of the separate passes it
 // replaces (vec::multiplyConstant, then vec::subtractConstant or vec::subtractFromConstant; for the
-// triangle vec::subtractFromConstant, vec::min, vec::multiplyConstant and vec::subtractConstant) in
-// turn. The passes below run them over a buffer, alone or as the ramp of a cycle is written.
+// triangle vec::subtractFromConstant, vec::min, vec::multiplyConstant and vec::subtractConstant; for
+// the square vec::thresholdBelowWith, vec::thresholdAboveWith and vec::multiplyConstant) in turn. The
+// passes below run them over a buffer, alone or as the ramp of a cycle is written.
 enum class PhaseShape
 {
-    phase,        // the phase itself
-    sineArgument, // the free-running sine's argument: the phase in radians, a quarter cycle back
-    triangle,     // 4 × min (phase, 1 − phase) − 1
+    phase,            // the phase itself
+    sineArgument,     // the free-running sine's argument: the phase in radians, a quarter cycle back
+    sineFromZero,     // the beat-synced sine's argument: the phase in radians
+    triangle,         // 4 × min (phase, 1 − phase) − 1
+    triangleFromZero, // the triangle a quarter cycle on: rises from 0
     risingSaw,
-    fallingSaw
+    fallingSaw,
+    square,            // +1 in the first half-cycle, −1 in the second, −0.5 exactly at the middle
+    squareHighAtMiddle // the same, but +1 at the middle
 };
 
 template <PhaseShape shape>
@@ -38,6 +45,9 @@ VANTREL_INLINE_IN_CLONES float fromPhase (float x) noexcept
     if constexpr (shape == PhaseShape::sineArgument)
         return x * twoPi - halfPi;
 
+    if constexpr (shape == PhaseShape::sineFromZero)
+        return x * twoPi;
+
     if constexpr (shape == PhaseShape::triangle)
     {
         const float mirrored = 1.0f - x;
@@ -45,11 +55,20 @@ VANTREL_INLINE_IN_CLONES float fromPhase (float x) noexcept
         return nearer * 4.0f - 1.0f;
     }
 
+    if constexpr (shape == PhaseShape::triangleFromZero)
+        return fromPhase<PhaseShape::triangle> (fastmath::fractionalPart (x + 0.25f));
+
     if constexpr (shape == PhaseShape::risingSaw)
         return x * 2.0f - 1.0f;
 
     if constexpr (shape == PhaseShape::fallingSaw)
         return 1.0f - x * 2.0f;
+
+    if constexpr (shape == PhaseShape::square || shape == PhaseShape::squareHighAtMiddle)
+    {
+        const float middle = shape == PhaseShape::square ? x * -1.0f : 1.0f;
+        return x < 0.5f ? 1.0f : (x > 0.5f ? -1.0f : middle);
+    }
 
     return x;
 }
@@ -59,6 +78,56 @@ VANTREL_VECTOR_CLONES void shapePhases (float* x, uint64_t n) noexcept
 {
     for (uint64_t i = 0; i < n; ++i)
         x[i] = fromPhase<shape> (x[i]);
+}
+
+constexpr size_t phaseShapeCount = static_cast<size_t> (PhaseShape::squareHighAtMiddle) + 1;
+
+template <typename Call, size_t... k>
+void withPhaseShapeOf (PhaseShape shape, Call&& call, std::index_sequence<k...>)
+{
+    ((static_cast<size_t> (shape) == k ? call (std::integral_constant<PhaseShape, static_cast<PhaseShape> (k)> {})
+                                       : void()),
+     ...);
+}
+
+/** Calls call (std::integral_constant<PhaseShape, shape> {}) for a shape known only at run time. */
+template <typename Call>
+void withPhaseShape (PhaseShape shape, Call&& call)
+{
+    withPhaseShapeOf (shape, call, std::make_index_sequence<phaseShapeCount> {});
+}
+
+/** What each of the LFO's shapes reads from a phase. The beat-synced sine and triangle start a cycle
+    at 0 and rise, a quarter cycle on from the free ones, and the beat-synced square stays high at the
+    exact middle of a cycle, where the free one's threshold passes gave −0.5; both keep what they play.
+    Sample-and-hold is not read from the phase: `phase`.
+*/
+PhaseShape phaseShapeOf (int32_t shape, bool beatSynced) noexcept
+{
+    switch (shape)
+    {
+        case Lfo::sine:
+            return beatSynced ? PhaseShape::sineFromZero : PhaseShape::sineArgument;
+        case Lfo::triangle:
+            return beatSynced ? PhaseShape::triangleFromZero : PhaseShape::triangle;
+        case Lfo::risingSaw:
+            return PhaseShape::risingSaw;
+        case Lfo::fallingSaw:
+            return PhaseShape::fallingSaw;
+        case Lfo::square:
+            return beatSynced ? PhaseShape::squareHighAtMiddle : PhaseShape::square;
+        default:
+            return PhaseShape::phase;
+    }
+}
+
+/** The shape read from the phases in out, in place (the sine's argument, then the sine). */
+void shapeFromPhases (int32_t shape, bool beatSynced, float* out, uint64_t n) noexcept
+{
+    withPhaseShape (phaseShapeOf (shape, beatSynced),
+                    [out, n] (auto readAs) { shapePhases<decltype (readAs)::value> (out, n); });
+    if (shape == Lfo::sine)
+        vec::sin (out, out, n);
 }
 
 /** The phases of a free-running cycle, offset + i × slope wrapped into one cycle, with `shape`
@@ -140,55 +209,25 @@ void Lfo::renderBeatSynced (float* out, uint64_t n, const LfoParameters& params)
         out[i] = static_cast<float> (withinCycle / periodBeats);
     }
 
-    switch (shape)
+    if (shape != sampleAndHold)
     {
-        case sine:
-            vec::multiplyConstant (out, twoPi, out, n);
-            vec::sin (out, out, n);
-            break;
+        shapeFromPhases (shape, true, out, n);
+        return;
+    }
 
-        case triangle:
-            vec::addConstant (out, 0.25f, out, n);
-            vec::frac (out, out, n);
-            for (uint64_t i = 0; i < n; ++i)
-            {
-                const float e = out[i] > 0.5f ? 1.0f - out[i] : out[i];
-                out[i] = 4.0f * e - 1.0f;
-            }
-            break;
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        if (out[i] > 0.5f)
+        {
+            syncHoldArmed = true;
+        }
+        else if (syncHoldArmed)
+        {
+            syncHoldArmed = false;
+            syncHeldValue = (numChannels > 1 && shift < 0.0f) ? syncHeldFallback : drawRandom();
+        }
 
-        case risingSaw:
-            shapePhases<PhaseShape::risingSaw> (out, n);
-            break;
-
-        case fallingSaw:
-            shapePhases<PhaseShape::fallingSaw> (out, n);
-            break;
-
-        case square:
-            for (uint64_t i = 0; i < n; ++i)
-                out[i] = out[i] > 0.5f ? -1.0f : 1.0f;
-            break;
-
-        case sampleAndHold:
-            for (uint64_t i = 0; i < n; ++i)
-            {
-                if (out[i] > 0.5f)
-                {
-                    syncHoldArmed = true;
-                }
-                else if (syncHoldArmed)
-                {
-                    syncHoldArmed = false;
-                    syncHeldValue = (numChannels > 1 && shift < 0.0f) ? syncHeldFallback : drawRandom();
-                }
-
-                out[i] = syncHeldValue;
-            }
-            break;
-
-        default:
-            break;
+        out[i] = syncHeldValue;
     }
 }
 
@@ -219,14 +258,8 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
     if (! restarts && ! shifted && shape >= sine && shape <= fallingSaw)
     {
         float last = 0.0f;
-        if (shape == sine)
-            last = wrappedRamp<PhaseShape::sineArgument> (phase, increment, out, n);
-        else if (shape == triangle)
-            last = wrappedRamp<PhaseShape::triangle> (phase, increment, out, n);
-        else if (shape == risingSaw)
-            last = wrappedRamp<PhaseShape::risingSaw> (phase, increment, out, n);
-        else
-            last = wrappedRamp<PhaseShape::fallingSaw> (phase, increment, out, n);
+        withPhaseShape (phaseShapeOf (shape, false),
+                        [&] (auto readAs) { last = wrappedRamp<decltype (readAs)::value> (phase, increment, out, n); });
 
         phase = fractionalPart (last + increment);
         if (shape == sine)
@@ -267,38 +300,10 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
         vec::frac (out, out, n);
     }
 
-    switch (shape)
-    {
-        case sine:
-            shapePhases<PhaseShape::sineArgument> (out, n);
-            vec::sin (out, out, n);
-            break;
-
-        case triangle:
-            shapePhases<PhaseShape::triangle> (out, n);
-            break;
-
-        case risingSaw:
-            shapePhases<PhaseShape::risingSaw> (out, n);
-            break;
-
-        case fallingSaw:
-            shapePhases<PhaseShape::fallingSaw> (out, n);
-            break;
-
-        case square:
-            // +1 in the first half-cycle, −1 in the second, −0.5 exactly at the midpoint.
-            squareFromThreshold (out, 0.5f, 1.0f, out, n);
-            vec::multiplyConstant (out, -1.0f, out, n);
-            break;
-
-        case sampleAndHold:
-            vec::set (heldValue, out, n);
-            break;
-
-        default:
-            break;
-    }
+    if (shape == sampleAndHold)
+        vec::set (heldValue, out, n);
+    else
+        shapeFromPhases (shape, false, out, n);
 }
 
 /*  The held-value timer of the free and trigger modes, per sample. A phase shift s delays the
@@ -370,7 +375,7 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
         float timer = holdTimer;
         for (uint64_t i = 0; i < n;)
         {
-            i += addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
+            i += QuorinDSP::addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
             if (takeHoldStep (timer, halfPeriodMs))
             {
                 held = drawRandom();

@@ -108,5 +108,5 @@ private:
     float syncHeldValue = 0.0f;
     float syncHeldFallback = 0.0f;
 
-    ControlLowPass smoother;
+    QuorinDSP::ControlLowPass smoother;
 };

@@ -61,21 +61,12 @@ MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind
     assert (members.size() >= 2);
 }
 
-void MultitimbralOscillator::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                           const MultitimbralOscillatorParameters& params) noexcept
+void MultitimbralOscillator::drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                          const MultitimbralOscillatorParameters& params, LaneCall& call) noexcept
 {
-    drawByLaneCount (samples, numSamples, lanes, params,
-                     [&] (auto oneLane) { drawLanes<decltype (oneLane)::value> (samples, numSamples, lanes, params); });
-}
-
-template <bool oneLane>
-void MultitimbralOscillator::drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                        const MultitimbralOscillatorParameters& params) noexcept
-{
-    const uint64_t count = oneLane ? 1 : lanes.count;
-    assert (count * numSamples <= maxBlockSamples);
-    const uint64_t allSamples = count * numSamples;
-    auto memberParams = startLanes<oneLane> (phaseBuffer.data, numSamples, lanes, params);
+    const uint64_t count = call.count;
+    const uint64_t allSamples = call.allSamples;
+    auto& memberParams = call.memberParams;
 
     if (members.empty())
     {
@@ -86,7 +77,7 @@ void MultitimbralOscillator::drawLanes (float* samples, uint64_t numSamples, con
     if (! holdsLastPosition (params.position, numSamples))
         findMemberWeights (numSamples);
 
-    if (! oneLane)
+    if (count > 1)
         repeatWeights (count, numSamples);
 
     // The first member drawn writes the output, so no member drawn must leave it silent.

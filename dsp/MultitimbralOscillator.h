@@ -24,9 +24,6 @@ class MultitimbralOscillator : public OscillatorGroup<MultitimbralOscillatorPara
 public:
     MultitimbralOscillator (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
-    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                       const MultitimbralOscillatorParameters& params) noexcept override;
-
     /** Moves lane `channel` on by numSamples exactly as `process` would, without its output: the
         shared phase runs on, and only a group with members that keep state of their own (noise,
         phase bend) renders them, into scratch. For an owner that would multiply the output by 0.
@@ -40,10 +37,8 @@ public:
     bool positionWarp = false;
 
 private:
-    /** processLanes past its checks; with `oneLane` for a call known to draw one lane. */
-    template <bool oneLane>
-    void drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                    const MultitimbralOscillatorParameters& params) noexcept;
+    void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                      const MultitimbralOscillatorParameters& params, LaneCall& call) noexcept override;
 
     /** Whether the position holds the values of the last call's, with the same length and warp; if
         not, they become the last position.
@@ -58,8 +53,6 @@ private:
     */
     void repeatWeights (uint64_t count, uint64_t numSamples) noexcept;
 
-    ScratchBuffer memberBuffer;
-    ScratchBuffer phaseBuffer;
     ScratchBuffer positionBuffer;
     ScratchBuffer warpBuffer;
     ScratchBuffer unusedOutput;

@@ -15,12 +15,12 @@ void notesToHz (const float* notes, float* dst, uint64_t n) noexcept
     // detunedNotesToHz gives a unison lane these same bits in one pass: a change here goes there too.
     if (n > 1 && vec::holdsOneValue (notes, n))
     {
-        scaledExp (notes, perNote, noteZeroHz, dst, 1);
+        QuorinDSP::scaledExp (notes, perNote, noteZeroHz, dst, 1);
         vec::set (dst[0], dst + 1, n - 1);
         return;
     }
 
-    scaledExp (notes, perNote, noteZeroHz, dst, n);
+    QuorinDSP::scaledExp (notes, perNote, noteZeroHz, dst, n);
 }
 
 namespace
@@ -93,8 +93,9 @@ VANTREL_VECTOR_CLONES bool detunedNotesToHz (const float* base, const float* det
                               for (uint64_t i = 0; i < noteGroup; ++i)
                               {
                                   const float note = base[start + i] + detune[start + i] * factor;
-                                  moves[i] |= fastmath::bitsOf (note) != firstBits ? 1u : 0u;
-                                  outside[i] |= std::fabs (note * perNote) <= fastmath::expNearLimit ? 0u : 1u;
+                                  moves[i] |= fastmath::flagOf (fastmath::bitsOf (note) != firstBits);
+                                  outside[i] |=
+                                      fastmath::flagOf (! (std::fabs (note * perNote) <= fastmath::expNearLimit));
                                   dst[start + i] = note;
                               }
                           });

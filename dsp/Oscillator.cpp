@@ -125,12 +125,6 @@ VANTREL_INLINE_IN_CLONES void rowStartsOf (const ControlValue& frequency, float*
     for (uint64_t i = 0; i < numSamples; ++i)
         starts[i] = rowStart (frequency.samples[i]);
 }
-
-bool readsTables (Oscillator::Waveform waveform)
-{
-    return waveform == Oscillator::Waveform::triangle || waveform == Oscillator::Waveform::saw ||
-           waveform == Oscillator::Waveform::square;
-}
 } // namespace
 
 Oscillator::Oscillator (Waveform waveformToUse, ShapeMode shapeModeToUse, bool isBandLimited)
@@ -158,7 +152,7 @@ Oscillator::Oscillator (Waveform waveformToUse, ShapeMode shapeModeToUse, bool i
     }
 
     // Builds the tables here, off the audio thread, if this is the first band-limited oscillator.
-    if (bandLimited && readsTables (waveform))
+    if (readsTable())
     {
         sawTable = kBandLimitedSawTable.data();
         triangleTable = kBandLimitedTriangleTable.data();

@@ -31,23 +31,13 @@ void OscillatorBank::prepare (int32_t newNumChannels, double newSampleRate)
         gain->prepare (newNumChannels, newSampleRate);
 }
 
-void OscillatorBank::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                   const OscillatorBankParameters& params) noexcept
+void OscillatorBank::drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                                  const OscillatorBankParameters& params, LaneCall& call) noexcept
 {
-    drawByLaneCount (samples, numSamples, lanes, params,
-                     [&] (auto oneLane) { drawLanes<decltype (oneLane)::value> (samples, numSamples, lanes, params); });
-}
-
-template <bool oneLane>
-void OscillatorBank::drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                const OscillatorBankParameters& params) noexcept
-{
-    const uint64_t count = oneLane ? 1 : lanes.count;
-    assert (count * numSamples <= maxBlockSamples);
-    const uint64_t allSamples = count * numSamples;
+    const uint64_t count = call.count;
+    const uint64_t allSamples = call.allSamples;
+    auto& memberParams = call.memberParams;
     vec::zero (samples, allSamples);
-    auto memberParams = startLanes<oneLane> (phaseBuffer.data, numSamples, lanes, params);
-
     bool rowsShared = false;
 
     for (size_t k = 0; k < members.size(); ++k)

@@ -23,19 +23,12 @@ public:
 
     void prepare (int32_t newNumChannels, double newSampleRate) override;
 
-    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                       const OscillatorBankParameters& params) noexcept override;
-
 private:
-    /** processLanes past its checks; with `oneLane` for a call known to draw one lane. */
-    template <bool oneLane>
-    void drawLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                    const OscillatorBankParameters& params) noexcept;
+    void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                      const OscillatorBankParameters& params, LaneCall& call) noexcept override;
 
     // One per member: each remembers its own held gain's factor from block to block.
     std::vector<std::unique_ptr<Gain>> gains;
-    ScratchBuffer memberBuffer;
-    ScratchBuffer phaseBuffer;
 };
 
 } // namespace QuorinDSP

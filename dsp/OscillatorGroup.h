@@ -53,12 +53,13 @@ struct OscillatorLanes
     adds its own waveform offset and shape. The group keeps one phase per lane in its phasor and
     drives the members with that phase as input, so they keep none of their own.
 
-    Params is OscillatorBankParameters or MultitimbralOscillatorParameters; each derived group
-    supplies `processLanes`, which overwrites the samples with the group's output for several lanes
-    in one call (`process` is its one-lane case), each lane's samples as a call for that lane alone
-    gives them: the phases are run lane by lane, and each member is drawn once over all the lanes'
-    phases, its waveform being a function of the phase, the table row and the shape alone. Members
-    with a phase bend keep a filter per lane, so a group with one draws its lanes one at a time.
+    Params is OscillatorBankParameters or MultitimbralOscillatorParameters. `processLanes` overwrites
+    the samples with the group's output for several lanes in one call (`process` is its one-lane
+    case), each lane's samples as a call for that lane alone gives them; the group runs the lanes'
+    phases and each derived group supplies `drawMembers`, the members on those phases: the phases are run lane by lane,
+   and each member is drawn once over all the lanes' phases, its waveform being a function of the phase, the table row
+   and the shape alone. Members with a phase bend keep a filter per lane, so a group with one draws its lanes one at a
+   time.
 */
 template <typename Params>
 class OscillatorGroup : public MultiChannelProcessBlock<Params>
@@ -78,13 +79,32 @@ public:
     }
 
     /** `process` for several lanes in one call (see OscillatorLanes): lane k's output is written at
-        samples + k × numSamples, and params.frequency gives way to each lane's frequencies.
+        samples + k × numSamples, and params.frequency gives way to each lane's frequencies. Nothing
+        for no lanes or samples; several lanes are drawn together where they can be, otherwise each
+        in a call of its own.
     */
-    virtual void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                               const Params& params) noexcept = 0;
+    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                       const Params& params) noexcept;
 
 protected:
     OscillatorGroup (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
+
+    /** A call that draws its lanes together, past the group's common start: how many lanes it draws,
+        their samples in all, and the record that drives every member on the shared phases of the
+        lanes, which `phaseBuffer` holds (lane k at k × numSamples).
+    */
+    struct LaneCall
+    {
+        uint64_t count = 1;
+        uint64_t allSamples = 0;
+        OscillatorParameters memberParams;
+    };
+
+    /** The group's own part of `processLanes`: overwrites the samples of every lane of the call with
+        the members drawn on the shared phases.
+    */
+    virtual void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes, const Params& params,
+                              LaneCall& call) noexcept = 0;
 
     /** The common start of a group's block: writes the shared phase of every lane into `phase` (lane k
         at k × numSamples) and returns the record that drives every member on those phases, with a
@@ -94,25 +114,6 @@ protected:
     template <bool oneLane>
     OscillatorParameters startLanes (float* phase, uint64_t numSamples, const OscillatorLanes& lanes,
                                      const Params& params) noexcept;
-
-    /** The common entry of processLanes: nothing for no lanes or samples, draw (std::true_type {}) for one
-        lane, and for several draw (std::false_type {}) where the lanes can be drawn together, otherwise
-        each lane in a call of its own.
-    */
-    template <typename Draw>
-    void drawByLaneCount (float* samples, uint64_t numSamples, const OscillatorLanes& lanes, const Params& params,
-                          Draw draw) noexcept
-    {
-        if (numSamples == 0 || lanes.count == 0)
-            return;
-
-        if (lanes.count == 1)
-            draw (std::true_type {});
-        else if (drawsLanesTogether)
-            draw (std::false_type {});
-        else
-            drawLanesApart (samples, numSamples, lanes, params);
-    }
 
     /** processLanes for each of several lanes alone, where a member bends its phase with a filter per lane. */
     void drawLanesApart (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
@@ -200,6 +201,8 @@ protected:
     uint64_t heldRowLanes = 0;
     uint64_t heldRowLength = 0;
     ScratchBuffer laneShape;
+    ScratchBuffer memberBuffer;
+    ScratchBuffer phaseBuffer;
     std::unique_ptr<Phasor> phasor;
     std::vector<std::unique_ptr<Oscillator>> members; // destroyed before the phasor
     /** readersBefore[k]: how many of the members before member k read the tables. */

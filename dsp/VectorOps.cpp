@@ -43,9 +43,9 @@ inline void forEachCostly (const float* src, float* dst, uint64_t n, Function&& 
 */
 inline bool withinSinCosLimit (const float* src, uint64_t n) noexcept
 {
-    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    uint32_t outside = 0;
     for (uint64_t i = 0; i < n; ++i)
-        outside |= std::fabs (src[i]) <= fastmath::sinCosLimit ? 0u : 1u;
+        outside |= fastmath::flagOf (! (std::fabs (src[i]) <= fastmath::sinCosLimit));
     return outside == 0;
 }
 
@@ -292,9 +292,9 @@ VANTREL_VECTOR_CLONES void cos (const float* src, float* dst, uint64_t n) noexce
 VANTREL_VECTOR_CLONES void tanh (const float* src, float* dst, uint64_t n) noexcept
 {
     // A quiet buffer (every |x| within the polynomial's range) needs no exponential.
-    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    uint32_t outside = 0;
     for (uint64_t i = 0; i < n; ++i)
-        outside |= std::fabs (src[i]) < fastmath::tanhPolynomialLimit ? 0u : 1u;
+        outside |= fastmath::flagOf (! (std::fabs (src[i]) < fastmath::tanhPolynomialLimit));
 
     if (outside == 0)
         forEach (src, dst, n, [] (float x) { return fastmath::tanhSmall (x); });
@@ -315,6 +315,17 @@ VANTREL_VECTOR_CLONES float findMin (const float* src, uint64_t n) noexcept
 VANTREL_VECTOR_CLONES float findMax (const float* src, uint64_t n) noexcept
 {
     return findExtreme (src, n, [] (auto candidate, auto best) { return candidate > best; });
+}
+
+VANTREL_VECTOR_CLONES bool restsAtZero (const float* samples, uint64_t n) noexcept
+{
+    if (samples[0] != 0.0f)
+        return false;
+
+    uint32_t nonZero = 0;
+    for (uint64_t i = 0; i < n; ++i)
+        nonZero |= fastmath::flagOf (samples[i] != 0.0f && samples[i] == samples[i]);
+    return nonZero == 0;
 }
 
 VANTREL_VECTOR_CLONES bool holdsOneValue (const float* src, uint64_t n) noexcept

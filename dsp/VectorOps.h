@@ -84,6 +84,11 @@ float findMax (const float* src, uint64_t n) noexcept;
 */
 bool holdsOneValue (const float* src, uint64_t n) noexcept;
 
+/** Whether a block is constantly 0: a first sample of ±0 and no other value after it but ±0 (a NaN
+    does not count against it). n is at least 1.
+*/
+bool restsAtZero (const float* samples, uint64_t n) noexcept;
+
 /** The largest magnitude, max |src[i]|. */
 float findMaxMagnitude (const float* src, uint64_t n) noexcept;
 

@@ -333,7 +333,7 @@ void Waveshaper::applyArctangent (float* x, uint64_t n, const ControlValue& driv
     }
 
     vec::subtractFromConstant (1.0f, tilt, tilt, n);
-    multiplyAdd (softClip, tilt, bump, x, n);
+    QuorinDSP::multiplyAdd (softClip, tilt, bump, x, n);
 }
 
 /*  Soft-knee limiter with its ceiling at 0 dBFS and a knee half-width of k = d dB. With L the

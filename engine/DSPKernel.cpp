@@ -337,7 +337,7 @@ void DSPKernel::publishFeedback (ParameterBufferList& buffers, const std::vector
         const auto& p = *parameter;
         liveFlags[index]->store (p.hasFlag (ParameterFlags::alwaysLive) ? 1 : 0, std::memory_order_relaxed);
 
-        const float* samples = buffers.getBuffer (perVoice ? buffers.currentVoice : 0, id);
+        const float* samples = buffers.getBuffer (buffers.find (perVoice ? buffers.currentVoice : 0, id)).data;
         if (samples == nullptr)
             continue; // no buffer in this block: the last display value stands
 

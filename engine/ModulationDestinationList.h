@@ -30,8 +30,8 @@ struct ModulationDestination
     ParameterBufferList* bufferList = nullptr;
     float* directBuffer = nullptr;
 
-    /** Where the voice copy is found in `bufferList`, as of the list's layout `placeLayout`; until
-        a binding finds it, no layout matches and fetches search by id.
+    /** Where the voice copy is found in `bufferList`, as of the list's layout `placeLayout`; found
+        again by the first fetch after the layout moved.
     */
     ParameterBufferList::Place place;
     uint64_t placeLayout = std::numeric_limits<uint64_t>::max();

@@ -135,12 +135,12 @@ VANTREL_VECTOR_CLONES bool notesToLogArguments (const float* notes, float low, f
 {
     using namespace NoteFrequency;
 
-    uint32_t outside = 0; // in integers: GCC leaves a loop that ORs bools scalar
+    uint32_t outside = 0;
     for (uint64_t i = 0; i < n; ++i)
     {
         const float scaled = notes[i] * perNote;
         const bool inside = std::fabs (scaled) <= fastmath::expNearLimit;
-        outside |= inside ? 0u : 1u;
+        outside |= fastmath::flagOf (! inside);
         dst[i] = logArgument (fastmath::expNear (inside ? scaled : 0.0f) * noteZeroHz, low, high);
     }
     return outside == 0;
@@ -157,7 +157,7 @@ VANTREL_INLINE_IN_CLONES float modulatedLogArgument (float normalised, float mod
 
     const float scaled = modulatedNote (normalised, modulation, minNote, range) * perNote;
     const bool inside = std::fabs (scaled) <= fastmath::expNearLimit;
-    outside |= inside ? 0u : 1u;
+    outside |= fastmath::flagOf (! inside);
     return fastmath::expNear (inside ? scaled : 0.0f) * noteZeroHz * inverseNoteZeroHz;
 }
 
@@ -192,18 +192,6 @@ VANTREL_VECTOR_CLONES bool modulatedLogArgumentsFrom (float normalised, float mi
 
 } // namespace
 
-// One vectorised pass, counted in integers (GCC leaves a loop that ORs bools scalar).
-VANTREL_VECTOR_CLONES bool ModulationSlot::restsAtZero (const float* samples, uint64_t n) noexcept
-{
-    if (samples[0] != 0.0f)
-        return false;
-
-    uint32_t nonZero = 0;
-    for (uint64_t i = 0; i < n; ++i)
-        nonZero |= samples[i] != 0.0f && samples[i] == samples[i] ? 1u : 0u;
-    return nonZero == 0;
-}
-
 /*  A note-domain buffer on the note curve: the unmodulated notes to Hz, through the curve to its
     normalised range, plus the modulation, back through the curve to Hz and to notes, then the Hz
     bounds on the notes.
@@ -217,8 +205,8 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     const float minNote = destination.minNote;
     const float maxNote = destination.maxNote;
 
-    // An unmodulated block that holds one value (a cutoff at rest) starts from one normalised value,
-    // taken again only when that value or the destination's bounds moved.
+    // Held: an unmodulated block that holds one value (a cutoff at rest) starts from one normalised
+    // value, taken again only when that value or the destination's bounds moved.
     bool joined = false;
     const bool startHolds = unmodulatedHolds || vec::holdsOneValue (unmodulated, n);
     if (startHolds)
@@ -242,7 +230,7 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
         if (! joined)
             vec::set (heldStartLog, buffer, n);
     }
-    else
+    else // moving
     {
         if (notesToLogArguments (unmodulated, low, high, scratch, n))
         {
@@ -261,7 +249,7 @@ void ModulationSlot::modulateThroughNoteCurve (const ModulationDestination& dest
     {
         vec::log (scratch, buffer, n);
     }
-    else
+    else // apart
     {
         modulateNormalisedNotes (buffer, minNote, maxNote, source, depth, amount, n);
         notesToHz (buffer, buffer, n);
@@ -344,7 +332,7 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
     n = std::min (n, maxBlockSamples);
 
     // A block whose first sample is not 0 cannot rest at 0: the scan is called only for one that is.
-    if ((amount[0] == 0.0f && restsAtZero (amount, n)) || (source[0] == 0.0f && restsAtZero (source, n)))
+    if ((amount[0] == 0.0f && vec::restsAtZero (amount, n)) || (source[0] == 0.0f && vec::restsAtZero (source, n)))
         return;
 
     // The destination has a buffer (`destinationIn`): its own, or a voice copy in the buffer list.
@@ -357,15 +345,12 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
     if (copied)
     {
         auto& buffers = *destination.bufferList;
-        if (destination.placeLayout == buffers.layout)
+        if (destination.placeLayout != buffers.layout)
         {
-            buffer = buffers.getWritableBuffer (destination.place, n, unmodulated);
+            destination.place = buffers.find (destination.voicePosition, destination.target->id);
+            destination.placeLayout = buffers.layout;
         }
-        else
-        {
-            buffer = buffers.getWritableBuffer (destination.voicePosition, destination.target->id);
-            unmodulated = buffer;
-        }
+        buffer = buffers.getBufferToOverwrite (destination.place, n, unmodulated);
     }
     if (buffer == nullptr)
         return;

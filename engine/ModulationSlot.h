@@ -53,11 +53,6 @@ struct ModulationSlot
     void applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
                   float depthScale) noexcept;
 
-    /** Whether a block of a source or an amount is constantly 0: a first sample of ±0 and no other
-        value after it but ±0 (a NaN does not count against it). A slot with such a source adds nothing.
-    */
-    static bool restsAtZero (const float* samples, uint64_t n) noexcept;
-
     /** Index into the destination list; 0 is "None". */
     int32_t destinationIndex = 0;
 
@@ -65,10 +60,23 @@ struct ModulationSlot
     const float* amount = nullptr;
 
 private:
-    /** The note curve's round trip (see `apply`). Where every note lies in expNear's range (notes
-        within the bounds always do), the passes between the logarithms are taken joined, through
-        scratch, which keeps the inputs intact for the passes one at a time otherwise. With
-        unmodulatedHolds the unmodulated block is known to hold one value and is not scanned.
+    /** The note curve's round trip (see `apply`): notes to Hz, to the normalised range, plus the
+        modulation, back to Hz and to notes, clamped to the bounds. Four paths, each giving the bits of
+        the passes one at a time:
+
+        | path           | runs when                                  | how                                      |
+        |----------------|--------------------------------------------|------------------------------------------|
+        | held, joined   | the start holds one value (a cutoff at     | its log and normalised value kept while  |
+        |                | rest), every modulated note in range       | its bits hold; one pass and one log      |
+        | held, apart    | the start holds, a modulated note outside  | the kept log, then the passes one by one |
+        | moving, joined | the start moves, every modulated note in   | the start to logs (one by one for a note |
+        |                | range                                      | out of range); one pass and one log      |
+        | moving, apart  | the start moves, a modulated note outside  | the start to logs, then the passes one   |
+        |                |                                            | by one                                   |
+
+        "In range" is expNear's, where it gives exp's bits (notes within the bounds always are);
+        scratch keeps the inputs intact for the passes one by one. With unmodulatedHolds the
+        unmodulated block is known to hold one value and is not scanned.
     */
     void modulateThroughNoteCurve (const ModulationDestination& destination, const float* unmodulated,
                                    bool unmodulatedHolds, float* buffer, const float* source, float depth,

@@ -172,8 +172,8 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
 
     renderParameterBuffers (numSamples);
 
-    arpStage->process (numSamples, startSample, buffers.getBuffer (0, ids::arpeggiatorSyncRate),
-                       buffers.getBuffer (0, ids::arpeggiatorFreeRate));
+    arpStage->process (numSamples, startSample, buffers.getBuffer (buffers.find (0, ids::arpeggiatorSyncRate)).data,
+                       buffers.getBuffer (buffers.find (0, ids::arpeggiatorFreeRate)).data);
 
     if (arpStage->enabled)
         polySynth->assignNotes (arpStage->arpeggiator.outputNotes);
@@ -212,8 +212,10 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     }
 
     // The voice's copy: a modulation slot may have moved the volume in this block.
+    const auto volumeSamples = buffers.getBuffer (buffers.find (0, ids::volume));
     GainParameters volume;
-    volume.gain.samples = buffers.getBuffer (0, ids::volume, volume.gain.holds);
+    volume.gain.samples = volumeSamples.data;
+    volume.gain.holds = volumeSamples.holds;
     volume.gain.isModulated = volume.gain.samples != nullptr;
     float factor = 0.0f;
     const float* const factors = outputGain->factorsFor (volume, numSamples, factor);

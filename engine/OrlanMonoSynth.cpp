@@ -304,16 +304,15 @@ inline float* OrlanMonoSynth::parameterBuffer (int id) noexcept
 inline float* OrlanMonoSynth::parameterBuffer (int id, bool& holds) noexcept
 {
     // The places are current: each entry point of the block calls `updateParameterPlaces` first.
-    float* buffer = nullptr;
     if (bufferList != nullptr)
     {
         const bool placed = id >= 0 && static_cast<size_t> (id) < parameterPlaces.size();
-        buffer = placed ? bufferList->getBuffer (parameterPlaces[static_cast<size_t> (id)], holds)
-                        : bufferList->getBuffer (voiceIndex, id, holds);
+        const auto samples = bufferList->getBuffer (placed ? parameterPlaces[static_cast<size_t> (id)]
+                                                           : bufferList->find (voiceIndex, id));
+        holds = samples.holds;
+        if (samples.data != nullptr)
+            return samples.data;
     }
-
-    if (buffer != nullptr)
-        return buffer;
 
     holds = true; // nothing writes into the zero buffer
     return zeros.data;
@@ -359,7 +358,7 @@ bool OrlanMonoSynth::channelControlRests (ChannelControlRamps::Kind kind, const 
     const auto k = static_cast<size_t> (kind);
     auto& scan = restScans[k];
     if (scan.writes != channelControlWrites[k] || scan.length != n)
-        scan = { channelControlWrites[k], n, ModulationSlot::restsAtZero (samples, n) };
+        scan = { channelControlWrites[k], n, vec::restsAtZero (samples, n) };
 
     return scan.rests;
 }
@@ -374,7 +373,7 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     // (no mod wheel, slide or pressure: most of the time), and with all three at rest the slots are
     // not visited at all. Each is scanned at most once for both, and not at all while the mod
     // wheel's ramp holds still at 0 or a channel control's buffer is as it was at its last scan.
-    const std::array<bool, 3> controllerMoves { ! (modWheelRests || ModulationSlot::restsAtZero (modWheel, n)),
+    const std::array<bool, 3> controllerMoves { ! (modWheelRests || vec::restsAtZero (modWheel, n)),
                                                 ! channelControlRests (ChannelControlRamps::Kind::slide, slide.data, n),
                                                 ! channelControlRests (ChannelControlRamps::Kind::pressure,
                                                                        pressure.data, n) };
@@ -450,9 +449,9 @@ bool OrlanMonoSynth::vibratoMovesPitch (uint64_t n) noexcept
         return true;
 
     const float* pitch = control->pitch.data;
-    uint32_t negativeZeros = 0; // in integers, so that the scan vectorises
+    uint32_t negativeZeros = 0;
     for (uint64_t i = 0; i < n; ++i)
-        negativeZeros |= std::signbit (pitch[i]) && pitch[i] == 0.0f ? 1u : 0u;
+        negativeZeros |= fastmath::flagOf (std::signbit (pitch[i]) && pitch[i] == 0.0f);
 
     return negativeZeros != 0;
 }
@@ -468,8 +467,16 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     float* pitch = control->pitch.data;
 
     if (vibrato != nullptr)
-        multiplyAdd (vibrato, parameterBuffer (ids::vibratoAmount), pitch, pitch, n);
+        QuorinDSP::multiplyAdd (vibrato, parameterBuffer (ids::vibratoAmount), pitch, pitch, n);
 
+    renderEnvelopes (pitch, n);
+    const bool notesHold = findBaseNotes (pitch, n);
+    findLaneFrequencies (n, notesHold);
+    drawFmLanes (n);
+}
+
+void OrlanMonoSynth::renderEnvelopes (const float* pitch, uint64_t n)
+{
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
@@ -499,11 +506,14 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     ampEnvelope.process (ampEnvelopeOut.data, n, control->gate.buffer.data, ampVelocity.data, control->trigger.data,
                          { parameterControl (ids::ampAttack), parameterControl (ids::ampDecay),
                            parameterControl (ids::ampSustain), parameterControl (ids::ampRelease) });
+}
 
+bool OrlanMonoSynth::findBaseNotes (const float* pitch, uint64_t n) noexcept
+{
     // Base notes of the three oscillators: octave × 12 + pitch (+ fine tune). While the pitch and
     // the five settings each hold one value, so does each oscillator's notes: it is worked out once,
     // into the first sample, with the operations of the passes, and the rest of its buffer is filled
-    // only if the lanes below read it.
+    // only if the lane frequencies are worked out again.
     std::array<bool, 5> settingsHold {};
     const float* osc1Octave = parameterBuffer (ids::osc1Octave, settingsHold[0]);
     const float* osc1Fine = parameterBuffer (ids::osc1Fine, settingsHold[1]);
@@ -522,19 +532,18 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     {
         baseNotes (osc1Octave, pitch, osc1Fine, osc1Notes.data, n);
         baseNotes (osc2Octave, pitch, osc2Fine, osc2Notes.data, n);
-        multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
+        QuorinDSP::multiplyAddScalar (fmOctave, 12.0f, pitch, fmPitch.data, n);
     }
 
+    return notesHold;
+}
+
+void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
+{
     const auto lanes = activeUnisonLanes();
     const auto target = clampedChoice (unisonTarget);
     bool detuneHolds = false;
     const float* detune = parameterBuffer (ids::unisonDetune, detuneHolds);
-    bool fmAmountHolds = false;
-    const float* fmAmount = parameterBuffer (ids::fmAmount, fmAmountHolds);
-    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
-              (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
-
-    fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
     // get the same frequencies, so they take a copy of oscillator 1's. Held notes compare as one
@@ -570,8 +579,10 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         inputs.target = target;
         inputs.fmSharesOsc1 = fmSharesOsc1;
     }
-    const bool lanesKept = inputsHold && n <= heldLanes.length && inputs == heldLanes;
-    if (notesHold && ! lanesKept)
+    if (inputsHold && n <= heldLanes.length && inputs == heldLanes)
+        return;
+
+    if (notesHold)
     {
         vec::set (osc1Notes.data[0], osc1Notes.data, n);
         vec::set (osc2Notes.data[0], osc2Notes.data, n);
@@ -579,7 +590,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     }
     bool lanesHold = true;
 
-    for (uint64_t i = 0; i < lanes && ! lanesKept; ++i)
+    for (uint64_t i = 0; i < lanes; ++i)
     {
         const bool osc1HasLane = i == 0 || target != 2;
         const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
@@ -631,6 +642,19 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         lanesHold = lanesHold && fmHolds;
     }
 
+    heldLanes = inputsHold && lanesHold ? inputs : HeldLaneInputs {};
+    heldLanes.length = inputsHold && lanesHold ? n : 0;
+}
+
+void OrlanMonoSynth::drawFmLanes (uint64_t n) noexcept
+{
+    bool fmAmountHolds = false;
+    const float* fmAmount = parameterBuffer (ids::fmAmount, fmAmountHolds);
+    fmIsOff = std::signbit (fmAmount[0]) == false && fmAmount[0] == 0.0f &&
+              (fmAmountHolds || vec::holdsOneValue (fmAmount, n));
+
+    fmParameters.position = perSample (parameterBuffer (ids::fmWaveform));
+
     // FM at 0 % adds nothing to the oscillators' phases (which are never −0), so its waveform is not
     // drawn; its phase still runs on, as it would for a non-zero amount.
     const auto drawFm = [&] (uint64_t first, uint64_t count)
@@ -648,13 +672,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
         fmOscillator.processLanes (fmOut.data, n, drawn, fmParameters);
         multiplyLanes (fmOut.data, fmAmount, fmLanes.data() + first, count, n);
     };
-    inGroupCalls (lanes, n, drawFm);
-
-    if (! lanesKept)
-    {
-        heldLanes = inputsHold && lanesHold ? inputs : HeldLaneInputs {};
-        heldLanes.length = inputsHold && lanesHold ? n : 0;
-    }
+    inGroupCalls (activeUnisonLanes(), n, drawFm);
 }
 
 namespace
@@ -728,7 +746,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
-        addLanes (osc1Out.data, count, n, false, nullptr, 0.0f, osc1Mix, first == 0, mix.data);
+        QuorinDSP::addLanes (osc1Out.data, count, n, false, nullptr, 0.0f, osc1Mix, first == 0, mix.data);
     };
     inGroupCalls (osc1Lanes, n, drawOsc1);
 
@@ -749,7 +767,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        addLanes (osc2Out.data, count, n, true, osc2Factors, osc2Factor, osc2Mix, false, mix.data);
+        QuorinDSP::addLanes (osc2Out.data, count, n, true, osc2Factors, osc2Factor, osc2Mix, false, mix.data);
     };
     inGroupCalls (osc2Lanes, n, drawOsc2);
 
@@ -776,7 +794,9 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     vec::tanh (filtered, filtered, n);
     saturationDcBlocker.process (filtered, n, laneOffset);
 
-    float* cutoff = bufferList != nullptr ? bufferList->getWritableBuffer (voiceIndex, ids::filterCutoff) : nullptr;
+    float* cutoff = bufferList != nullptr
+                        ? bufferList->getWritableBuffer (parameterPlaces[static_cast<size_t> (ids::filterCutoff)])
+                        : nullptr;
     if (cutoff == nullptr || ! heard)
     {
         // The stage writes its combined cutoff back: never into the shared zero buffer, and not

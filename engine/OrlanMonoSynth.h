@@ -67,7 +67,9 @@ public:
     */
     bool vibratoMovesPitch (uint64_t n) noexcept;
 
-    /** Vibrato, velocity scaling, the filter and amplitude envelopes and the lane frequencies. */
+    /** Vibrato, velocity scaling, the filter and amplitude envelopes, the lane frequencies and the
+        FM oscillator's lanes, in the steps below.
+    */
     void prepareVoice (uint64_t n);
 
     /** Links the voice's own destination lists to its buffers. */
@@ -138,23 +140,27 @@ public:
         closes. A Butterworth high-pass far below the lowest note, so the waveforms keep their shape.
     */
     static constexpr double mixDcCutoffHz = 5.0;
-    DcBlocker mixDcBlocker { mixDcCutoffHz };
+    QuorinDSP::DcBlocker mixDcBlocker { mixDcCutoffHz };
 
     /** The same after the filter's saturation, whose curve turns an uneven waveform driven hard
         into one with a mean of its own. It follows the amplitude envelope, so it is quicker: what it
         holds when a note ends dies away soon after.
     */
     static constexpr double saturationDcCutoffHz = 10.0;
-    DcBlocker saturationDcBlocker { saturationDcCutoffHz };
+    QuorinDSP::DcBlocker saturationDcBlocker { saturationDcCutoffHz };
 
-    /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
-    std::array<float*, 4> osc1Gains {};
-    std::array<bool, 4> osc1GainsHold {};
+    bool activeState = false;
+    /** Whether this block's FM amount is +0 throughout, so that the FM lanes hold zeros. */
+    bool fmIsOff = false;
+
+    /** The FM oscillator's lanes of the block, scaled by the FM amount: the phase offsets of the
+        oscillators' lanes.
+    */
+    std::array<ScratchBuffer, maxUnisonLanes> fmLanes;
 
     ScratchBuffer osc1Out;
     ScratchBuffer osc2Out;
     ScratchBuffer mix;
-    ScratchBuffer fmPitch;
     ScratchBuffer ampEnvelopeOut;
     ScratchBuffer modEnvelopeOut;
 
@@ -163,6 +169,29 @@ public:
     */
     uint64_t filterEnvelopeFollowsFor = 0;
     ScratchBuffer zeros;
+
+    bool destinationsBound = false;
+
+    /** 0 for the LFO slots, 1 for the envelope slots, 2 for the controller slots. */
+    std::array<ModulationDestinationList, 3> destinationLists;
+
+    /** The envelope list's entry for "FilterCutoff": the slot sending there drives the filter envelope. */
+    const int envelopeCutoffIndex;
+
+private:
+    /** The steps of `prepareVoice`: the filter and amplitude envelopes (with the cutoff's offsets),
+        the three oscillators' base notes (returns whether they hold one value over the block), each
+        unison lane's frequencies, kept from the block before while their inputs hold, and the FM
+        oscillator's lanes drawn and scaled by the FM amount.
+    */
+    void renderEnvelopes (const float* pitch, uint64_t n);
+    bool findBaseNotes (const float* pitch, uint64_t n) noexcept;
+    void findLaneFrequencies (uint64_t n, bool notesHold) noexcept;
+    void drawFmLanes (uint64_t n) noexcept;
+
+    /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
+    std::array<float*, 4> osc1Gains {};
+    std::array<bool, 4> osc1GainsHold {};
 
     std::array<ScratchBuffer, maxUnisonLanes> osc1LaneFrequencies;
     std::array<ScratchBuffer, maxUnisonLanes> osc2LaneFrequencies;
@@ -196,20 +225,7 @@ public:
         }
     };
     HeldLaneInputs heldLanes;
-    std::array<ScratchBuffer, maxUnisonLanes> fmLanes;
 
-    bool activeState = false;
-    /** Whether this block's FM amount is +0 throughout, so that the FM lanes hold zeros. */
-    bool fmIsOff = false;
-    bool destinationsBound = false;
-
-    /** 0 for the LFO slots, 1 for the envelope slots, 2 for the controller slots. */
-    std::array<ModulationDestinationList, 3> destinationLists;
-
-    /** The envelope list's entry for "FilterCutoff": the slot sending there drives the filter envelope. */
-    const int envelopeCutoffIndex;
-
-private:
     /** The voice's buffer of a parameter for this block, or the zero buffer when it has none. */
     float* parameterBuffer (int id) noexcept;
     /** As `parameterBuffer`; `holds` is set when every sample of the block is known to be one value. */
@@ -253,6 +269,7 @@ private:
     ScratchBuffer modulationScratch;
     ScratchBuffer osc1Notes;
     ScratchBuffer osc2Notes;
+    ScratchBuffer fmPitch;
     std::array<ScratchBuffer, maxUnisonLanes> fmLaneFrequencies;
     ScratchBuffer fmOut;
     ScratchBuffer cutoffFallback;

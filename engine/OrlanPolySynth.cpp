@@ -46,21 +46,20 @@ void OrlanPolySynth::process (uint64_t n)
 
     refreshVoiceCopies();
     renderModWheel (n);
-    renderPitchBend (n, bufferList->getBuffer (0, masterDetune));
+    renderPitchBend (n, bufferList->getBuffer (bufferList->find (0, masterDetune)).data);
 
     PhasorParameters vibratoPhase;
-    bool speedHolds = false;
-    if (const float* speed = bufferList->getBuffer (0, vibratoSpeed, speedHolds))
+    if (const auto speed = bufferList->getBuffer (bufferList->find (0, vibratoSpeed)); speed.data != nullptr)
     {
-        vibratoPhase.frequency.samples = speed;
+        vibratoPhase.frequency.samples = speed.data;
         vibratoPhase.frequency.isModulated = true;
-        vibratoPhase.frequency.holds = speedHolds;
+        vibratoPhase.frequency.holds = speed.holds;
     }
     // The phase ramp is written only for a block that draws the vibrato; any other block moves the
     // phase on alone, after the voices.
     bool vibratoDrawn = false;
 
-    glideTimeBuffer = bufferList->getBuffer (0, glide);
+    glideTimeBuffer = bufferList->getBuffer (bufferList->find (0, glide)).data;
     processVoiceNotes (n);
 
     for (auto& voice : voices)

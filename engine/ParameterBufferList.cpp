@@ -10,7 +10,7 @@ void ParameterBuffer::clearFilledMarks() noexcept
     for (auto& copy : voiceCopies)
     {
         copy.filled = false;
-        copy.heldThrough = 0;
+        copy.held = HeldSpan::none();
     }
 }
 
@@ -46,5 +46,5 @@ void ParameterBufferList::refill (const ParameterBuffer& entry, ParameterBuffer:
     copy.filled = true;
     copy.written = false;
     copy.length = length;
-    copy.heldThrough = entry.changesMarked ? length + 1 : 0;
+    copy.held = entry.changesMarked ? ParameterBuffer::HeldSpan::through (length) : ParameterBuffer::HeldSpan::none();
 }

@@ -19,6 +19,34 @@ struct ParameterBuffer
     /** Marks every voice copy as not yet filled: each is copied from `shared` again at its next fetch. */
     void clearFilledMarks() noexcept;
 
+    /** How far a voice copy is known to hold what a new copy made from `shared` would: nothing, or
+        its first `length` samples, for as long as nobody writes into it. It is known only for a copy
+        filled from an entry whose changes are marked and not written into since, so it sums up four
+        states (filled, unwritten, changes marked, the length); it keeps them as one number, so that a
+        fetch tests one comparison. The length is compared with the block length as it is: a block
+        longer than the copy (which the writers of `blockLength` never start) only refills the copy
+        with what it holds.
+    */
+    class HeldSpan
+    {
+    public:
+        constexpr HeldSpan() noexcept = default;
+
+        static constexpr HeldSpan none() noexcept { return {}; }
+        static constexpr HeldSpan through (uint64_t length) noexcept { return HeldSpan { length + 1 }; }
+
+        /** Whether a block of blockLength samples finds in the copy what a new copy would hold. */
+        constexpr bool covers (uint64_t blockLength) const noexcept { return end > blockLength; }
+
+    private:
+        constexpr explicit HeldSpan (uint64_t spanEnd) noexcept
+            : end (spanEnd)
+        {
+        }
+
+        uint64_t end = 0; // the length + 1; 0 for none
+    };
+
     /** A voice's copy of `shared` and what it holds since it was last copied from there. */
     struct VoiceCopy
     {
@@ -27,12 +55,7 @@ struct ParameterBuffer
         bool written = false;
         uint64_t length = 0;    // samples copied
         uint64_t lastBlock = 0; // the list's block count at the copy's last fetch
-
-        /** length + 1 while the copy is filled, unwritten and its entry's changes are marked, else
-            0: a block of up to heldThrough − 1 samples finds in it what a new copy would hold. Set
-            with the flags it sums up, so that a fetch tests one number rather than four.
-        */
-        uint64_t heldThrough = 0;
+        HeldSpan held;          // set with the flags it sums up
     };
 
     float* shared = nullptr;
@@ -58,7 +81,7 @@ struct ParameterBuffer
 /** The kernel's table of per-sample parameter buffers, indexed by parameter id.
 
     Entries are created on demand (`ensureBuffer`); create every entry before real-time use, as
-    only a first-seen id allocates. `getBuffer` runs on the audio thread.
+    only a first-seen id allocates. The fetches run on the audio thread.
 */
 class ParameterBufferList
 {
@@ -74,24 +97,9 @@ public:
     */
     void startBlock() noexcept { ++blockCount; }
 
-    /** The buffer to read for a voice position, or null when the parameter has no buffer in this
-        block. A position beyond the copies reads copy 0. Write only through `getWritableBuffer`.
-    */
-    float* getBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, false, nullptr); }
-
-    /** As `getBuffer`, and sets `holds` when every sample of the block is known to be one value;
-        false means not known (the buffer may still hold one value).
-    */
-    float* getBuffer (uint64_t voicePosition, int id, bool& holds) { return fetch (voicePosition, id, false, &holds); }
-
-    /** As `getBuffer`, for a caller that writes into the buffer (modulation): the voice copy is
-        marked as written, so that it is refilled in the next block.
-    */
-    float* getWritableBuffer (uint64_t voicePosition, int id) { return fetch (voicePosition, id, true, nullptr); }
-
     /** Where a voice position reads one id: the entry, and the voice copy it reads (null when it
-        reads `shared`). Found once by `find`, so that a voice that fetches the same ids in every
-        block skips the search; a fetch through it behaves as a fetch by position and id. It stays
+        reads `shared`). The one way to address a buffer: a voice finds the places of the ids it
+        fetches in every block once, and a fetch through a place skips the search. A place stays
         valid while `layout` is unchanged.
     */
     struct Place
@@ -100,7 +108,9 @@ public:
         ParameterBuffer::VoiceCopy* copy = nullptr;
     };
 
-    /** The place of an id for a voice position; creates the entry as a fetch would. */
+    /** The place of an id for a voice position, creating the entry as `ensureBuffer` does. A position
+        beyond the copies reads copy 0.
+    */
     Place find (uint64_t voicePosition, int id)
     {
         // Known ids (all of them, once the kernel is built) skip the growth loop.
@@ -109,7 +119,6 @@ public:
         if (entry == nullptr)
             return {};
 
-        // A position beyond the copies reads copy 0.
         const auto v = voicePosition < entry->count ? voicePosition : 0;
         if (! entry->perVoice || v >= entry->voiceCopies.size())
             return { entry, nullptr };
@@ -117,37 +126,50 @@ public:
         return { entry, &entry->voiceCopies[v] };
     }
 
-    /** As `getBuffer`, for a place found at the current `layout`. */
-    float* getBuffer (const Place& place, bool& holds) { return fetch (place, false, &holds); }
-
-    /** As `getWritableBuffer`, for a place found at the current `layout`. */
-    float* getWritableBuffer (const Place& place) { return fetch (place, true, nullptr); }
-
-    /** As `getWritableBuffer` through a place, for a caller that writes all n samples of the block,
-        each from the same sample of `unmodulated`: where the copy would first be refilled from
-        `shared` over exactly those n samples, it is not, and `unmodulated` is `shared`, so that the
-        caller's first pass makes the copy. Otherwise `unmodulated` is the buffer returned.
+    /** A block's samples of a parameter, and whether every one of them is known to be one value
+        (false means not known: they may still be).
     */
-    float* getWritableBuffer (const Place& place, uint64_t n, const float*& unmodulated)
+    struct Samples
+    {
+        float* data = nullptr;
+        bool holds = false;
+    };
+
+    /** The buffer to read at a place found at the current `layout`; no data when the parameter has
+        no buffer in this block. Write only through `getWritableBuffer` or `getBufferToOverwrite`.
+    */
+    Samples getBuffer (const Place& place) noexcept { return fetch (place, false); }
+
+    /** As `getBuffer`, for a caller that writes into the buffer (modulation): the voice copy is
+        marked as written, so that it is refilled in the next block.
+    */
+    float* getWritableBuffer (const Place& place) noexcept { return fetch (place, true).data; }
+
+    /** As `getWritableBuffer`, for a caller that writes all n samples of the block, each from the
+        same sample of `unmodulated`: where the copy would first be refilled from `shared` over
+        exactly those n samples, it is not, and `unmodulated` is `shared`, so that the caller's first
+        pass makes the copy. Otherwise `unmodulated` is the buffer returned.
+    */
+    float* getBufferToOverwrite (const Place& place, uint64_t n, const float*& unmodulated) noexcept
     {
         auto* entry = place.entry;
         if (entry != nullptr && place.copy != nullptr && entry->shared != nullptr)
         {
             auto& copy = *place.copy;
             const auto length = std::min (blockLength, maxBlockSamples);
-            if ((copy.lastBlock != blockCount || ! copy.filled) && ! holdsShared (copy) && n == length)
+            if ((copy.lastBlock != blockCount || ! copy.filled) && ! copy.held.covers (blockLength) && n == length)
             {
                 copy.filled = true;
                 copy.written = true;
                 copy.length = length;
-                copy.heldThrough = 0;
+                copy.held = ParameterBuffer::HeldSpan::none();
                 copy.lastBlock = blockCount;
                 unmodulated = entry->shared;
                 return copy.samples.data;
             }
         }
 
-        float* const buffer = fetch (place, true, nullptr);
+        float* const buffer = getWritableBuffer (place);
         unmodulated = buffer;
         return buffer;
     }
@@ -164,21 +186,15 @@ public:
     std::vector<std::unique_ptr<ParameterBuffer>> buffers;
 
 private:
-    float* fetch (uint64_t voicePosition, int id, bool forWriting, bool* holds)
-    {
-        return fetch (find (voicePosition, id), forWriting, holds);
-    }
-
-    float* fetch (const Place& place, bool forWriting, bool* holds)
+    Samples fetch (const Place& place, bool forWriting) noexcept
     {
         // Most fetches find a copy that holds the shared samples: they were there when it was filled,
         // and an owner that marks its changes clears the copy's mark when it replaces them.
-        if (place.copy != nullptr && holdsShared (*place.copy))
+        if (place.copy != nullptr && place.copy->held.covers (blockLength))
         {
             // Unwritten until now, so it holds as the shared samples do, unless this is a write.
-            if (holds != nullptr)
-                *holds = place.entry->sharedHolds && ! forWriting;
-            return keep (*place.entry, *place.copy, forWriting, nullptr);
+            const bool holds = place.entry->sharedHolds && ! forWriting;
+            return { keep (*place.copy, forWriting), holds };
         }
 
         // Without a ramp output there is nothing to copy; the caller then uses the constant value.
@@ -186,11 +202,9 @@ private:
         if (place.copy == nullptr || place.entry->shared == nullptr)
         {
             if (place.entry != nullptr)
-                return fetchShared (*place.entry, forWriting, holds);
+                return fetchShared (*place.entry, forWriting);
 
-            if (holds != nullptr)
-                *holds = false;
-            return nullptr;
+            return {};
         }
 
         auto& entry = *place.entry;
@@ -200,42 +214,31 @@ private:
         if (copy.lastBlock != blockCount || ! copy.filled)
             refill (entry, copy);
 
-        return keep (entry, copy, forWriting, holds);
+        float* const data = keep (copy, forWriting);
+        return { data, entry.sharedHolds && ! copy.written };
     }
 
     /** The end of a fetch of a copy that is made for this block. */
-    float* keep (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy, bool forWriting, bool* holds) noexcept
+    float* keep (ParameterBuffer::VoiceCopy& copy, bool forWriting) noexcept
     {
         copy.lastBlock = blockCount;
         if (forWriting)
         {
             copy.written = true;
-            copy.heldThrough = 0;
+            copy.held = ParameterBuffer::HeldSpan::none();
         }
-        if (holds != nullptr)
-            *holds = entry.sharedHolds && ! copy.written;
 
         return copy.samples.data;
     }
 
-    static float* fetchShared (ParameterBuffer& entry, bool forWriting, bool* holds) noexcept
+    static Samples fetchShared (ParameterBuffer& entry, bool forWriting) noexcept
     {
         // Whoever writes there may move any sample; nobody knows what it holds until its owner says.
         if (forWriting)
             entry.sharedHolds = false;
 
-        if (holds != nullptr)
-            *holds = entry.shared != nullptr && entry.sharedHolds;
-
-        return entry.shared;
+        return { entry.shared, entry.shared != nullptr && entry.sharedHolds };
     }
-
-    /** A copy left as filled, unwritten and long enough, of an entry whose changes are marked, holds
-        exactly what a new copy would (`heldThrough` sums it up). The length is compared with the
-        block length as it is: a block longer than a copy (which the writers of `blockLength` never
-        start) only refills the copy with what it holds.
-    */
-    bool holdsShared (const ParameterBuffer::VoiceCopy& copy) const noexcept { return copy.heldThrough > blockLength; }
 
     /** Copies `shared` into the copy for the current block length. */
     void refill (const ParameterBuffer& entry, ParameterBuffer::VoiceCopy& copy) noexcept;

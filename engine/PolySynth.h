@@ -184,7 +184,7 @@ protected:
         bendRamp->startPendingRamp (rampLength (bendRampSeconds));
         const float* bend = bendRamp->render (n, changed);
         if (offset != nullptr)
-            multiplyAddScalar (bend, bendRange, offset, pitchMod.data, n);
+            QuorinDSP::multiplyAddScalar (bend, bendRange, offset, pitchMod.data, n);
         else
             vec::multiplyConstant (bend, bendRange, pitchMod.data, n);
     }

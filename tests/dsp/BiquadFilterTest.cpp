@@ -801,7 +801,7 @@ TEST (BiquadSectionTest, LookAheadStaysWithinRoundingOfThePlainRecursion)
     {
         SCOPED_TRACE (c.name);
         const auto coefficients = lowPassDesign (c.cutoffHz, c.resonanceDb, c.sampleRate);
-        BiquadFourSampleRecursion weights;
+        QuorinDSP::BiquadFourSampleRecursion weights;
         weights.calculate (coefficients);
         BiquadSection section;
         Plain plain;
@@ -838,7 +838,7 @@ TEST (ControlLowPassTest, KeepsANonFiniteInputFromTheOutputsBeforeIt)
     // the three before it through their zero weights.
     for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
     {
-        ControlLowPass filter (100.0f, -3.0f);
+        QuorinDSP::ControlLowPass filter (100.0f, -3.0f);
         filter.prepare (1, 48000.0);
         auto samples = noise (8);
         samples[7] = bad;
@@ -868,7 +868,7 @@ TEST (ControlLowPassTest, StaysWithinRoundingOfThePlainRecursionOnEveryLane)
     {
         SCOPED_TRACE (rate);
         const auto coefficients = lowPassDesign (cutoffHz, resonanceDb, rate);
-        ControlLowPass light (cutoffHz, resonanceDb);
+        QuorinDSP::ControlLowPass light (cutoffHz, resonanceDb);
         light.prepare (2, rate);
         std::array<Plain, 2> plain;
 

@@ -38,7 +38,7 @@ TEST (InterpolatedLookupTest, ClampsOutsideAndInterpolatesInside)
     {
         SCOPED_TRACE (c.position);
         float out = -1.0f;
-        interpolatedLookup (&c.position, tableStart, 4, &out, 1);
+        QuorinDSP::interpolatedLookup (&c.position, tableStart, 4, &out, 1);
         EXPECT_NEAR (out, c.expected, 1.0e-4f);
     }
 }
@@ -62,7 +62,7 @@ TEST (InterpolatedLookupTest, EveryPositionOfALongBufferMatchesTheSingleReadForm
     positions[130] = static_cast<float> (tableSize - 1);
 
     std::vector<float> out (n, -1.0f);
-    interpolatedLookup (positions.data(), table.data(), tableSize, out.data(), n);
+    QuorinDSP::interpolatedLookup (positions.data(), table.data(), tableSize, out.data(), n);
 
     const auto last = static_cast<float> (tableSize - 1);
     for (uint64_t i = 0; i < n; ++i)
@@ -90,7 +90,7 @@ TEST (InterpolatedLookupTest, SingleEntryTableAlwaysGivesThatEntry)
     const float table[] = { 7.0f };
     const float positions[] = { -1.0f, 0.0f, 0.5f, 100.0f };
     float out[4] = {};
-    interpolatedLookup (positions, table, 1, out, 4);
+    QuorinDSP::interpolatedLookup (positions, table, 1, out, 4);
     for (float v : out)
         EXPECT_EQ (v, 7.0f);
 }
@@ -109,7 +109,7 @@ TEST (SquareFromThresholdTest, SplitsAtThresholdAndKeepsEqualValues)
     {
         SCOPED_TRACE (c.input);
         float out = 0.0f;
-        squareFromThreshold (&c.input, 0.5f, 1.0f, &out, 1);
+        QuorinDSP::squareFromThreshold (&c.input, 0.5f, 1.0f, &out, 1);
         EXPECT_EQ (out, c.expected);
     }
 }
@@ -165,7 +165,7 @@ TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
     }
 
     std::vector<float> separate (n);
-    multiplyAdd (a.data(), b.data(), c.data(), separate.data(), n);
+    QuorinDSP::multiplyAdd (a.data(), b.data(), c.data(), separate.data(), n);
     for (uint64_t i = 0; i < n; ++i)
         EXPECT_EQ (separate[i], a[i] * b[i] + c[i]);
 
@@ -174,17 +174,17 @@ TEST (MultiplyAddTest, InPlaceMatchesSeparateDestination)
         SCOPED_TRACE (aliased);
         auto inputs = std::array { a, b, c };
         auto& target = inputs[aliased];
-        multiplyAdd (inputs[0].data(), inputs[1].data(), inputs[2].data(), target.data(), n);
+        QuorinDSP::multiplyAdd (inputs[0].data(), inputs[1].data(), inputs[2].data(), target.data(), n);
         EXPECT_EQ (target, separate);
     }
 
     std::vector<float> scalarSeparate (n);
-    multiplyAddScalar (a.data(), 1.5f, c.data(), scalarSeparate.data(), n);
+    QuorinDSP::multiplyAddScalar (a.data(), 1.5f, c.data(), scalarSeparate.data(), n);
     for (uint64_t i = 0; i < n; ++i)
         EXPECT_EQ (scalarSeparate[i], a[i] * 1.5f + c[i]);
 
     auto addendInPlace = c;
-    multiplyAddScalar (a.data(), 1.5f, addendInPlace.data(), addendInPlace.data(), n);
+    QuorinDSP::multiplyAddScalar (a.data(), 1.5f, addendInPlace.data(), addendInPlace.data(), n);
     EXPECT_EQ (addendInPlace, scalarSeparate);
 }
 
@@ -229,11 +229,12 @@ TEST (AddLanesTest, OnePassGivesTheBitsOfAPassPerLane)
                             for (uint64_t i = 0; i < n; ++i)
                                 separate[i] = lane[i] * level + 0.0f;
                         else
-                            multiplyAddScalar (lane, level, separate.data(), separate.data(), n);
+                            QuorinDSP::multiplyAddScalar (lane, level, separate.data(), separate.data(), n);
                     }
 
                     auto joined = start;
-                    addLanes (lanes.data(), count, n, variant != 0, perSample, factor, level, ontoZero, joined.data());
+                    QuorinDSP::addLanes (lanes.data(), count, n, variant != 0, perSample, factor, level, ontoZero,
+                                         joined.data());
                     EXPECT_EQ (0, std::memcmp (joined.data(), separate.data(), n * sizeof (float)));
                 }
 }
@@ -286,7 +287,7 @@ TEST (AddRepeatedlyTest, MatchesOneFloatAdditionAtATime)
         }
 
         float value = c.start;
-        const uint64_t made = addRepeatedly (value, c.step, c.limit, c.count);
+        const uint64_t made = QuorinDSP::addRepeatedly (value, c.step, c.limit, c.count);
         EXPECT_EQ (made, expectedCount);
         if (std::isnan (expected))
             EXPECT_TRUE (std::isnan (value));

@@ -24,7 +24,7 @@ TEST (DcBlockerTest, RemovesAConstantAndPassesTheLowestNotesAtEveryRate)
         for (const double rate : rates)
         {
             SCOPED_TRACE (testing::Message() << cutoff << " Hz at " << rate << " Hz");
-            DcBlocker blocker (cutoff);
+            QuorinDSP::DcBlocker blocker (cutoff);
             blocker.prepare (2, rate);
             const auto seconds = static_cast<size_t> (rate);
             std::vector<float> x (3 * seconds);

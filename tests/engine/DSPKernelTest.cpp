@@ -225,9 +225,9 @@ TEST (DSPKernelTest, RampedChangesFromAnotherThreadAllArriveAndTheLastOneStays)
 
     kernel.renderBlock (16);
     const float last = static_cast<float> (numChanges % 100) / 100.0f;
-    EXPECT_EQ (kernel.buffers.getBuffer (0, id)[15], last);
+    EXPECT_EQ (vantrel::test::samplesOf (kernel.buffers, 0, id).data[15], last);
     kernel.renderBlock (16);
-    EXPECT_EQ (kernel.buffers.getBuffer (0, id)[0], last) << "and stays";
+    EXPECT_EQ (vantrel::test::samplesOf (kernel.buffers, 0, id).data[0], last) << "and stays";
 }
 
 TEST (DSPKernelTest, ProcessResetsTheSoundOnceWhenAsked)
@@ -259,7 +259,7 @@ TEST_F (FeedbackTest, PublishesModulatedValuesInTheirDisplayUnits)
     kernel.renderBlock (64);
 
     // Modulation writes into the voice copy, which is what the display shows.
-    kernel.buffers.getBuffer (0, kernel.idOf ("Osc1PulseWidth"))[0] = 0.75f;
+    vantrel::test::samplesOf (kernel.buffers, 0, kernel.idOf ("Osc1PulseWidth")).data[0] = 0.75f;
 
     vantrel::test::AllocationCounter allocations;
     kernel.publish();
@@ -299,7 +299,7 @@ TEST_F (FeedbackTest, ACutoffIsPublishedAsANoteWithinTheNotesOfItsRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        kernel.buffers.getBuffer (0, id)[0] = c.bufferNote;
+        vantrel::test::samplesOf (kernel.buffers, 0, id).data[0] = c.bufferNote;
         kernel.publish();
         EXPECT_NEAR (kernel.feedback ("FilterCutoff"), c.publishedNote, 1.0e-4f);
     }

@@ -77,7 +77,7 @@ public:
         slot.apply (blockLength, source.data(), scratch.data(), destinations, 1.0f);
     }
 
-    float* voiceBuffer (int id) { return buffers.getBuffer (0, id); }
+    float* voiceBuffer (int id) { return vantrel::test::samplesOf (buffers, 0, id).data; }
 
     Parameter& parameter (int id)
     {

@@ -3,6 +3,7 @@
 #include "engine/KernelTestHost.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanPolySynth.h"
+#include "support/ParameterRamps.h"
 #include "support/SampleChecks.h"
 
 #include <gtest/gtest.h>
@@ -279,7 +280,7 @@ TEST (OrlanDSPKernelTest, AChangeAfterConstantBlocksReachesTheVoiceCopy)
         SCOPED_TRACE (blockSize);
         host.render (blockSize);
         const auto n = std::min<uint64_t> (blockSize, maxBlockSamples);
-        const float* copy = buffers.getBuffer (0, ids::vibratoAmount);
+        const float* copy = vantrel::test::samplesOf (buffers, 0, ids::vibratoAmount).data;
         const float* ramp = buffers.buffers[ids::vibratoAmount]->shared;
         EXPECT_TRUE (std::equal (copy, copy + n, ramp)) << "the voice reads the ramp's samples";
     }
@@ -304,10 +305,10 @@ TEST (OrlanDSPKernelTest, ABufferIsSaidToHoldOnlyWhenEverySampleIsOneValue)
         const auto n = std::min<uint64_t> (blockSize, maxBlockSamples);
         for (const int id : { ids::vibratoAmount, ids::osc2Gain })
         {
-            bool holds = false;
-            const float* samples = buffers.getBuffer (0, id, holds);
+            const auto fetched = vantrel::test::samplesOf (buffers, 0, id);
+            const float* samples = fetched.data;
             ASSERT_NE (samples, nullptr);
-            if (holds)
+            if (fetched.holds)
             {
                 ++heldBlocks;
                 EXPECT_TRUE (std::all_of (samples, samples + n,
@@ -320,10 +321,8 @@ TEST (OrlanDSPKernelTest, ABufferIsSaidToHoldOnlyWhenEverySampleIsOneValue)
     EXPECT_GE (heldBlocks, 6) << "a ramp at rest says so";
 
     // A voice copy that modulation wrote into is not said to hold for the rest of the block.
-    bool holds = true;
-    buffers.getWritableBuffer (0, ids::vibratoAmount);
-    buffers.getBuffer (0, ids::vibratoAmount, holds);
-    EXPECT_FALSE (holds);
+    buffers.getWritableBuffer (buffers.find (0, ids::vibratoAmount));
+    EXPECT_FALSE (vantrel::test::samplesOf (buffers, 0, ids::vibratoAmount).holds);
 }
 
 struct ArpSwitchCase

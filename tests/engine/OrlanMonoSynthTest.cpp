@@ -1,5 +1,6 @@
 #include "engine/OrlanMonoSynth.h"
 #include "dsp/DcBlocker.h"
+#include "dsp/NoteFrequency.h"
 #include "dsp/Oscillator.h"
 #include "dsp/OscillatorBank.h"
 #include "support/AllocationCounter.h"
@@ -91,31 +92,97 @@ double measuredFrequency (const std::vector<float>& samples, std::size_t from)
     }
     return cycles > 0 ? cycles * sampleRate / (last - first) : 0.0;
 }
+
+/** The squares of unison lanes as the voice mixes them (oscillator 1's square, or oscillator 2 at
+    its square: the same band-limited square of half width), built from an oscillator bank alone.
+    Lane k plays notes[k] from the first sample on and is added at level (b, k) in block b of
+    blockLength samples; the mix then loses its direct current, as the voice's does.
+*/
+template <typename Level>
+std::vector<float> squareLanes (const std::vector<float>& notes, uint64_t blocks, uint64_t blockLength, Level level)
+{
+    using Waveform = QuorinDSP::Oscillator::Waveform;
+    using ShapeMode = QuorinDSP::Oscillator::ShapeMode;
+    QuorinDSP::OscillatorBank bank ({ { Waveform::triangle, ShapeMode::none },
+                                      { Waveform::saw, ShapeMode::none },
+                                      { Waveform::square, ShapeMode::pulseWidth },
+                                      { Waveform::noise, ShapeMode::none } });
+    bank.prepare (static_cast<int32_t> (notes.size()), sampleRate);
+
+    const auto length = blocks * blockLength;
+    std::array<std::vector<float>, 4> gains { std::vector<float> (length, silentDb),
+                                              std::vector<float> (length, silentDb), std::vector<float> (length, 0.0f),
+                                              std::vector<float> (length, silentDb) };
+    std::array<float*, 4> gainBuffers { gains[0].data(), gains[1].data(), gains[2].data(), gains[3].data() };
+
+    std::vector<float> mix (length, 0.0f);
+    std::vector<float> lane (length);
+    for (std::size_t k = 0; k < notes.size(); ++k)
+    {
+        QuorinDSP::OscillatorBankParameters parameters;
+        parameters.frequency = { noteToFrequency (notes[k]), nullptr, false };
+        parameters.shape = { 0.5f, nullptr, false };
+        parameters.memberGains = gainBuffers.data();
+        parameters.silentGainDb = silentDb;
+        bank.process (lane.data(), length, k, parameters);
+        for (uint64_t i = 0; i < length; ++i)
+            mix[i] += lane[i] * level (i / blockLength, k);
+    }
+
+    QuorinDSP::DcBlocker dcBlocker (OrlanMonoSynth::mixDcCutoffHz);
+    dcBlocker.prepare (1, sampleRate);
+    dcBlocker.process (mix.data(), length, 0);
+    return mix;
+}
+
+/** The unison gain of a stacked oscillator: −3 dB for one lane, 1.5 dB less for each further lane. */
+float unisonGain (uint64_t lanes) { return static_cast<float> (std::pow (10.0, (-3.0 - 1.5 * (lanes - 1.0)) / 20.0)); }
+
+/** Whether a note's render agrees with the expected one to within the tolerance at every sample
+    after the first (where the flat envelope still is 0), naming the first that does not.
+*/
+testing::AssertionResult agree (const std::vector<float>& actual, const std::vector<float>& expected, float tolerance)
+{
+    for (std::size_t i = 1; i < actual.size(); ++i)
+        if (! (std::abs (actual[i] - expected[i]) <= tolerance))
+            return testing::AssertionFailure() << "sample " << i << ": " << actual[i] << ", expected " << expected[i];
+    return testing::AssertionSuccess();
+}
+
+// Unison lane i ≥ 1 is detuned by ±0.5 × the detune / ceil(i / 2) semitones; at 100 %:
+constexpr std::array<float, 7> laneDetune { 0.0f, 0.5f, -0.5f, 0.25f, -0.25f, 1.0f / 6.0f, -1.0f / 6.0f };
+
+// Squares summed by the voice and by the reference round differently, and their frequencies may
+// differ in the last bit; nothing else sounds (the other oscillator and members are not drawn).
+constexpr float laneMixTolerance = 1.0e-4f;
+
 } // namespace
 
 TEST (OrlanMonoSynthTest, UnisonLanesAreDetunedSymmetricallyAndScaledByCount)
 {
-    VoiceHarness h;
-    h.set (ids::unisonDetune, 100.0f);
-    h.voice.unisonCount = 7;
-    h.play (60, 100);
-    std::vector<float> out (64);
-    h.renderBlock (out.data(), out.size());
-
-    constexpr std::array<float, 7> expectedDetune { 0.0f, 0.5f, -0.5f, 0.25f, -0.25f, 1.0f / 6.0f, -1.0f / 6.0f };
-    for (std::size_t i = 0; i < expectedDetune.size(); ++i)
+    for (const bool fromOsc2 : { false, true })
     {
-        SCOPED_TRACE ("lane " + std::to_string (i));
-        const auto hz = [] (float note) { return 8.17579937 * std::exp (0.0577622652 * note); };
-        EXPECT_NEAR (h.voice.osc1LaneFrequencies[i].data[10], hz (60.0f + expectedDetune[i]), 1.0e-3);
-        EXPECT_NEAR (h.voice.osc2LaneFrequencies[i].data[10], hz (60.0f + expectedDetune[i]), 1.0e-3);
+        SCOPED_TRACE (fromOsc2 ? "oscillator 2" : "oscillator 1");
+        VoiceHarness h;
+        unfilteredTone (h, fromOsc2);
+        h.set (ids::osc2Waveform, 1.0f); // the square
+        h.set (ids::unisonDetune, 100.0f);
+        h.voice.unisonCount = 7;
+        h.play (60, 127);
+        const auto out = renderNote (h, 1);
+
+        std::vector<float> notes;
+        for (const float detune : laneDetune)
+            notes.push_back (60.0f + detune);
+        const auto expected = squareLanes (notes, 1, out.size(), [] (uint64_t, std::size_t) { return unisonGain (7); });
+        EXPECT_TRUE (agree (out, expected, laneMixTolerance));
     }
 }
 
 TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
 {
     // Oscillator 2 takes oscillator 1's frequencies when their notes match; whether they match or
-    // not, every lane plays its own notes.
+    // not, every lane plays its own notes, also after the unison target moved in a held note.
     struct Case
     {
         const char* name;
@@ -129,47 +196,73 @@ TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
                                  Case { "alike, unison on oscillator 1 only", 0.0f, 0.0f, 0.0f, 1 },
                                  Case { "oscillator 2 an octave up", 0.0f, 0.0f, 1.0f, 0 },
                                  Case { "oscillator 1 fine-tuned", 0.0f, 30.0f, 0.0f, 0 } };
-    constexpr std::array<float, 7> laneDetune { 0.0f, 0.5f, -0.5f, 0.25f, -0.25f, 1.0f / 6.0f, -1.0f / 6.0f };
-    constexpr double relativeTolerance = 1.0e-5;
-    const auto hz = [] (double note) { return 8.17579937 * std::exp (0.0577622652 * note); };
+    constexpr uint64_t blockLength = 64;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        VoiceHarness h;
-        h.set (ids::unisonDetune, 100.0f);
-        h.set (ids::osc1Octave, c.osc1Octave);
-        h.set (ids::osc1Fine, c.osc1Fine);
-        h.set (ids::osc2Octave, c.osc2Octave);
-        h.voice.unisonCount = 7;
-        h.play (60, 100);
-        std::vector<float> out (64);
-        h.renderBlock (out.data(), out.size());
-        h.voice.unisonTarget = c.target;
-        h.renderBlock (out.data(), out.size());
-
-        const double fine = h.buffers.getBuffer (0, ids::osc1Fine)[10];
-        for (std::size_t i = 0; i < laneDetune.size(); ++i)
+        for (const bool fromOsc2 : { false, true })
         {
-            SCOPED_TRACE ("lane " + std::to_string (i));
-            const double osc1 = hz (60.0 + 12.0 * c.osc1Octave + fine + laneDetune[i]);
-            const double osc2 = hz (60.0 + 12.0 * c.osc2Octave + laneDetune[i]);
-            if (i == 0 || c.target != 2)
+            SCOPED_TRACE (std::string (c.name) + (fromOsc2 ? ", oscillator 2" : ", oscillator 1"));
+            VoiceHarness h;
+            unfilteredTone (h, fromOsc2);
+            h.set (ids::osc2Waveform, 1.0f); // the square
+            h.set (ids::unisonDetune, 100.0f);
+            h.set (ids::osc1Octave, c.osc1Octave);
+            h.set (ids::osc1Fine, c.osc1Fine);
+            h.set (ids::osc2Octave, c.osc2Octave);
+            h.voice.unisonCount = 7;
+            h.play (60, 127);
+            std::vector<float> out (2 * blockLength);
+            h.renderBlock (out.data(), blockLength);
+            h.voice.unisonTarget = c.target;
+            h.renderBlock (out.data() + blockLength, blockLength);
+
+            const float fine = fromOsc2 ? 0.0f : vantrel::test::samplesOf (h.buffers, 0, ids::osc1Fine).data[10];
+            const float octave = fromOsc2 ? c.osc2Octave : c.osc1Octave;
+            std::vector<float> notes;
+            for (const float detune : laneDetune)
+                notes.push_back (60.0f + 12.0f * octave + fine + detune);
+
+            // Both oscillators stack all lanes in the first block; in the second an oscillator that
+            // the target leaves out of the unison plays its first lane alone, at full level.
+            const bool alone = c.target == (fromOsc2 ? 1 : 2);
+            const auto level = [alone] (uint64_t block, std::size_t lane)
             {
-                EXPECT_NEAR (h.voice.osc1LaneFrequencies[i].data[10], osc1, osc1 * relativeTolerance);
-            }
-            if (i == 0 || c.target != 1)
-            {
-                EXPECT_NEAR (h.voice.osc2LaneFrequencies[i].data[10], osc2, osc2 * relativeTolerance);
-            }
+                if (block == 0 || ! alone)
+                    return unisonGain (7);
+                return lane == 0 ? 1.0f : 0.0f;
+            };
+            EXPECT_TRUE (agree (out, squareLanes (notes, 2, blockLength, level), laneMixTolerance));
         }
     }
 }
 
+namespace
+{
+/** Both oscillators and FM from notes of its own, all audible and detuned over three lanes, under a
+    flat envelope that ends at once, unfiltered: a note played again after the last one ended starts
+    from reset blocks, as a new voice does.
+*/
+void audibleLanes (VoiceHarness& h)
+{
+    flatEnvelope (h);
+    h.set (ids::ampRelease, 0.0f);
+    h.voice.filterStage.enabled = false;
+    h.set (ids::osc1NoiseGain, silentDb);
+    h.set (ids::osc2Gain, 0.0f);
+    h.set (ids::unisonDetune, 100.0f);
+    h.set (ids::fmOctave, 1.0f); // the FM oscillator's notes are its own, not oscillator 1's
+    h.set (ids::fmAmount, 50.0f);
+    h.voice.unisonCount = 3;
+}
+} // namespace
+
 TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
 {
-    // While a note holds, the lanes keep the frequencies of the block before. After each change the
-    // lanes must hold, bit for bit, what a voice set that way from its first block computes.
+    // While a note holds, the lanes keep the frequencies of the block before, and keep them through
+    // the silence up to the next note of the same pitch. After each change, that next note must
+    // play, bit for bit, what a voice set that way from its first block plays: both start from reset
+    // blocks, so only the frequencies of their lanes can tell them apart.
     struct Case
     {
         const char* name;
@@ -190,6 +283,7 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
     } };
 
     constexpr int settleBlocks = 40;
+    constexpr int compareBlocks = 8;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -197,76 +291,58 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
         VoiceHarness fresh;
         std::vector<float> out (maxBlockSamples);
         for (auto* h : { &held, &fresh })
-        {
-            h->set (ids::unisonDetune, 100.0f);
-            h->set (ids::fmOctave, 1.0f); // the FM oscillator's notes are its own, not oscillator 1's
-            h->voice.unisonCount = 3;
-            h->play (60, 100);
-        }
+            audibleLanes (*h);
 
+        held.play (60, 100);
         for (int b = 0; b < settleBlocks; ++b)
             held.renderBlock (out.data(), 32);
         c.change (held);
-        c.change (fresh);
         for (int b = 0; b < settleBlocks; ++b)
-        {
             held.renderBlock (out.data(), c.blockLength);
-            fresh.renderBlock (out.data(), c.blockLength);
-        }
+        held.play (60, 0);
+        for (int b = 0; b < 4; ++b)
+            held.renderBlock (out.data(), c.blockLength);
 
-        const auto target = held.voice.unisonTarget;
-        const auto bytes = c.blockLength * sizeof (float);
-        for (uint64_t i = 0; i < held.voice.unisonCount; ++i)
+        c.change (fresh);
+        held.play (60, 100);
+        fresh.play (60, 100);
+        std::vector<float> heldOut (maxBlockSamples);
+        for (int b = 0; b < compareBlocks; ++b)
         {
-            SCOPED_TRACE ("lane " + std::to_string (i));
-            if (i == 0 || target != 2)
-            {
-                EXPECT_EQ (std::memcmp (held.voice.osc1LaneFrequencies[i].data, fresh.voice.osc1LaneFrequencies[i].data,
-                                        bytes),
-                           0);
-            }
-            if (i == 0 || target != 1)
-            {
-                EXPECT_EQ (std::memcmp (held.voice.osc2LaneFrequencies[i].data, fresh.voice.osc2LaneFrequencies[i].data,
-                                        bytes),
-                           0);
-            }
-            EXPECT_EQ (std::memcmp (held.voice.fmLaneControls[i].samples, fresh.voice.fmLaneControls[i].samples, bytes),
-                       0);
+            held.renderBlock (heldOut.data(), c.blockLength);
+            fresh.renderBlock (out.data(), c.blockLength);
+            ASSERT_EQ (std::memcmp (heldOut.data(), out.data(), c.blockLength * sizeof (float)), 0) << "block " << b;
         }
+        EXPECT_GT (peakOf (out, 0, c.blockLength), 0.1f) << "the lanes sound";
     }
 }
 
 TEST (OrlanMonoSynthTest, SharedFrequenciesMatchTheOscillatorsOwn)
 {
     // Oscillator 1's fine tune ends the sharing of its frequencies; it changes neither oscillator 2's
-    // frequencies nor the FM oscillator's output, bit for bit.
-    VoiceHarness shared;
-    VoiceHarness apart;
-    apart.set (ids::osc1Fine, 30.0f);
-    std::vector<float> out (64);
-
-    for (auto* h : { &shared, &apart })
+    // frequencies nor the FM oscillator's output, bit for bit: with oscillator 1 silent, the two
+    // voices play the same samples, and with it audible they do not.
+    const auto render = [] (bool osc1Sounds, float osc1Fine)
     {
-        h->set (ids::unisonDetune, 100.0f);
-        h->set (ids::fmOctave, 0.0f);
-        h->set (ids::fmAmount, 50.0f);
-        h->voice.unisonCount = 7;
-        h->play (60, 100);
-        h->renderBlock (out.data(), out.size());
-        h->renderBlock (out.data(), out.size());
-    }
+        VoiceHarness h;
+        unfilteredTone (h, ! osc1Sounds);
+        h.set (ids::osc1Fine, osc1Fine);
+        h.set (ids::unisonDetune, 100.0f);
+        h.set (ids::fmOctave, 0.0f);
+        h.set (ids::fmAmount, 50.0f);
+        h.voice.unisonCount = 7;
+        h.play (60, 100);
+        auto out = renderNote (h, 2, 64);
+        std::vector<float> fm (h.voice.fmLanes[6].data, h.voice.fmLanes[6].data + 64);
+        return std::make_pair (out, fm);
+    };
 
-    const auto lane = [&out] (const ScratchBuffer& buffer)
-    { return std::vector<float> (buffer.data, buffer.data + out.size()); };
-    EXPECT_NE (lane (shared.voice.osc1LaneFrequencies[0]), lane (apart.voice.osc1LaneFrequencies[0]));
+    EXPECT_NE (render (true, 0.0f).first, render (true, 30.0f).first);
 
-    for (std::size_t i = 0; i < 7; ++i)
-    {
-        SCOPED_TRACE ("lane " + std::to_string (i));
-        EXPECT_EQ (lane (shared.voice.osc2LaneFrequencies[i]), lane (apart.voice.osc2LaneFrequencies[i]));
-        EXPECT_EQ (lane (shared.voice.fmLanes[i]), lane (apart.voice.fmLanes[i]));
-    }
+    const auto shared = render (false, 0.0f);
+    const auto apart = render (false, 30.0f);
+    EXPECT_EQ (shared.first, apart.first);
+    EXPECT_EQ (shared.second, apart.second);
 }
 
 TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
@@ -323,30 +399,10 @@ TEST (OrlanMonoSynthTest, OneLaneIsTheOscillatorAtMinus3Db)
     std::vector<float> out (512);
     h.renderBlock (out.data(), out.size());
 
-    // The same bank on its own, fed the voice's frequencies, pulse width and member levels.
-    using Waveform = QuorinDSP::Oscillator::Waveform;
-    using ShapeMode = QuorinDSP::Oscillator::ShapeMode;
-    QuorinDSP::OscillatorBank reference ({ { Waveform::triangle, ShapeMode::none },
-                                           { Waveform::saw, ShapeMode::none },
-                                           { Waveform::square, ShapeMode::pulseWidth },
-                                           { Waveform::noise, ShapeMode::none } });
-    reference.prepare (7, sampleRate);
-    QuorinDSP::OscillatorBankParameters parameters;
-    parameters.frequency = { 0.0f, h.voice.osc1LaneFrequencies[0].data, true };
-    parameters.shape = { 0.5f, nullptr, false };
-    parameters.memberGains = h.voice.osc1Gains.data();
-    std::vector<float> lane (out.size());
-    reference.process (lane.data(), lane.size(), 0, parameters);
-
-    // The mix loses its direct current, as the voice's does.
-    DcBlocker dcBlocker (OrlanMonoSynth::mixDcCutoffHz);
-    dcBlocker.prepare (1, sampleRate);
-    dcBlocker.process (lane.data(), lane.size(), 0);
-
-    constexpr float leakTolerance = 1.0e-4f; // oscillator 2 at -90 dB
+    // The same bank on its own, at the note's frequency, the voice's pulse width and member levels.
     const auto g = static_cast<float> (std::pow (10.0, -3.0 / 20.0));
-    for (std::size_t i = 1; i < out.size(); ++i)
-        ASSERT_NEAR (out[i], lane[i] * g, leakTolerance) << i;
+    EXPECT_TRUE (agree (out, squareLanes ({ 57.0f }, 1, out.size(), [g] (uint64_t, std::size_t) { return g; }),
+                        laneMixTolerance));
 }
 
 TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
@@ -561,7 +617,9 @@ TEST (OrlanMonoSynthTest, TheFilterEnvelopeRendersItselfOnceItsStateIsItsOwn)
         h.renderBlock (out.data(), out.size());
 
         std::vector<float> expectedOut (out.size());
-        const auto input = [&h] (int id) { return ControlValue { 0.0f, h.buffers.getBuffer (0, id), true, false }; };
+        const auto input = [&h] (int id) {
+            return ControlValue { 0.0f, vantrel::test::samplesOf (h.buffers, 0, id).data, true, false };
+        };
         expected.process (expectedOut.data(), out.size(), h.voice.control->gate.buffer.data,
                           h.voice.envelopeVelocity.data, h.voice.control->trigger.data,
                           { input (ids::envelopeAttack), input (ids::envelopeDecay), input (ids::envelopeSustain),

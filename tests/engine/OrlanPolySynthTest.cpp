@@ -181,7 +181,7 @@ TEST_F (OrlanPolySynthTest, VibratoMovesThePitchUnlessItsAmountIsExactlyZero)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        float* amount = host.buffers.getBuffer (0, vibratoAmount);
+        float* amount = vantrel::test::samplesOf (host.buffers, 0, vibratoAmount).data;
         ASSERT_NE (amount, nullptr);
         std::fill (amount, amount + blockLength, c.amount);
         amount[blockLength - 1] = c.lastAmount;
@@ -290,7 +290,7 @@ TEST_F (OrlanPolySynthTest, ModWheelModulatesThroughItsSlot)
     for (int block = 0; block < 8; ++block)
         host.renderBlock (blockLength);
 
-    EXPECT_FLOAT_EQ (host.buffers.getBuffer (0, vibratoAmount)[blockLength - 1], 1.0f);
+    EXPECT_FLOAT_EQ (vantrel::test::samplesOf (host.buffers, 0, vibratoAmount).data[blockLength - 1], 1.0f);
     EXPECT_NE (host.container->modWheelOut, nullptr);
 }
 
@@ -336,7 +336,7 @@ TEST_F (OrlanPolySynthTest, EachControllerMovesOnlyItsOwnTwoSlots)
 
         std::array<float, 6> values {};
         for (size_t s = 0; s < ids.size(); ++s)
-            values[s] = h.buffers.getBuffer (0, ids[s])[blockLength - 1];
+            values[s] = vantrel::test::samplesOf (h.buffers, 0, ids[s]).data[blockLength - 1];
         return values;
     };
 
@@ -378,13 +378,13 @@ TEST_F (OrlanPolySynthTest, AChannelControllerThatStartsMovingAfterBlocksAtRestM
         h.container->assignNotes (held);
         for (int block = 0; block < 3; ++block)
             h.renderBlock (blockLength);
-        const float atRest = h.buffers.getBuffer (0, filterResonance)[blockLength - 1];
+        const float atRest = vantrel::test::samplesOf (h.buffers, 0, filterResonance).data[blockLength - 1];
 
         std::array<float, ChannelControlRamps::numChannels> full {};
         full.fill (1.0f);
         h.container->channelRamps->setChannelValues (c.kind, full.data());
         h.renderBlock (blockLength);
-        EXPECT_NE (h.buffers.getBuffer (0, filterResonance)[blockLength - 1], atRest);
+        EXPECT_NE (vantrel::test::samplesOf (h.buffers, 0, filterResonance).data[blockLength - 1], atRest);
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F (OrlanPolySynthTest, ModulationDoesNotCarryIntoTheNextBlock)
     {
         SCOPED_TRACE (block);
         host.renderBlock (blockLength, false); // the ramps stay constant: nothing refreshes the copies
-        EXPECT_EQ (host.buffers.getBuffer (0, osc1Octave)[blockLength - 1], 1.0f);
+        EXPECT_EQ (vantrel::test::samplesOf (host.buffers, 0, osc1Octave).data[blockLength - 1], 1.0f);
     }
 }
 

@@ -24,6 +24,9 @@ protected:
         list.ensureBuffer (modulatedId)->shared = rampOutput;
     }
 
+    /** The samples at a voice position, found and read as a voice reads them. */
+    float* read (uint64_t voicePosition, int id) { return list.getBuffer (list.find (voicePosition, id)).data; }
+
     void renderBlock (uint64_t n)
     {
         bool changed = false;
@@ -43,22 +46,22 @@ protected:
 
 TEST_F (ParameterBufferListTest, UnknownIdGetsAnEmptyEntryAndNoBuffer)
 {
-    EXPECT_EQ (list.getBuffer (0, 9), nullptr);
+    EXPECT_EQ (read (0, 9), nullptr);
     ASSERT_EQ (list.buffers.size(), 10u);
     EXPECT_FALSE (list.buffers[9]->perVoice);
     EXPECT_EQ (list.buffers[9]->count, 1u);
-    EXPECT_EQ (list.getBuffer (0, -1), nullptr);
+    EXPECT_EQ (read (0, -1), nullptr);
 }
 
 TEST_F (ParameterBufferListTest, PlainParameterReadsTheRampOutputDirectly)
 {
-    EXPECT_EQ (list.getBuffer (0, plainId), rampOutput);
-    EXPECT_EQ (list.getBuffer (3, plainId), rampOutput);
+    EXPECT_EQ (read (0, plainId), rampOutput);
+    EXPECT_EQ (read (3, plainId), rampOutput);
 }
 
 TEST_F (ParameterBufferListTest, ModulationIntoAVoiceCopyNeverReachesTheRamp)
 {
-    float* copy = list.getBuffer (0, modulatedId);
+    float* copy = read (0, modulatedId);
     ASSERT_NE (copy, nullptr);
     ASSERT_NE (copy, rampOutput);
     for (uint64_t i = 0; i < blockLength; ++i)
@@ -68,18 +71,18 @@ TEST_F (ParameterBufferListTest, ModulationIntoAVoiceCopyNeverReachesTheRamp)
         copy[i] += 100.0f;
 
     // Within the block the voice keeps its modulated copy; the ramp output is untouched.
-    EXPECT_EQ (list.getBuffer (0, modulatedId), copy);
+    EXPECT_EQ (read (0, modulatedId), copy);
     EXPECT_EQ (copy[1], 100.125f);
     EXPECT_EQ (rampOutput[1], 0.125f);
 
     // A position beyond the copies shares copy 0.
-    EXPECT_EQ (list.getBuffer (7, modulatedId), copy);
+    EXPECT_EQ (read (7, modulatedId), copy);
 
     // The next block starts again from the ramp, with no trace of the modulation.
     renderBlock (blockLength);
     list.buffers[modulatedId]->shared = rampOutput;
     list.buffers[modulatedId]->clearFilledMarks();
-    copy = list.getBuffer (0, modulatedId);
+    copy = read (0, modulatedId);
     EXPECT_EQ (copy[0], 0.5f);
     EXPECT_EQ (copy[3], 0.875f);
 }
@@ -87,17 +90,12 @@ TEST_F (ParameterBufferListTest, ModulationIntoAVoiceCopyNeverReachesTheRamp)
 TEST_F (ParameterBufferListTest, VoiceCopyWithoutRampOutputGivesNoBuffer)
 {
     list.addVoiceCopy (7);
-    EXPECT_EQ (list.getBuffer (0, 7), nullptr);
+    EXPECT_EQ (read (0, 7), nullptr);
 }
 
 TEST_F (ParameterBufferListTest, ABufferHoldsOnlyWhileItsOwnerSaysSoAndNobodyWroteIntoIt)
 {
-    const auto holds = [this] (int id)
-    {
-        bool result = true;
-        list.getBuffer (0, id, result);
-        return result;
-    };
+    const auto holds = [this] (int id) { return list.getBuffer (list.find (0, id)).holds; };
 
     EXPECT_FALSE (holds (plainId)) << "nobody said so";
     EXPECT_FALSE (holds (modulatedId));
@@ -109,14 +107,14 @@ TEST_F (ParameterBufferListTest, ABufferHoldsOnlyWhileItsOwnerSaysSoAndNobodyWro
     EXPECT_TRUE (holds (modulatedId));
 
     // Modulation into the voice copy: not known to hold until the copy is refilled.
-    list.getWritableBuffer (0, modulatedId);
+    list.getWritableBuffer (list.find (0, modulatedId));
     EXPECT_FALSE (holds (modulatedId));
     EXPECT_TRUE (holds (plainId));
     list.startBlock();
     EXPECT_TRUE (holds (modulatedId));
 
     // A write into the owner's own samples: not known until the owner says so again.
-    list.getWritableBuffer (0, plainId);
+    list.getWritableBuffer (list.find (0, plainId));
     list.startBlock();
     EXPECT_FALSE (holds (plainId));
 }
@@ -125,9 +123,9 @@ TEST_F (ParameterBufferListTest, FetchesOfKnownIdsAllocateNothing)
 {
     vantrel::test::AllocationCounter counter;
     list.buffers[modulatedId]->clearFilledMarks();
-    list.getBuffer (0, modulatedId);
-    list.getBuffer (0, modulatedId);
-    list.getBuffer (0, plainId);
+    read (0, modulatedId);
+    read (0, modulatedId);
+    read (0, plainId);
     EXPECT_EQ (counter.count(), 0u);
 }
 
@@ -179,10 +177,11 @@ SecondBlock secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
     };
 
     startBlock (firstLength);
-    list.getBuffer (0, id);
+    const auto place = list.find (0, id);
+    list.getBuffer (place);
     if (c.modulated)
     {
-        float* copy = list.getWritableBuffer (0, id);
+        float* copy = list.getWritableBuffer (place);
         for (uint64_t i = 0; i < firstLength; ++i)
             copy[i] += 100.0f;
     }
@@ -195,17 +194,17 @@ SecondBlock secondBlockCopy (const KeptCopyCase& c, bool changesMarked)
     }
     startBlock (c.secondLength);
     SecondBlock block;
-    bool holds = false;
-    const float* copy = list.getBuffer (0, id, holds);
-    block.holds.push_back (holds);
+    auto fetched = list.getBuffer (place);
+    block.holds.push_back (fetched.holds);
     if (c.modulatedAfterRead)
     {
-        float* written = list.getWritableBuffer (0, id);
+        float* written = list.getWritableBuffer (place);
         for (uint64_t i = 0; i < c.secondLength; ++i)
             written[i] += 100.0f;
-        copy = list.getBuffer (0, id, holds); // the block's later readers see the modulation
-        block.holds.push_back (holds);
+        fetched = list.getBuffer (place); // the block's later readers see the modulation
+        block.holds.push_back (fetched.holds);
     }
+    const float* copy = fetched.data;
     block.samples.assign (copy, copy + c.secondLength);
     return block;
 }
@@ -233,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P (Blocks, KeptCopyTest,
                                            KeptCopyCase { "refilledThenModulated", true, 1.0f, 4, true }),
                           [] (const auto& test) { return std::string (test.param.name); });
 
-TEST_F (ParameterBufferListTest, AFetchThroughAPlaceGivesWhatAFetchByIdGives)
+TEST_F (ParameterBufferListTest, AKeptPlaceGivesWhatAPlaceFoundAgainGives)
 {
     list.addVoiceCopy (7); // a voice copy without a ramp output
     list.buffers[plainId]->sharedHolds = true;
@@ -248,24 +247,22 @@ TEST_F (ParameterBufferListTest, AFetchThroughAPlaceGivesWhatAFetchByIdGives)
     for (const auto& c : cases)
     {
         const auto place = list.find (c.position, c.id);
-        bool placeHolds = false;
-        bool idHolds = true;
-        float* const buffer = list.getBuffer (place, placeHolds);
-        EXPECT_EQ (buffer, list.getBuffer (c.position, c.id, idHolds)) << c.position << ", " << c.id;
-        EXPECT_EQ (placeHolds, idHolds) << c.position << ", " << c.id;
+        const auto kept = list.getBuffer (place);
+        const auto again = list.getBuffer (list.find (c.position, c.id));
+        EXPECT_EQ (kept.data, again.data) << c.position << ", " << c.id;
+        EXPECT_EQ (kept.holds, again.holds) << c.position << ", " << c.id;
     }
 
-    // Written into through either way of fetching it, the copy is known to hold nothing through either.
+    // Written into through one place, the copy is known to hold nothing through another.
     const auto place = list.find (0, modulatedId);
-    bool holds = true;
-    list.getWritableBuffer (0, modulatedId);
-    list.getBuffer (place, holds);
-    EXPECT_FALSE (holds);
+    list.getWritableBuffer (list.find (0, modulatedId));
+    EXPECT_FALSE (list.getBuffer (place).holds);
 
     list.startBlock();
     float* const written = list.getWritableBuffer (place);
-    EXPECT_EQ (written, list.getBuffer (0, modulatedId, holds));
-    EXPECT_FALSE (holds);
+    const auto again = list.getBuffer (list.find (0, modulatedId));
+    EXPECT_EQ (written, again.data);
+    EXPECT_FALSE (again.holds);
 }
 
 TEST_F (ParameterBufferListTest, ANewVoiceCopyMovesTheLayoutAndIsFoundAfterwards)
@@ -279,9 +276,8 @@ TEST_F (ParameterBufferListTest, ANewVoiceCopyMovesTheLayoutAndIsFoundAfterwards
 
     const auto place = list.find (0, plainId);
     ASSERT_NE (place.copy, nullptr);
-    bool holds = false;
-    EXPECT_EQ (list.getBuffer (place, holds), list.getBuffer (0, plainId));
-    EXPECT_NE (list.getBuffer (place, holds), rampOutput);
+    EXPECT_EQ (list.getBuffer (place).data, read (0, plainId));
+    EXPECT_NE (list.getBuffer (place).data, rampOutput);
 }
 
 TEST_F (ParameterBufferListTest, AWriterOfTheWholeBlockMakesADueCopyFromTheRampOutputItself)
@@ -306,10 +302,10 @@ TEST_F (ParameterBufferListTest, AWriterOfTheWholeBlockMakesADueCopyFromTheRampO
         list.startBlock();
         const auto place = list.find (0, modulatedId);
         if (c.fetchedBefore)
-            list.getBuffer (0, modulatedId);
+            list.getBuffer (place);
 
         const float* unmodulated = nullptr;
-        float* const copy = list.getWritableBuffer (place, c.written, unmodulated);
+        float* const copy = list.getBufferToOverwrite (place, c.written, unmodulated);
         EXPECT_EQ (unmodulated, c.madeByWriter ? rampOutput : copy) << c.name;
         if (! c.madeByWriter)
         {
@@ -320,13 +316,13 @@ TEST_F (ParameterBufferListTest, AWriterOfTheWholeBlockMakesADueCopyFromTheRampO
         // The writer's samples stay for the rest of the block, and the copy is known to hold nothing.
         for (uint64_t i = 0; i < c.written; ++i)
             copy[i] = unmodulated[i] + 100.0f;
-        bool holds = true;
-        EXPECT_EQ (list.getBuffer (0, modulatedId, holds), copy) << c.name;
-        EXPECT_FALSE (holds) << c.name;
+        const auto after = list.getBuffer (place);
+        EXPECT_EQ (after.data, copy) << c.name;
+        EXPECT_FALSE (after.holds) << c.name;
         EXPECT_EQ (copy[1], rampOutput[1] + 100.0f) << c.name;
 
         // The next block starts from the ramp output again.
         list.startBlock();
-        EXPECT_EQ (list.getBuffer (0, modulatedId)[1], rampOutput[1]) << c.name;
+        EXPECT_EQ (read (0, modulatedId)[1], rampOutput[1]) << c.name;
     }
 }

@@ -9,6 +9,12 @@
 namespace vantrel::test
 {
 
+/** A block's samples of a parameter at a voice position, found and read as a voice reads them. */
+inline ParameterBufferList::Samples samplesOf (ParameterBufferList& buffers, uint64_t voicePosition, int id)
+{
+    return buffers.getBuffer (buffers.find (voicePosition, id));
+}
+
 /** Gives every parameter that modulation writes into its voice copy, as the instrument's buffer list has. */
 inline void addModulatableVoiceCopies (ParameterBufferList& buffers)
 {

@@ -82,7 +82,7 @@ public:
         process (static_cast<uint32_t> (n), 0, 0);
         renderParameterRamps (*parameterList, buffers, n);
 
-        voice.glideTime = buffers.getBuffer (0, OrlanParameterIds::glide);
+        voice.glideTime = vantrel::test::samplesOf (buffers, 0, OrlanParameterIds::glide).data;
         voice.active = voice.isActive();
         vec::zero (voice.control->trigger.data, n);
         if (voice.active)

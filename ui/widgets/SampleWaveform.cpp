@@ -58,7 +58,7 @@ void SampleWaveform::computePeaks()
     if (! (perPoint >= 2.0f)) // also a visible range that is empty, reversed or not a number
     {
         interpolated = true;
-        interpolatedLookup (positions.data(), samples, sampleCount, maxima.data(), pointCount);
+        QuorinDSP::interpolatedLookup (positions.data(), samples, sampleCount, maxima.data(), pointCount);
         return;
     }
 
