@@ -15,7 +15,6 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <mutex>
@@ -67,6 +66,7 @@ inline bool hasRoomForEvent (const juce::MidiBuffer& midi) noexcept
     return (size_t) midi.data.size() + maxEventBytes <= midiBytesPerBlock;
 }
 
+/** The most buses and channels, over all buses of one direction, that a block may bring. */
 constexpr int maxBuses = 8;
 constexpr int maxChannels = 64;
 

@@ -137,9 +137,14 @@ std::string prepareWhileProcessing (Plugin& plugin, const std::function<void (in
             Events events;
             events.events.push_back (Events::noteOn (48));
 
+            // A host's audio thread waits for the next period between blocks.
             while (! stop)
+            {
                 if (plugin.process (out, 4096, &events) == kResultOk && ! out.isFinite())
                     finite = false;
+
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
         });
 
     std::vector<std::vector<float>> taken;
