@@ -165,15 +165,14 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
     if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
         return {};
 
-    const auto loaded = juce::ValueTree::fromXml (xml);
-
-    if (! loaded.isValid())
-        return {};
-
     juce::ValueTree tree (stateType);
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    juce::NamedValueSet rootProperties;
+    rootProperties.setFromXmlAttributes (xml);
 
-    // Each parameter by its id, and whether the tree holds it: one pass over the children.
+    for (const auto& property : rootProperties)
+        tree.setProperty (property.name, property.value, nullptr);
+
+    // Each parameter by its id, and whether the tree holds it already.
     std::unordered_map<juce::String, std::pair<juce::RangedAudioParameter*, bool>> byId;
     byId.reserve (static_cast<size_t> (parameters.size()));
 
@@ -181,18 +180,27 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
             byId.emplace (parameter->paramID, std::make_pair (parameter, false));
 
-    for (auto child : tree)
-    {
-        const auto entry = byId.find (child[idProperty].toString());
+    const auto makeChild = [] (const juce::RangedAudioParameter& parameter, double value) {
+        return juce::ValueTree ("PARAM", { { idProperty, parameter.paramID }, { valueProperty, value } });
+    };
 
-        if (entry == byId.end())
+    // Only what the instrument knows is kept, as a fresh state holds it: the first child of each
+    // parameter's id. Anything else would live on in every later state.
+    for (const auto* child : xml.getChildIterator())
+    {
+        const auto entry = byId.find (child->getStringAttribute (idProperty));
+
+        if (entry == byId.end() || entry->second.second)
             continue;
 
         auto& [parameter, found] = entry->second;
         found = true;
-        const auto number = readFiniteNumber (child[valueProperty]);
-        const auto value = number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter);
-        child.setProperty (valueProperty, value, nullptr);
+        const auto number = child->hasAttribute (valueProperty)
+                                ? readFiniteNumber (juce::var (child->getStringAttribute (valueProperty)))
+                                : std::nullopt;
+        tree.appendChild (
+            makeChild (*parameter, number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter)),
+            nullptr);
     }
 
     juce::Array<juce::RangedAudioParameter*> missing;
@@ -205,9 +213,7 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
                [] (const auto* a, const auto* b) { return a->paramID.compare (b->paramID) < 0; });
 
     for (auto* parameter : missing)
-        tree.appendChild (juce::ValueTree ("PARAM", { { idProperty, parameter->paramID },
-                                                      { valueProperty, plainDefault (*parameter) } }),
-                          nullptr);
+        tree.appendChild (makeChild (*parameter, plainDefault (*parameter)), nullptr);
 
     return tree;
 }

@@ -29,6 +29,9 @@ bool isReadable (const juce::File& file);
 */
 juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension);
 
+/** The entries of `findEntries` that `isReadable` passes. */
+juce::Array<juce::File> findReadableEntries (const juce::File& folder, const juce::String& extension);
+
 /** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
 

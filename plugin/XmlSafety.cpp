@@ -87,6 +87,7 @@ public:
     bool isWithinLimits()
     {
         int depth = 0;
+        int elements = 0;
 
         while (position < text.size())
         {
@@ -112,12 +113,12 @@ public:
             }
             else
             {
-                if (++depth > maxNestingDepth)
+                if (++depth > maxNestingDepth || ++elements > maxElements)
                     return false;
 
                 const auto tag = readStartTag();
 
-                if (tag.attributes > maxAttributesPerElement)
+                if (tag.attributes > maxAttributesPerElement || tag.hasTooManyNames)
                     return false;
 
                 if (tag.isEmptyElement)
@@ -133,7 +134,14 @@ private:
     {
         int attributes = 0;
         bool isEmptyElement = false;
+        bool hasTooManyNames = false;
     };
+
+    static bool isNameCharacter (char c)
+    {
+        return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '/' && c != '>' && c != '"' &&
+               c != '\'';
+    }
 
     bool startsWith (std::string_view prefix) const { return text.compare (position, prefix.size(), prefix) == 0; }
 
@@ -156,15 +164,35 @@ private:
         }
     }
 
-    /** Counts every "=" outside quotes as an attribute, which is at least as many as there are. */
+    /** Counts every "=" outside quotes as an attribute, and every word outside quotes as a name,
+        which is at least as many as there are.
+    */
     StartTag readStartTag()
     {
         StartTag tag;
         auto previous = '<';
+        auto nameStart = std::string_view::npos;
 
         for (++position; position < text.size(); ++position)
         {
             const auto c = text[position];
+
+            if (isNameCharacter (c))
+            {
+                if (nameStart == std::string_view::npos)
+                    nameStart = position;
+
+                previous = c;
+                continue;
+            }
+
+            if (nameStart != std::string_view::npos)
+            {
+                if (! names.add (text.substr (nameStart, position - nameStart)))
+                    tag.hasTooManyNames = true;
+
+                nameStart = std::string_view::npos;
+            }
 
             if (c == '"' || c == '\'')
             {
@@ -190,6 +218,7 @@ private:
 
     std::string_view text;
     size_t position = 0;
+    DistinctNames names;
 };
 
 bool hasOnlyKnownReferences (const juce::String& text)
@@ -211,6 +240,14 @@ bool hasOnlyKnownReferences (const juce::String& text)
     return true;
 }
 } // namespace
+
+bool DistinctNames::add (std::string_view name)
+{
+    if (names.size() <= (size_t) maxDistinctNames)
+        names.insert (name);
+
+    return names.size() <= (size_t) maxDistinctNames;
+}
 
 bool isWithinLimits (const juce::String& text)
 {

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string_view>
+#include <unordered_set>
+
 /** A guard in front of the XML library for documents that come from outside (preset files, pack
     information, host state, the settings file).
 
@@ -20,16 +23,38 @@
     characters, UTF-8 text, and elements nested and attributed far less than `maxNestingDepth`
     and `maxAttributesPerElement` (our own files nest under ten levels and carry at most three
     attributes on an element). A text with any of them is treated as unreadable instead.
+
+    The library also keeps every attribute name (and a value tree every element name) in one
+    process-wide pool whose every new entry moves the ones after it, so a document with hundreds of
+    thousands of distinct names takes many seconds; and every element costs a few hundred bytes of
+    memory. Our own documents use some tens of names and some hundreds of elements, so a document
+    with more than `maxDistinctNames` names or `maxElements` elements is unreadable too.
 */
 namespace XmlSafety
 {
 constexpr int maxNestingDepth = 64;
 constexpr int maxAttributesPerElement = 256;
+constexpr int maxDistinctNames = 1024;
+constexpr int maxElements = 65536;
+
+/** Counts the distinct names of one document (element, attribute or property names), as long as
+    the bytes they are in live. Linear in the names' length; holds at most `maxDistinctNames` + 1.
+*/
+class DistinctNames
+{
+public:
+    /** False once more than `maxDistinctNames` distinct names have been added. */
+    bool add (std::string_view name);
+
+private:
+    std::unordered_set<std::string_view> names;
+};
 
 /** True when no element of `text` lies deeper than `maxNestingDepth` or carries more than
-    `maxAttributesPerElement` attributes. One pass over the text, without parsing it: it counts
-    at least as deep and as many as the XML library would see, so a text it passes cannot take the
-    library deeper.
+    `maxAttributesPerElement` attributes, and the text holds at most `maxElements` elements and
+    `maxDistinctNames` names. One pass over the text, without parsing it: it counts at least as
+    deep and as many as the XML library would see, so a text it passes cannot take the library
+    further.
 */
 bool isWithinLimits (const juce::String& text);
 
