@@ -139,24 +139,14 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     if (length == 0 || length > 0x7fffffffu || length > static_cast<uint32_t> (sizeInBytes - headerBytes))
         return nullptr;
 
-    // The text library walks text that is not UTF-8 past its end, and the XML library cannot read
-    // every well-formed text safely: such a state is text that does not parse.
+    // The state's text is UTF-8 alone: bytes that are not (a UTF-16 byte-order mark too) make a
+    // state that does not parse.
     const auto* text = bytes + headerBytes;
 
     if (! XmlSafety::isValidUtf8 (text, static_cast<size_t> (length)))
         return nullptr;
 
-    const auto xmlText = juce::String::fromUTF8 (text, static_cast<int> (length));
-
-    if (! XmlSafety::isParseable (xmlText))
-        return nullptr;
-
-    auto xml = juce::parseXML (xmlText);
-
-    if (xml != nullptr && XmlSafety::hasRepeatedAttribute (*xml))
-        return nullptr;
-
-    return xml;
+    return XmlSafety::parseDocument (text, static_cast<size_t> (length));
 }
 
 juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,

@@ -1,5 +1,7 @@
 #include "plugin/XmlSafety.h"
 
+#include "plugin/UserFileReader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -279,6 +281,28 @@ bool hasRepeatedAttribute (const juce::XmlElement& element)
     return false;
 }
 
+bool writesAsOneLine (const juce::XmlElement& element)
+{
+    auto lastWasText = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            lastWasText = true;
+            continue;
+        }
+
+        if ((lastWasText && (child->getFirstChildElement() != nullptr || child->getNumAttributes() > 1)) ||
+            ! writesAsOneLine (*child))
+            return false;
+
+        lastWasText = false;
+    }
+
+    return true;
+}
+
 bool isValidUtf8 (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
@@ -348,5 +372,22 @@ juce::String parseableTextOf (const void* data, size_t size)
         return {};
 
     return parseableOrEmpty (juce::String::createStringFromData (data, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size)
+{
+    const auto text = parseableTextOf (data, size);
+
+    if (text.isEmpty())
+        return nullptr;
+
+    auto xml = juce::parseXML (text);
+    return xml != nullptr && ! hasRepeatedAttribute (*xml) ? std::move (xml) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file)
+{
+    const auto data = UserFileReader::readBytes (file);
+    return data.has_value() ? parseDocument (data->getData(), data->getSize()) : nullptr;
 }
 } // namespace XmlSafety

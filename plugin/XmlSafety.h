@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 
@@ -70,11 +71,28 @@ juce::String parseableOrEmpty (const juce::String& text);
 */
 juce::String parseableTextOf (const void* data, size_t size);
 
+/** The one way in for a document from outside: its bytes, taken as `parseableTextOf` takes them,
+    to its root element; null when the text is not parseable, is no XML, or names an attribute
+    twice on an element.
+*/
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size);
+
+/** The same for a file's bytes, read through `UserFileReader`: null when the file is refused. */
+std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
+
 /** True when some element of the tree names one attribute twice. Such a document is not
     well-formed XML, but the XML library reads it, and a value tree made from it holds the
     property twice, so that reading and writing the property reach different copies.
 */
 bool hasRepeatedAttribute (const juce::XmlElement& element);
+
+/** False when writing `element` as one line would reach an element that follows a text and holds
+    elements itself or more than one attribute: JUCE 7's single-line writer lays such an element out
+    as if it were on a line of its own, and where it would break the line writes the single-line
+    format's line break, a null text. The property file writes each value's first child element
+    that way when it reads a file.
+*/
+bool writesAsOneLine (const juce::XmlElement& element);
 
 /** True when the string's bytes are valid UTF-8, which the text library relies on everywhere. */
 bool isValidUtf8 (const juce::String& text);

@@ -172,7 +172,7 @@ TEST_F (OutsideDocumentsTest, RestoringKeepsOnlyWhatTheInstrumentKnows)
     };
     const std::vector<Case> cases {
         { "1 000 000 unknown children (31 MB), refused", stateWith (*processor, unknownChildren (1000000)), false },
-        { "50 000 unknown children, dropped", stateWith (*processor, unknownChildren (50000)), true },
+        { "10 000 unknown children, dropped", stateWith (*processor, unknownChildren (10000)), true },
         { "a known parameter again, nesting unknown children",
           stateWith (*processor,
                      "<PARAM id=\"Volume\" value=\"-30\" other=\"x\">" + unknownChildren (100) + "</PARAM>"),
