@@ -1,13 +1,16 @@
 // Start-up cost of the preset system: listing a factory archive of 400 presets in 11 packs
 // (each preset inflated and parsed once for its categories), DEFAULT, an empty user folder and
-// the load of the default preset, as the processor's constructor does it. Pack pictures are
-// decoded on first use, measured apart.
+// the load of the default preset, as the processor's constructor does it; the same with 0, 1 000
+// and 20 000 user presets. Pack pictures are decoded on first use, measured apart.
 
 #include "bench/BenchHome.h"
 #include "engine/OrlanParameterList.h"
 #include "plugin/PresetManager.h"
+#include "plugin/UserPresetFolders.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fstream>
 
 namespace
 {
@@ -124,12 +127,9 @@ std::unique_ptr<PresetManager> startManager (Fixture& f)
     manager->initialise (&f.delegate, nullptr, f.delegate.copyState());
     return manager;
 }
-} // namespace
 
-static void BM_StartUpListing400Presets (benchmark::State& state)
+void measureStartUps (benchmark::State& state, Fixture& f)
 {
-    auto& f = fixture();
-
     for (auto _ : state)
     {
         auto manager = startManager (f);
@@ -140,11 +140,41 @@ static void BM_StartUpListing400Presets (benchmark::State& state)
         manager.reset();
         state.ResumeTiming();
     }
+}
+} // namespace
 
+static void BM_StartUpListing400Presets (benchmark::State& state)
+{
+    auto& f = fixture();
+    measureStartUps (state, f);
     state.SetItemsProcessed (state.iterations() * numPresets);
     state.counters["archiveBytes"] = static_cast<double> (f.archive.getSize());
 }
 BENCHMARK (BM_StartUpListing400Presets)->Unit (benchmark::kMillisecond);
+
+/** A user preset folder holding `count` presets as the plug-in writes them. */
+void writeUserPresets (BenchDelegate& delegate, int count)
+{
+    const auto folder = getUserFolder ("Presets");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    const auto text =
+        PresetParser().writePreset (delegate.copyState(), delegate.parameters, { "bass" })->toString().toStdString();
+
+    for (int i = 0; i < count; ++i)
+        std::ofstream (folder.getChildFile ("User " + juce::String (i) + ".orprs").getFullPathName().toStdString())
+            << text;
+}
+
+static void BM_StartUpWithUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    writeUserPresets (f.delegate, (int) state.range (0));
+    measureStartUps (state, f);
+    writeUserPresets (f.delegate, 0);
+    state.counters["userPresets"] = static_cast<double> (state.range (0));
+}
+BENCHMARK (BM_StartUpWithUserPresets)->Arg (0)->Arg (1000)->Arg (20000)->Unit (benchmark::kMillisecond);
 
 static void BM_DecodeAllPackPictures (benchmark::State& state)
 {

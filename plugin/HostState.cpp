@@ -139,24 +139,14 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     if (length == 0 || length > 0x7fffffffu || length > static_cast<uint32_t> (sizeInBytes - headerBytes))
         return nullptr;
 
-    // The text library walks text that is not UTF-8 past its end, and the XML library cannot read
-    // every well-formed text safely: such a state is text that does not parse.
+    // The state's text is UTF-8 alone: bytes that are not (a UTF-16 byte-order mark too) make a
+    // state that does not parse.
     const auto* text = bytes + headerBytes;
 
     if (! XmlSafety::isValidUtf8 (text, static_cast<size_t> (length)))
         return nullptr;
 
-    const auto xmlText = juce::String::fromUTF8 (text, static_cast<int> (length));
-
-    if (! XmlSafety::isParseable (xmlText))
-        return nullptr;
-
-    auto xml = juce::parseXML (xmlText);
-
-    if (xml != nullptr && XmlSafety::hasRepeatedAttribute (*xml))
-        return nullptr;
-
-    return xml;
+    return XmlSafety::parseDocument (text, static_cast<size_t> (length));
 }
 
 juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,
@@ -165,15 +155,14 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
     if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
         return {};
 
-    const auto loaded = juce::ValueTree::fromXml (xml);
-
-    if (! loaded.isValid())
-        return {};
-
     juce::ValueTree tree (stateType);
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    juce::NamedValueSet rootProperties;
+    rootProperties.setFromXmlAttributes (xml);
 
-    // Each parameter by its id, and whether the tree holds it: one pass over the children.
+    for (const auto& property : rootProperties)
+        tree.setProperty (property.name, property.value, nullptr);
+
+    // Each parameter by its id, and whether the tree holds it already.
     std::unordered_map<juce::String, std::pair<juce::RangedAudioParameter*, bool>> byId;
     byId.reserve (static_cast<size_t> (parameters.size()));
 
@@ -181,18 +170,27 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
             byId.emplace (parameter->paramID, std::make_pair (parameter, false));
 
-    for (auto child : tree)
-    {
-        const auto entry = byId.find (child[idProperty].toString());
+    const auto makeChild = [] (const juce::RangedAudioParameter& parameter, double value) {
+        return juce::ValueTree ("PARAM", { { idProperty, parameter.paramID }, { valueProperty, value } });
+    };
 
-        if (entry == byId.end())
+    // Only what the instrument knows is kept, as a fresh state holds it: the first child of each
+    // parameter's id. Anything else would live on in every later state.
+    for (const auto* child : xml.getChildIterator())
+    {
+        const auto entry = byId.find (child->getStringAttribute (idProperty));
+
+        if (entry == byId.end() || entry->second.second)
             continue;
 
         auto& [parameter, found] = entry->second;
         found = true;
-        const auto number = readFiniteNumber (child[valueProperty]);
-        const auto value = number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter);
-        child.setProperty (valueProperty, value, nullptr);
+        const auto number = child->hasAttribute (valueProperty)
+                                ? readFiniteNumber (juce::var (child->getStringAttribute (valueProperty)))
+                                : std::nullopt;
+        tree.appendChild (
+            makeChild (*parameter, number.has_value() ? clampToRange (*parameter, *number) : plainDefault (*parameter)),
+            nullptr);
     }
 
     juce::Array<juce::RangedAudioParameter*> missing;
@@ -205,9 +203,7 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
                [] (const auto* a, const auto* b) { return a->paramID.compare (b->paramID) < 0; });
 
     for (auto* parameter : missing)
-        tree.appendChild (juce::ValueTree ("PARAM", { { idProperty, parameter->paramID },
-                                                      { valueProperty, plainDefault (*parameter) } }),
-                          nullptr);
+        tree.appendChild (makeChild (*parameter, plainDefault (*parameter)), nullptr);
 
     return tree;
 }

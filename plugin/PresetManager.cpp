@@ -10,7 +10,10 @@
 #include <VantrelBinaryData.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -80,6 +83,12 @@ PresetManager::~PresetManager()
     currentPreset = nullptr;
     selectedPreset = nullptr;
     folderFilter = nullptr;
+
+    // Each preset takes itself out of its folder's list: emptied first, that costs nothing, where
+    // tens of thousands of user presets would each search the list.
+    for (auto& directory : directories)
+        directory->presets.clear();
+
     presets.clear();
     directories.clear();
     parser.reset();
@@ -199,6 +208,8 @@ void PresetManager::rescanUserPresets()
         loadedCategories.clear();
     }
 
+    // Every user preset leaves the USER folder's list; emptied first, it is not searched once per preset.
+    userDirectory->presets.clear();
     presets.erase (std::remove_if (presets.begin(), presets.end(),
                                    [] (const auto& preset) { return preset->kind == PresetKind::userPreset; }),
                    presets.end());
@@ -211,43 +222,61 @@ void PresetManager::rescanUserPresets()
     if (folder.getFullPathName().isEmpty() || ! folder.exists())
         return;
 
-    juce::StringArray listedNames;
+    std::unordered_set<juce::String> listedNames;
+    std::vector<juce::File> unread;
+    size_t listed = 0;
+
+    // A folder of ordinary size is read whole here; beyond that its presets are named at once and
+    // read in the background, so that creating the plug-in never waits for a large folder.
+    const auto add = [&] (const juce::File& file, const juce::String& presetName)
+    {
+        const auto readNow = listed++ < presetsReadWhileListing;
+        addUserPreset (file, presetName, readNow);
+
+        if (! readNow)
+            unread.push_back (file);
+    };
 
     // The list holds only files it can load: a dangling link, a FIFO, a device or a huge file
     // would be a preset that loads as nothing and that DELETE could not remove.
-    for (const auto& file : findPresetFiles (folder, presetExtension))
+    for (const auto& file : UserFileReader::findReadableEntries (folder, juce::String (presetExtension)))
     {
-        if (! UserFileReader::isReadable (file))
-            continue;
-
         const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
-        listedNames.add (presetName);
-        addUserPreset (file, presetName);
+        add (file, presetName);
+        listedNames.insert (presetName);
     }
 
     const auto legacyFolder = getUserFolder ({});
 
     if (isUsableFolder (legacyFolder))
     {
-        for (const auto& file : findPresetFiles (legacyFolder, presetExtension))
+        for (const auto& file : UserFileReader::findReadableEntries (legacyFolder, juce::String (presetExtension)))
         {
             const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
 
-            if (! listedNames.contains (presetName) && UserFileReader::isReadable (file))
-                addUserPreset (file, presetName);
+            if (listedNames.count (presetName) == 0)
+                add (file, presetName);
         }
     }
 
     sortPresets();
+    startReadingCategories (std::move (unread), 0);
 
     if (delegate != nullptr)
         delegate->reloadFavourites();
 }
 
-void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName)
+void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories)
 {
-    juce::XmlDocument document (readPresetFileText (file));
-    presets.push_back (makeUserPreset (file, presetName, userDirectory, readPresetCategories (&document)));
+    std::vector<juce::String> categories;
+
+    if (readCategories)
+    {
+        juce::XmlDocument document (readPresetFileText (file));
+        categories = readPresetCategories (&document);
+    }
+
+    presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
 }
 
 juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& presetName) const
@@ -578,12 +607,28 @@ void PresetManager::startCategoryLoader()
     for (const auto& preset : presets)
         files.push_back (preset->kind == PresetKind::archivePreset ? juce::File() : preset->path);
 
+    startReadingCategories (std::move (files), categoryPauseMilliseconds);
+}
+
+void PresetManager::startReadingCategories (std::vector<juce::File> files, int pauseMilliseconds)
+{
+    if (files.empty())
+        return;
+
     const auto generation = scanGeneration.load();
+
+    // Each rescan of a large folder starts a task: the finished ones are let go.
+    categoryTasks.erase (
+        std::remove_if (categoryTasks.begin(), categoryTasks.end(),
+                        [] (const auto& task)
+                        { return task.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }),
+        categoryTasks.end());
 
     try
     {
-        categoryTasks.push_back (std::async (std::launch::async, [this, files = std::move (files), generation]
-                                             { loadCategories (files, generation); }));
+        categoryTasks.push_back (std::async (std::launch::async,
+                                             [this, files = std::move (files), generation, pauseMilliseconds]
+                                             { loadCategories (files, generation, pauseMilliseconds); }));
     }
     catch (const std::system_error&)
     {
@@ -591,7 +636,7 @@ void PresetManager::startCategoryLoader()
     }
 }
 
-void PresetManager::loadCategories (std::vector<juce::File> files, int generation)
+void PresetManager::loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds)
 {
     for (const auto& file : files)
     {
@@ -606,9 +651,11 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         }
 
         // The pause between two files; the destructor's stop signal ends it at once.
-        stopSignal.wait (4);
+        if (pauseMilliseconds > 0)
+            stopSignal.wait (pauseMilliseconds);
 
-        if (! running)
+        // A rescan drops what was read for the list before it.
+        if (! running || generation != scanGeneration)
             return;
     }
 }
@@ -622,14 +669,29 @@ void PresetManager::applyLoadedCategories()
         results.swap (loadedCategories);
     }
 
+    if (results.empty())
+        return;
+
+    // By path, so that a folder read in the background costs one look-up per preset.
+    std::unordered_map<juce::String, Preset*> userPresets;
+
+    for (const auto& preset : presets)
+        if (preset->kind == PresetKind::userPreset)
+            userPresets.emplace (preset->path.getFullPathName(), preset.get());
+
     for (auto& result : results)
     {
         if (result.generation != scanGeneration)
             continue;
 
-        for (const auto& preset : presets)
-            if (preset->kind == PresetKind::userPreset && preset->path == result.file)
-                preset->categories = result.categories;
+        const auto found = userPresets.find (result.file.getFullPathName());
+
+        if (found != userPresets.end() && found->second->categories != result.categories)
+        {
+            found->second->categories = std::move (result.categories);
+            // The browser lists again, for its category filter.
+            presetListChanged = true;
+        }
     }
 }
 

@@ -17,10 +17,12 @@ class FactoryPresetListing;
 /** The centre of the preset system: the preset list (factory presets read from the embedded
     archive, DEFAULT, the user's presets), the browser's folders and filters, the current preset,
     saving and deleting user presets, favourites, and a background task that re-reads the
-    categories of the presets stored as files.
+    categories of the presets stored as files. A large user folder is named at once and its
+    presets' categories read by a background task of their own (see `presetsReadWhileListing`):
+    the browser lists them again as they arrive (`presetListChanged`).
 
-    Threads: everything runs on the message thread except the category task, which reads files
-    from its own snapshot of paths and hands its results back through `updateOnMessageThread`.
+    Threads: everything runs on the message thread except the category tasks, which read files
+    from their own snapshot of paths and hand their results back through `updateOnMessageThread`.
     The four flags are atomics that the processor and the editor read and clear from their threads.
     The archive is read in place from the program's memory and never unpacked to disk.
 */
@@ -33,7 +35,7 @@ public:
     */
     PresetManager (std::string extension, const void* archiveData, size_t archiveSize, std::string defaultName,
                    std::unique_ptr<PresetParser> presetParser, bool permanentArchive = false);
-    /** Stops the category task and waits for it, then frees the presets before the folders. */
+    /** Stops the category tasks and waits for them, then frees the presets before the folders. */
     virtual ~PresetManager();
 
     /** Lists the archive, DEFAULT and the user presets, loads the default preset and starts the
@@ -136,15 +138,20 @@ private:
     juce::String readArchiveEntryText (int entryIndex) const;
     void addDefaultPreset();
     void rescanUserPresets();
-    void addUserPreset (const juce::File& file, const juce::String& presetName);
+    void addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories);
     void deleteLegacyUserPresetFile (const juce::String& presetName);
     juce::File findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& presetName) const;
     void sortPresets();
     void setCurrentPreset (Preset* preset);
     void forgetUserPresetSelection();
     void startCategoryLoader();
-    void loadCategories (std::vector<juce::File> files, int generation);
+    void startReadingCategories (std::vector<juce::File> files, int pauseMilliseconds);
+    void loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds);
     void applyLoadedCategories();
+
+    /** User presets read for their categories while listing; the rest are read in the background. */
+    static constexpr size_t presetsReadWhileListing = 256;
+    static constexpr int categoryPauseMilliseconds = 4;
 
     PresetDirectory* userDirectory = nullptr;
     std::vector<std::unique_ptr<PresetDirectory>> directories;

@@ -38,7 +38,9 @@ struct Descriptor
 };
 } // namespace
 
-juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension)
+namespace
+{
+juce::Array<juce::File> listEntries (const juce::File& folder, const juce::String& extension, bool readableOnly)
 {
     juce::Array<juce::File> found;
     const auto path = folder.getFullPathName();
@@ -63,6 +65,15 @@ juce::Array<juce::File> findEntries (const juce::File& folder, const juce::Strin
             ::strcasecmp (entry->d_name + length - suffix.size(), suffix.c_str()) != 0)
             continue;
 
+        // Looked up from the open folder: a walk of the whole path per entry took most of the
+        // time a folder of tens of thousands of presets needed.
+        struct stat info = {};
+
+        if (readableOnly &&
+            (::fstatat (::dirfd (directory), entry->d_name, &info, 0) != 0 || ! isRegularOfSaneSize (info) ||
+             ::faccessat (::dirfd (directory), entry->d_name, R_OK, 0) != 0))
+            continue;
+
         if (const auto file = childOf (folder, juce::String::fromUTF8 (entry->d_name, (int) length));
             file != juce::File())
             found.add (file);
@@ -70,6 +81,17 @@ juce::Array<juce::File> findEntries (const juce::File& folder, const juce::Strin
 
     ::closedir (directory);
     return found;
+}
+} // namespace
+
+juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension)
+{
+    return listEntries (folder, extension, false);
+}
+
+juce::Array<juce::File> findReadableEntries (const juce::File& folder, const juce::String& extension)
+{
+    return listEntries (folder, extension, true);
 }
 
 juce::File childOf (const juce::File& folder, const juce::String& name)

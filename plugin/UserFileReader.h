@@ -36,6 +36,9 @@ juce::Array<juce::File> findEntries (const juce::File& folder, const juce::Strin
 */
 juce::File childOf (const juce::File& folder, const juce::String& name);
 
+/** The entries of `findEntries` that `isReadable` passes. */
+juce::Array<juce::File> findReadableEntries (const juce::File& folder, const juce::String& extension);
+
 /** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
 

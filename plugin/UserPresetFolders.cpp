@@ -11,6 +11,10 @@ juce::File getUserFolder (const juce::String& subPath)
 
     auto folder = Platform::getDocumentsFolder();
 
+    // Without a home there is no documents folder: a child of the empty file is one at the root.
+    if (folder == juce::File())
+        return {};
+
     for (const auto& level : levels)
     {
         folder = folder.getChildFile (level);

@@ -15,7 +15,8 @@ constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
 /** Walks a value tree in the layout `juce::ValueTree::writeToStream` writes, the way
     `juce::ValueTree::readFromStream` reads it, but refusing everything that reader would take
     beyond the bytes: a string without its terminating zero, a count larger than the bytes left,
-    a value longer than them, nesting deeper than `maxTreeDepth`, and text that is not UTF-8.
+    a value longer than them, nesting deeper than `maxTreeDepth`, text that is not UTF-8, and more
+    distinct names than `XmlSafety::maxDistinctNames`.
 */
 class TreeWalker
 {
@@ -112,7 +113,7 @@ private:
             return false;
 
         length = (size_t) (zero - next);
-        const auto valid = isUtf8 (next, length);
+        const auto valid = isUtf8 (next, length) && names.add ({ reinterpret_cast<const char*> (next), length });
         next = zero + 1;
         return valid;
     }
@@ -218,6 +219,8 @@ private:
     const uint8_t* next;
     const uint8_t* end;
     bool ended = false;
+    /** The reader keeps every type and property name in the library's name pool. */
+    XmlSafety::DistinctNames names;
 };
 } // namespace
 

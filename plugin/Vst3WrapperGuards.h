@@ -191,8 +191,9 @@ void silenceOutputs (Steinberg::Vst::ProcessData& data, bool inDoubles) noexcept
 /** True when `data` ends in "JUCEPrivateData" after a declared size that lies within the data and
     a value tree that the library's reader can walk within its bytes: every count no larger than
     the bytes left (each item takes at least one), no value beyond them, text in UTF-8, nesting at
-    most `maxTreeDepth` deep. The wrapper reads the private data only when this holds; otherwise the
-    whole state goes to the processor, which reads only the length its own header gives.
+    most `maxTreeDepth` deep, at most `XmlSafety::maxDistinctNames` type and property names. The
+    wrapper reads the private data only when this holds; otherwise the whole state goes to the
+    processor, which reads only the length its own header gives.
 */
 bool hasSafePrivateData (const void* data, size_t size);
 

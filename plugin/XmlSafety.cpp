@@ -1,5 +1,7 @@
 #include "plugin/XmlSafety.h"
 
+#include "plugin/UserFileReader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -87,6 +89,7 @@ public:
     bool isWithinLimits()
     {
         int depth = 0;
+        int elements = 0;
 
         while (position < text.size())
         {
@@ -112,12 +115,12 @@ public:
             }
             else
             {
-                if (++depth > maxNestingDepth)
+                if (++depth > maxNestingDepth || ++elements > maxElements)
                     return false;
 
                 const auto tag = readStartTag();
 
-                if (tag.attributes > maxAttributesPerElement)
+                if (tag.attributes > maxAttributesPerElement || tag.hasTooManyNames)
                     return false;
 
                 if (tag.isEmptyElement)
@@ -133,7 +136,14 @@ private:
     {
         int attributes = 0;
         bool isEmptyElement = false;
+        bool hasTooManyNames = false;
     };
+
+    static bool isNameCharacter (char c)
+    {
+        return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '/' && c != '>' && c != '"' &&
+               c != '\'';
+    }
 
     bool startsWith (std::string_view prefix) const { return text.compare (position, prefix.size(), prefix) == 0; }
 
@@ -156,15 +166,35 @@ private:
         }
     }
 
-    /** Counts every "=" outside quotes as an attribute, which is at least as many as there are. */
+    /** Counts every "=" outside quotes as an attribute, and every word outside quotes as a name,
+        which is at least as many as there are.
+    */
     StartTag readStartTag()
     {
         StartTag tag;
         auto previous = '<';
+        auto nameStart = std::string_view::npos;
 
         for (++position; position < text.size(); ++position)
         {
             const auto c = text[position];
+
+            if (isNameCharacter (c))
+            {
+                if (nameStart == std::string_view::npos)
+                    nameStart = position;
+
+                previous = c;
+                continue;
+            }
+
+            if (nameStart != std::string_view::npos)
+            {
+                if (! names.add (text.substr (nameStart, position - nameStart)))
+                    tag.hasTooManyNames = true;
+
+                nameStart = std::string_view::npos;
+            }
 
             if (c == '"' || c == '\'')
             {
@@ -190,6 +220,7 @@ private:
 
     std::string_view text;
     size_t position = 0;
+    DistinctNames names;
 };
 
 bool hasOnlyKnownReferences (const juce::String& text)
@@ -211,6 +242,14 @@ bool hasOnlyKnownReferences (const juce::String& text)
     return true;
 }
 } // namespace
+
+bool DistinctNames::add (std::string_view name)
+{
+    if (names.size() <= (size_t) maxDistinctNames)
+        names.insert (name);
+
+    return names.size() <= (size_t) maxDistinctNames;
+}
 
 bool isWithinLimits (const juce::String& text)
 {
@@ -240,6 +279,28 @@ bool hasRepeatedAttribute (const juce::XmlElement& element)
             return true;
 
     return false;
+}
+
+bool writesAsOneLine (const juce::XmlElement& element)
+{
+    auto lastWasText = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            lastWasText = true;
+            continue;
+        }
+
+        if ((lastWasText && (child->getFirstChildElement() != nullptr || child->getNumAttributes() > 1)) ||
+            ! writesAsOneLine (*child))
+            return false;
+
+        lastWasText = false;
+    }
+
+    return true;
 }
 
 bool isValidUtf8 (const juce::String& text)
@@ -311,5 +372,22 @@ juce::String parseableTextOf (const void* data, size_t size)
         return {};
 
     return parseableOrEmpty (juce::String::createStringFromData (data, (int) size));
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size)
+{
+    const auto text = parseableTextOf (data, size);
+
+    if (text.isEmpty())
+        return nullptr;
+
+    auto xml = juce::parseXML (text);
+    return xml != nullptr && ! hasRepeatedAttribute (*xml) ? std::move (xml) : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file)
+{
+    const auto data = UserFileReader::readBytes (file);
+    return data.has_value() ? parseDocument (data->getData(), data->getSize()) : nullptr;
 }
 } // namespace XmlSafety

@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+
 /** A guard in front of the XML library for documents that come from outside (preset files, pack
     information, host state, the settings file).
 
@@ -20,16 +24,38 @@
     characters, UTF-8 text, and elements nested and attributed far less than `maxNestingDepth`
     and `maxAttributesPerElement` (our own files nest under ten levels and carry at most three
     attributes on an element). A text with any of them is treated as unreadable instead.
+
+    The library also keeps every attribute name (and a value tree every element name) in one
+    process-wide pool whose every new entry moves the ones after it, so a document with hundreds of
+    thousands of distinct names takes many seconds; and every element costs a few hundred bytes of
+    memory. Our own documents use some tens of names and some hundreds of elements, so a document
+    with more than `maxDistinctNames` names or `maxElements` elements is unreadable too.
 */
 namespace XmlSafety
 {
 constexpr int maxNestingDepth = 64;
 constexpr int maxAttributesPerElement = 256;
+constexpr int maxDistinctNames = 1024;
+constexpr int maxElements = 65536;
+
+/** Counts the distinct names of one document (element, attribute or property names), as long as
+    the bytes they are in live. Linear in the names' length; holds at most `maxDistinctNames` + 1.
+*/
+class DistinctNames
+{
+public:
+    /** False once more than `maxDistinctNames` distinct names have been added. */
+    bool add (std::string_view name);
+
+private:
+    std::unordered_set<std::string_view> names;
+};
 
 /** True when no element of `text` lies deeper than `maxNestingDepth` or carries more than
-    `maxAttributesPerElement` attributes. One pass over the text, without parsing it: it counts
-    at least as deep and as many as the XML library would see, so a text it passes cannot take the
-    library deeper.
+    `maxAttributesPerElement` attributes, and the text holds at most `maxElements` elements and
+    `maxDistinctNames` names. One pass over the text, without parsing it: it counts at least as
+    deep and as many as the XML library would see, so a text it passes cannot take the library
+    further.
 */
 bool isWithinLimits (const juce::String& text);
 
@@ -45,11 +71,28 @@ juce::String parseableOrEmpty (const juce::String& text);
 */
 juce::String parseableTextOf (const void* data, size_t size);
 
+/** The one way in for a document from outside: its bytes, taken as `parseableTextOf` takes them,
+    to its root element; null when the text is not parseable, is no XML, or names an attribute
+    twice on an element.
+*/
+std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size);
+
+/** The same for a file's bytes, read through `UserFileReader`: null when the file is refused. */
+std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
+
 /** True when some element of the tree names one attribute twice. Such a document is not
     well-formed XML, but the XML library reads it, and a value tree made from it holds the
     property twice, so that reading and writing the property reach different copies.
 */
 bool hasRepeatedAttribute (const juce::XmlElement& element);
+
+/** False when writing `element` as one line would reach an element that follows a text and holds
+    elements itself or more than one attribute: JUCE 7's single-line writer lays such an element out
+    as if it were on a line of its own, and where it would break the line writes the single-line
+    format's line break, a null text. The property file writes each value's first child element
+    that way when it reads a file.
+*/
+bool writesAsOneLine (const juce::XmlElement& element);
 
 /** True when the string's bytes are valid UTF-8, which the text library relies on everywhere. */
 bool isValidUtf8 (const juce::String& text);

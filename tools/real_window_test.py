@@ -15,8 +15,11 @@ files the app saves at the end hold what the drags, the typed value and the brow
 With --idle-seconds N it also measures the app's CPU time over N seconds with the window showing
 and no input, and its resident memory, and prints them as FIGURE lines.
 
+With --hostile-settings it instead starts the app once with each damaged settings file of its
+own and checks that it starts, moved the file aside and writes fresh settings when it quits.
+
 Usage: real_window_test.py --app <Standalone binary> --probe <layout probe> --out <folder>
-                           [--idle-seconds N]
+                           [--idle-seconds N | --hostile-settings]
 """
 
 import argparse
@@ -122,7 +125,8 @@ class App:
     def start(self):
         self.log = open(os.path.join(self.out, "app.log"), "w")
         self.process = subprocess.Popen([self.binary], env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
-        windows = wait_for(lambda: self.visible_windows(), 60)
+        wait_for(lambda: self.visible_windows() or self.process.poll() is not None, 60)
+        windows = self.visible_windows() if self.process.poll() is None else []
         check(windows, "the app shows a window")
         self.window = windows[0]
         time.sleep(1.5)  # the first paint and the audio device's setup
@@ -457,12 +461,46 @@ def run(args):
         print(line)
 
 
+# Settings files that kept the app from starting: JUCE's application reads its own before the
+# plug-in exists (a deep one overflowed the XML reader's stack, a FIFO blocked the read forever).
+HOSTILE_SETTINGS = {
+    "nested 40 000 deep": lambda path: open(path, "w").write(
+        '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="audioSetup">'
+        + "<a>" * 40000 + "</a>" * 40000 + "</VALUE></PROPERTIES>\n"),
+    "a FIFO": os.mkfifo,
+}
+
+
+def run_with_hostile_settings(args):
+    os.makedirs(args.out, exist_ok=True)
+    for name, make in HOSTILE_SETTINGS.items():
+        home = tempfile.mkdtemp(prefix="vantrel-app-home-")
+        try:
+            settings = os.path.join(home, ".config", APP_NAME + ".settings")
+            os.makedirs(os.path.dirname(settings))
+            make(settings)
+            with XServer() as server:
+                app = App(args.app, server.display, home, args.out)
+                try:
+                    print(f"settings file {name}:", flush=True)
+                    app.start()
+                    check(os.path.lexists(settings + ".unreadable"), "the file was moved aside")
+                    app.close_through_title_bar()
+                finally:
+                    app.stop()
+            check(os.path.isfile(settings) and not os.path.islink(settings), "the app wrote fresh settings")
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--idle-seconds", type=float, default=0.0)
+    parser.add_argument("--hostile-settings", action="store_true",
+                        help="instead: start the app with each damaged settings file of its own")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool", "import"):
@@ -470,7 +508,10 @@ def main():
             print(f"FAILED: {tool} is missing (tools/install-deps.sh installs it)")
             return 1
     try:
-        run(args)
+        if args.hostile_settings:
+            run_with_hostile_settings(args)
+        else:
+            run(args)
     except Failure as failure:
         print("FAILED: " + str(failure), flush=True)
         return 1

@@ -265,7 +265,7 @@ TEST_F (HostStateFixture, RestoreSelectsTheNamedPresetAndTakesTheModifiedMark)
     }
 }
 
-TEST_F (HostStateFixture, RestoresLowerCaseRootAndKeepsUnknownChildren)
+TEST_F (HostStateFixture, RestoresLowerCaseRootAndDropsUnknownChildren)
 {
     auto xml = savedXml();
     xml->setTagName ("parameters");
@@ -283,8 +283,8 @@ TEST_F (HostStateFixture, RestoresLowerCaseRootAndKeepsUnknownChildren)
     const auto saved = savedXml();
     EXPECT_EQ (saved->getTagName(), "Parameters");
     EXPECT_EQ (saved->getStringAttribute ("SomethingElse"), "kept");
-    ASSERT_NE (saved->getChildByAttribute ("id", "Osc1Tune"), nullptr);
-    EXPECT_EQ (saved->getNumChildElements(), 76);
+    EXPECT_EQ (saved->getChildByAttribute ("id", "Osc1Tune"), nullptr);
+    EXPECT_EQ (saved->getNumChildElements(), 75);
 }
 
 TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)

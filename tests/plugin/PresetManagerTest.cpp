@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <future>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -681,6 +683,71 @@ TEST_F (PresetManagerTest, APlainFileInPlaceOfThePresetFolderStillListsTheOlderL
     EXPECT_FALSE (manager->savePreset ("New", {}));
     EXPECT_EQ (inTheWay.loadFileAsString(), "not a folder");
     EXPECT_TRUE (productFolder.getChildFile ("Old.orprs").existsAsFile());
+}
+
+// Every user preset was parsed while the plug-in was created: 50 000 files took 12.7 s, 20 000 with
+// 20 000 more in the older folder 9.6 s. A large folder is named at once, so that a name is found
+// straight away, and read in the background: the browser lists again as the categories arrive.
+TEST_F (PresetManagerTest, ALargeUserFolderIsNamedAtOnceAndReadInTheBackground)
+{
+    struct Case
+    {
+        const char* name;
+        int inPresetFolder;
+        int inOlderFolder;
+    };
+    constexpr std::array cases {
+        Case { "50 000 presets", 50000, 0 },
+        Case { "20 000 presets and 20 000 in the older folder", 20000, 20000 },
+    };
+    const auto text = userPresetText ("bass", -3).toStdString();
+    const auto secondsSince = [] (auto start)
+    { return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        home.getProductFolder().deleteRecursively();
+        ASSERT_TRUE (home.getPresetFolder().createDirectory());
+
+        for (int i = 0; i < c.inPresetFolder + c.inOlderFolder; ++i)
+        {
+            const auto folder = i < c.inPresetFolder ? home.getPresetFolder() : home.getProductFolder();
+            std::ofstream (folder.getChildFile ("User " + juce::String (i) + ".orprs").getFullPathName().toStdString())
+                << text;
+        }
+
+        const auto last = "USER " + juce::String (c.inPresetFolder + c.inOlderFolder - 1);
+        const auto started = std::chrono::steady_clock::now();
+        start();
+        ASSERT_TRUE (manager->selectPresetByName (last, true));
+        EXPECT_LT (secondsSince (started), 1.0) << "created and loaded by name";
+        expectValue ("Volume", -3.0f);
+        EXPECT_EQ (manager->getUserDirectory()->presets.size(), (size_t) (c.inPresetFolder + c.inOlderFolder));
+
+        const auto read = [&]
+        {
+            manager->updateOnMessageThread();
+            const auto presets = manager->getUserDirectory()->presets;
+            return std::count_if (presets.begin(), presets.end(),
+                                  [] (const auto* p) { return ! p->categories.empty(); });
+        };
+        const auto readAtOnce = read();
+        EXPECT_LT (readAtOnce, c.inPresetFolder + c.inOlderFolder);
+        manager->presetListChanged = false;
+
+        const auto waiting = std::chrono::steady_clock::now();
+
+        while (read() == readAtOnce && secondsSince (waiting) < 10.0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (16));
+
+        EXPECT_GT (read(), readAtOnce) << "categories read in the background";
+        EXPECT_TRUE (manager->presetListChanged) << "the browser lists again";
+
+        const auto stopping = std::chrono::steady_clock::now();
+        stop();
+        EXPECT_LT (secondsSince (stopping), 1.0);
+    }
 }
 
 // Odd user folders crashed, hung or exhausted the plug-in at creation: deep documents overflowed the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,49 @@ TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
         const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
         EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
         EXPECT_EQ (XmlSafety::isParseable (text), c.withinLimits);
+    }
+}
+
+// Every distinct attribute name takes a place in the XML library's process-wide name pool, where
+// each new one moves those after it (350 000 names took 16 s), and every element costs memory: both
+// are counted in the same pass, words inside values, comments and text not being names.
+TEST (XmlSafetyTest, LimitsDistinctNamesAndElements)
+{
+    using namespace HostileXml;
+    const auto repeat = [] (const std::function<std::string (int)>& part, int times)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += part (i);
+
+        return text;
+    };
+    const auto words = repeat ([] (int i) { return " w" + std::to_string (i); }, 2000);
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool withinLimits;
+    };
+    const std::vector<Case> cases {
+        { "1 000 attribute names", nested (1, "r", manyNames (1000)), true },
+        { "2 000 attribute names", nested (1, "r", manyNames (2000)), false },
+        { "2 000 element names",
+          nested (1, "r", repeat ([] (int i) { return "<t" + std::to_string (i) + "/>"; }, 2000)), false },
+        { "one name 60 000 times", nested (1, "r", repeat ([] (int) { return "<e a=\"\"/>"; }, 60000)), true },
+        { "70 000 elements", nested (1, "r", repeat ([] (int) { return "<e/>"; }, 70000)), false },
+        { "words in a value, a comment and text are no names",
+          "<r a=\"" + words + "\"><!--" + words + "-->" + words + "</r>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
+        EXPECT_EQ (XmlSafety::parseableTextOf (c.text.data(), c.text.size()).isNotEmpty(), c.withinLimits);
     }
 }
 

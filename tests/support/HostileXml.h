@@ -41,6 +41,31 @@ inline std::string manyAttributes (int count, const std::string& tag = "dict")
     return "<" + tag + attributes (count) + "/>";
 }
 
+/** Elements `<tag .../>` holding `count` attributes of distinct short names in all, at most
+    `perElement` on one element, so that only the number of distinct names is out of the ordinary.
+*/
+inline std::string manyNames (int count, const std::string& tag = "e", int perElement = 200)
+{
+    std::string text;
+    text.reserve ((size_t) count * 9);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (i % perElement == 0)
+            text += (i == 0 ? "<" : "/><") + tag;
+
+        // Base 36 keeps the names short: 350 000 of them fit in a preset file's size limit.
+        std::string name;
+
+        for (auto n = i; n > 0 || name.empty(); n /= 36)
+            name.insert (name.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
+
+        text += " n" + name + "=\"\"";
+    }
+
+    return count > 0 ? text + "/>" : text;
+}
+
 /** A property list as presets are written, with `body` inside its dictionary. */
 inline std::string plist (const std::string& body)
 {

@@ -1,0 +1,86 @@
+#include "plugin/StandaloneSettings.h"
+
+#include "support/HostileUserFiles.h"
+#include "support/HostileXml.h"
+#include "support/TemporaryHome.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The app's own settings file is read by JUCE's application before the plug-in exists: what the
+// property file cannot read safely is moved aside before, and what it writes itself stays.
+TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
+{
+    TemporaryHome home;
+    const auto file = StandaloneSettings::getFile();
+    ASSERT_EQ (file, home.getFolder().getChildFile (".config/QUORIN Vantrel.settings"));
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto aside = file.getSiblingFile ("QUORIN Vantrel.settings.unreadable");
+
+    const auto writeText = [&] (const std::string& text)
+    { return [&, text] { return HostileUserFiles::writeText (file, text); }; };
+    const auto values = [] (int count, const std::string& value)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
+
+        for (int i = 0; i < count; ++i)
+            text += "<VALUE name=\"key" + std::to_string (i) + "\" val=\"" + value + "\"/>";
+
+        return text + "</PROPERTIES>";
+    };
+    const auto written = [&]
+    {
+        // As the app writes it.
+        juce::PropertiesFile::Options options;
+        options.applicationName = "QUORIN Vantrel";
+        options.filenameSuffix = ".settings";
+        options.folderName = "~/.config";
+        juce::PropertiesFile settings (options);
+        settings.setValue ("filterState", "12.abcdef");
+        settings.setValue ("audioSetup", juce::XmlElement ("DEVICESETUP").createNewChildElement ("MIDIINPUT"));
+        return settings.save();
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make;
+        bool safe;
+    };
+    const std::vector<Case> cases {
+        { "missing", [] { return true; }, true },
+        { "as the app writes it", written, true },
+        { "nested 40 000 deep",
+          writeText ("<PROPERTIES><VALUE name=\"audioSetup\">" + HostileXml::nested (40000) + "</VALUE></PROPERTIES>"),
+          false },
+        { "a FIFO", [&] { return HostileUserFiles::makeFifo (file); }, false },
+        { "a link to /dev/zero", [&] { return HostileUserFiles::makeLink (file, "/dev/zero"); }, false },
+        { "200 MB", [&] { return HostileUserFiles::makeHuge (file, 200 * 1024 * 1024); }, false },
+        { "the binary form, which the app never writes", writeText ("PROP\x01\x00\x00\x00"), false },
+        { "more values than the app ever keeps", writeText (values (StandaloneSettings::maxValues + 1, "x")), false },
+        { "a value's element that cannot be written as one line",
+          writeText ("<PROPERTIES><VALUE name=\"audioSetup\"><A>text<B><C/></B></A></VALUE></PROPERTIES>"), false },
+        { "a processing instruction inside the root, then text",
+          writeText ("<?xml version=\"1.0\"?><PROPERTIES><?x?>v</PROPERTIES>"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file.deleteFile();
+        aside.deleteFile();
+        ASSERT_TRUE (c.make());
+
+        StandaloneSettings::moveAsideWhenUnsafe (file);
+        EXPECT_EQ (c.safe, ! aside.existsAsFile() && ! aside.isSymbolicLink() && ! aside.exists());
+        EXPECT_EQ (c.safe, file.existsAsFile() || c.name == std::string ("missing"));
+    }
+
+    file.deleteFile();
+    aside.deleteFile();
+}
