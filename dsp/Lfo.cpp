@@ -85,8 +85,8 @@ constexpr size_t phaseShapeCount = static_cast<size_t> (PhaseShape::squareHighAt
 template <typename Call, size_t... k>
 void withPhaseShapeOf (PhaseShape shape, Call&& call, std::index_sequence<k...>)
 {
-    ((static_cast<size_t> (shape) == k ? call (std::integral_constant<PhaseShape, static_cast<PhaseShape> (k)> {})
-                                       : void()),
+    ((static_cast<size_t> (shape) == k &&
+      (call (std::integral_constant<PhaseShape, static_cast<PhaseShape> (k)> {}), true)) ||
      ...);
 }
 

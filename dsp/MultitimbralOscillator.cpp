@@ -62,11 +62,9 @@ MultitimbralOscillator::MultitimbralOscillator (std::vector<OscillatorMemberKind
 }
 
 void MultitimbralOscillator::drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                          const MultitimbralOscillatorParameters& params, LaneCall& call) noexcept
+                                          const MultitimbralOscillatorParameters& params) noexcept
 {
-    const uint64_t count = call.count;
-    const uint64_t allSamples = call.allSamples;
-    auto& memberParams = call.memberParams;
+    auto [count, allSamples, memberParams] = startCall (numSamples, lanes, params);
 
     if (members.empty())
     {

@@ -38,7 +38,7 @@ public:
 
 private:
     void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                      const MultitimbralOscillatorParameters& params, LaneCall& call) noexcept override;
+                      const MultitimbralOscillatorParameters& params) noexcept final;
 
     /** Whether the position holds the values of the last call's, with the same length and warp; if
         not, they become the last position.

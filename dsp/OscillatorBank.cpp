@@ -32,11 +32,9 @@ void OscillatorBank::prepare (int32_t newNumChannels, double newSampleRate)
 }
 
 void OscillatorBank::drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                  const OscillatorBankParameters& params, LaneCall& call) noexcept
+                                  const OscillatorBankParameters& params) noexcept
 {
-    const uint64_t count = call.count;
-    const uint64_t allSamples = call.allSamples;
-    auto& memberParams = call.memberParams;
+    auto [count, allSamples, memberParams] = startCall (numSamples, lanes, params);
     vec::zero (samples, allSamples);
     bool rowsShared = false;
 

@@ -25,7 +25,7 @@ public:
 
 private:
     void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                      const OscillatorBankParameters& params, LaneCall& call) noexcept override;
+                      const OscillatorBankParameters& params) noexcept final;
 
     // One per member: each remembers its own held gain's factor from block to block.
     std::vector<std::unique_ptr<Gain>> gains;

@@ -3,7 +3,6 @@
 #include "dsp/Phasor.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace QuorinDSP
 {
@@ -65,28 +64,6 @@ OscillatorParameters OscillatorGroup<Params>::startLanes (float* phase, uint64_t
     memberParams.channelPhaseOffsets = params.channelPhaseOffsets;
     memberParams.phaseIsInput = true;
     return memberParams;
-}
-
-template <typename Params>
-void OscillatorGroup<Params>::processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                                            const Params& params) noexcept
-{
-    if (numSamples == 0 || lanes.count == 0)
-        return;
-
-    if (lanes.count > 1 && ! drawsLanesTogether)
-    {
-        drawLanesApart (samples, numSamples, lanes, params);
-        return;
-    }
-
-    LaneCall call;
-    call.count = lanes.count;
-    call.allSamples = lanes.count * numSamples;
-    assert (call.allSamples <= maxBlockSamples);
-    call.memberParams = lanes.count == 1 ? startLanes<true> (phaseBuffer.data, numSamples, lanes, params)
-                                         : startLanes<false> (phaseBuffer.data, numSamples, lanes, params);
-    drawMembers (samples, numSamples, lanes, params, call);
 }
 
 template <typename Params>

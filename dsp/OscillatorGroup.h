@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -83,15 +84,29 @@ public:
         for no lanes or samples; several lanes are drawn together where they can be, otherwise each
         in a call of its own.
     */
-    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
-                       const Params& params) noexcept;
+    void processLanes (float* samples, uint64_t numSamples, const OscillatorLanes& lanes, const Params& params) noexcept
+    {
+        if (numSamples == 0 || lanes.count == 0)
+            return;
+
+        if (lanes.count > 1 && ! drawsLanesTogether)
+            drawLanesApart (samples, numSamples, lanes, params);
+        else
+            drawMembers (samples, numSamples, lanes, params);
+    }
 
 protected:
     OscillatorGroup (std::vector<OscillatorMemberKind> kinds, bool bandLimited);
 
-    /** A call that draws its lanes together, past the group's common start: how many lanes it draws,
-        their samples in all, and the record that drives every member on the shared phases of the
-        lanes, which `phaseBuffer` holds (lane k at k × numSamples).
+    /** The group's own part of `processLanes`, for one lane or several drawn together: overwrites
+        the samples of every lane with the members drawn on the shared phases (see `startCall`).
+    */
+    virtual void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes,
+                              const Params& params) noexcept = 0;
+
+    /** What a call of `drawMembers` starts with: how many lanes it draws, their samples in all, and the
+        record that drives every member on the shared phases of the lanes, which `startCall` writes
+        into `phaseBuffer` (lane k at k × numSamples).
     */
     struct LaneCall
     {
@@ -100,11 +115,13 @@ protected:
         OscillatorParameters memberParams;
     };
 
-    /** The group's own part of `processLanes`: overwrites the samples of every lane of the call with
-        the members drawn on the shared phases.
-    */
-    virtual void drawMembers (float* samples, uint64_t numSamples, const OscillatorLanes& lanes, const Params& params,
-                              LaneCall& call) noexcept = 0;
+    LaneCall startCall (uint64_t numSamples, const OscillatorLanes& lanes, const Params& params) noexcept
+    {
+        assert (lanes.count * numSamples <= maxBlockSamples);
+        return { lanes.count, lanes.count * numSamples,
+                 lanes.count == 1 ? startLanes<true> (phaseBuffer.data, numSamples, lanes, params)
+                                  : startLanes<false> (phaseBuffer.data, numSamples, lanes, params) };
+    }
 
     /** The common start of a group's block: writes the shared phase of every lane into `phase` (lane k
         at k × numSamples) and returns the record that drives every member on those phases, with a

@@ -182,12 +182,13 @@ private:
     /** The steps of `prepareVoice`: the filter and amplitude envelopes (with the cutoff's offsets),
         the three oscillators' base notes (returns whether they hold one value over the block), each
         unison lane's frequencies, kept from the block before while their inputs hold, and the FM
-        oscillator's lanes drawn and scaled by the FM amount.
+        oscillator's lanes drawn and scaled by the FM amount. Every block takes each of them:
+        `prepareVoice` takes them in, rather than call them.
     */
-    void renderEnvelopes (const float* pitch, uint64_t n);
-    bool findBaseNotes (const float* pitch, uint64_t n) noexcept;
-    void findLaneFrequencies (uint64_t n, bool notesHold) noexcept;
-    void drawFmLanes (uint64_t n) noexcept;
+    [[gnu::always_inline]] inline void renderEnvelopes (const float* pitch, uint64_t n);
+    [[gnu::always_inline]] inline bool findBaseNotes (const float* pitch, uint64_t n) noexcept;
+    [[gnu::always_inline]] inline void findLaneFrequencies (uint64_t n, bool notesHold) noexcept;
+    [[gnu::always_inline]] inline void drawFmLanes (uint64_t n) noexcept;
 
     /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
     std::array<float*, 4> osc1Gains {};

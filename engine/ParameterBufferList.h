@@ -186,7 +186,8 @@ public:
     std::vector<std::unique_ptr<ParameterBuffer>> buffers;
 
 private:
-    Samples fetch (const Place& place, bool forWriting) noexcept
+    // Inlined into each fetch, so that one that does not read `holds` does not work it out.
+    [[gnu::always_inline]] Samples fetch (const Place& place, bool forWriting) noexcept
     {
         // Most fetches find a copy that holds the shared samples: they were there when it was filled,
         // and an owner that marks its changes clears the copy's mark when it replaces them.
