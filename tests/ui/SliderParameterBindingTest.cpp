@@ -96,6 +96,7 @@ protected:
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         slider.setBounds (0, 0, 100, 100);
+        binding.bind (processor.state, "Mix");
     }
 
     float mix() { return processor.getPlainValue (Id::mix); }
@@ -108,7 +109,7 @@ protected:
 
     uitest::TestProcessor processor;
     CustomSlider slider;
-    SliderParameterBinding binding { processor.state, "Mix", slider };
+    SliderParameterBinding binding { slider };
 };
 } // namespace
 
@@ -252,8 +253,9 @@ TEST (SliderParameterBindingStandaloneTest, AnUnknownParameterLeavesTheSliderUnb
     CustomSlider slider;
     slider.setRange (0.0, 1.0);
     slider.setValue (0.5);
-    SliderParameterBinding binding (processor.state, "Missing", slider);
+    SliderParameterBinding binding (slider);
 
+    EXPECT_FALSE (binding.bind (processor.state, "Missing"));
     EXPECT_FALSE (binding.isBound());
     EXPECT_FALSE (binding.refresh());
     slider.setValue (0.7); // nothing to write to
