@@ -97,6 +97,12 @@ void SliderParameterBinding::sliderValueChanged (juce::Slider*)
         value.set (static_cast<float> (slider.getValue()));
 }
 
-void SliderParameterBinding::sliderDragStarted (juce::Slider*) { value.beginGesture(); }
+void SliderParameterBinding::sliderDragStarted (juce::Slider*)
+{
+    if (! slider.continuesEarlierClick())
+        clickTransaction = {};
+
+    value.beginGesture (&clickTransaction);
+}
 
 void SliderParameterBinding::sliderDragEnded (juce::Slider*) { value.endGesture(); }

@@ -16,7 +16,9 @@ class ParameterBase;
 
     The user's changes are written at once in the binding's gestures: a drag, a wheel step and a
     double-click (or Alt-click) reset are each one host change gesture and one undo step, and a
-    press that changes nothing writes nothing. The slider follows the mouse directly; a host value that arrives during a
+    press that changes nothing writes nothing. A double-click is one undo step with the press that
+    began it, so a fader that jumped to the mouse and then went to its default undoes in one step to
+    where it was before. The slider follows the mouse directly; a host value that arrives during a
     drag is shown once the drag ends. The slider takes the parameter's range, skew and interval, and
     its double-click value is the default.
 
