@@ -160,6 +160,25 @@ class App:
         self.xdotool("mouseup", 1)
         time.sleep(0.4)
 
+    def fine_drag(self, x, y, dy, steps):
+        """A slow drag with Ctrl held: `steps` motion events of `dy` pixels each."""
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("keydown", "ctrl")
+        self.xdotool("mousedown", 1)
+        for step in range(1, steps + 1):
+            self.xdotool("mousemove", "--sync", x, y + dy * step)
+            time.sleep(0.03)
+        self.xdotool("mouseup", 1)
+        self.xdotool("keyup", "ctrl")
+        time.sleep(0.4)
+
+    def alt_click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("keydown", "alt")
+        self.xdotool("click", 1)
+        self.xdotool("keyup", "alt")
+        time.sleep(0.4)
+
     def type_text(self, text):
         self.xdotool("type", "--delay", 40, text)
         time.sleep(0.3)
@@ -289,6 +308,7 @@ def drive_product_editor(app, args):
     app.screenshot("control-editor-value-typed")
 
     check_long_menu(app, layout)
+    fine_drags_and_fader_double_click(app, layout)
 
     # Middle C held on the on-screen keyboard lights its key.
     key_x, key_y = layout.centre("key.60", 0.5, 0.85)
@@ -303,6 +323,31 @@ def drive_product_editor(app, args):
     check(not is_light(held), f"the held key lights ({held})")
     check(is_light(app.pixel(key_x, key_y)), "the released key is white again")
     return picked
+
+
+# Controls whose ranges the host rounds to 1001 steps, each reset to its default (Alt-click) and then
+# dragged up 200 pixels slowly with Ctrl held; and their defaults.
+FINE_DRAGGED = (("Volume", 0, -6.0), ("Glide", 0, 0.0), ("Osc1SquareGain", 1, -5.0), ("Osc2Gain", 1, -90.0))
+
+
+def fine_drags_and_fader_double_click(app, layout):
+    """Fine drags on curved controls, then a double-click on the envelope's sustain fader that the
+    header's Undo must take back in one step: to where a click near its bottom left it."""
+    for name, page, _ in FINE_DRAGGED:
+        app.click(*layout.centre(f"page.{page}"))
+        app.alt_click(*layout.centre(f"slider.{name}"))
+        app.fine_drag(*layout.centre(f"slider.{name}"), -5, 40)
+    app.screenshot("fine-drags")
+
+    sustain = "slider.EnvelopeSustain"
+    app.click(*layout.centre("page.2"))
+    app.click(*layout.centre(sustain, 0.5, 0.9))
+    app.xdotool("mousemove", "--sync", *layout.centre(sustain, 0.5, 0.3))
+    app.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    time.sleep(0.4)
+    app.screenshot("sustain-double-clicked")
+    app.click(*layout.centre("header.undo"))
+    app.screenshot("sustain-undone")
 
 
 def is_selected_row(colour):
@@ -412,6 +457,10 @@ def check_saved_files(home, picked):
           f"the knob drag raised Osc1PulseWidth ({preset['Osc1PulseWidth']} -> {values['Osc1PulseWidth']:.3f})")
     check(values["Osc2Gain"] < float(preset["Osc2Gain"]) - 0.5,
           f"the fader drag lowered Osc2Gain ({preset['Osc2Gain']} -> {values['Osc2Gain']:.2f})")
+    for name, _, default in FINE_DRAGGED:
+        check(values[name] > default + 1e-3, f"a slow fine drag moved {name} up from {default} ({values[name]:.4f})")
+    check(values["EnvelopeSustain"] < 0.4,
+          f"one Undo takes a double-click on a fader back to before its first click ({values['EnvelopeSustain']:.3f})")
 
     settings = [os.path.join(folder, name) for folder, _, names in os.walk(os.path.join(home, "QUORIN"))
                 for name in names if name.endswith(".settings")]

@@ -3,17 +3,19 @@
 // product's editor headless at the size given, opens the preset browser, its save dialog and
 // the control editor as a click would, and prints one line per target:
 //     <name> <x> <y> <width> <height>        (editor coordinates)
-// Targets: editor, page.<i>, control.<ID>, slider.<ID>, key.<note>, header.presetName,
+// Targets: editor, page.<i>, control.<ID>, slider.<ID>, key.<note>, header.presetName, header.undo,
 // browser.search, browser.rows (the count the search leaves), browser.row0name, browser.row0, browser.star0,
 // browser.saveAs, saveDialog.name, saveDialog.save, controlEditor.value.<ID> (the value field the control editor shows
 // for that parameter). Usage: vantrel_editor_layout_probe <width> <height> <search text> <control-editor ID>
 
 #include "plugin/OrlanProcessor.h"
 #include "support/TemporaryHome.h"
+#include "ui/framework/ADSRContainer.h"
 #include "ui/framework/ControlEditorOverlay.h"
 #include "ui/framework/ControlEditorParameter.h"
 #include "ui/framework/KeyboardView.h"
 #include "ui/framework/PerformanceView.h"
+#include "ui/framework/SliderContainer.h"
 #include "ui/product/BrowserListBoxModel.h"
 #include "ui/product/OrlanEditor.h"
 #include "ui/product/OverlaysManager.h"
@@ -110,6 +112,12 @@ int main (int argc, char** argv)
                 container->parameter != nullptr ? juce::String (container->parameter->name) : juce::String (id);
             out.print ("control." + name, container);
             out.print ("slider." + name, findSlider (*container));
+
+            // An envelope's faders each have a parameter of their own.
+            if (auto* envelope = dynamic_cast<ADSRContainer*> (container))
+                for (auto& fader : envelope->sliders)
+                    if (fader->parameter != nullptr)
+                        out.print ("slider." + juce::String (fader->parameter->name), &fader->slider);
         }
     }
 
@@ -118,6 +126,7 @@ int main (int argc, char** argv)
 
     auto& header = *editor.header;
     out.print ("header.presetName", header.presetNameButton.get());
+    out.print ("header.undo", header.undoButton.get());
 
     header.togglePresetBrowser();
     auto& browser = *header.overlaysManager->presetBrowser;

@@ -98,9 +98,8 @@ struct CompressorFixture : testing::Test
 TEST_F (CompressorFixture, BindsAndFillsTheAreaBelowTheTitle)
 {
     EXPECT_TRUE (compressor.needsPolling);
-    EXPECT_EQ (window().firstAudioParameter, processor.getHostParameter (TestParameterList::threshold));
-    EXPECT_EQ (window().secondAudioParameter, processor.getHostParameter (TestParameterList::lowThreshold));
-    EXPECT_EQ (window().state, &processor.state);
+    EXPECT_EQ (window().first.parameterID(), processor.getHostParameter (TestParameterList::threshold)->paramID);
+    EXPECT_EQ (window().second.parameterID(), processor.getHostParameter (TestParameterList::lowThreshold)->paramID);
     // A processor without the engine's display values leaves the window on its initial values.
     EXPECT_EQ (window().sources[0], nullptr);
 

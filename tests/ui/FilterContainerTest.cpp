@@ -143,8 +143,8 @@ TEST (FilterContainerDrawing, CurveOutlineAndGradient)
 
     for (const bool inactive : { false, true })
     {
-        EditorHelpers::writeHostParameter (processor.state, "FilterCutoff", 2000.0f);
-        EditorHelpers::writeHostParameter (processor.state, "FilterRes", 0.0f);
+        EditorHelpers::writeHostParameter (processor.state, *processor.getHostParameter (Id::cutoff), 2000.0f);
+        EditorHelpers::writeHostParameter (processor.state, *processor.getHostParameter (Id::resonance), 0.0f);
         filter.setInactive (inactive);
         filter.refreshFromParameter();
         const auto image = uitest::render (filter);

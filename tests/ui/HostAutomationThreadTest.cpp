@@ -151,12 +151,15 @@ TEST_F (HostAutomationThreadTest, ContainersFollowAutomationWithoutPostingAnythi
 TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnything)
 {
     const std::vector<std::string> ids { "FilterState", "FilterType", "FilterKeyboard" };
-    std::vector<std::unique_ptr<ParameterValueBinding>> bindings;
+    std::vector<std::unique_ptr<ParameterValueBinding>> bindings; // polled by the timer
+    std::vector<std::unique_ptr<ParameterValueBinding>> pushing;  // told at once
     std::atomic<int> heardAtOnce { 0 };
     for (const auto& id : ids)
     {
+        pushing.push_back (std::make_unique<ParameterValueBinding>());
+        pushing.back()->onValue = [&heardAtOnce] (float) { ++heardAtOnce; };
+        ASSERT_TRUE (pushing.back()->bind (state, juce::String (id)));
         bindings.push_back (std::make_unique<ParameterValueBinding>());
-        bindings.back()->onValue = [&heardAtOnce] (float) { ++heardAtOnce; };
         ASSERT_TRUE (bindings.back()->bind (state, juce::String (id)));
         EXPECT_EQ (bindings.back()->takeChange(), std::optional<float> (plain (id))) << "bound: the value is pending";
     }
@@ -177,7 +180,6 @@ TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnyth
 
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        EXPECT_TRUE (bindings[i]->hasPendingChange());
         EXPECT_EQ (bindings[i]->takeChange(), std::optional<float> (plain (ids[i]))) << ids[i];
         EXPECT_FALSE (bindings[i]->takeChange().has_value()) << "a change is taken once";
     }
@@ -185,7 +187,7 @@ TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnyth
     // A write is one gesture; the binding hears it back like any other change.
     uitest::HostGestureCounter counter (host ("FilterType"));
     const float other = plain ("FilterType") > 0.5f ? 0.0f : 3.0f;
-    bindings[1]->write (other);
+    bindings[1]->set (other);
     EXPECT_EQ (plain ("FilterType"), other);
     EXPECT_EQ (counter.gestureStarts, 1);
     EXPECT_EQ (counter.gestureEnds, 1);
@@ -195,7 +197,7 @@ TEST_F (HostAutomationThreadTest, ValueBindingTakesAutomationWithoutPostingAnyth
     ParameterValueBinding unbound;
     EXPECT_FALSE (unbound.bind (state, juce::String ("NoSuchParameter")));
     EXPECT_FALSE (unbound.takeChange().has_value());
-    unbound.write (1.0f);
+    unbound.set (1.0f);
 
     bindings[0].reset();
     hostSet ("FilterState", 1.0f - plain ("FilterState")); // must not reach the destroyed binding

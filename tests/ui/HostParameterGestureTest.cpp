@@ -57,9 +57,9 @@ TEST_F (HostParameterGestureTest, QuickSuccessiveClicksAreSeparateUndoSteps)
 {
     // No message loop runs between the writes, so the state's own timer never flushes: each write
     // must record itself.
-    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, "Mix", 10.0f));
-    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, "Mix", 20.0f));
-    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, "FilterEnable", 0.0f));
+    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, *processor.getHostParameter (Id::mix), 10.0f));
+    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, *processor.getHostParameter (Id::mix), 20.0f));
+    EXPECT_TRUE (EditorHelpers::writeHostParameter (processor.state, *processor.getHostParameter (Id::enable), 0.0f));
     EXPECT_EQ (processor.getUndoStepCount(), 3);
 
     processor.undoManager.undo();
@@ -98,12 +98,6 @@ TEST_F (HostParameterGestureTest, ADragIsOneGestureAndOneUndoStep)
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 50.0f);
 }
 
-TEST_F (HostParameterGestureTest, AnUnknownIdWritesNothing)
-{
-    EXPECT_FALSE (EditorHelpers::writeHostParameter (processor.state, "NoSuchParameter", 1.0f));
-    EXPECT_EQ (processor.getUndoStepCount(), 0);
-}
-
 // Host automation moves the parameter, and the state has not yet copied the new value into its
 // tree (its timer has not run). A user write is still one undo step whenever it changes what the
 // parameter holds, and undo returns to the host's value, not to the tree's stale one.
@@ -126,11 +120,12 @@ TEST_F (HostParameterGestureTest, AWriteAfterHostAutomationUndoesToTheHostsValue
     {
         SCOPED_TRACE (c.what);
         uitest::TestProcessor fresh;
-        ASSERT_TRUE (EditorHelpers::writeHostParameter (fresh.state, "Mix", 40.0f));
+        ASSERT_TRUE (EditorHelpers::writeHostParameter (fresh.state, *fresh.getHostParameter (Id::mix), 40.0f));
         fresh.setPlainValue (Id::mix, 80.0f); // host automation: the tree still says 40
         const int before = fresh.getUndoStepCount();
 
-        EXPECT_EQ (EditorHelpers::writeHostParameter (fresh.state, "Mix", c.written), c.changes);
+        EXPECT_EQ (EditorHelpers::writeHostParameter (fresh.state, *fresh.getHostParameter (Id::mix), c.written),
+                   c.changes);
         EXPECT_FLOAT_EQ (fresh.getPlainValue (Id::mix), c.written);
         EXPECT_EQ (fresh.getUndoStepCount() - before, c.changes ? 1 : 0);
 

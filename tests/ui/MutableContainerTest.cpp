@@ -69,7 +69,9 @@ TEST_F (MutableFixture, MembersBindToTheFirstThreeParameters)
     EXPECT_EQ (container.scaleSelector->buttons.size(), 3u);
     EXPECT_FALSE (container.showTitle);
     EXPECT_EQ (container.members.size(), 8u);
-    EXPECT_EQ (container.audioParameters.size(), 3u);
+    ASSERT_EQ (container.parameters.size(), 3u);
+    for (size_t i = 0; i < container.parameters.size(); ++i)
+        EXPECT_TRUE (container.bindings[i].isBound()) << i;
 
     // A shorter list leaves the missing members unbound instead of failing.
     MutableContainer shortList ({ a }, "Short");

@@ -54,7 +54,7 @@ TEST_F (OnOffContainerTest, ButtonFollowsTheParameterOnlyAtTheNextRefresh)
     EXPECT_TRUE (container->button.getToggleState()) << "the listener must not touch the button";
     container->refreshFromParameter();
     EXPECT_FALSE (container->button.getToggleState());
-    EXPECT_FALSE (container->binding.hasPendingChange());
+    EXPECT_FALSE (container->binding.takeChange().has_value());
 }
 
 TEST_F (OnOffContainerTest, EachToggleIsOneWriteAndOneUndoStep)

@@ -100,19 +100,8 @@ TEST_F (ParameterListeningTest, AHandleKeepsItsListenerRegisteredUntilItGoes)
     EXPECT_EQ (callsFromOneChange(), 0) << "every handle is gone";
 }
 
-TEST_F (ParameterListeningTest, ListenToParameterTellsTheCurrentValueAndNothingForAMissingParameter)
+TEST_F (ParameterListeningTest, FindHostParameterFindsOursAndNothingForANullParameter)
 {
-    processor.setPlainValue (TestParameterList::cutoff, 440.0f);
-    auto handle =
-        EditorHelpers::listenToParameter (processor.state, processor.get (TestParameterList::cutoff), listener);
-    EXPECT_TRUE (handle.isActive());
-    EXPECT_EQ (listener.calls, 1);
-    EXPECT_FLOAT_EQ (listener.last, 440.0f);
-    EXPECT_EQ (callsFromOneChange(), 1);
-
-    CountingListener other;
-    EXPECT_FALSE (EditorHelpers::listenToParameter (processor.state, nullptr, other).isActive());
-    EXPECT_EQ (other.calls, 0);
     EXPECT_EQ (EditorHelpers::findHostParameter (processor.state, nullptr), nullptr);
     EXPECT_EQ (EditorHelpers::findHostParameter (processor.state, processor.get (TestParameterList::cutoff))->paramID,
                id);

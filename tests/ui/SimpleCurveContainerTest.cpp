@@ -203,7 +203,7 @@ TEST (SimpleCurveMissingParameter, PaintsTheDefaultAndIgnoresTheMouse)
     SimpleCurveContainer curve (&unknown, "Curve", nullptr, nullptr);
     curve.attach (processor.state);
     curve.setBounds (0, 0, 200, 160);
-    EXPECT_EQ (curve.curveView->curveHostParameter, nullptr);
+    EXPECT_FALSE (curve.curveBinding.isBound());
     EXPECT_FLOAT_EQ (curve.curveView->getCurrentValue(), 0.3f);
     uitest::leftDrag (*curve.curveView, { 10.0f, 10.0f }, { { 90.0f, 90.0f } });
     curve.curveView->mouseDoubleClick (uitest::makeMouseEvent (*curve.curveView, { 10.0f, 10.0f }, { 10.0f, 10.0f },

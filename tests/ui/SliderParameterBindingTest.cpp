@@ -1,6 +1,8 @@
 #include "ui/framework/SliderParameterBinding.h"
 #include "ui/framework/CustomSlider.h"
 
+#include "plugin/OrlanProcessor.h"
+#include "support/TemporaryHome.h"
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
 
@@ -24,7 +26,8 @@ enum class Button
 {
     left,
     right,
-    altLeft
+    altLeft,
+    ctrlLeft
 };
 
 juce::ModifierKeys modsFor (Button button)
@@ -37,6 +40,8 @@ juce::ModifierKeys modsFor (Button button)
             return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
         case Button::altLeft:
             return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+        case Button::ctrlLeft:
+            return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
     }
     return {};
 }
@@ -70,6 +75,21 @@ void drag (juce::Slider& slider, Button button, juce::Point<float> from, juce::P
     slider.mouseUp (mouseEvent (slider, to, from, button, 1, true));
 }
 
+/** A press, then `steps` moves of `stepY` pixels each, then the release, as a slow mouse makes. */
+void slowDrag (juce::Slider& slider, Button button, juce::Point<float> from, int steps, float stepY)
+{
+    slider.mouseDown (mouseEvent (slider, from, from, button));
+    auto at = from;
+
+    for (int i = 0; i < steps; ++i)
+    {
+        at.y += stepY;
+        slider.mouseDrag (mouseEvent (slider, at, from, button, 1, true));
+    }
+
+    slider.mouseUp (mouseEvent (slider, at, from, button, 1, true));
+}
+
 void doubleClick (juce::Slider& slider, Button button, juce::Point<float> at)
 {
     slider.mouseDown (mouseEvent (slider, at, at, button));
@@ -96,6 +116,7 @@ protected:
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         slider.setBounds (0, 0, 100, 100);
+        binding.bind (processor.state, "Mix");
     }
 
     float mix() { return processor.getPlainValue (Id::mix); }
@@ -108,7 +129,7 @@ protected:
 
     uitest::TestProcessor processor;
     CustomSlider slider;
-    SliderParameterBinding binding { processor.state, "Mix", slider };
+    SliderParameterBinding binding { slider };
 };
 } // namespace
 
@@ -252,10 +273,101 @@ TEST (SliderParameterBindingStandaloneTest, AnUnknownParameterLeavesTheSliderUnb
     CustomSlider slider;
     slider.setRange (0.0, 1.0);
     slider.setValue (0.5);
-    SliderParameterBinding binding (processor.state, "Missing", slider);
+    SliderParameterBinding binding (slider);
 
+    EXPECT_FALSE (binding.bind (processor.state, "Missing"));
     EXPECT_FALSE (binding.isBound());
     EXPECT_FALSE (binding.refresh());
     slider.setValue (0.7); // nothing to write to
     EXPECT_EQ (processor.getUndoStepCount(), 0);
+}
+
+// The instrument's curved ranges move in steps of 1/1000 of their length; a slow fine drag moves by
+// less than a step per mouse move, and must still add up to a fine change, as on a linear range.
+TEST (SliderFineDragTest, ACtrlDragMovesEveryControlFinelyWhateverItsCurve)
+{
+    struct Case
+    {
+        const char* id;
+        bool knob;
+    };
+
+    const std::array<Case, 5> cases { {
+        { "Volume", true },
+        { "Glide", true },
+        { "Osc1SquareGain", false },
+        { "Osc2Gain", false },
+        { "Osc1PulseWidth", true }, // linear
+    } };
+
+    TemporaryHome home;
+    OrlanProcessor processor;
+    auto& state = processor.valueTreeState;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        CustomSlider slider;
+        slider.setSliderStyle (c.knob ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearVertical);
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        slider.setBounds (0, 0, c.knob ? 60 : 30, c.knob ? 60 : 200);
+        SliderParameterBinding binding (slider);
+        ASSERT_TRUE (binding.bind (state, c.id));
+
+        // From the middle of the range, so that there is room to move.
+        auto& host = *state.getParameter (c.id);
+        EditorHelpers::writeHostParameter (state, host, host.convertFrom0to1 (0.5f));
+        binding.refresh();
+        const auto before = host.getValue();
+        const auto undoSteps = processor.undoManager.getUndoDescriptions().size();
+
+        // 200 pixels up in 40 moves with Ctrl held.
+        slowDrag (slider, Button::ctrlLeft, { 15.0f, 30.0f }, 40, -5.0f);
+
+        const auto moved = host.getValue() - before;
+        EXPECT_GT (moved, 0.008f) << "a fine drag up moves the value up";
+        EXPECT_LT (moved, 0.05f) << "finely: far less than a plain drag of the same length";
+
+        // One undo step, back to where the drag began.
+        EXPECT_EQ (processor.undoManager.getUndoDescriptions().size() - undoSteps, 1);
+        ASSERT_TRUE (processor.undoManager.undo());
+        EXPECT_FLOAT_EQ (host.getValue(), before);
+    }
+}
+
+TEST (SliderDoubleClickTest, ADoubleClickOnAFaderIsOneUndoStepToTheDefault)
+{
+    uitest::TestProcessor processor;
+    CustomSlider fader;
+    fader.setSliderStyle (juce::Slider::LinearVertical);
+    fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    fader.setBounds (0, 0, 30, 200);
+    SliderParameterBinding binding (fader);
+    ASSERT_TRUE (binding.bind (processor.state, "Volume"));
+
+    auto& host = *processor.getHostParameter (Id::volume);
+    EditorHelpers::writeHostParameter (processor.state, host, -46.0f);
+    binding.refresh();
+    const auto steps = processor.getUndoStepCount();
+
+    // The first press jumps to the mouse (30 % from the top), the double-click resets: as JUCE
+    // delivers them, the double-click after the second release.
+    const juce::Point<float> at { 15.0f, 60.0f };
+    fader.mouseDown (mouseEvent (fader, at, at, Button::left));
+    fader.mouseUp (mouseEvent (fader, at, at, Button::left));
+    EXPECT_GT (processor.getPlainValue (Id::volume), -46.0f) << "the first press jumps to the mouse";
+    fader.mouseDown (mouseEvent (fader, at, at, Button::left, 2));
+    fader.mouseUp (mouseEvent (fader, at, at, Button::left, 2));
+    fader.mouseDoubleClick (mouseEvent (fader, at, at, Button::left, 2));
+
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::volume), 0.0f);
+    EXPECT_EQ (processor.getUndoStepCount() - steps, 1);
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_FLOAT_EQ (processor.getPlainValue (Id::volume), -46.0f);
+
+    // A single click after it is a step of its own again.
+    binding.refresh();
+    const auto afterUndo = processor.getUndoStepCount();
+    drag (fader, Button::left, { 15.0f, 150.0f }, { 15.0f, 150.0f });
+    EXPECT_EQ (processor.getUndoStepCount() - afterUndo, 1);
 }

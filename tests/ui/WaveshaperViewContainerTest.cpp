@@ -68,9 +68,8 @@ struct WaveshaperFixture : testing::Test
 TEST_F (WaveshaperFixture, BindsAndSitsBelowTheTitle)
 {
     EXPECT_FALSE (shaper.needsPolling);
-    EXPECT_EQ (window().state, &processor.state);
-    EXPECT_EQ (window().verticalHostParameter, processor.getHostParameter (TestParameterList::attack));
-    EXPECT_EQ (window().horizontalHostParameter, processor.getHostParameter (TestParameterList::gain));
+    EXPECT_EQ (window().vertical.parameterID(), processor.getHostParameter (TestParameterList::attack)->paramID);
+    EXPECT_EQ (window().horizontal.parameterID(), processor.getHostParameter (TestParameterList::gain)->paramID);
 
     shaper.setBounds (0, 0, 340, 220);
     shaper.resized();
@@ -128,7 +127,7 @@ TEST_F (WaveshaperFixture, DrawsGridMarkerCurveAndBorder)
 
     // No curve for a family past 11; no marker without the vertical parameter.
     window().shapeType = 12;
-    window().verticalHostParameter = nullptr;
+    window().vertical.bind (processor.state, nullptr);
     EXPECT_TRUE (window().buildTransferCurve().isEmpty());
     image = uitest::render (window());
     EXPECT_EQ (image.getPixelAt (110, 104).getAlpha(), 0);
@@ -199,7 +198,7 @@ TEST (WaveshaperWithoutParameters, DrawsAndIgnoresTheMouse)
     ASSERT_NE (shaper, nullptr);
     shaper->attach (processor.state);
     shaper->setBounds (0, 0, 200, 160);
-    EXPECT_EQ (shaper->window->verticalHostParameter, nullptr);
+    EXPECT_FALSE (shaper->window->vertical.isBound());
     uitest::leftDrag (*shaper->window, { 10.0f, 10.0f }, { { 90.0f, 90.0f } });
     EXPECT_EQ (processor.getUndoStepCount(), 0);
 
@@ -211,13 +210,13 @@ TEST (WaveshaperWithoutParameters, DrawsAndIgnoresTheMouse)
     std::unique_ptr<UIContainer> unbound (
         builder.build (mix, "Shaper", 21, { processor.get (TestParameterList::peak), mix }, {}, {}));
     unbound->attach (processor.state);
-    EXPECT_EQ (dynamic_cast<WaveshaperViewContainer&> (*unbound).window->verticalHostParameter, nullptr);
+    EXPECT_FALSE (dynamic_cast<WaveshaperViewContainer&> (*unbound).window->vertical.isBound());
 
     std::unique_ptr<UIContainer> linked (
         builder.build (mix, "Shaper", 21,
                        { processor.get (TestParameterList::attack), processor.get (TestParameterList::gain) }, {}, {}));
     linked->attach (processor.state);
-    EXPECT_NE (dynamic_cast<WaveshaperViewContainer&> (*linked).window->horizontalHostParameter, nullptr);
+    EXPECT_TRUE (dynamic_cast<WaveshaperViewContainer&> (*linked).window->horizontal.isBound());
 
     EXPECT_THROW (builder.build (mix, "Shaper", 21, { processor.get (TestParameterList::attack) }, {}, {}),
                   std::out_of_range);

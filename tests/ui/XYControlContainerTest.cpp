@@ -49,7 +49,8 @@ TEST_F (XYControlContainerTest, AxesComeFromTheParameters)
     EXPECT_EQ (pad->view.xAxis.parameterId, "FilterKeyboard");
     EXPECT_EQ (pad->view.xAxis.minValue, -100.0f);
     EXPECT_EQ (pad->view.yAxis.maxValue, 36.0f);
-    EXPECT_EQ (pad->view.xHostParameter, &host ("FilterKeyboard"));
+    ASSERT_EQ (pad->view.xValue, &pad->xBinding);
+    EXPECT_EQ (pad->view.xValue->parameterID(), host ("FilterKeyboard").paramID);
     EXPECT_EQ (pad->view.getBounds(), juce::Rectangle<int> (0, 0, 200, 100));
     EXPECT_TRUE (pad->needsPolling);
 }

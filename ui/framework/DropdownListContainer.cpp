@@ -148,7 +148,7 @@ void DropdownListContainer::comboBoxChanged()
     write (currentIndex);
 }
 
-void DropdownListContainer::write (int index) { binding.write (static_cast<float> (index)); }
+void DropdownListContainer::write (int index) { binding.set (static_cast<float> (index)); }
 
 juce::Colour DropdownListContainer::getDisplayedColour() const
 {

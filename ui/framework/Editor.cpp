@@ -175,7 +175,7 @@ void Editor::buildContainers (ContainerBuilder& builder)
 
     listenerRegistrations = std::make_unique<ListenerRegistrations> (state, *this);
     recordedChangeCount = list.parametersById.size();
-    recordedChanges = std::make_unique<RecordedChange[]> (recordedChangeCount);
+    recordedChanges = std::make_unique<PendingValue[]> (recordedChangeCount);
 
     std::vector<int> destinationListIds;
 
@@ -456,9 +456,7 @@ void Editor::parameterChanged (const juce::String& parameterID, float newValue)
     if (found == idsByName.end())
         return;
 
-    auto& slot = recordedChanges[static_cast<size_t> (found->second)];
-    slot.value.store (newValue, std::memory_order_relaxed);
-    slot.changed.store (true, std::memory_order_release);
+    recordedChanges[static_cast<size_t> (found->second)].store (newValue);
     changesRecorded.store (true, std::memory_order_release);
 }
 
@@ -469,10 +467,8 @@ void Editor::takeRecordedParameterChanges()
 
     for (size_t id = 0; id < recordedChangeCount; ++id)
     {
-        auto& slot = recordedChanges[id];
-
-        if (slot.changed.exchange (false, std::memory_order_acquire))
-            parameterChangedInTimer (static_cast<int> (id), slot.value.load (std::memory_order_relaxed));
+        if (const auto value = recordedChanges[id].take())
+            parameterChangedInTimer (static_cast<int> (id), *value);
     }
 }
 

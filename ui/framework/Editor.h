@@ -4,6 +4,7 @@
 #include "ui/framework/ControlDescriptor.h"
 #include "ui/framework/PageSelector.h"
 #include "ui/framework/ParameterSwitch.h"
+#include "ui/framework/PendingValue.h"
 #include "ui/framework/PluginDesign.h"
 #include "ui/framework/RuleGroup.h"
 #include "ui/framework/UIContainer.h"
@@ -120,12 +121,6 @@ private:
     class ListenerRegistrations;
     class EditorOpenFlag;
 
-    struct RecordedChange
-    {
-        std::atomic<float> value { 0.0f };
-        std::atomic<bool> changed { false };
-    };
-
     void buildContainers (ContainerBuilder& builder);
     UIContainer* makeContainer (ContainerBuilder& builder, int id, ParameterBase* parameter,
                                 const ControlDescriptor& descriptor, bool& isDestinationList);
@@ -162,7 +157,7 @@ public:
 private:
     /** Parameter id by host parameter ID, for `parameterChanged`; fixed after construction. */
     std::map<juce::String, int> idsByName;
-    std::unique_ptr<RecordedChange[]> recordedChanges;
+    std::unique_ptr<PendingValue[]> recordedChanges;
     size_t recordedChangeCount = 0;
     std::atomic<bool> changesRecorded { false };
 

@@ -31,17 +31,17 @@ FilterResponse::Settings FilterView::getSettings() const
     return settings;
 }
 
-float FilterView::currentValue (const juce::RangedAudioParameter* hostParameter, float fallback)
+float FilterView::currentValue (const ParameterValueBinding* axisValue, float fallback)
 {
-    return hostParameter != nullptr ? hostParameter->convertFrom0to1 (hostParameter->getValue()) : fallback;
+    return axisValue != nullptr && axisValue->isBound() ? axisValue->plainValue() : fallback;
 }
 
-void FilterView::setParameterFromNormalised (float v, juce::RangedAudioParameter* hostParameter, const XYAxisInfo& axis)
+void FilterView::setParameterFromNormalised (float v, ParameterValueBinding* axisValue, const XYAxisInfo& axis)
 {
-    if (hostParameter != nullptr && hostParameter == xHostParameter)
-        writeValue (hostParameter, FilterResponse::cutoffFromNormalised (v, axis.minValue, axis.maxValue));
+    if (axisValue != nullptr && axisValue == xValue)
+        writeValue (axisValue, FilterResponse::cutoffFromNormalised (v, axis.minValue, axis.maxValue));
     else
-        XYControlView::setParameterFromNormalised (v, hostParameter, axis);
+        XYControlView::setParameterFromNormalised (v, axisValue, axis);
 }
 
 juce::Path FilterView::buildResponsePath (float f, float q) const
@@ -52,15 +52,15 @@ juce::Path FilterView::buildResponsePath (float f, float q) const
 
 void FilterView::updateReadout()
 {
-    readout.setText (FilterResponse::readoutText (currentValue (xHostParameter, minFrequency),
-                                                  currentValue (yHostParameter, 0.0f), minFrequency),
-                     juce::dontSendNotification);
+    readout.setText (
+        FilterResponse::readoutText (currentValue (xValue, minFrequency), currentValue (yValue, 0.0f), minFrequency),
+        juce::dontSendNotification);
 }
 
 void FilterView::rebuildCurves()
 {
     updateReadout();
-    responsePath = buildResponsePath (currentValue (xHostParameter, minFrequency), currentValue (yHostParameter, 0.0f));
+    responsePath = buildResponsePath (currentValue (xValue, minFrequency), currentValue (yValue, 0.0f));
     modulatedPath = showsModulation() ? buildResponsePath (noteToFrequency (lastXDisplay), lastYDisplay) : juce::Path();
 }
 

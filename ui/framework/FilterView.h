@@ -21,8 +21,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void refresh() override;
-    void setParameterFromNormalised (float v, juce::RangedAudioParameter* hostParameter,
-                                     const XYAxisInfo& axis) override;
+    void setParameterFromNormalised (float v, ParameterValueBinding* axisValue, const XYAxisInfo& axis) override;
 
     /** The response area for cutoff f and resonance q in this view's pixels. */
     juce::Path buildResponsePath (float f, float q) const;
@@ -44,8 +43,8 @@ public:
     juce::Path modulatedPath;
 
 private:
-    /** The current value of a host parameter in its own units; `fallback` without one. */
-    static float currentValue (const juce::RangedAudioParameter* hostParameter, float fallback);
+    /** The current value of an axis in its parameter's own units; `fallback` without one. */
+    static float currentValue (const ParameterValueBinding* axisValue, float fallback);
 
     bool showsModulation() const noexcept { return ! inactive && xDisplayPtr != nullptr; }
     void rebuildCurves();

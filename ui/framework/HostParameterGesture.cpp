@@ -74,12 +74,3 @@ bool EditorHelpers::writeHostParameter (juce::AudioProcessorValueTreeState& stat
     HostParameterGesture gesture (state, parameter);
     return gesture.set (plainValue);
 }
-
-bool EditorHelpers::writeHostParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-                                        float plainValue)
-{
-    if (auto* parameter = state.getParameter (parameterId))
-        return EditorHelpers::writeHostParameter (state, *parameter, plainValue);
-
-    return false;
-}

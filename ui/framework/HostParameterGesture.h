@@ -55,7 +55,4 @@ namespace EditorHelpers
 /** A complete gesture of one write: a click or a typed value. Returns whether the value changed. */
 bool writeHostParameter (juce::AudioProcessorValueTreeState& state, juce::RangedAudioParameter& parameter,
                          float plainValue);
-
-/** As above, finding the host parameter by its ID; false when there is none. */
-bool writeHostParameter (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, float plainValue);
 } // namespace EditorHelpers

@@ -41,7 +41,7 @@ void OnOffContainer::refreshFromParameter()
         button.setToggleState (showsOn (*value), juce::dontSendNotification);
 }
 
-void OnOffContainer::toggle() { binding.write (isOn() ? 0.0f : 1.0f); }
+void OnOffContainer::toggle() { binding.set (isOn() ? 0.0f : 1.0f); }
 
 void OnOffContainer::resized()
 {

@@ -58,16 +58,3 @@ juce::RangedAudioParameter* EditorHelpers::findHostParameter (juce::AudioProcess
 {
     return parameter != nullptr ? state.getParameter (juce::String (parameter->name)) : nullptr;
 }
-
-ParameterListenerHandle EditorHelpers::listenToParameter (juce::AudioProcessorValueTreeState& state,
-                                                          const ParameterBase* parameter,
-                                                          juce::AudioProcessorValueTreeState::Listener& listener)
-{
-    if (EditorHelpers::findHostParameter (state, parameter) == nullptr)
-        return {};
-
-    const juce::String id (parameter->name);
-    ParameterListenerHandle registration (state, id, listener);
-    listener.parameterChanged (id, state.getRawParameterValue (id)->load());
-    return registration;
-}

@@ -41,11 +41,4 @@ namespace EditorHelpers
 /** The host parameter of one of ours: null for a null parameter or one that the state lacks. */
 juce::RangedAudioParameter* findHostParameter (juce::AudioProcessorValueTreeState& state,
                                                const ParameterBase* parameter);
-
-/** Registers a container's parameter listener for the parameter's ID in the state and tells it the
-    current value at once, so that the first refresh shows it. Returns the registration, empty for a
-    null parameter or one that the state lacks (nothing is registered then).
-*/
-ParameterListenerHandle listenToParameter (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter,
-                                           juce::AudioProcessorValueTreeState::Listener& listener);
 } // namespace EditorHelpers

@@ -76,7 +76,7 @@ void RadioContainer::buttonClicked (int index)
     if (button.getState() == juce::Button::buttonNormal)
         return;
 
-    binding.write (valueForIndex (index));
+    binding.set (valueForIndex (index));
 }
 
 void RadioContainer::attach (juce::AudioProcessorValueTreeState& newState) { binding.bind (newState, parameter); }

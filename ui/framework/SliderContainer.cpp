@@ -3,7 +3,6 @@
 #include "dsp/NoteFrequency.h"
 #include "engine/Parameter.h"
 #include "ui/framework/EngineDisplayValues.h"
-#include "ui/framework/ParameterListening.h"
 
 #include <cmath>
 
@@ -21,11 +20,7 @@ SliderContainer::SliderContainer (Parameter* shownParameter, std::string titleTe
     sliderLookAndFeel.parameter = shownParameter;
 }
 
-SliderContainer::~SliderContainer()
-{
-    slider.setLookAndFeel (nullptr);
-    binding.reset();
-}
+SliderContainer::~SliderContainer() { slider.setLookAndFeel (nullptr); }
 
 void SliderContainer::setParameter (ParameterBase* newParameter)
 {
@@ -38,8 +33,7 @@ void SliderContainer::attach (juce::AudioProcessorValueTreeState& state)
     if (parameter == nullptr)
         return;
 
-    binding = std::make_unique<SliderParameterBinding> (state, juce::String (parameter->name), slider);
-    hostParameter = EditorHelpers::findHostParameter (state, parameter);
+    binding.bind (state, parameter);
     processor = &state.processor;
     const auto display = EditorHelpers::findDisplayValues (state.processor, parameter);
     displayValuePtr = display.values;
@@ -70,8 +64,7 @@ void SliderContainer::refreshFromParameter()
     if (processor == nullptr)
         return;
 
-    if (binding != nullptr)
-        binding->refresh();
+    binding.refresh();
 
     if (! feedbackEnabled || parameter == nullptr)
         return;
@@ -101,12 +94,13 @@ float SliderContainer::toSliderProportion (float displayValue) const
     // that publish plain values are mapped through the host parameter's range like the slider. A
     // frequency the engine keeps in the note domain publishes a note number.
     const auto* shown = dynamic_cast<const Parameter*> (parameter);
-    if (shown == nullptr || ! shown->hasFlag (ParameterFlags::feedbackPlain) || hostParameter == nullptr)
+    const auto& host = binding.parameterValue();
+    if (shown == nullptr || ! shown->hasFlag (ParameterFlags::feedbackPlain) || ! host.isBound())
         return displayValue;
 
     const auto plain =
         ! shown->isImmediate() && shown->isNoteDomainFrequency() ? noteToFrequency (displayValue) : displayValue;
-    return hostParameter->convertTo0to1 (plain);
+    return host.toNormalised (plain);
 }
 
 void SliderContainer::resized()

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,6 @@ public:
     CustomSlider slider;
 
     juce::AudioProcessor* processor = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
     std::atomic<float>* displayValuePtr = nullptr;
     std::atomic<std::uint8_t>* liveFlagPtr = nullptr;
     float lastDisplayValue = 0.0f;
@@ -65,7 +63,7 @@ protected:
 
 private:
     // Declared after the slider, so it stops listening to it before the slider goes.
-    std::unique_ptr<SliderParameterBinding> binding;
+    SliderParameterBinding binding { slider };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderContainer)
 };

@@ -1,25 +1,42 @@
 #include "ui/framework/SliderParameterBinding.h"
 
-SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeState& newState, const juce::String& id,
-                                                juce::Slider& boundSlider)
-    : state (newState)
-    , parameterID (id)
-    , slider (boundSlider)
-    , parameter (newState.getParameter (id))
-{
-    if (parameter == nullptr)
-        return;
+#include "engine/ParameterBase.h"
 
-    auto* p = parameter;
+SliderParameterBinding::SliderParameterBinding (CustomSlider& boundSlider)
+    : slider (boundSlider)
+{
+}
+
+SliderParameterBinding::~SliderParameterBinding()
+{
+    slider.removeListener (this);
+
+    // A slider destroyed in the middle of a drag ends the host's gesture here.
+    value.endGesture();
+}
+
+bool SliderParameterBinding::bind (juce::AudioProcessorValueTreeState& state, const ParameterBase* parameter)
+{
+    return bind (state, parameter != nullptr ? juce::String (parameter->name) : juce::String());
+}
+
+bool SliderParameterBinding::bind (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+{
+    slider.removeListener (this);
+
+    if (! value.bind (state, parameterID))
+        return false;
+
+    auto* p = state.getParameter (parameterID);
     slider.valueFromTextFunction = [p] (const juce::String& text)
     { return static_cast<double> (p->convertFrom0to1 (p->getValueForText (text))); };
-    slider.textFromValueFunction = [p] (double value)
-    { return p->getText (p->convertTo0to1 (static_cast<float> (value)), 0); };
-    slider.setDoubleClickReturnValue (true, p->convertFrom0to1 (p->getDefaultValue()));
+    slider.textFromValueFunction = [p] (double plain)
+    { return p->getText (p->convertTo0to1 (static_cast<float> (plain)), 0); };
+    slider.setDoubleClickReturnValue (true, value.defaultPlainValue());
 
     // The slider's range works in doubles over the parameter's own float range, so that its
     // positions, skew and snapping are exactly the host's.
-    auto range = parameter->getNormalisableRange();
+    auto range = value.range();
     juce::NormalisableRange<double> sliderRange {
         static_cast<double> (range.start), static_cast<double> (range.end),
         [range] (double start, double end, double proportion) mutable
@@ -28,17 +45,17 @@ SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeSta
             range.end = static_cast<float> (end);
             return static_cast<double> (range.convertFrom0to1 (static_cast<float> (proportion)));
         },
-        [range] (double start, double end, double value) mutable
+        [range] (double start, double end, double plain) mutable
         {
             range.start = static_cast<float> (start);
             range.end = static_cast<float> (end);
-            return static_cast<double> (range.convertTo0to1 (static_cast<float> (value)));
+            return static_cast<double> (range.convertTo0to1 (static_cast<float> (plain)));
         },
-        [range] (double start, double end, double value) mutable
+        [range] (double start, double end, double plain) mutable
         {
             range.start = static_cast<float> (start);
             range.end = static_cast<float> (end);
-            return static_cast<double> (range.snapToLegalValue (static_cast<float> (value)));
+            return static_cast<double> (range.snapToLegalValue (static_cast<float> (plain)));
         }
     };
     sliderRange.interval = range.interval;
@@ -46,66 +63,46 @@ SliderParameterBinding::SliderParameterBinding (juce::AudioProcessorValueTreeSta
     sliderRange.symmetricSkew = range.symmetricSkew;
     slider.setNormalisableRange (sliderRange);
 
+    // The slider shows the current value now; only later changes wait for the refresh.
+    value.takeChange();
     {
         const juce::ScopedValueSetter<bool> ignore (ignoreSliderChanges, true);
-        slider.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::sendNotificationSync);
+        slider.setValue (value.plainValue(), juce::sendNotificationSync);
     }
 
-    registration = ParameterListenerHandle (state, parameterID, *this);
     slider.addListener (this);
-}
-
-SliderParameterBinding::~SliderParameterBinding()
-{
-    if (parameter == nullptr)
-        return;
-
-    slider.removeListener (this);
-    registration.reset();
-
-    // A slider destroyed in the middle of a drag ends the host's gesture here.
-    gesture.reset();
+    return true;
 }
 
 bool SliderParameterBinding::refresh()
 {
-    if (parameter == nullptr || gesture != nullptr || ! pendingChange.load (std::memory_order_acquire))
+    if (! value.isBound() || value.isInGesture())
         return false;
 
-    pendingChange.store (false, std::memory_order_relaxed);
-    const auto value = static_cast<double> (pendingValue.load (std::memory_order_acquire));
+    const auto received = value.takeChange();
+    if (! received.has_value())
+        return false;
 
     const auto before = slider.getValue();
     {
         const juce::ScopedValueSetter<bool> ignore (ignoreSliderChanges, true);
-        slider.setValue (value, juce::sendNotificationSync);
+        slider.setValue (static_cast<double> (*received), juce::sendNotificationSync);
     }
     return slider.getValue() != before;
 }
 
-void SliderParameterBinding::parameterChanged (const juce::String&, float newValue)
-{
-    pendingValue.store (newValue, std::memory_order_release);
-    pendingChange.store (true, std::memory_order_release);
-}
-
 void SliderParameterBinding::sliderValueChanged (juce::Slider*)
 {
-    if (ignoreSliderChanges)
-        return;
-
-    const auto value = static_cast<float> (slider.getValue());
-
-    // A change outside a drag notification (a value typed or set by code) is a gesture of its own.
-    if (gesture != nullptr)
-        gesture->set (value);
-    else
-        EditorHelpers::writeHostParameter (state, *parameter, value);
+    if (! ignoreSliderChanges)
+        value.set (static_cast<float> (slider.getValue()));
 }
 
 void SliderParameterBinding::sliderDragStarted (juce::Slider*)
 {
-    gesture = std::make_unique<HostParameterGesture> (state, *parameter);
+    if (! slider.continuesEarlierClick())
+        clickTransaction = {};
+
+    value.beginGesture (&clickTransaction);
 }
 
-void SliderParameterBinding::sliderDragEnded (juce::Slider*) { gesture.reset(); }
+void SliderParameterBinding::sliderDragEnded (juce::Slider*) { value.endGesture(); }

@@ -28,16 +28,16 @@ void WheelView::setPendingValue (float value) noexcept
     if (! std::isfinite (value))
         return;
 
-    pendingValue.store (value, std::memory_order_relaxed);
-    pendingChanged.store (true, std::memory_order_release);
+    pendingValue.store (value);
 }
 
 bool WheelView::takePendingValue()
 {
-    if (! pendingChanged.exchange (false, std::memory_order_acquire))
+    const auto value = pendingValue.take();
+    if (! value.has_value())
         return false;
 
-    slider.setValue (pendingValue.load (std::memory_order_relaxed), juce::dontSendNotification);
+    slider.setValue (*value, juce::dontSendNotification);
     return true;
 }
 

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "ui/framework/PendingValue.h"
 #include "ui/framework/WheelLookAndFeel.h"
 #include "ui/framework/WheelViewDelegate.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
-
 /** One on-screen wheel: a vertical slider 0..1 that reports every move to its delegate. The pitch
     wheel (index 0) rests at 0.5 and springs back there when the mouse lets go; the modulation
     wheel (index 1) starts at 0 and stays where it is left.
 
-    Threads: the host-MIDI mirror (the processor's audio thread) writes `pendingValue` and then
-    `pendingChanged`; the editor's timer takes them up with `takePendingValue`. Everything else is
-    message-thread only.
+    Threads: the host-MIDI mirror (the processor's audio thread) stores into `pendingValue`; the
+    editor's timer takes it up with `takePendingValue`. Everything else is message-thread only.
 */
 class WheelView : public juce::Component, private juce::Slider::Listener
 {
@@ -39,8 +37,7 @@ public:
     WheelLookAndFeel lookAndFeel;
     const int wheelIndex;
     juce::Slider slider;
-    std::atomic<float> pendingValue { 0.0f };
-    std::atomic<bool> pendingChanged { false };
+    PendingValue pendingValue;
 
 private:
     void sliderValueChanged (juce::Slider* changed) override;

@@ -43,13 +43,12 @@ public:
 
         xBinding.bind (state, xId);
         yBinding.bind (state, yId);
-        view.xHostParameter = xBinding.getHostParameter();
-        view.yHostParameter = yBinding.getHostParameter();
+        view.xValue = &xBinding;
+        view.yValue = &yBinding;
 
         // The first position comes from the host parameters themselves.
         view.syncFromParameters();
 
-        view.state = &state;
         view.xDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.xParameter).values;
         view.yDisplayPtr = EditorHelpers::findDisplayValues (state.processor, view.yParameter).values;
         view.needsRepaint.store (true, std::memory_order_release);

@@ -15,7 +15,8 @@ juce::Colour withClampedAlpha (juce::Colour colour, float alpha)
 
 XYControlView::XYControlView() = default;
 
-XYControlView::~XYControlView() { endGestures(); }
+// The owner's bindings end a gesture still open when they go.
+XYControlView::~XYControlView() = default;
 
 void XYControlView::refresh()
 {
@@ -28,38 +29,24 @@ float XYControlView::normalise (float value, const XYAxisInfo& axis) const
     return XYPadGeometry::normalise (value, axis.minValue, axis.maxValue);
 }
 
-void XYControlView::setParameterFromNormalised (float v, juce::RangedAudioParameter* hostParameter,
-                                                const XYAxisInfo& axis)
+void XYControlView::setParameterFromNormalised (float v, ParameterValueBinding* axisValue, const XYAxisInfo& axis)
 {
-    writeValue (hostParameter, XYPadGeometry::valueFromNormalised (v, axis.minValue, axis.maxValue));
+    writeValue (axisValue, XYPadGeometry::valueFromNormalised (v, axis.minValue, axis.maxValue));
 }
 
-void XYControlView::writeValue (juce::RangedAudioParameter* hostParameter, float value)
+void XYControlView::writeValue (ParameterValueBinding* axisValue, float value)
 {
-    if (hostParameter == nullptr || state == nullptr)
-        return;
-
-    if (hostParameter == xHostParameter && xGesture.has_value())
-        xGesture->set (value);
-    else if (hostParameter == yHostParameter && yGesture.has_value())
-        yGesture->set (value);
-    else
-        EditorHelpers::writeHostParameter (*state, *hostParameter, value);
+    if (axisValue != nullptr)
+        axisValue->set (value);
 }
 
 void XYControlView::syncFromParameters()
 {
-    const auto positionOf = [] (const juce::RangedAudioParameter& p)
-    {
-        const auto& range = p.getNormalisableRange();
-        return range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (p.getValue())));
-    };
+    if (xValue != nullptr && xValue->isBound())
+        x.store (xValue->positionInRange(), std::memory_order_relaxed);
 
-    if (xHostParameter != nullptr)
-        x.store (positionOf (*xHostParameter), std::memory_order_relaxed);
-
-    if (yHostParameter != nullptr)
-        y.store (positionOf (*yHostParameter), std::memory_order_relaxed);
+    if (yValue != nullptr && yValue->isBound())
+        y.store (yValue->positionInRange(), std::memory_order_relaxed);
 }
 
 void XYControlView::setHeld (bool shouldBeHeld)
@@ -87,27 +74,25 @@ void XYControlView::setHeld (bool shouldBeHeld)
 
 void XYControlView::writePosition (float newX, float newY)
 {
-    setParameterFromNormalised (newX, xHostParameter, xAxis);
-    setParameterFromNormalised (newY, yHostParameter, yAxis);
+    setParameterFromNormalised (newX, xValue, xAxis);
+    setParameterFromNormalised (newY, yValue, yAxis);
 }
 
 void XYControlView::beginGestures()
 {
     endGestures();
     dragTransaction = {};
-    if (state != nullptr)
-    {
-        if (xHostParameter != nullptr)
-            xGesture.emplace (*state, *xHostParameter, &dragTransaction);
-        if (yHostParameter != nullptr)
-            yGesture.emplace (*state, *yHostParameter, &dragTransaction);
-    }
+
+    for (auto* axisValue : { xValue, yValue })
+        if (axisValue != nullptr)
+            axisValue->beginGesture (&dragTransaction);
 }
 
 void XYControlView::endGestures()
 {
-    xGesture.reset();
-    yGesture.reset();
+    for (auto* axisValue : { xValue, yValue })
+        if (axisValue != nullptr)
+            axisValue->endGesture();
 }
 
 void XYControlView::mouseEnter (const juce::MouseEvent&)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
 #include <atomic>
-#include <optional>
 #include <string>
 
 class Parameter;
@@ -33,14 +32,13 @@ public:
     /** Repaints when something changed since the last refresh. Message thread. */
     virtual void refresh();
 
-    /** Writes minValue + (maxValue − minValue) × v to the axis's host parameter. */
-    virtual void setParameterFromNormalised (float v, juce::RangedAudioParameter* hostParameter,
-                                             const XYAxisInfo& axis);
+    /** Writes minValue + (maxValue − minValue) × v to the axis's parameter. */
+    virtual void setParameterFromNormalised (float v, ParameterValueBinding* axisValue, const XYAxisInfo& axis);
 
     /** (value − minValue) / (maxValue − minValue). */
     virtual float normalise (float value, const XYAxisInfo& axis) const;
 
-    /** The position from the host parameters' current values. */
+    /** The position from the parameters' current values. */
     void syncFromParameters();
 
     /** Stores `held`; releasing it returns the pad to its home position and writes both axes, as
@@ -60,11 +58,11 @@ public:
 
     XYAxisInfo xAxis;
     XYAxisInfo yAxis;
-    juce::RangedAudioParameter* xHostParameter = nullptr;
-    juce::RangedAudioParameter* yHostParameter = nullptr;
+    /** The owner's bindings of the two axes, or null. */
+    ParameterValueBinding* xValue = nullptr;
+    ParameterValueBinding* yValue = nullptr;
     Parameter* xParameter = nullptr;
     Parameter* yParameter = nullptr;
-    juce::AudioProcessorValueTreeState* state = nullptr;
 
     /** The engine's display values of the two parameters (relaxed loads), or null. */
     const std::atomic<float>* xDisplayPtr = nullptr;
@@ -88,10 +86,10 @@ protected:
     /** Writes both axes from the given position. */
     void writePosition (float newX, float newY);
 
-    /** Writes one axis's host parameter: inside the drag's gesture for it while dragging, else as a
-        gesture of its own.
+    /** Writes one axis: inside the drag's gesture for it while dragging, else as a gesture of its
+        own.
     */
-    void writeValue (juce::RangedAudioParameter* hostParameter, float value);
+    static void writeValue (ParameterValueBinding* axisValue, float value);
 
 private:
     /** One host gesture per axis, both in one undo transaction, until `endGestures`. */
@@ -99,9 +97,7 @@ private:
     void endGestures();
 
     // While dragging (or going home): one host gesture per axis, both in one undo transaction.
-    HostParameterGesture::SharedTransaction dragTransaction;
-    std::optional<HostParameterGesture> xGesture;
-    std::optional<HostParameterGesture> yGesture;
+    ParameterValueBinding::SharedTransaction dragTransaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XYControlView)
 };

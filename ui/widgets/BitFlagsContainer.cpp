@@ -20,10 +20,9 @@ bool BitFlagsContainer::showsOn (float plainValue) const
 
 void BitFlagsContainer::toggle()
 {
-    auto* hostParameter = binding.getHostParameter();
-    if (hostParameter == nullptr)
+    if (! binding.isBound())
         return;
 
-    const auto bits = static_cast<int> (hostParameter->convertFrom0to1 (hostParameter->getValue()));
-    binding.write (static_cast<float> (withBit (bits, mask, ! isOn())));
+    const auto bits = static_cast<int> (binding.plainValue());
+    binding.set (static_cast<float> (withBit (bits, mask, ! isOn())));
 }

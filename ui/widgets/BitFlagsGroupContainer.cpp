@@ -1,8 +1,6 @@
 #include "ui/widgets/BitFlagsGroupContainer.h"
 
 #include "engine/Parameter.h"
-#include "ui/framework/HostParameterGesture.h"
-#include "ui/framework/ParameterListening.h"
 #include "ui/widgets/BitFlagsContainer.h"
 
 #include <cmath>
@@ -35,17 +33,14 @@ int BitFlagsGroupContainer::bitCount (float maximum)
 void BitFlagsGroupContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
     OnOffGroupContainerBase::attach (newState);
-    state = &newState;
-
-    audioParameter = EditorHelpers::findHostParameter (newState, parameter);
+    flags.bind (newState, parameter);
 }
 
 void BitFlagsGroupContainer::buttonClicked (SimpleButtonContainer*)
 {
-    if (audioParameter == nullptr || state == nullptr)
+    if (! flags.isBound())
         return;
 
-    const auto end = audioParameter->getNormalisableRange().end;
-    const auto current = audioParameter->convertFrom0to1 (audioParameter->getValue());
-    EditorHelpers::writeHostParameter (*state, *audioParameter, current == end ? 0.0f : end);
+    const auto end = flags.range().end;
+    flags.set (flags.plainValue() == end ? 0.0f : end);
 }

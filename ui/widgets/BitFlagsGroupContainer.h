@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/widgets/OnOffGroupContainerBase.h"
 #include "ui/widgets/SimpleButtonContainerDelegate.h"
 
@@ -23,10 +24,8 @@ public:
      * float holds exactly). */
     static int bitCount (float maximum);
 
-    juce::RangedAudioParameter* audioParameter = nullptr;
+    ParameterValueBinding flags;
 
 private:
-    juce::AudioProcessorValueTreeState* state = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitFlagsGroupContainer)
 };

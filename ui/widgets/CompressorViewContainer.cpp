@@ -18,15 +18,13 @@ CompressorViewContainer::~CompressorViewContainer() = default;
 
 void CompressorViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    window->state = &state;
-
     // Only a parameter that keeps all five values is read, so nothing reads past its cells.
     if (auto* values = EditorHelpers::findFeedbackValues (state, parameter, CompressorWindow::sourceCount))
         for (size_t i = 0; i < window->sources.size(); ++i)
             window->sources[i] = values + i;
 
-    window->firstAudioParameter = EditorHelpers::findHostParameter (state, firstParameter);
-    window->secondAudioParameter = EditorHelpers::findHostParameter (state, secondParameter);
+    window->first.bind (state, firstParameter);
+    window->second.bind (state, secondParameter);
 }
 
 void CompressorViewContainer::refreshFromParameter()

@@ -5,19 +5,9 @@
 
 #include <cmath>
 
-namespace
-{
-/** A host parameter's value as a position 0 … 1 of its range, snapped to its legal values. */
-float normalisedValue (const juce::RangedAudioParameter& parameter)
-{
-    const auto& range = parameter.getNormalisableRange();
-    return range.convertTo0to1 (range.snapToLegalValue (parameter.convertFrom0to1 (parameter.getValue())));
-}
-} // namespace
-
 CompressorWindow::CompressorWindow() = default;
 
-CompressorWindow::~CompressorWindow() { endGestures(); }
+CompressorWindow::~CompressorWindow() = default;
 
 juce::Path CompressorWindow::buildCurve (const std::array<float, sourceCount>& values, float width, float height)
 {
@@ -77,24 +67,17 @@ void CompressorWindow::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
         return;
 
-    endGestures();
     dragTransaction = {};
-
-    if (state != nullptr)
-    {
-        if (firstAudioParameter != nullptr)
-            firstGesture.emplace (*state, *firstAudioParameter, &dragTransaction);
-        if (secondAudioParameter != nullptr)
-            secondGesture.emplace (*state, *secondAudioParameter, &dragTransaction);
-    }
-
     dragStartX = e.getPosition().x;
     dragStartY = e.getPosition().y;
 
-    if (firstAudioParameter != nullptr)
-        dragStartFirst = normalisedValue (*firstAudioParameter);
-    if (secondAudioParameter != nullptr)
-        dragStartSecond = normalisedValue (*secondAudioParameter);
+    for (auto [target, start] : { std::pair (&first, &dragStartFirst), std::pair (&second, &dragStartSecond) })
+    {
+        target->beginGesture (&dragTransaction);
+
+        if (target->isBound())
+            *start = target->positionInRange();
+    }
 }
 
 void CompressorWindow::mouseDrag (const juce::MouseEvent& e)
@@ -115,23 +98,17 @@ void CompressorWindow::mouseDrag (const juce::MouseEvent& e)
     const auto rising = static_cast<float> ((x - y) - (dragStartX - dragStartY));
     const auto falling = static_cast<float> ((x + y) - (dragStartX + dragStartY));
 
-    if (firstGesture.has_value())
-    {
-        const auto first = juce::jlimit (0.0f, 1.0f, rising * c / diagonal + dragStartFirst);
-        firstGesture->set (firstAudioParameter->convertFrom0to1 (first));
-    }
+    if (first.isInGesture())
+        first.set (first.toPlain (juce::jlimit (0.0f, 1.0f, rising * c / diagonal + dragStartFirst)));
 
-    if (secondGesture.has_value())
-    {
-        const auto second = juce::jlimit (0.0f, 1.0f, falling * c / (diagonal * 0.5f) + dragStartSecond);
-        secondGesture->set (secondAudioParameter->convertFrom0to1 (second));
-    }
+    if (second.isInGesture())
+        second.set (second.toPlain (juce::jlimit (0.0f, 1.0f, falling * c / (diagonal * 0.5f) + dragStartSecond)));
 }
 
 void CompressorWindow::mouseUp (const juce::MouseEvent&) { endGestures(); }
 
 void CompressorWindow::endGestures()
 {
-    firstGesture.reset();
-    secondGesture.reset();
+    first.endGesture();
+    second.endGesture();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
 #include <array>
 #include <atomic>
-#include <optional>
 
 /** The static transfer curve of a single-threshold compressor, drawn from five display values of
     the engine (`shown`, copied in by the owning container): threshold (dB), slope above it (output
@@ -46,10 +45,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
     std::array<const std::atomic<float>*, sourceCount> sources {};
-    juce::RangedAudioParameter* firstAudioParameter = nullptr;
-    juce::RangedAudioParameter* secondAudioParameter = nullptr;
+    ParameterValueBinding first;
+    ParameterValueBinding second;
     std::array<float, sourceCount> shown {};
     int dragStartX = 0;
     int dragStartY = 0;
@@ -59,9 +57,7 @@ public:
 private:
     void endGestures();
 
-    HostParameterGesture::SharedTransaction dragTransaction;
-    std::optional<HostParameterGesture> firstGesture;
-    std::optional<HostParameterGesture> secondGesture;
+    ParameterValueBinding::SharedTransaction dragTransaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorWindow)
 };

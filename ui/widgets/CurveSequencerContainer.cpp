@@ -47,8 +47,6 @@ CurveSequencerContainer::~CurveSequencerContainer()
 
 void CurveSequencerContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    grid->state = &state;
-
     for (auto& step : steps)
         step->attach (state);
 }

@@ -157,27 +157,33 @@ void CurveSequencerGrid::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds().toFloat(), lineThickness / 2.0f);
 }
 
-void CurveSequencerGrid::write (juce::RangedAudioParameter* parameter, float plainValue)
+void CurveSequencerGrid::write (ParameterValueBinding& target, float plainValue)
 {
-    if (parameter == nullptr || state == nullptr)
-        return;
+    if (! target.isInGesture())
+    {
+        target.beginGesture (&transaction);
+        inGesture.push_back (&target);
+    }
 
-    auto& gesture = gestures[parameter];
+    target.set (plainValue);
+}
 
-    if (gesture == nullptr)
-        gesture = std::make_unique<HostParameterGesture> (*state, *parameter, &transaction);
+void CurveSequencerGrid::endGestures()
+{
+    for (auto* target : inGesture)
+        target->endGesture();
 
-    gesture->set (plainValue);
+    inGesture.clear();
 }
 
 void CurveSequencerGrid::setStepShape (CurveSequencerStep& step, int shape)
 {
-    if (step.shapeAudioParameter == nullptr)
+    if (! step.shapeBinding.isBound())
         return;
 
     step.setShape (shape);
     step.needsRepaint = true;
-    write (step.shapeAudioParameter, static_cast<float> (shape));
+    write (step.shapeBinding, static_cast<float> (shape));
 }
 
 void CurveSequencerGrid::mouseDown (const juce::MouseEvent& e)
@@ -185,7 +191,7 @@ void CurveSequencerGrid::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
         return;
 
-    gestures.clear();
+    endGestures();
     transaction = {};
     pressed = true;
     pressX = e.x;
@@ -218,13 +224,13 @@ void CurveSequencerGrid::handleDrag (juce::Point<float> position)
         return;
     }
 
-    if (step.levelAudioParameter == nullptr)
+    if (! step.levelBinding.isBound())
         return;
 
     const auto v = levelAt (position.y);
     step.setLevel (v);
     step.needsRepaint = true;
-    write (step.levelAudioParameter, step.plainValueOf (v));
+    write (step.levelBinding, step.plainValueOf (v));
 }
 
 void CurveSequencerGrid::mouseUp (const juce::MouseEvent& e)
@@ -242,5 +248,5 @@ void CurveSequencerGrid::mouseUp (const juce::MouseEvent& e)
 
     shapeDrag = false;
     pressed = false;
-    gestures.clear();
+    endGestures();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/widgets/CurveSequencerGridLine.h"
 #include "ui/widgets/CurveSequencerStep.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,7 +39,6 @@ public:
     */
     float levelAt (float y) const;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
     float heightScale = 0.88f;
     bool snapToLines = false;
     std::vector<CurveSequencerStep*> steps;
@@ -61,11 +59,12 @@ private:
     void handleDrag (juce::Point<float> position);
     void setStepShape (CurveSequencerStep& step, int shape);
 
-    /** Writes a plain value to a host parameter within the current press's gesture. */
-    void write (juce::RangedAudioParameter* parameter, float plainValue);
+    /** Writes a plain value to a step's parameter within the current press's gesture. */
+    void write (ParameterValueBinding& target, float plainValue);
+    void endGestures();
 
-    HostParameterGesture::SharedTransaction transaction;
-    std::map<juce::RangedAudioParameter*, std::unique_ptr<HostParameterGesture>> gestures;
+    ParameterValueBinding::SharedTransaction transaction;
+    std::vector<ParameterValueBinding*> inGesture;
     bool pressed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveSequencerGrid)

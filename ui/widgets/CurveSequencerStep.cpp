@@ -67,11 +67,8 @@ CurveSequencerStep::~CurveSequencerStep() = default;
 
 void CurveSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &newState;
     levelBinding.bind (newState, levelParameter);
     shapeBinding.bind (newState, shapeParameter);
-    levelAudioParameter = levelBinding.getHostParameter();
-    shapeAudioParameter = shapeBinding.getHostParameter();
     footer->setShape (getShape());
     needsRepaint = true;
 }

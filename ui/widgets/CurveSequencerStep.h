@@ -53,9 +53,6 @@ public:
 
     float heightScale = 0.88f;
     CurveSequencerStepDelegate* delegate = nullptr;
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* levelAudioParameter = nullptr;
-    juce::RangedAudioParameter* shapeAudioParameter = nullptr;
     std::unique_ptr<CurveSequencerStepFooter> footer;
     float baseline = 0.0f;
     float spread = 0.0f;

@@ -20,9 +20,8 @@ DoubleCompressorViewContainer::~DoubleCompressorViewContainer() = default;
 
 void DoubleCompressorViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    window->thresholds.state = &state;
-    window->thresholds.upper = EditorHelpers::findHostParameter (state, upperParameter);
-    window->thresholds.lower = EditorHelpers::findHostParameter (state, lowerParameter);
+    window->thresholds.upper = upperBinding.bind (state, upperParameter) ? &upperBinding : nullptr;
+    window->thresholds.lower = lowerBinding.bind (state, lowerParameter) ? &lowerBinding : nullptr;
     levelSource = EditorHelpers::findFeedbackValues (state, parameter);
 
     if (levelSource != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/widgets/DoubleCompressorWindow.h"
 #include "ui/widgets/WindowContainer.h"
 
@@ -24,6 +25,8 @@ public:
     bool showLevel = true;
     Parameter* upperParameter = nullptr;
     Parameter* lowerParameter = nullptr;
+    ParameterValueBinding upperBinding;
+    ParameterValueBinding lowerBinding;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleCompressorViewContainer)

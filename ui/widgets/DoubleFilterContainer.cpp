@@ -30,16 +30,14 @@ void DoubleFilterContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
     for (size_t slot = 0; slot < bindings.size(); ++slot)
         if (auto* axis = view->bounds[slot].get())
-            bindings[slot].bind (state, juce::String (axis->parameterId));
+            view->slotValues[slot] =
+                bindings[slot].bind (state, juce::String (axis->parameterId)) ? &bindings[slot] : nullptr;
 
     view->attach (state);
 }
 
 void DoubleFilterContainer::refreshFromParameter()
 {
-    for (auto& binding : bindings)
-        binding.takeChange();
-
     view->refresh();
 
     for (auto* enableSwitch : { view->enableSwitchA.get(), view->enableSwitchB.get() })

@@ -87,20 +87,14 @@ float DoubleFilterView::normalise (float value, const XYAxisInfo& axis)
 //==============================================================================
 void DoubleFilterView::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    for (int slot = 0; slot < slotCount; ++slot)
-        if (auto* axis = bounds[static_cast<size_t> (slot)].get())
-            hostParameters[static_cast<size_t> (slot)] = newState.getParameter (juce::String (axis->parameterId));
-
     for (auto* enableSwitch : { enableSwitchA.get(), enableSwitchB.get() })
         if (enableSwitch != nullptr)
             enableSwitch->attach (newState);
 
-    state = &newState;
-
     auto isOn = [this] (int slot)
     {
-        auto* host = hostParameters[static_cast<size_t> (slot)];
-        return host != nullptr && host->convertFrom0to1 (host->getValue()) >= 0.5f;
+        auto* value = slotValues[static_cast<size_t> (slot)];
+        return value != nullptr && value->plainValue() >= 0.5f;
     };
 
     enabledA = isOn (enableA);
@@ -172,13 +166,13 @@ void DoubleFilterView::setColours (juce::Colour accent)
 //==============================================================================
 float DoubleFilterView::hostValue (int slot, float fallback) const
 {
-    auto* host = hostParameters[static_cast<size_t> (slot)];
-    return host != nullptr ? host->convertFrom0to1 (host->getValue()) : fallback;
+    auto* value = slotValues[static_cast<size_t> (slot)];
+    return value != nullptr ? value->plainValue() : fallback;
 }
 
-bool DoubleFilterView::isEnabledA() const { return enabledA.load() && hostParameters[cutoffA] != nullptr; }
+bool DoubleFilterView::isEnabledA() const { return enabledA.load() && slotValues[cutoffA] != nullptr; }
 
-bool DoubleFilterView::isEnabledB() const { return enabledB.load() && hostParameters[cutoffB] != nullptr; }
+bool DoubleFilterView::isEnabledB() const { return enabledB.load() && slotValues[cutoffB] != nullptr; }
 
 FilterSettings DoubleFilterView::hostSettings (bool filterA) const
 {
@@ -372,10 +366,10 @@ void DoubleFilterView::resized()
 //==============================================================================
 void DoubleFilterView::setParameterFromNormalised (float position, int slot)
 {
-    auto* host = hostParameters[static_cast<size_t> (slot)];
+    auto* target = slotValues[static_cast<size_t> (slot)];
     auto* axis = bounds[static_cast<size_t> (slot)].get();
 
-    if (host == nullptr || axis == nullptr || state == nullptr)
+    if (target == nullptr || axis == nullptr)
         return;
 
     float value = axis->minValue + (axis->maxValue - axis->minValue) * position;
@@ -386,12 +380,10 @@ void DoubleFilterView::setParameterFromNormalised (float position, int slot)
         value = noteToFrequency (low + (frequencyToNote (axis->maxValue) - low) * position);
     }
 
-    auto& gesture = gestures[static_cast<size_t> (slot)];
+    if (! target->isInGesture())
+        target->beginGesture (&dragTransaction);
 
-    if (gesture == nullptr)
-        gesture = std::make_unique<HostParameterGesture> (*state, *host, &dragTransaction);
-
-    gesture->set (value);
+    target->set (value);
 }
 
 void DoubleFilterView::moveChosenFilter (juce::Point<int> mouse)
@@ -424,10 +416,7 @@ void DoubleFilterView::mouseDown (const juce::MouseEvent& e)
 
     const auto mouse = e.getPosition();
     dragging = true;
-
-    for (auto& gesture : gestures)
-        gesture.reset();
-
+    endGestures();
     dragTransaction = {};
 
     if (onA && onB)
@@ -449,9 +438,14 @@ void DoubleFilterView::mouseDrag (const juce::MouseEvent& e)
 void DoubleFilterView::mouseUp (const juce::MouseEvent&)
 {
     dragging = false;
+    endGestures();
+}
 
-    for (auto& gesture : gestures)
-        gesture.reset();
+void DoubleFilterView::endGestures()
+{
+    for (auto* value : slotValues)
+        if (value != nullptr)
+            value->endGesture();
 }
 
 void DoubleFilterView::mouseEnter (const juce::MouseEvent& e)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/framework/DoubleFilterResponse.h"
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 #include "ui/framework/XYControlView.h"
 
@@ -65,7 +65,7 @@ public:
     /** (value − minimum) / (maximum − minimum); 0 for an empty range. */
     static float normalise (float value, const XYAxisInfo& axis);
 
-    /** Binds the host parameters, the display values and the enable switches. */
+    /** Binds the enable switches and takes the slots' values (set `slotValues` first). */
     void attach (juce::AudioProcessorValueTreeState& state);
 
     /** Records a change of the parameter in `slot` (any thread): an enable's state, and the
@@ -82,8 +82,8 @@ public:
     void setColours (juce::Colour accent);
 
     std::array<std::unique_ptr<XYAxisInfo>, slotCount> bounds;
-    std::array<juce::RangedAudioParameter*, slotCount> hostParameters {};
-    juce::AudioProcessorValueTreeState* state = nullptr;
+    /** The owner's binding of each slot, or null where the state lacks the parameter. */
+    std::array<ParameterValueBinding*, slotCount> slotValues {};
     std::array<Parameter*, slotCount> sources {};
     std::atomic<bool> enabledA { false };
     std::atomic<bool> enabledB { false };
@@ -127,10 +127,10 @@ private:
     void rebuildPaths();
     void writeReadouts (const DoubleFilterResponse::FilterSettings& a, const DoubleFilterResponse::FilterSettings& b);
     void moveChosenFilter (juce::Point<int> mouse);
+    void endGestures();
 
     // From press to release: one host gesture per parameter moved, all in one undo transaction.
-    HostParameterGesture::SharedTransaction dragTransaction;
-    std::array<std::unique_ptr<HostParameterGesture>, slotCount> gestures;
+    ParameterValueBinding::SharedTransaction dragTransaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleFilterView)
 };

@@ -59,14 +59,12 @@ juce::uint32 DoubleSliderContainer::colourBits (float value)
 
 void DoubleSliderContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    view->state = &state;
-
     // Binding tells the current value at once, so the positions start from the host's.
     if (view->lowBounds != nullptr && lowBinding.bind (state, juce::String (view->lowBounds->parameterId)))
-        view->lowParameter = lowBinding.getHostParameter();
+        view->lowValue = &lowBinding;
 
     if (view->highBounds != nullptr && highBinding.bind (state, juce::String (view->highBounds->parameterId)))
-        view->highParameter = highBinding.getHostParameter();
+        view->highValue = &highBinding;
 
     view->updateLabels();
 }

@@ -60,13 +60,11 @@ juce::String DoubleSliderView::frequencyText (float hz)
 
 void DoubleSliderView::updateLabels()
 {
-    if (lowParameter != nullptr)
-        lowLabel->setText (frequencyText (lowParameter->convertFrom0to1 (lowParameter->getValue())),
-                           juce::dontSendNotification);
+    if (lowValue != nullptr && lowValue->isBound())
+        lowLabel->setText (frequencyText (lowValue->plainValue()), juce::dontSendNotification);
 
-    if (highParameter != nullptr)
-        highLabel->setText (frequencyText (highParameter->convertFrom0to1 (highParameter->getValue())),
-                            juce::dontSendNotification);
+    if (highValue != nullptr && highValue->isBound())
+        highLabel->setText (frequencyText (highValue->plainValue()), juce::dontSendNotification);
 }
 
 void DoubleSliderView::mouseDown (const juce::MouseEvent& e)
@@ -75,8 +73,7 @@ void DoubleSliderView::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto x = static_cast<float> (e.x) / static_cast<float> (getWidth());
-    lowGesture.reset();
-    highGesture.reset();
+    endGestures();
     dragTransaction = {};
     dragStartX = x;
     dragMode = chooseDragMode (x, lowPosition.load(), highPosition.load());
@@ -104,8 +101,7 @@ void DoubleSliderView::mouseUp (const juce::MouseEvent& e)
         dragStep (static_cast<float> (e.x) / static_cast<float> (getWidth()));
 
     dragMode = dragNone;
-    lowGesture.reset();
-    highGesture.reset();
+    endGestures();
 }
 
 void DoubleSliderView::dragStep (float x)
@@ -114,12 +110,12 @@ void DoubleSliderView::dragStep (float x)
     {
         case dragLow:
             lowPosition = x;
-            write (lowGesture, lowParameter, lowBounds.get(), x);
+            write (lowValue, lowBounds.get(), x);
             break;
 
         case dragHigh:
             highPosition = x;
-            write (highGesture, highParameter, highBounds.get(), x);
+            write (highValue, highBounds.get(), x);
             break;
 
         case dragBand:
@@ -127,8 +123,8 @@ void DoubleSliderView::dragStep (float x)
             const auto moved = dragStartX - x;
             lowPosition = juce::jlimit (0.0f, 1.0f, dragStartLow - moved);
             highPosition = juce::jlimit (0.0f, 1.0f, dragStartHigh - moved);
-            write (lowGesture, lowParameter, lowBounds.get(), lowPosition.load());
-            write (highGesture, highParameter, highBounds.get(), highPosition.load());
+            write (lowValue, lowBounds.get(), lowPosition.load());
+            write (highValue, highBounds.get(), highPosition.load());
             break;
         }
 
@@ -137,16 +133,22 @@ void DoubleSliderView::dragStep (float x)
     }
 }
 
-void DoubleSliderView::write (std::unique_ptr<HostParameterGesture>& gesture, juce::RangedAudioParameter* target,
-                              const XYAxisInfo* axis, float position)
+void DoubleSliderView::write (ParameterValueBinding* target, const XYAxisInfo* axis, float position)
 {
-    if (target == nullptr || axis == nullptr || state == nullptr)
+    if (target == nullptr || axis == nullptr)
         return;
 
-    if (gesture == nullptr)
-        gesture = std::make_unique<HostParameterGesture> (*state, *target, &dragTransaction);
+    if (! target->isInGesture())
+        target->beginGesture (&dragTransaction);
 
-    gesture->set (frequencyAtPosition (position, *axis));
+    target->set (frequencyAtPosition (position, *axis));
+}
+
+void DoubleSliderView::endGestures()
+{
+    for (auto* target : { lowValue, highValue })
+        if (target != nullptr)
+            target->endGesture();
 }
 
 void DoubleSliderView::paint (juce::Graphics& g)

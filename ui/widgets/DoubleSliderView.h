@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 #include "ui/framework/XYControlView.h"
 
@@ -63,14 +63,14 @@ public:
 
     std::unique_ptr<XYAxisInfo> lowBounds;
     std::unique_ptr<XYAxisInfo> highBounds;
-    juce::RangedAudioParameter* lowParameter = nullptr;
-    juce::RangedAudioParameter* highParameter = nullptr;
+    /** The owner's bindings of the two edges, or null. */
+    ParameterValueBinding* lowValue = nullptr;
+    ParameterValueBinding* highValue = nullptr;
     std::atomic<float> lowPosition { 0.0f };
     std::atomic<float> highPosition { 0.0f };
     float dragStartX = 0.0f;
     float dragStartLow = 0.0f;
     float dragStartHigh = 0.0f;
-    juce::AudioProcessorValueTreeState* state = nullptr;
     Parameter* lowSource = nullptr;
     Parameter* highSource = nullptr;
     int dragMode = dragNone;
@@ -82,13 +82,11 @@ public:
 
 private:
     void dragStep (float x);
-    void write (std::unique_ptr<HostParameterGesture>& gesture, juce::RangedAudioParameter* target,
-                const XYAxisInfo* axis, float position);
+    void write (ParameterValueBinding* target, const XYAxisInfo* axis, float position);
+    void endGestures();
 
     // From press to release: one host gesture per parameter, both in one undo transaction.
-    HostParameterGesture::SharedTransaction dragTransaction;
-    std::unique_ptr<HostParameterGesture> lowGesture;
-    std::unique_ptr<HostParameterGesture> highGesture;
+    ParameterValueBinding::SharedTransaction dragTransaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DoubleSliderView)
 };

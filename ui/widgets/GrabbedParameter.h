@@ -1,12 +1,12 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+class ParameterValueBinding;
 
-/** One threshold a vertical drag moves: its host parameter and its position (0 … 1 on the dB
+/** One threshold a vertical drag moves: its binding and its position (0 … 1 on the dB
     axis) when the drag began.
 */
 struct GrabbedParameter
 {
-    juce::RangedAudioParameter* parameter = nullptr;
+    ParameterValueBinding* parameter = nullptr;
     float start = 0.0f;
 };

@@ -33,18 +33,13 @@ void MultibandCompressorBandContainer::resized()
 
 void MultibandCompressorBandContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    view->thresholds.state = &state;
-    bindings[0].bind (state, lowerThreshold);
-    bindings[1].bind (state, upperThreshold);
-    view->thresholds.lower = bindings[0].getHostParameter();
-    view->thresholds.upper = bindings[1].getHostParameter();
+    view->thresholds.lower = bindings[0].bind (state, lowerThreshold) ? &bindings[0] : nullptr;
+    view->thresholds.upper = bindings[1].bind (state, upperThreshold) ? &bindings[1] : nullptr;
 
     if (fourParameters)
     {
-        bindings[2].bind (state, lowerGuide);
-        bindings[3].bind (state, upperGuide);
-        view->lowerGuideAudioParameter = bindings[2].getHostParameter();
-        view->upperGuideAudioParameter = bindings[3].getHostParameter();
+        view->lowerGuide = bindings[2].bind (state, lowerGuide) ? &bindings[2] : nullptr;
+        view->upperGuide = bindings[3].bind (state, upperGuide) ? &bindings[3] : nullptr;
     }
 }
 

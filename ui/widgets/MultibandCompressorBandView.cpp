@@ -45,7 +45,7 @@ MultibandCompressorBandView::Target MultibandCompressorBandView::targetAt (float
 std::vector<MultibandCompressorBandView::GuideLine> MultibandCompressorBandView::getGuideLines (bool upperRegion) const
 {
     std::vector<GuideLine> lines;
-    auto* guide = upperRegion ? upperGuideAudioParameter : lowerGuideAudioParameter;
+    const auto* guide = upperRegion ? upperGuide : lowerGuide;
     auto* threshold = upperRegion ? thresholds.upper : thresholds.lower;
 
     if (guide == nullptr || threshold == nullptr)

@@ -54,10 +54,11 @@ public:
 
     float level0 = 0.0f;
     float level1 = 0.0f;
-    /** The state, the upper and the lower threshold's host parameters (dB) and `rangeDb`. */
+    /** The upper and the lower threshold's bindings (dB) and `rangeDb`. */
     ThresholdDrag thresholds;
-    juce::RangedAudioParameter* lowerGuideAudioParameter = nullptr;
-    juce::RangedAudioParameter* upperGuideAudioParameter = nullptr;
+    /** The owner's bindings of the guides, or null. */
+    const ParameterValueBinding* lowerGuide = nullptr;
+    const ParameterValueBinding* upperGuide = nullptr;
     float fillAlpha = 0.4f;
     float dimFillAlpha = 0.1f;
     juce::Colour barColour { 0xff54bd61 };

@@ -49,12 +49,9 @@ void MutableContainer::attach (juce::AudioProcessorValueTreeState& state)
     for (auto* member : members)
         member->attach (state);
 
-    audioParameters.clear();
-
     for (size_t i = 0; i < parameters.size(); ++i)
     {
         bindings[i].bind (state, parameters[i]);
-        audioParameters.push_back (bindings[i].getHostParameter());
 
         // The members show the stored values themselves: only later changes are applied here.
         bindings[i].takeChange();
@@ -85,7 +82,7 @@ juce::String MutableContainer::valueText (const MutableModeRange& range, float n
 void MutableContainer::applyPendingValue (size_t parameterIndex, float plainValue)
 {
     auto* changed = parameters[parameterIndex];
-    auto* host = parameterIndex < audioParameters.size() ? audioParameters[parameterIndex] : nullptr;
+    const auto& host = bindings[parameterIndex];
     const auto* entries = currentEntries();
 
     if (changed == nullptr || entries == nullptr)
@@ -93,7 +90,7 @@ void MutableContainer::applyPendingValue (size_t parameterIndex, float plainValu
 
     // The listener hands over plain values; the mode's range maps positions 0
     // ... 1.
-    const auto normalised = host != nullptr ? host->convertTo0to1 (plainValue) : plainValue;
+    const auto normalised = host.isBound() ? host.toNormalised (plainValue) : plainValue;
 
     for (size_t cell = 0; cell < cells.size() && cell < entries->size(); ++cell)
     {
@@ -105,7 +102,7 @@ void MutableContainer::applyPendingValue (size_t parameterIndex, float plainValu
 
         if (range->linkedCell >= 0 && static_cast<size_t> (range->linkedCell) < cells.size())
             if (auto* linked = cells[static_cast<size_t> (range->linkedCell)]->control)
-                linked->setInactive (host != nullptr && host->convertFrom0to1 (host->getValue()) == 0.0f);
+                linked->setInactive (host.isBound() && host.plainValue() == 0.0f);
 
         const auto& type = typeid (*control);
 

@@ -70,7 +70,6 @@ public:
     std::vector<UIContainer*> members;
     std::vector<std::unique_ptr<MutableLayoutCell>> cells;
     std::vector<Parameter*> parameters;
-    std::vector<juce::RangedAudioParameter*> audioParameters;
 
     /** One per parameter, in the order of `parameters`. */
     std::unique_ptr<ParameterValueBinding[]> bindings;

@@ -17,9 +17,7 @@ PhaserViewContainer::~PhaserViewContainer() = default;
 
 void PhaserViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &newState;
-
-    frequencyParameter = EditorHelpers::findHostParameter (newState, frequencySource);
+    frequencyValue.bind (newState, frequencySource);
 }
 
 void PhaserViewContainer::resized()
@@ -152,21 +150,21 @@ void PhaserViewContainer::paint (juce::Graphics& g)
 
 void PhaserViewContainer::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || frequencyParameter == nullptr || state == nullptr)
+    if (e.mods.isRightButtonDown() || ! frequencyValue.isBound())
         return;
 
-    gesture = std::make_unique<HostParameterGesture> (*state, *frequencyParameter);
+    frequencyValue.beginGesture();
     dragStart = e.getPosition();
-    dragStartNote = frequencyToNote (frequencyParameter->convertFrom0to1 (frequencyParameter->getValue()));
+    dragStartNote = frequencyToNote (frequencyValue.plainValue());
 }
 
 void PhaserViewContainer::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || gesture == nullptr || getWidth() <= 0)
+    if (e.mods.isRightButtonDown() || ! frequencyValue.isInGesture() || getWidth() <= 0)
         return;
 
-    gesture->set (
+    frequencyValue.set (
         dragFrequency (dragStartNote, static_cast<float> (e.x - dragStart.x), static_cast<float> (getWidth())));
 }
 
-void PhaserViewContainer::mouseUp (const juce::MouseEvent&) { gesture.reset(); }
+void PhaserViewContainer::mouseUp (const juce::MouseEvent&) { frequencyValue.endGesture(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 
 #include <memory>
@@ -42,7 +42,6 @@ public:
     /** The bars of both notch rows; empty unless both notch inputs are set. */
     juce::Path buildNotchBars (float width, float height) const;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
     int stageCount = 1;
     float notchWidth = 4.0f;
     float notchOpacity = 1.0f;
@@ -52,7 +51,7 @@ public:
     juce::Point<int> dragStart;
     float dragStartNote = 0.0f;
     Parameter* frequencySource = nullptr;
-    juce::RangedAudioParameter* frequencyParameter = nullptr;
+    ParameterValueBinding frequencyValue;
     int lowestNote = 13;
     int highestNote = 138;
     std::vector<int> majorLines { 100, 1000, 10000 };
@@ -60,7 +59,5 @@ public:
                                   600, 800, 900, 2000, 3000, 4000, 5000, 6000, 8000, 9000, 20000 };
 
 private:
-    std::unique_ptr<HostParameterGesture> gesture;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PhaserViewContainer)
 };

@@ -38,7 +38,6 @@ SampleViewContainer::SampleViewContainer (ParameterUI* display, const std::vecto
 
 SampleViewContainer::~SampleViewContainer()
 {
-    cursorGestures = {};
     fileChooser.reset();
     sampleView.reset();
 }
@@ -60,14 +59,9 @@ float SampleViewContainer::convertSetting (size_t index, float value)
 
 void SampleViewContainer::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &newState;
-
     // Each binding is told the current value at once, so the refresh below shows them all.
     for (size_t i = 0; i < settingCount; ++i)
         bindings[i].bind (newState, settingParameters[i]);
-
-    for (size_t i = 0; i < cursorHostParameters.size(); ++i)
-        cursorHostParameters[i] = bindings[firstCursor + i].getHostParameter();
 
     refreshFromParameter();
     updateRegion();
@@ -176,38 +170,18 @@ void SampleViewContainer::thirdCursorMoved (float position) { moveCursor (2, pos
 
 void SampleViewContainer::cursorDragStarted (int index)
 {
+    // One host gesture (and undo step) per cursor drag.
     if (index >= 0 && index < 3)
-    {
-        cursorGestures[static_cast<size_t> (index)].reset();
-        cursorDragging[static_cast<size_t> (index)] = true;
-    }
+        bindings[firstCursor + static_cast<size_t> (index)].beginGesture();
 }
 
 void SampleViewContainer::cursorDragEnded (int index)
 {
     if (index >= 0 && index < 3)
-    {
-        cursorGestures[static_cast<size_t> (index)].reset();
-        cursorDragging[static_cast<size_t> (index)] = false;
-    }
+        bindings[firstCursor + static_cast<size_t> (index)].endGesture();
 }
 
 void SampleViewContainer::moveCursor (int index, float position)
 {
-    const auto i = static_cast<size_t> (index);
-    auto* target = cursorHostParameters[i];
-
-    if (state == nullptr || target == nullptr)
-        return;
-
-    if (! cursorDragging[i])
-    {
-        EditorHelpers::writeHostParameter (*state, *target, position * 100.0f);
-        return;
-    }
-
-    if (cursorGestures[i] == nullptr)
-        cursorGestures[i] = std::make_unique<HostParameterGesture> (*state, *target);
-
-    cursorGestures[i]->set (position * 100.0f);
+    bindings[firstCursor + static_cast<size_t> (index)].set (position * 100.0f);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 #include "ui/widgets/SampleControlViewDelegate.h"
@@ -44,11 +43,9 @@ public:
     /** A linked parameter's value in the units its setting is applied in. */
     static float convertSetting (size_t index, float value);
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
     std::unique_ptr<SampleView> sampleView;
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::array<ParameterBase*, settingCount> settingParameters {};
-    std::array<juce::RangedAudioParameter*, 3> cursorHostParameters {};
     int regionMode = 0;
     int regionEnabled = 0;
     float regionSlope = 0.0f;
@@ -58,10 +55,6 @@ public:
 private:
     void applySetting (size_t index, float value);
     void moveCursor (int index, float position);
-
-    // One host gesture (and undo step) per cursor drag.
-    std::array<bool, 3> cursorDragging {};
-    std::array<std::unique_ptr<HostParameterGesture>, 3> cursorGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleViewContainer)
 };

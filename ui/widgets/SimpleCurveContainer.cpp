@@ -46,12 +46,10 @@ SimpleCurveContainer::~SimpleCurveContainer() = default;
 
 void SimpleCurveContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    curveView->state = &state;
-    curveBinding.bind (state, parameter);
-    curveView->curveHostParameter = curveBinding.getHostParameter();
+    curveView->curve = &curveBinding;
 
-    if (auto* host = curveView->curveHostParameter)
-        curveView->defaultCurveValue = host->convertFrom0to1 (host->getDefaultValue());
+    if (curveBinding.bind (state, parameter))
+        curveView->defaultCurveValue = curveBinding.defaultPlainValue();
 
     curveView->curveValue = EditorHelpers::findFeedbackValues (state, parameter);
 
@@ -97,9 +95,7 @@ void SimpleCurveContainer::refreshFromParameter()
         {
             view.lastCurveValue = value;
             const auto normalised = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
-            view.modulatedValue = view.curveHostParameter != nullptr
-                                      ? view.curveHostParameter->convertFrom0to1 (normalised)
-                                      : view.defaultCurveValue;
+            view.modulatedValue = curveBinding.isBound() ? curveBinding.toPlain (normalised) : view.defaultCurveValue;
             view.needsRepaint = true;
         }
     }

@@ -27,13 +27,7 @@ float SimpleCurveView::inputForOutput (float output, float amount)
     return (t + 1.0f) * output / (std::abs (output) * 2.0f * t + (1.0f - t));
 }
 
-float SimpleCurveView::getCurrentValue() const
-{
-    if (curveHostParameter == nullptr)
-        return defaultCurveValue;
-
-    return curveHostParameter->convertFrom0to1 (curveHostParameter->getValue());
-}
+float SimpleCurveView::getCurrentValue() const { return canWrite() ? curve->plainValue() : defaultCurveValue; }
 
 juce::Path SimpleCurveView::buildCurve (juce::Rectangle<float> area, float amount) const
 {
@@ -152,29 +146,33 @@ float SimpleCurveView::dragValue (juce::Point<int> start, juce::Point<int> posit
 
 void SimpleCurveView::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || curveHostParameter == nullptr || state == nullptr)
+    if (e.mods.isRightButtonDown() || ! canWrite())
         return;
 
-    gesture = std::make_unique<HostParameterGesture> (*state, *curveHostParameter);
+    curve->beginGesture();
     dragStart = e.getPosition();
     dragStartValue = getCurrentValue();
 }
 
 void SimpleCurveView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || gesture == nullptr)
+    if (e.mods.isRightButtonDown() || ! canWrite() || ! curve->isInGesture())
         return;
 
-    gesture->set (dragValue (dragStart, e.getPosition(), dragStartValue));
+    curve->set (dragValue (dragStart, e.getPosition(), dragStartValue));
 }
 
-void SimpleCurveView::mouseUp (const juce::MouseEvent&) { gesture.reset(); }
+void SimpleCurveView::mouseUp (const juce::MouseEvent&)
+{
+    if (curve != nullptr)
+        curve->endGesture();
+}
 
 void SimpleCurveView::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || curveHostParameter == nullptr || state == nullptr)
+    if (e.mods.isRightButtonDown() || ! canWrite())
         return;
 
-    gesture.reset();
-    EditorHelpers::writeHostParameter (*state, *curveHostParameter, defaultCurveValue);
+    curve->endGesture();
+    curve->set (defaultCurveValue);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
 #include <array>
@@ -55,8 +55,8 @@ public:
 
     static constexpr size_t maxMarkers = 16;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* curveHostParameter = nullptr;
+    /** The owner's binding of the curve parameter, or null. */
+    ParameterValueBinding* curve = nullptr;
     float defaultCurveValue = 0.0f;
     const std::atomic<float>* curveValue = nullptr;
     const std::atomic<float>* markerValues = nullptr;
@@ -73,7 +73,7 @@ public:
 private:
     void drawCurve (juce::Graphics& g, float amount, float alpha, bool emphasised) const;
 
-    std::unique_ptr<HostParameterGesture> gesture;
+    bool canWrite() const noexcept { return curve != nullptr && curve->isBound(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleCurveView)
 };

@@ -10,17 +10,14 @@ StepSequencerStep::StepSequencerStep (ParameterBase* stepParameter, std::string 
 {
 }
 
-StepSequencerStep::~StepSequencerStep() { gesture.reset(); }
+StepSequencerStep::~StepSequencerStep() = default;
 
 void StepSequencerStep::attach (juce::AudioProcessorValueTreeState& newState)
 {
-    state = &newState;
-
     if (parameter == nullptr)
         return;
 
     binding.bind (newState, parameter);
-    audioParameter = binding.getHostParameter();
 
     // Attaching repaints nothing by itself: only later changes do.
     binding.takeChange();
@@ -60,10 +57,7 @@ void StepSequencerStep::refreshFromParameter()
 
 float StepSequencerStep::getNormalisedValue() const
 {
-    if (audioParameter == nullptr)
-        return 0.0f;
-
-    return juce::jlimit (0.0f, 1.0f, audioParameter->getValue());
+    return binding.isBound() ? juce::jlimit (0.0f, 1.0f, binding.normalisedValue()) : 0.0f;
 }
 
 void StepSequencerStep::paint (juce::Graphics& g)
@@ -91,18 +85,17 @@ void StepSequencerStep::mouseDown (const juce::MouseEvent& e)
 {
     UIContainer::mouseDown (e);
 
-    if (e.mods.isRightButtonDown() || audioParameter == nullptr || state == nullptr)
+    if (e.mods.isRightButtonDown() || ! binding.isBound())
         return;
 
-    gesture = std::make_unique<HostParameterGesture> (*state, *audioParameter);
+    binding.beginGesture();
     dragged = false;
-    wasAboveStart =
-        audioParameter->convertFrom0to1 (audioParameter->getValue()) > audioParameter->getNormalisableRange().start;
+    wasAboveStart = binding.plainValue() > binding.range().start;
 }
 
 void StepSequencerStep::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || gesture == nullptr || getHeight() <= 0)
+    if (e.mods.isRightButtonDown() || ! binding.isInGesture() || getHeight() <= 0)
         return;
 
     const auto height = static_cast<float> (getHeight());
@@ -113,13 +106,13 @@ void StepSequencerStep::mouseDrag (const juce::MouseEvent& e)
 
     dragged = true;
     const auto position = juce::jlimit (0.0f, 1.0f, 1.0f - static_cast<float> (e.y) / height);
-    gesture->set (audioParameter->convertFrom0to1 (position));
+    binding.set (binding.toPlain (position));
 }
 
 void StepSequencerStep::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown() && gesture != nullptr && ! dragged)
-        gesture->set (audioParameter->convertFrom0to1 (wasAboveStart ? 0.0f : 1.0f));
+    if (! e.mods.isRightButtonDown() && binding.isInGesture() && ! dragged)
+        binding.set (binding.toPlain (wasAboveStart ? 0.0f : 1.0f));
 
-    gesture.reset();
+    binding.endGesture();
 }

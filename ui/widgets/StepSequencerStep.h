@@ -1,10 +1,7 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
-
-#include <memory>
 
 /** One step of a step sequencer: a bar filled from the bottom up to its parameter's normalised
     value. A drag sets the value from the mouse height; a click without a drag sends a raised step to
@@ -32,8 +29,6 @@ public:
     /** The overlay's alpha for a tick of the pulse: (length − tick) × 0.8 / length, limited to 0 ... 0.8. */
     static float pulseLevelAt (int tick, float length);
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* audioParameter = nullptr;
     juce::Colour colour { 0xff00b8f8 };
     bool dragged = false;
     bool wasAboveStart = true;
@@ -46,8 +41,6 @@ public:
 private:
     /** The value's normalised position 0 ... 1; 0 without a host parameter. */
     float getNormalisedValue() const;
-
-    std::unique_ptr<HostParameterGesture> gesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerStep)
 };

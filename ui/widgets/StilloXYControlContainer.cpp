@@ -24,7 +24,7 @@ void StilloXYControlContainer::attach (juce::AudioProcessorValueTreeState& state
         return;
 
     engageBinding.bind (state, juce::String (view.engageBounds->parameterId));
-    view.engageParameter = engageBinding.getHostParameter();
+    view.engageValue = &engageBinding;
 }
 
 void StilloXYControlContainer::refreshFromParameter()

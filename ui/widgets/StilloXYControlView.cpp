@@ -89,10 +89,7 @@ StilloXYControlView::~StilloXYControlView() = default;
 
 float StilloXYControlView::getEngageValue() const
 {
-    if (engageParameter == nullptr)
-        return 0.0f;
-
-    return engageParameter->convertFrom0to1 (engageParameter->getValue());
+    return engageValue != nullptr && engageValue->isBound() ? engageValue->plainValue() : 0.0f;
 }
 
 juce::String StilloXYControlView::timeText (float y)
@@ -219,11 +216,11 @@ void StilloXYControlView::mouseDown (const juce::MouseEvent& e)
 {
     XYControlView::mouseDown (e);
 
-    if (! e.mods.isRightButtonDown() && engageParameter != nullptr && state != nullptr)
+    if (! e.mods.isRightButtonDown() && engageValue != nullptr)
     {
         engageTransaction = {};
-        engageGesture = std::make_unique<HostParameterGesture> (*state, *engageParameter, &engageTransaction);
-        engageGesture->set (1.0f);
+        engageValue->beginGesture (&engageTransaction);
+        engageValue->set (1.0f);
     }
 
     updateTimeLabel();
@@ -236,12 +233,11 @@ void StilloXYControlView::mouseUp (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
         return;
 
-    if (engageGesture != nullptr)
-        engageGesture->set (0.0f);
-    else if (engageParameter != nullptr && state != nullptr)
-        EditorHelpers::writeHostParameter (*state, *engageParameter, 0.0f);
-
-    engageGesture.reset();
+    if (engageValue != nullptr)
+    {
+        engageValue->set (0.0f);
+        engageValue->endGesture();
+    }
 
     x = 0.0f;
     y = 0.0f;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
 #include "ui/framework/XYControlView.h"
 
 #include <memory>
@@ -51,7 +50,8 @@ public:
     static juce::Path buildProgressClip (int width, int height, float progress);
 
     std::unique_ptr<XYAxisInfo> engageBounds;
-    juce::RangedAudioParameter* engageParameter = nullptr;
+    /** The owner's binding of the engage parameter, or null. */
+    ParameterValueBinding* engageValue = nullptr;
     Parameter* engageSource = nullptr;
     float progress = -1.0f;
     bool pulsing = false;
@@ -65,8 +65,7 @@ public:
 
 private:
     // The engage parameter's host gesture, from press to release.
-    HostParameterGesture::SharedTransaction engageTransaction;
-    std::unique_ptr<HostParameterGesture> engageGesture;
+    ParameterValueBinding::SharedTransaction engageTransaction;
 
     /** The time text for the current engage value and Y (set outside paint). */
     void updateTimeLabel();

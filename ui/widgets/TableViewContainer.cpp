@@ -69,12 +69,11 @@ void TableViewContainer::removeTitle (UIContainer& child)
 
 void TableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
 {
-    window->state = &state;
     mainSlider->attach (state);
     secondSlider->attach (state);
 
-    window->verticalHostParameter = EditorHelpers::findHostParameter (state, mainParameter);
-    window->horizontalHostParameter = EditorHelpers::findHostParameter (state, secondParameter);
+    window->vertical.bind (state, mainParameter);
+    window->horizontal.bind (state, secondParameter);
     window->positionValue = EditorHelpers::findFeedbackValues (state, mainParameter);
     window->secondValue = EditorHelpers::findFeedbackValues (state, secondParameter);
 }

@@ -23,21 +23,18 @@ namespace
 /** The engine's display value, or without an engine the parameter's own normalised value (what the
     engine publishes while nothing modulates it), mapped into 0 … 1; else `fallback`.
 */
-float readPosition (const std::atomic<float>* display, const juce::RangedAudioParameter* host, float fallback)
+float readPosition (const std::atomic<float>* display, const ParameterValueBinding& host, float fallback)
 {
     if (display != nullptr)
         return TableWindow::mapPosition (display->load (std::memory_order_relaxed));
 
-    return host != nullptr ? TableWindow::mapPosition (host->getValue()) : fallback;
+    return host.isBound() ? TableWindow::mapPosition (host.normalisedValue()) : fallback;
 }
 } // namespace
 
-float TableWindow::currentPosition() const { return readPosition (positionValue, verticalHostParameter, lastPosition); }
+float TableWindow::currentPosition() const { return readPosition (positionValue, vertical, lastPosition); }
 
-float TableWindow::currentSecondValue() const
-{
-    return readPosition (secondValue, horizontalHostParameter, lastSecondValue);
-}
+float TableWindow::currentSecondValue() const { return readPosition (secondValue, horizontal, lastSecondValue); }
 
 uint64_t TableWindow::usableRows() const
 {
@@ -176,8 +173,8 @@ void TableWindow::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
         return;
 
-    verticalGesture.reset();
-    horizontalGesture.reset();
+    vertical.endGesture();
+    horizontal.endGesture();
     dragTransaction = {};
     dragTo (e.position);
 }
@@ -190,8 +187,8 @@ void TableWindow::mouseDrag (const juce::MouseEvent& e)
 
 void TableWindow::mouseUp (const juce::MouseEvent&)
 {
-    verticalGesture.reset();
-    horizontalGesture.reset();
+    vertical.endGesture();
+    horizontal.endGesture();
 }
 
 void TableWindow::dragTo (juce::Point<float> position)
@@ -199,21 +196,17 @@ void TableWindow::dragTo (juce::Point<float> position)
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
 
-    if (state == nullptr || width <= 0.0f || height <= 0.0f)
+    if (width <= 0.0f || height <= 0.0f)
         return;
 
-    auto write =
-        [this] (std::unique_ptr<HostParameterGesture>& gesture, juce::RangedAudioParameter* target, float value)
+    auto write = [this] (ParameterValueBinding& target, float value)
     {
-        if (target == nullptr)
-            return;
+        if (! target.isInGesture())
+            target.beginGesture (&dragTransaction);
 
-        if (gesture == nullptr)
-            gesture = std::make_unique<HostParameterGesture> (*state, *target, &dragTransaction);
-
-        gesture->set (value);
+        target.set (value);
     };
 
-    write (verticalGesture, verticalHostParameter, (1.0f - position.y / height) * 100.0f);
-    write (horizontalGesture, horizontalHostParameter, position.x * 200.0f / width - 100.0f);
+    write (vertical, (1.0f - position.y / height) * 100.0f);
+    write (horizontal, position.x * 200.0f / width - 100.0f);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,10 +48,9 @@ public:
     /** A table position as drawn: NaN gives 0, anything else is clamped into 0 … 1. */
     static float mapPosition (float position) noexcept;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
     juce::Colour accentColour { 0xff00b8f8 };
-    juce::RangedAudioParameter* verticalHostParameter = nullptr;
-    juce::RangedAudioParameter* horizontalHostParameter = nullptr;
+    ParameterValueBinding vertical;
+    ParameterValueBinding horizontal;
     const std::atomic<float>* positionValue = nullptr;
     const std::atomic<float>* secondValue = nullptr;
 
@@ -87,9 +86,7 @@ private:
     bool modeChanged = false;
 
     // From press to release: one host gesture per parameter, both in one undo transaction.
-    HostParameterGesture::SharedTransaction dragTransaction;
-    std::unique_ptr<HostParameterGesture> verticalGesture;
-    std::unique_ptr<HostParameterGesture> horizontalGesture;
+    ParameterValueBinding::SharedTransaction dragTransaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TableWindow)
 };

@@ -9,10 +9,7 @@ float ThresholdDrag::position (float decibels, float rangeDb)
     return juce::jlimit (0.0f, 1.0f, (rangeDb + decibels) / rangeDb);
 }
 
-float ThresholdDrag::plainValue (const juce::RangedAudioParameter& parameter)
-{
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
+float ThresholdDrag::plainValue (const ParameterValueBinding& parameter) { return parameter.plainValue(); }
 
 void ThresholdDrag::begin (bool grabUpper, bool grabLower, float startHeight)
 {
@@ -31,24 +28,19 @@ void ThresholdDrag::begin (bool grabUpper, bool grabLower, float startHeight)
 
     // A correction writes the threshold that was not grabbed, inside the same undo step.
     transaction = {};
-    upperGesture.emplace (*state, *upper, &transaction);
-    lowerGesture.emplace (*state, *lower, &transaction);
-}
-
-HostParameterGesture& ThresholdDrag::gestureFor (juce::RangedAudioParameter* parameter)
-{
-    return parameter == upper ? *upperGesture : *lowerGesture;
+    upper->beginGesture (&transaction);
+    lower->beginGesture (&transaction);
 }
 
 void ThresholdDrag::dragTo (float height)
 {
-    if (grabbed.empty() || ! canDrag() || ! upperGesture.has_value() || ! lowerGesture.has_value())
+    if (grabbed.empty() || ! canDrag() || ! upper->isInGesture() || ! lower->isInGesture())
         return;
 
     for (const auto& record : grabbed)
     {
         const auto value = juce::jlimit (-rangeDb, 0.0f, (height - dragStartY + record.start) * rangeDb - rangeDb);
-        gestureFor (record.parameter).set (value);
+        record.parameter->set (value);
 
         const auto upperValue = plainValue (*upper);
         const auto lowerValue = plainValue (*lower);
@@ -56,9 +48,9 @@ void ThresholdDrag::dragTo (float height)
         if (lowerValue > upperValue)
         {
             if (record.parameter == upper)
-                lowerGesture->set (upperValue);
+                lower->set (upperValue);
             else
-                upperGesture->set (lowerValue);
+                upper->set (lowerValue);
         }
     }
 }
@@ -66,6 +58,8 @@ void ThresholdDrag::dragTo (float height)
 void ThresholdDrag::end()
 {
     grabbed.clear();
-    upperGesture.reset();
-    lowerGesture.reset();
+
+    for (auto* threshold : { upper, lower })
+        if (threshold != nullptr)
+            threshold->endGesture();
 }

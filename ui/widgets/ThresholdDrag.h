@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/widgets/GrabbedParameter.h"
 
-#include <optional>
 #include <vector>
 
 /** A vertical drag over a dB axis (0 dB at the top, −`rangeDb` at the bottom) that moves an upper
@@ -11,7 +10,8 @@
     lets the upper end below the lower: moving one past the other carries the other along.
 
     One drag is one host gesture per threshold and one undo step, opened by its first change.
-    Needs the state and both host parameters; without them it does nothing. Message thread only.
+    Needs both thresholds' bindings (null where a parameter is missing); without them it does
+    nothing. Message thread only.
 */
 class ThresholdDrag
 {
@@ -22,10 +22,10 @@ public:
     /** clamp ((rangeDb + dB) / rangeDb, 0, 1): the height of a value on the axis, 1 at the top. */
     static float position (float decibels, float rangeDb);
 
-    /** The value a host parameter holds, in its own units. */
-    static float plainValue (const juce::RangedAudioParameter& parameter);
+    /** The value a parameter holds, in its own units. */
+    static float plainValue (const ParameterValueBinding& parameter);
 
-    bool canDrag() const noexcept { return state != nullptr && upper != nullptr && lower != nullptr; }
+    bool canDrag() const noexcept { return upper != nullptr && lower != nullptr; }
 
     /** Starts a drag at `startHeight` (1 − y / height) that moves the upper threshold, the lower
         or both (upper first); ends any earlier one.
@@ -38,19 +38,14 @@ public:
     /** Ends the drag and its host gestures. */
     void end();
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
-    juce::RangedAudioParameter* upper = nullptr;
-    juce::RangedAudioParameter* lower = nullptr;
+    ParameterValueBinding* upper = nullptr;
+    ParameterValueBinding* lower = nullptr;
     float rangeDb = 60.0f;
     std::vector<GrabbedParameter> grabbed;
     float dragStartY = 0.0f;
 
 private:
-    HostParameterGesture& gestureFor (juce::RangedAudioParameter* parameter);
-
-    HostParameterGesture::SharedTransaction transaction;
-    std::optional<HostParameterGesture> upperGesture;
-    std::optional<HostParameterGesture> lowerGesture;
+    ParameterValueBinding::SharedTransaction transaction;
 
     JUCE_DECLARE_NON_COPYABLE (ThresholdDrag)
 };

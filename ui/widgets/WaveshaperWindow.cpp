@@ -187,7 +187,7 @@ void WaveshaperWindow::paint (juce::Graphics& g)
     updateCoordinates();
     drawGrid (g);
 
-    if (verticalHostParameter != nullptr)
+    if (vertical.isBound())
     {
         markerPath.clear();
         const auto y = centreY - markerLevel * height / (2.0f * displayRange);
@@ -219,12 +219,12 @@ void WaveshaperWindow::mouseDown (const juce::MouseEvent& e)
     endGestures();
     dragTransaction = {};
 
-    if (state != nullptr && verticalHostParameter != nullptr && horizontalHostParameter != nullptr)
+    if (vertical.isBound() && horizontal.isBound())
     {
-        verticalGesture.emplace (*state, *verticalHostParameter, &dragTransaction);
-        horizontalGesture.emplace (*state, *horizontalHostParameter, &dragTransaction);
-        verticalStartValue = verticalHostParameter->convertFrom0to1 (verticalHostParameter->getValue());
-        horizontalStartValue = horizontalHostParameter->convertFrom0to1 (horizontalHostParameter->getValue());
+        vertical.beginGesture (&dragTransaction);
+        horizontal.beginGesture (&dragTransaction);
+        verticalStartValue = vertical.plainValue();
+        horizontalStartValue = horizontal.plainValue();
     }
 
     dragStart = e.getPosition();
@@ -232,7 +232,7 @@ void WaveshaperWindow::mouseDown (const juce::MouseEvent& e)
 
 void WaveshaperWindow::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! verticalGesture.has_value() || ! horizontalGesture.has_value())
+    if (e.mods.isRightButtonDown() || ! vertical.isInGesture() || ! horizontal.isInGesture())
         return;
 
     const auto dx = static_cast<float> (e.getPosition().x - dragStart.x);
@@ -242,14 +242,14 @@ void WaveshaperWindow::mouseDrag (const juce::MouseEvent& e)
 
     // Half the displayed span per height (times 100) vertically, the range per width horizontally;
     // a value that is no number (a view of no size) is never written.
-    verticalGesture->set (verticalStartValue - dy / (height / (2.0f * displayRange)) * 100.0f);
-    horizontalGesture->set (dx / (width / displayRange) + horizontalStartValue);
+    vertical.set (verticalStartValue - dy / (height / (2.0f * displayRange)) * 100.0f);
+    horizontal.set (dx / (width / displayRange) + horizontalStartValue);
 }
 
 void WaveshaperWindow::mouseUp (const juce::MouseEvent&) { endGestures(); }
 
 void WaveshaperWindow::endGestures()
 {
-    verticalGesture.reset();
-    horizontalGesture.reset();
+    vertical.endGesture();
+    horizontal.endGesture();
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/framework/HostParameterGesture.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
-
-#include <optional>
 
 class Parameter;
 
@@ -43,11 +41,10 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
-    juce::AudioProcessorValueTreeState* state = nullptr;
     Parameter* verticalParameter = nullptr;
     Parameter* horizontalParameter = nullptr;
-    juce::RangedAudioParameter* verticalHostParameter = nullptr;
-    juce::RangedAudioParameter* horizontalHostParameter = nullptr;
+    ParameterValueBinding vertical;
+    ParameterValueBinding horizontal;
     int shapeType = 0;
     float markerLevel = 0.0f;
     float drive = 1.0f;
@@ -75,9 +72,7 @@ private:
     void addPoint (float input, float level);
     void endGestures();
 
-    HostParameterGesture::SharedTransaction dragTransaction;
-    std::optional<HostParameterGesture> verticalGesture;
-    std::optional<HostParameterGesture> horizontalGesture;
+    ParameterValueBinding::SharedTransaction dragTransaction;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveshaperWindow)
 };
