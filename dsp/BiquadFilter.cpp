@@ -90,8 +90,11 @@ void BiquadFilter::createSections()
     for (size_t i = 0; i < count; ++i)
         sections.push_back (std::make_unique<BiquadSection>());
 
+    // New sections hold silence, which maps to the integrators under any design: they carry over
+    // from the current one (or from the first, which `redesign` gives them).
     History silence;
     silence.design = design;
+    silence.delayLineToIntegrators = delayLineToIntegrators;
     histories.assign (count, silence);
 }
 
@@ -130,8 +133,9 @@ void BiquadFilter::reset()
     for (auto& section : sections)
         section->reset();
 
+    // The map stays: the cleared delay line is still read back with the design it was built for.
     for (auto& history : histories)
-        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design, {} };
+        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design, history.delayLineToIntegrators };
 }
 
 void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channel,
@@ -318,7 +322,8 @@ bool BiquadFilter::hasSections (uint64_t channel) const noexcept
 void BiquadFilter::redesign (float cutoff, float resonance, float gain, float typeShare) noexcept
 {
     // The first design after `prepare` meets sections it has just created.
-    if (! dirty)
+    const bool firstDesign = dirty;
+    if (! firstDesign)
         ++design;
 
     coefficients.calculate (cutoff, resonance, gain, type);
@@ -333,6 +338,9 @@ void BiquadFilter::redesign (float cutoff, float resonance, float gain, float ty
     }
     lastTypeShare = typeShare;
     updateStateMaps();
+    if (firstDesign)
+        for (auto& history : histories)
+            history.delayLineToIntegrators = delayLineToIntegrators;
     lastCutoff = cutoff;
     lastResonance = resonance;
     lastGain = gain;
