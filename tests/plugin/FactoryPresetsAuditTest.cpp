@@ -33,7 +33,7 @@
     The keyboard at large, at 44.1, 48 and 96 kHz: single notes from C1 to C8 a tritone apart and
     four-note chords low, in the middle and high (struck from silence, and at once again), at
     velocity 127 and 64, with and without the controllers at full, each from silence and only as
-    long as its attack needs to reach its peak. The loudest peak of each preset goes to
+    long as its attack needs to reach its peak, and C7 held for two seconds. The loudest peak of each preset goes to
     factory-audit/keyboard/<pack>@<rate>.tsv.
 */
 namespace
@@ -497,7 +497,8 @@ KeyboardRun keyboardRun (int velocity, bool controllersFull, double noteSeconds,
                          double restSeconds)
 {
     using juce::MidiMessage;
-    constexpr int lowest = 24, highest = 108, step = 6;
+    constexpr int lowest = 24, highest = 108, step = 6, heldHighKey = 96;
+    constexpr double heldHighSeconds = 2.0;
     KeyboardRun run;
     const auto controllers = [&] (double at, int value)
     {
@@ -520,6 +521,8 @@ KeyboardRun keyboardRun (int velocity, bool controllersFull, double noteSeconds,
         controllers (0.0, 127);
     for (int key = lowest; key <= highest; key += step)
         strike ({ key }, noteSeconds, restSeconds, "note " + juce::String (key));
+    // High up, a slow modulation can take a held note over its attack's peak.
+    strike ({ heldHighKey }, heldHighSeconds, restSeconds, "held note " + juce::String (heldHighKey));
     // Each chord struck from silence and at once again, into its own sound.
     for (const int root : { lowest, 60, highest - 12 })
         for (const double rest : { 0.0, restSeconds })
