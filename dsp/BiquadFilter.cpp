@@ -90,8 +90,11 @@ void BiquadFilter::createSections()
     for (size_t i = 0; i < count; ++i)
         sections.push_back (std::make_unique<BiquadSection>());
 
+    // New sections hold silence, which maps to the integrators under any design: they carry over
+    // from the current one (or from the first, which `redesign` gives them).
     History silence;
     silence.design = design;
+    silence.delayLineToIntegrators = delayLineToIntegrators;
     histories.assign (count, silence);
 }
 
@@ -123,15 +126,36 @@ float BiquadFilter::fadeShare (float share) const noexcept
     return share;
 }
 
+bool BiquadFilter::fadeStagesFrom (int32_t previousStages, uint64_t samples) noexcept
+{
+    previousStages = std::clamp (previousStages, 0, maxStages);
+    if (previousStages == activeStages)
+        return true;
+
+    const bool turningBack = stageShare < 1.0f && stageFadeFrom == activeStages;
+    if (samples == 0)
+    {
+        stageShare = 1.0f;
+        return false;
+    }
+
+    stageShare = turningBack ? 1.0f - stageShare : 0.0f;
+    stageFadeFrom = previousStages;
+    stageStep = 1.0f / static_cast<float> (samples);
+    return turningBack;
+}
+
 void BiquadFilter::reset()
 {
     fadeLeft = 0;
+    stageShare = 1.0f;
 
     for (auto& section : sections)
         section->reset();
 
+    // The map stays: the cleared delay line is still read back with the design it was built for.
     for (auto& history : histories)
-        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design, {} };
+        history = { 0.0f, 0.0f, 0.0f, 0.0f, history.design, history.delayLineToIntegrators };
 }
 
 void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channel,
@@ -140,8 +164,12 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
     if (numSamples == 0)
         return;
 
-    const bool followsControls = params.cutoff.isModulated || params.resonance.isModulated || fadeLeft > 0;
-    const uint64_t subBlockLength = followsControls ? std::clamp<uint64_t> (blockSize, 1, numSamples) : numSamples;
+    const bool fadingStages = stageShare < 1.0f;
+    const bool followsControls =
+        params.cutoff.isModulated || params.resonance.isModulated || fadeLeft > 0 || fadingStages;
+    uint64_t subBlockLength = followsControls ? std::clamp<uint64_t> (blockSize, 1, numSamples) : numSamples;
+    if (fadingStages)
+        subBlockLength = std::min (subBlockLength, fewerStagesOut.capacity);
     const auto laneStride = static_cast<uint64_t> (numChannels);
 
     if (! hasSections (channel))
@@ -157,7 +185,12 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
             typeShare = fadeShare (1.0f - static_cast<float> (fadeLeft - start) / static_cast<float> (fadeLength));
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start), typeShare);
 
-        uint64_t stage = 0;
+        if (fadingStages)
+        {
+            runStageFade (channel, block, length, start);
+            continue;
+        }
+
         if (activeStages == 2 && ! shortChain && length > 2)
         {
             // Both sections side by side, but for the last two samples: those run one section after
@@ -172,25 +205,55 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
                 runSection (index, block + length - tail, tail,
                             [this] (BiquadSection& section, float* x, uint64_t n)
                             { section.process (x, n, coefficients); });
-            stage = 2;
+            continue;
         }
 
-        for (; stage < static_cast<uint64_t> (activeStages); ++stage)
-        {
-            const auto index = channel + stage * laneStride;
-            if (shortChain)
-                runSection (index, block, length,
-                            [this] (BiquadSection& section, float* x, uint64_t n)
-                            { section.processShortChain (x, n, coefficients); });
-            else
-                runSection (index, block, length,
-                            [this] (BiquadSection& section, float* x, uint64_t n)
-                            { section.process (x, n, coefficients); });
-        }
+        runStages (channel, block, length, 0, activeStages);
     }
 
     if (channel + 1 >= laneStride)
+    {
         fadeLeft -= std::min (fadeLeft, numSamples);
+        if (fadingStages)
+            stageShare = std::min (stageShare + static_cast<float> (numSamples) * stageStep, 1.0f);
+    }
+}
+
+void BiquadFilter::runStages (uint64_t channel, float* block, uint64_t length, int32_t fromStage,
+                              int32_t toStage) noexcept
+{
+    const auto laneStride = static_cast<uint64_t> (numChannels);
+    for (auto stage = static_cast<uint64_t> (fromStage); stage < static_cast<uint64_t> (toStage); ++stage)
+    {
+        const auto index = channel + stage * laneStride;
+        if (shortChain)
+            runSection (index, block, length,
+                        [this] (BiquadSection& section, float* x, uint64_t n)
+                        { section.processShortChain (x, n, coefficients); });
+        else
+            runSection (index, block, length,
+                        [this] (BiquadSection& section, float* x, uint64_t n)
+                        { section.process (x, n, coefficients); });
+    }
+}
+
+void BiquadFilter::runStageFade (uint64_t channel, float* block, uint64_t length, uint64_t offset) noexcept
+{
+    const int32_t fewer = std::min (activeStages, stageFadeFrom);
+    const int32_t more = std::max (activeStages, stageFadeFrom);
+    runStages (channel, block, length, 0, fewer);
+    float* const fewerOut = fewerStagesOut.data;
+    std::copy_n (block, length, fewerOut);
+    runStages (channel, block, length, fewer, more);
+
+    // Each sample a convex mix of the two outputs, whichever way the fade goes.
+    const bool adding = activeStages > stageFadeFrom;
+    for (uint64_t i = 0; i < length; ++i)
+    {
+        const float share = std::min (stageShare + static_cast<float> (offset + i + 1) * stageStep, 1.0f);
+        const float moreShare = adding ? share : 1.0f - share;
+        block[i] = fewerOut[i] + moreShare * (block[i] - fewerOut[i]);
+    }
 }
 
 template <typename Run>
@@ -247,7 +310,8 @@ void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterPara
         x = histories[before].y1;
     }
 
-    for (int32_t stage = firstStage; stage < activeStages; ++stage)
+    const int32_t running = stageShare < 1.0f ? std::max (activeStages, stageFadeFrom) : activeStages;
+    for (int32_t stage = firstStage; stage < running; ++stage)
     {
         const auto index = channel + static_cast<uint64_t> (stage) * laneStride;
         const auto in = static_cast<float> (x);
@@ -318,7 +382,8 @@ bool BiquadFilter::hasSections (uint64_t channel) const noexcept
 void BiquadFilter::redesign (float cutoff, float resonance, float gain, float typeShare) noexcept
 {
     // The first design after `prepare` meets sections it has just created.
-    if (! dirty)
+    const bool firstDesign = dirty;
+    if (! firstDesign)
         ++design;
 
     coefficients.calculate (cutoff, resonance, gain, type);
@@ -333,6 +398,9 @@ void BiquadFilter::redesign (float cutoff, float resonance, float gain, float ty
     }
     lastTypeShare = typeShare;
     updateStateMaps();
+    if (firstDesign)
+        for (auto& history : histories)
+            history.delayLineToIntegrators = delayLineToIntegrators;
     lastCutoff = cutoff;
     lastResonance = resonance;
     lastGain = gain;

@@ -4,6 +4,7 @@
 #include "dsp/BiquadState.h"
 #include "dsp/BlockParameters.h"
 #include "dsp/ProcessBlock.h"
+#include "dsp/ScratchBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,19 @@ public:
 
     /** Ends a fade at once: the next sub-block is designed for `type` alone. */
     void endTypeFade() noexcept { fadeLeft = 0; }
+
+    /** Moves every lane's output from what `previousStages` sections put out to what the current
+        `activeStages` put out over the next `samples` samples: the sections of both counts run, and
+        the output is the one signal mixed into the other, so it stays between what the two put out.
+        A fade under way the other way turns back from where it stands, its sections still following
+        their signal, so that quick switches do not add up. The last lane's call moves the fade on.
+        Returns whether the sections added, if any, were running; otherwise they hold what they held
+        when they stopped, and the owner settles them on their next input.
+    */
+    bool fadeStagesFrom (int32_t previousStages, uint64_t samples) noexcept;
+
+    /** Ends a fade of the stages at once: from the next call only `activeStages` run. */
+    void endStageFade() noexcept { stageShare = 1.0f; }
 
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;
@@ -122,6 +136,22 @@ private:
     uint64_t fadeLength = 0;
     uint64_t fadeLeft = 0;
     float lastTypeShare = 1.0f;
+
+    /** The stage count a fade from fadeStagesFrom starts from, the share of the current count in
+        the output at the start of the next call (1: no fade) and its growth per sample.
+    */
+    int32_t stageFadeFrom = 1;
+    float stageShare = 1.0f;
+    float stageStep = 1.0f;
+
+    /** The output of the fewer stages while the stages fade. */
+    ScratchBuffer fewerStagesOut;
+
+    /** Runs the sections `fromStage` … `toStage` − 1 of lane `channel` over a sub-block. */
+    void runStages (uint64_t channel, float* block, uint64_t length, int32_t fromStage, int32_t toStage) noexcept;
+
+    /** Runs a sub-block starting `offset` samples into the call through the stages of a fade. */
+    void runStageFade (uint64_t channel, float* block, uint64_t length, uint64_t offset) noexcept;
 
     /** A fade's share of the current type, moved off a point where the two types' taps cancel. */
     float fadeShare (float share) const noexcept;

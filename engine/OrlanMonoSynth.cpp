@@ -234,6 +234,7 @@ void OrlanMonoSynth::resetBlocks()
     mixEase.stop();
     outputEase.stop();
     filterStage.mainFilter->endTypeFade();
+    filterStage.mainFilter->endStageFade();
     osc1.reset();
     osc2.reset();
     fmOscillator.reset();
@@ -863,6 +864,35 @@ void OrlanMonoSynth::setFilterType (int32_t type) noexcept
         filter.fadeTypeFrom (previous, static_cast<uint64_t> (sampleRate * switchEaseSeconds));
     else if (type != previous)
         filterStage.settleOnNextInput(); // the next note finds no trace of the last one's filter
+}
+
+void OrlanMonoSynth::setFilterStages (int32_t stages) noexcept
+{
+    auto& filter = *filterStage.mainFilter;
+    stages = std::clamp (stages, 1, filter.maxStages);
+    const int32_t previous = filter.activeStages;
+    if (stages == previous)
+        return;
+
+    filter.activeStages = stages;
+    if (outputEase.sounded)
+    {
+        // Sections that stopped running hold a signal long gone: they start from their next input.
+        if (! filter.fadeStagesFrom (previous, static_cast<uint64_t> (sampleRate * switchEaseSeconds)) &&
+            stages > previous)
+            filterStage.settleStagesOnNextInput (previous);
+        return;
+    }
+
+    // Sections switched off start from silence when they are switched on again.
+    filter.endStageFade();
+    const auto lanes = static_cast<size_t> (filter.numChannels);
+    for (auto stage = static_cast<size_t> (stages); stage < static_cast<size_t> (filter.maxStages); ++stage)
+        for (size_t lane = 0; lane < lanes && stage * lanes + lane < filter.sections.size(); ++lane)
+            filter.sections[stage * lanes + lane]->reset();
+
+    if (stages > previous)
+        filterStage.settleStagesOnNextInput (previous);
 }
 
 void OrlanMonoSynth::SwitchEase::fade (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept

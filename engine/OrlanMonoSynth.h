@@ -90,6 +90,12 @@ public:
     */
     void setFilterType (int32_t type) noexcept;
 
+    /** Runs the filter with 1 or 2 sections. A sounding voice fades from the output of the one
+        count to that of the other over switchEaseSeconds, with the sections of both following the
+        signal, so that switching back and forth stays between what the two put out.
+    */
+    void setFilterStages (int32_t stages) noexcept;
+
     static constexpr double switchEaseSeconds = 0.01;
 
     /** The kernel's parameter table, for binding destinations by name. */

@@ -152,8 +152,9 @@ void OrlanPolySynth::setParameter (int id, float value)
                 voice.setFilterType (setting >= 1 && setting < numFilterTypes ? setting : 0);
                 continue;
             case doubleFilter:
-                setFilterStages (voice, setting == 1 ? 2 : 1);
-                break;
+                // The voice fades from the one count of sections to the other by itself.
+                voice.setFilterStages (setting == 1 ? 2 : 1);
+                continue;
             case lfoSyncMode:
                 voice.lfo.mode = setting;
                 break;
@@ -166,20 +167,4 @@ void OrlanPolySynth::setParameter (int id, float value)
 
         voice.easeSwitch();
     }
-}
-
-void OrlanPolySynth::setFilterStages (OrlanMonoSynth& voice, int stages)
-{
-    auto& filter = *voice.filterStage.mainFilter;
-    stages = std::min (stages, filter.maxStages);
-
-    // Sections switched off start from silence when they are switched on again.
-    const auto lanes = static_cast<size_t> (filter.numChannels);
-    for (auto stage = static_cast<size_t> (stages); stage < static_cast<size_t> (filter.activeStages); ++stage)
-        for (size_t lane = 0; lane < lanes && stage * lanes + lane < filter.sections.size(); ++lane)
-            filter.sections[stage * lanes + lane]->reset();
-
-    if (stages > filter.activeStages)
-        voice.filterStage.settleStagesOnNextInput (filter.activeStages);
-    filter.activeStages = stages;
 }

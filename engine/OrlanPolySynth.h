@@ -43,7 +43,4 @@ public:
     std::unique_ptr<Phasor> vibratoPhasor;
     std::unique_ptr<QuorinDSP::Oscillator> vibratoOscillator; // draws the cosine of vibratoPhasor's phase
     ScratchBuffer vibratoOut;
-
-private:
-    void setFilterStages (OrlanMonoSynth& voice, int stages);
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Balances the factory presets' levels from a finished audit (the .tsv files the plug-in tests
 write, one per pack and sample rate): each preset's "Volume" moves so that its RMS (at 44.1 kHz)
-reaches the target without its peak (the highest at any audited rate) rising above the ceiling.
+reaches the target without its peak (the highest at any audited rate, over the keyboard too, from
+the tables in the folder's "keyboard" subfolder) rising above the ceiling.
 With --lower-only, only presets that peak above the ceiling move, down to it, and every other
 level stays as it is. "Volume" is the instrument's last, linear gain stage, so one pass is exact.
 The offsets go to tools/factory/levels.tsv, which make_factory_presets.py adds to each recipe's
@@ -51,6 +52,16 @@ def main():
                 peaks[preset] = max(peaks.get(preset, -200.0), float(peak))
                 if int(rate) == 44100:
                     loudness[preset] = float(rms)
+    keyboard = os.path.join(args.audit, "keyboard")
+    for name in sorted(os.listdir(keyboard)) if os.path.isdir(keyboard) else []:
+        if not name.endswith(".tsv"):
+            continue
+        with open(os.path.join(keyboard, name), encoding="utf-8") as table:
+            next(table)
+            for line in table:
+                _, shown, _, peak, _ = line.rstrip("\n").split("\t")
+                preset = names[shown.upper()]
+                peaks[preset] = max(peaks.get(preset, -200.0), float(peak))
     for preset, peak in sorted(peaks.items()):
         over = args.ceiling - peak
         if args.lower_only:

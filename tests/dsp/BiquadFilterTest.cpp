@@ -481,6 +481,66 @@ TEST (BiquadFilterTest, ASeededRandomSweepFollowsTheStateVariableFilterItStandsF
     }
 }
 
+TEST (BiquadFilterTest, AFreshlyStartedFilterSweptAtOnceFollowsTheStateVariableFilter)
+{
+    // A resonant cutoff leaping between 300 Hz and 19 kHz every sub-block from the first sample on:
+    // the first change after `prepare` or `reset` must carry the state-variable filter's states
+    // over as every later one does, not the last inputs and outputs, which ring far above it.
+    constexpr double sampleRate = 44100.0;
+    constexpr uint64_t subBlock = 16;
+    constexpr size_t length = 2205; // 50 ms
+    constexpr float tolerance = 3.0e-3f;
+    constexpr float resonanceDb = 24.0f;
+    const auto cutoffAt = [] (size_t i) { return (i / subBlock) % 2 == 0 ? 300.0f : 19000.0f; };
+    std::vector<float> cutoff (length);
+    for (size_t i = 0; i < length; ++i)
+        cutoff[i] = cutoffAt (i);
+
+    enum class Start
+    {
+        prepared,
+        preparedAgain,
+        reset
+    };
+    for (const auto start : { Start::prepared, Start::preparedAgain, Start::reset })
+    {
+        SCOPED_TRACE (static_cast<int> (start));
+        BiquadFilter filter (BiquadCoefficients::lowPass, 1);
+        filter.prepare (1, sampleRate);
+        filter.blockSize = subBlock;
+        if (start != Start::prepared)
+        {
+            // Played before at the sweep's first setting, so that its first design changes nothing.
+            auto before = noise (512);
+            filter.process (before.data(), before.size(), 0, constantControls (cutoff[0], resonanceDb));
+            if (start == Start::reset)
+                filter.reset();
+            else
+                filter.prepare (1, sampleRate);
+        }
+
+        auto output = noise (length);
+        const auto input = output;
+        BiquadFilterParameters swept = constantControls (0.0f, resonanceDb);
+        swept.cutoff = { 0.0f, cutoff.data(), true };
+        filter.process (output.data(), length, 0, swept);
+
+        StateVariableSection reference;
+        double g = 0.0, largestDifference = 0.0, referencePeak = 0.0;
+        const double k = std::pow (10.0, -static_cast<double> (resonanceDb) / 20.0);
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (i % subBlock == 0)
+                g = std::tan (pi * static_cast<double> (cutoff[i]) / sampleRate);
+            const double expected = reference.step (input[i], g, k, BiquadCoefficients::lowPass);
+            largestDifference = std::max (largestDifference, std::abs (output[i] - expected));
+            referencePeak = std::max (referencePeak, std::abs (expected));
+        }
+
+        EXPECT_LE (largestDifference, tolerance * referencePeak) << "reference peak " << referencePeak;
+    }
+}
+
 TEST (BiquadFilterTest, ConstantControlsDoNotDependOnCallLengths)
 {
     for (int32_t type = BiquadCoefficients::lowPass; type <= BiquadCoefficients::allPass; ++type)

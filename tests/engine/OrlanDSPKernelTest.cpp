@@ -1,4 +1,5 @@
 #include "engine/OrlanDSPKernel.h"
+#include "dsp/Random15.h"
 #include "engine/ArpStage.h"
 #include "engine/KernelTestHost.h"
 #include "engine/OrlanParameterIds.h"
@@ -965,6 +966,85 @@ TEST (OrlanDSPKernelTest, SwitchesUnderAResonantFilterStayWithinBothSettings)
                     << "before " << before << ", after " << after;
             }
         }
+    }
+}
+
+TEST (OrlanDSPKernelTest, TheDoubleFilterSwitchedEveryFewBlocksStaysWithinBothSettings)
+{
+    // Host automation moving the second filter section in and out every block, or every one to
+    // four blocks at random, under seeded notes: the output never rises above the louder of the
+    // two settings held all along. Each switch used to settle the added section on one sample and
+    // ease the step from the last output, and quick switches stacked those steps 4.7 dB above both.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> patch;
+        uint32_t longestRun; // blocks between switches, from 1
+    };
+    const std::vector<std::pair<const char*, float>> bright {
+        { "Osc1SawtoothGain", 0.0f }, { "Osc1SquareGain", -4.0f }, { "Osc1PulseWidth", 0.38f },
+        { "UnisonVoiceCount", 3.0f }, { "FilterCutoff", 1900.0f }, { "FilterResonance", 6.0f },
+        { "FilterKeyboard", 22.0f },  { "PreFilterDrive", 12.0f }
+    };
+    const std::vector<std::pair<const char*, float>> resonant { { "Osc1SawtoothGain", -3.0f },
+                                                                { "Osc1SquareGain", -90.0f },
+                                                                { "FilterCutoff", 600.0f },
+                                                                { "FilterResonance", 15.0f } };
+    const std::vector<Case> cases {
+        { "bright, every block", bright, 1 },
+        { "bright, every one to four blocks", bright, 4 },
+        { "resonant, every block", resonant, 1 },
+        { "resonant, every one to four blocks", resonant, 4 },
+    };
+    constexpr double rate = 44100.0;
+    constexpr uint64_t blockSize = 64;
+    constexpr uint64_t blocks = 4 * 44100 / blockSize; // 4 s
+    constexpr float largestRise = 1.01f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Stages: 0 and 1 hold a setting; 2 switches.
+        const auto render = [&] (int stages)
+        {
+            QuorinDSP::Random15 notes (11);
+            QuorinDSP::Random15 switches (23);
+            KernelTestHost host (rate, 1);
+            for (const auto& [id, value] : c.patch)
+                host.set (id, value);
+            host.set ("DoubleFilter", stages == 1 ? 1.0f : 0.0f);
+            host.renderBlocks (static_cast<uint64_t> (0.1 * rate), 512);
+            const auto start = host.left.size();
+            uint8_t note = 0;
+            uint32_t untilSwitch = 1;
+            float doubled = 0.0f;
+            for (uint64_t b = 0; b < blocks; ++b)
+            {
+                std::vector<KernelTestHost::Message> messages;
+                if (b % 200 == 0)
+                {
+                    if (note != 0)
+                        messages.push_back (KernelTestHost::noteOff (note, 0));
+                    note = static_cast<uint8_t> (36 + notes.next() % 48);
+                    messages.push_back (
+                        KernelTestHost::noteOn (note, static_cast<uint8_t> (64 + notes.next() % 64), 0));
+                }
+                if (stages == 2 && --untilSwitch == 0)
+                {
+                    doubled = 1.0f - doubled;
+                    host.set ("DoubleFilter", doubled);
+                    untilSwitch = 1 + static_cast<uint32_t> (switches.next()) % c.longestRun;
+                }
+                host.render (blockSize, messages);
+            }
+            return peakOf (host.left, start, host.left.size());
+        };
+
+        const float single = render (0);
+        const float doubled = render (1);
+        const float switched = render (2);
+        EXPECT_LE (switched, largestRise * std::max (single, doubled))
+            << toDb (switched) << " dBFS against " << toDb (single) << " and " << toDb (doubled) << " dBFS";
     }
 }
 

@@ -29,6 +29,12 @@
     renderer's melody, which ends under a pitch bend and a mod-wheel swell; and, for arpeggiated
     presets, a held C major chord. Each preset settles for 100 ms after loading, so the parameter
     ramps of the load are over before the first note.
+
+    The keyboard at large, at 44.1, 48 and 96 kHz: single notes from C1 to C8 a tritone apart and
+    four-note chords low, in the middle and high (struck from silence, and at once again), at
+    velocity 127 and 64, with and without the controllers at full, each from silence and only as
+    long as its attack needs to reach its peak, and C7 held for two seconds. The loudest peak of each preset goes to
+    factory-audit/keyboard/<pack>@<rate>.tsv.
 */
 namespace
 {
@@ -115,18 +121,21 @@ public:
 
     float valueOf (const char* id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
 
-    /** Seconds after the last key is released until the preset must be silent. */
-    double releaseSeconds() const
+    /** The length of one arpeggio step, or 0 when the arpeggiator is off. */
+    double arpeggioStepSeconds() const
     {
-        double arpeggio = 0.0;
-
         if (valueOf ("ArpeggiatorState") != 0.0f)
             for (const auto* parameter : processor.kernel->parameterList->parametersInOrder)
                 if (parameter->name == "ArpeggiatorSyncRate")
-                    arpeggio =
-                        parameter->valueList.at ((std::size_t) valueOf ("ArpeggiatorSyncRate")) * 4.0 * 60.0 / bpm;
+                    return parameter->valueList.at ((std::size_t) valueOf ("ArpeggiatorSyncRate")) * 4.0 * 60.0 / bpm;
 
-        return arpeggio + valueOf ("AmpRelease") * 0.001 + releaseMarginSeconds;
+        return 0.0;
+    }
+
+    /** Seconds after the last key is released until the preset must be silent. */
+    double releaseSeconds() const
+    {
+        return arpeggioStepSeconds() + valueOf ("AmpRelease") * 0.001 + releaseMarginSeconds;
     }
 
     std::vector<float> render (const std::vector<TimedEvent>& events, double seconds)
@@ -362,6 +371,17 @@ struct AuditCase
     double sampleRate;
 };
 
+/** A pack's table at one rate in `folder`, with its heading written. */
+std::ofstream openReport (const juce::File& folder, const AuditCase& audited, const char* heading)
+{
+    folder.createDirectory();
+    std::ofstream report (folder.getChildFile (audited.pack + "@" + juce::String ((int) audited.sampleRate) + ".tsv")
+                              .getFullPathName()
+                              .toStdString());
+    report << heading << '\n' << std::fixed << std::setprecision (1);
+    return report;
+}
+
 class FactoryPresetsAuditTest : public ::testing::TestWithParam<AuditCase>
 {
 };
@@ -372,14 +392,8 @@ TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanWithinFullScaleAndEnds
     Plugin plugin (sampleRate);
     const auto presets = plugin.presetsOf (pack);
     ASSERT_FALSE (presets.empty());
-
-    const auto reportFolder = juce::File (VANTREL_FACTORY_AUDIT_DIR);
-    reportFolder.createDirectory();
-    std::ofstream report (reportFolder.getChildFile (pack + "@" + juce::String ((int) sampleRate) + ".tsv")
-                              .getFullPathName()
-                              .toStdString());
-    report << "pack\tpreset\tcategories\trate Hz\tpeak dBFS\tRMS dBFS\tcentroid Hz\tDC dBFS\n"
-           << std::fixed << std::setprecision (1);
+    auto report = openReport (juce::File (VANTREL_FACTORY_AUDIT_DIR), GetParam(),
+                              "pack\tpreset\tcategories\trate Hz\tpeak dBFS\tRMS dBFS\tcentroid Hz\tDC dBFS");
 
     for (auto* preset : presets)
     {
@@ -443,16 +457,139 @@ TEST_P (FactoryPresetsAuditTest, EveryPresetIsAudibleCleanWithinFullScaleAndEnds
     }
 }
 
-std::vector<AuditCase> auditCases()
+std::vector<AuditCase> auditCases (const std::vector<double>& rates)
 {
     std::vector<AuditCase> cases;
-    for (const auto rate : sampleRates)
+    for (const auto rate : rates)
         for (const auto& pack : packNames())
             cases.push_back ({ pack, rate });
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest, ::testing::ValuesIn (auditCases()),
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest,
+                          ::testing::ValuesIn (auditCases ({ sampleRates.begin(), sampleRates.end() })),
+                          [] (const auto& testCase)
+                          {
+                              return testCase.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
+                                     "_" + std::to_string ((int) testCase.param.sampleRate);
+                          });
+
+/** A run over the keyboard at one velocity: the single notes, then the chords, each struck and
+    released once, with each span's start and what it plays.
+*/
+struct KeyboardRun
+{
+    std::vector<TimedEvent> events;
+    std::vector<std::pair<double, juce::String>> spans;
+    double seconds = 0.0;
+
+    juce::String spanAt (double time) const
+    {
+        juce::String found;
+        for (const auto& [start, name] : spans)
+            if (start <= time)
+                found = name;
+        return found;
+    }
+};
+
+KeyboardRun keyboardRun (int velocity, bool controllersFull, double noteSeconds, double chordSeconds,
+                         double restSeconds)
+{
+    using juce::MidiMessage;
+    constexpr int lowest = 24, highest = 108, step = 6, heldHighKey = 96;
+    constexpr double heldHighSeconds = 2.0;
+    KeyboardRun run;
+    const auto controllers = [&] (double at, int value)
+    {
+        for (auto message : { MidiMessage::controllerEvent (1, 1, value), MidiMessage::channelPressureChange (1, value),
+                              MidiMessage::controllerEvent (1, 74, value) })
+            run.events.push_back ({ at, message });
+    };
+    const auto strike = [&] (const std::vector<int>& keys, double length, double rest, const juce::String& name)
+    {
+        run.spans.emplace_back (run.seconds, name);
+        for (const int key : keys)
+            run.events.push_back ({ run.seconds, MidiMessage::noteOn (1, key, (juce::uint8) velocity) });
+        run.seconds += length;
+        for (const int key : keys)
+            run.events.push_back ({ run.seconds, MidiMessage::noteOff (1, key) });
+        run.seconds += rest;
+    };
+
+    if (controllersFull)
+        controllers (0.0, 127);
+    for (int key = lowest; key <= highest; key += step)
+        strike ({ key }, noteSeconds, restSeconds, "note " + juce::String (key));
+    // High up, a slow modulation can take a held note over its attack's peak.
+    strike ({ heldHighKey }, heldHighSeconds, restSeconds, "held note " + juce::String (heldHighKey));
+    // Each chord struck from silence and at once again, into its own sound.
+    for (const int root : { lowest, 60, highest - 12 })
+        for (const double rest : { 0.0, restSeconds })
+            strike ({ root, root + 4, root + 7, root + 11 }, chordSeconds, rest, "chord on " + juce::String (root));
+    if (controllersFull)
+        controllers (run.seconds, 0);
+    return run;
+}
+
+class FactoryPresetsAuditKeyboardTest : public ::testing::TestWithParam<AuditCase>
+{
+};
+
+TEST_P (FactoryPresetsAuditKeyboardTest, EveryPresetStaysWithinFullScaleAcrossTheKeyboard)
+{
+    const auto& [pack, sampleRate] = GetParam();
+    Plugin plugin (sampleRate);
+    const auto presets = plugin.presetsOf (pack);
+    ASSERT_FALSE (presets.empty());
+    auto report = openReport (juce::File (VANTREL_FACTORY_AUDIT_DIR).getChildFile ("keyboard"), GetParam(),
+                              "pack\tpreset\trate Hz\tpeak dBFS\tloudest");
+
+    for (auto* preset : presets)
+    {
+        SCOPED_TRACE (preset->name.toStdString());
+        plugin.load (preset);
+
+        // Long enough for the amplitude and the filter to open fully, and for an arpeggio to climb
+        // through its octaves over one note, or over the four of a chord.
+        const double attack = std::max (plugin.valueOf ("AmpAttack"), plugin.valueOf ("EnvelopeAttack")) * 0.001;
+        const double arpeggio = plugin.arpeggioStepSeconds() * (plugin.valueOf ("ArpeggiatorOctaveRange") + 1.0) *
+                                plugin.valueOf ("ArpeggiatorRepeat");
+        const double noteSeconds = std::clamp (std::max (attack, arpeggio) + 0.1, 0.2, 2.0);
+        const double chordSeconds =
+            std::clamp (std::max (attack, 4.0 * arpeggio) + plugin.arpeggioStepSeconds() + 0.1, 0.2, 4.0);
+        // Each strike starts from silence, where the unison and the oscillators start in phase.
+        const double restSeconds = plugin.arpeggioStepSeconds() + plugin.valueOf ("AmpRelease") * 0.001 + 0.05;
+        float loudest = 0.0f;
+        juce::String loudestCase;
+
+        for (const int velocity : { 127, 64 })
+        {
+            for (const bool controllersFull : { false, true })
+            {
+                const auto run = keyboardRun (velocity, controllersFull, noteSeconds, chordSeconds, restSeconds);
+                const auto audio = plugin.render (run.events, run.seconds);
+                const auto peakAt = std::max_element (audio.begin(), audio.end(),
+                                                      [] (float a, float b) { return std::abs (a) < std::abs (b); });
+                const float peak = std::abs (*peakAt);
+                const auto where = run.spanAt ((double) (peakAt - audio.begin()) / sampleRate) + ", velocity " +
+                                   juce::String (velocity) + (controllersFull ? ", controllers at full" : "");
+                EXPECT_LE (peak, ceiling) << toDb (peak) << " dBFS at " << where;
+                if (peak > loudest)
+                {
+                    loudest = peak;
+                    loudestCase = where;
+                }
+            }
+        }
+
+        report << pack << '\t' << preset->name << '\t' << (int) sampleRate << '\t' << toDb (loudest) << '\t'
+               << loudestCase << '\n';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditKeyboardTest,
+                          ::testing::ValuesIn (auditCases ({ 44100.0, 48000.0, 96000.0 })),
                           [] (const auto& testCase)
                           {
                               return testCase.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
