@@ -327,9 +327,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // a message thread of its own (JUCE on Linux): the preset list must not be re-sorted meanwhile.
     const std::lock_guard<std::mutex> lock (presetManager->getListLock());
     presetManager->getParser().onLoadState (*xml);
-    presetManager->stateName = xml->getStringAttribute (HostState::presetNameProperty);
     presetManager->presetModified = xml->getBoolAttribute (HostState::presetModifiedProperty, false);
-    presetManager->selectPresetByName (presetManager->stateName, false);
+    presetManager->selectStatePreset (xml->getStringAttribute (HostState::presetNameProperty));
 
     // Also when no parameter changed: the header shows the restored name and mark.
     presetManager->presetDisplayChanged = true;

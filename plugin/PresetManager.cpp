@@ -346,6 +346,21 @@ bool PresetManager::selectPresetByName (const juce::String& presetName, bool loa
     return true;
 }
 
+void PresetManager::selectStatePreset (const juce::String& presetName)
+{
+    stateName = presetName;
+
+    if (selectPresetByName (presetName, false))
+        return;
+
+    // The restored values belong to no listed preset: one left current would show its name beside
+    // them, and saving over it would store them under that name.
+    setCurrentPreset (nullptr);
+    selectedPreset = nullptr;
+    std::lock_guard<std::mutex> lock (currentNameLock);
+    currentPresetName = presetName;
+}
+
 void PresetManager::setCurrentPreset (Preset* preset)
 {
     currentPreset = preset;
@@ -456,6 +471,7 @@ bool PresetManager::deletePreset (Preset* preset)
 
     const auto file = preset->path;
     const auto presetName = preset->name;
+    const auto deletesCurrent = preset == currentPreset;
 
     // A file that is still there (a link the folder would not let go) was not deleted.
     if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
@@ -468,6 +484,20 @@ bool PresetManager::deletePreset (Preset* preset)
     rescanUserPresets();
     setCurrentPreset (nullptr);
     selectedPreset = nullptr;
+
+    // The sound stays as it was, now stored under no name: it keeps the deleted preset's name,
+    // marked modified, in the header and in the host state alike.
+    if (deletesCurrent)
+    {
+        {
+            std::lock_guard<std::mutex> nameLock (currentNameLock);
+            currentPresetName = presetName;
+        }
+
+        presetModified = true;
+        presetDisplayChanged = true;
+    }
+
     saveFavourites();
     return true;
 }

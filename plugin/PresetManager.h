@@ -51,6 +51,12 @@ public:
         preset has that name.
     */
     bool selectPresetByName (const juce::String& presetName, bool load);
+    /** Takes the preset name of a restored host state: the preset of that name (see
+        `selectPresetByName`) becomes current and selected without being loaded. When no preset has
+        that name, none is current or selected and the name itself is the current name, so that the
+        header shows it and the next state saved keeps it.
+    */
+    void selectStatePreset (const juce::String& presetName);
     /** The presets, in list order, that pass the folder, category and search filters. */
     std::vector<Preset*> getFilteredPresets() const;
 

@@ -206,20 +206,23 @@ TEST_F (HostStateFixture, RestoreSelectsTheNamedPresetAndTakesTheModifiedMark)
     {
         const char* presetName;     // null: no attribute
         const char* modifiedText;   // null: no attribute
-        const char* expectedPreset; // the current preset afterwards
+        const char* expectedPreset; // the current preset afterwards; null: none
         bool expectedModified;
+        const char* expectedName; // the current name, which the header shows
+        const char* savedName;    // the name a later save writes
     };
 
-    // Before each case DEFAULT is current and the mark set.
+    // Before each case DEFAULT is current and the mark set. A name no preset has is the state's
+    // own: no listed preset holds these values, so none stays current under its name.
     const FlagCase cases[] = {
-        { "Electricity", "0", "ELECTRICITY", false }, // found without regard to case
-        { "ELECTRICITY", "1", "ELECTRICITY", true },
-        { "No Such Preset", "1", "DEFAULT", true }, // an unknown name leaves the current preset
-        { nullptr, nullptr, "DEFAULT", false },     // absent: no name, not modified
-        { "Electricity", "true", "ELECTRICITY", true },
-        { "Electricity", "Yes", "ELECTRICITY", true },
-        { "Electricity", "no", "ELECTRICITY", false },
-        { "Electricity", "", "ELECTRICITY", false },
+        { "Electricity", "0", "ELECTRICITY", false, "ELECTRICITY", "ELECTRICITY" }, // found without regard to case
+        { "ELECTRICITY", "1", "ELECTRICITY", true, "ELECTRICITY", "ELECTRICITY" },
+        { "No Such Preset", "1", nullptr, true, "No Such Preset", "No Such Preset" },
+        { nullptr, nullptr, nullptr, false, "", "Default" }, // absent: no name, not modified
+        { "Electricity", "true", "ELECTRICITY", true, "ELECTRICITY", "ELECTRICITY" },
+        { "Electricity", "Yes", "ELECTRICITY", true, "ELECTRICITY", "ELECTRICITY" },
+        { "Electricity", "no", "ELECTRICITY", false, "ELECTRICITY", "ELECTRICITY" },
+        { "Electricity", "", "ELECTRICITY", false, "ELECTRICITY", "ELECTRICITY" },
     };
 
     auto xml = savedXml();
@@ -248,8 +251,13 @@ TEST_F (HostStateFixture, RestoreSelectsTheNamedPresetAndTakesTheModifiedMark)
         restoreState (processor, block);
 
         EXPECT_EQ (processor.presetManager->stateName, juce::String (c.presetName == nullptr ? "" : c.presetName));
-        ASSERT_NE (processor.presetManager->currentPreset, nullptr);
-        EXPECT_EQ (processor.presetManager->currentPreset->name, c.expectedPreset);
+        auto* current = processor.presetManager->currentPreset;
+
+        EXPECT_EQ (current != nullptr ? current->name : juce::String ("<none>"),
+                   c.expectedPreset != nullptr ? c.expectedPreset : "<none>");
+
+        EXPECT_EQ (processor.presetManager->getCurrentPresetName(), c.expectedName);
+        EXPECT_EQ (juce::parseXML (textOf (saveState (processor)))->getStringAttribute ("PresetName"), c.savedName);
         EXPECT_EQ (processor.presetManager->presetModified.load(), c.expectedModified);
         EXPECT_FLOAT_EQ (value ("Volume"), snappedPlainValue (processor.valueTreeState, "Volume", -18.0f))
             << "the values apply whatever the name";
