@@ -254,10 +254,11 @@ TEST_F (HostStateFixture, RestoreSelectsTheNamedPresetAndTakesTheModifiedMark)
         auto* current = processor.presetManager->currentPreset;
 
         EXPECT_EQ (current != nullptr ? current->name : juce::String ("<none>"),
-                   c.expectedPreset != nullptr ? c.expectedPreset : "<none>");
+                   juce::String (c.expectedPreset != nullptr ? c.expectedPreset : "<none>"));
 
-        EXPECT_EQ (processor.presetManager->getCurrentPresetName(), c.expectedName);
-        EXPECT_EQ (juce::parseXML (textOf (saveState (processor)))->getStringAttribute ("PresetName"), c.savedName);
+        EXPECT_EQ (processor.presetManager->getCurrentPresetName(), juce::String (c.expectedName));
+        EXPECT_EQ (juce::parseXML (textOf (saveState (processor)))->getStringAttribute ("PresetName"),
+                   juce::String (c.savedName));
         EXPECT_EQ (processor.presetManager->presetModified.load(), c.expectedModified);
         EXPECT_FLOAT_EQ (value ("Volume"), snappedPlainValue (processor.valueTreeState, "Volume", -18.0f))
             << "the values apply whatever the name";
