@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace
@@ -101,6 +102,12 @@ void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
     for (auto* parameter : parameterList->parametersInOrder)
     {
         parameterLookup.at (static_cast<size_t> (parameter->id)) = parameter;
+
+        // A parameter's modulated value is unknown until a block publishes it; a display that read
+        // 0 would draw the bottom of the range. Meters start at 0, which is silence.
+        if (auto* cells = feedbackValues[static_cast<size_t> (parameter->id)].get())
+            for (int32_t i = 0; i < parameter->feedbackCount; ++i)
+                cells[i].store (std::numeric_limits<float>::quiet_NaN(), std::memory_order_relaxed);
 
         if (auto* ramp = parameter->smoother.ramp.get())
             ramp->requestCounter = &rampRequests;

@@ -146,7 +146,8 @@ public:
     int32_t outputChannelCount = 2;
 
     /** Per id: null, or `feedbackCount` display values the engine writes and the editor reads. The
-        arrays live as long as the kernel.
+        arrays live as long as the kernel. A parameter's values are NaN until the engine first
+        publishes them (a display shows nothing for them meanwhile); display-only entries start at 0.
     */
     std::vector<std::unique_ptr<std::atomic<float>[]>> feedbackValues;
 

@@ -500,6 +500,7 @@ bool PresetManager::deletePreset (Preset* preset)
 
     const auto file = preset->path;
     const auto presetName = preset->name;
+    const auto deletesCurrent = preset == currentPreset;
 
     // A file that is still there (a link the folder would not let go) was not deleted.
     if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
@@ -520,6 +521,20 @@ bool PresetManager::deletePreset (Preset* preset)
     rescanUserPresets();
     setCurrentPreset (nullptr);
     selectedPreset = nullptr;
+
+    // The sound stays as it was, now stored under no name: it keeps the deleted preset's name,
+    // marked modified, in the header and in the host state alike.
+    if (deletesCurrent)
+    {
+        {
+            std::lock_guard<std::mutex> nameLock (currentNameLock);
+            currentPresetName = presetName;
+        }
+
+        presetModified = true;
+        presetDisplayChanged = true;
+    }
+
     saveFavourites();
     return true;
 }

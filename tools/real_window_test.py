@@ -38,6 +38,7 @@ APP_NAME = "QUORIN Vantrel"
 USER_PRESET = "RW TEST PATCH"
 SCREEN = (1920, 1080)
 PARAMETER_COUNT = 75
+TYPED_VOLUME = "-12"
 
 
 class Failure(Exception):
@@ -237,6 +238,10 @@ class Layout:
                 self.values[name] = rest
         self.origin = (0, 0)
 
+    def screen_rect(self, name):
+        x, y, w, h = self.rects[name]
+        return self.origin[0] + x, self.origin[1] + y, w, h
+
     def centre(self, name, fx=0.5, fy=0.5):
         x, y, w, h = self.rects[name]
         return self.origin[0] + x + int(w * fx), self.origin[1] + y + int(h * fy)
@@ -309,6 +314,7 @@ def drive_product_editor(app, args):
 
     check_long_menu(app, layout)
     fine_drags_and_fader_double_click(app, layout)
+    check_typing_after_a_menu_choice(app, layout)
 
     # Middle C held on the on-screen keyboard lights its key.
     key_x, key_y = layout.centre("key.60", 0.5, 0.85)
@@ -402,6 +408,32 @@ def check_long_menu(app, layout):
     check(changed < 0.02, f"nothing of the menu stays on the screen ({100 * changed:.1f} % of its area changed)")
 
 
+def check_typing_after_a_menu_choice(app, layout):
+    """A dropdown's item chosen with the mouse, then VOLUME's control editor opened by a right-click:
+    its field takes the typed value and Return at once, with no click into it."""
+    app.click(*layout.centre("page.0"))
+    app.click(*layout.centre("control.ModWheelDestination1"))
+    popup = wait_for(lambda: popup_window(app), 5)
+    app.screenshot("mod-wheel-menu")
+    check(popup is not None, "the mod wheel's destination menu opens")
+    x, y, w, h = popup
+    app.click(x + w // 4, y + h // 2)
+    check(wait_for(lambda: popup_window(app) is None, 5), "a choice closes the menu")
+    time.sleep(0.5)
+    before = app.screenshot("menu-chosen")
+    app.click(*layout.centre("slider.Volume"), button=3)
+    time.sleep(1.0)  # the window takes the focus back from the closed menu
+    app.screenshot("volume-editor")
+    # Key by key: xdotool's type picks its own key codes for the characters, which here did not
+    # always reach the field as text (the key names are those of the main keyboard).
+    app.key(*[{"-": "minus", ".": "period"}.get(c, c) for c in TYPED_VOLUME])
+    app.key("Return")
+    after = app.screenshot("volume-typed")
+    # The panel's field (VOLUME has one row, as Osc1Fine) is gone again: Return reached it.
+    changed = differing_fraction(app, before, after, layout.screen_rect("controlEditor.value.Osc1Fine"))
+    check(changed < 0.02, f"the typed value and Return reach the field ({100 * changed:.1f} % of it still differs)")
+
+
 def saved_state(home):
     """The plug-in state the Standalone stored at quitting, as an XML element."""
     settings = os.path.join(home, ".config", APP_NAME + ".settings")
@@ -453,6 +485,9 @@ def check_saved_files(home, picked):
     check(len(presets) == 1, f"the user preset file was written ({presets})")
     preset = read_plist(presets[0])
     check(abs(values["Osc1Fine"] - 12.0) < 1e-3, f"the control editor set Osc1Fine to 12 ({values['Osc1Fine']})")
+    # Within the host's grid of 1001 positions along the volume's curve.
+    check(abs(values["Volume"] - float(TYPED_VOLUME)) < 0.1,
+          f"the value typed after a menu choice set Volume to {TYPED_VOLUME} ({values['Volume']})")
     check(values["Osc1PulseWidth"] > float(preset["Osc1PulseWidth"]) + 0.01,
           f"the knob drag raised Osc1PulseWidth ({preset['Osc1PulseWidth']} -> {values['Osc1PulseWidth']:.3f})")
     check(values["Osc2Gain"] < float(preset["Osc2Gain"]) - 0.5,

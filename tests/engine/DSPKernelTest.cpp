@@ -326,7 +326,7 @@ TEST_F (FeedbackTest, NothingIsWrittenWhileTheEditorIsClosed)
 
     kernel.editorOpen = false;
     kernel.publish();
-    EXPECT_EQ (kernel.feedback ("VibratoAmount"), 0.0f);
+    EXPECT_TRUE (std::isnan (kernel.feedback ("VibratoAmount"))) << "still unpublished";
     EXPECT_EQ (kernel.live ("FilterCutoff"), 0);
 
     kernel.editorOpen = true;

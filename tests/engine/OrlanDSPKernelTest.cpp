@@ -1,5 +1,6 @@
 #include "engine/OrlanDSPKernel.h"
 #include "dsp/Random15.h"
+#include "dsp/NoteFrequency.h"
 #include "engine/ArpStage.h"
 #include "engine/KernelTestHost.h"
 #include "engine/OrlanParameterIds.h"
@@ -205,6 +206,33 @@ TEST (OrlanDSPKernelTest, ImmediateChangesFromAnotherThreadReachTheEngineAtTheNe
     host.render (64);
     EXPECT_EQ (host.kernel->polySynth->bendRange, 3.0f) << "a whole number of semitones";
     EXPECT_TRUE (host.kernel->polySynth->retrigger);
+}
+
+TEST (OrlanDSPKernelTest, ModulatedValuesAreUnpublishedUntilTheEngineHasPlayed)
+{
+    // Read as 0, a cutoff not published yet would show as note 0 (8 Hz). The meters start at
+    // silence.
+    KernelTestHost host;
+    host.set ("FilterCutoff", 1000.0f);
+    for (const auto& entry : host.kernel->parameterList->parametersById)
+    {
+        const auto* cells =
+            entry != nullptr ? host.kernel->feedbackValues.at (static_cast<size_t> (entry->id)).get() : nullptr;
+        if (cells == nullptr)
+            continue;
+
+        SCOPED_TRACE (entry->name);
+        const bool meter = entry->id == OrlanParameterList::peakId || entry->id == OrlanParameterList::lfoMeterId;
+        if (meter)
+            EXPECT_EQ (cells[0].load(), 0.0f);
+        else
+            EXPECT_TRUE (std::isnan (cells[0].load()));
+    }
+
+    host.render (256, { KernelTestHost::noteOn (60, 100, 0) });
+    host.renderBlocks (4096, 256); // past the cutoff's 20 ms ramp
+    EXPECT_NEAR (host.feedback (ids::filterCutoff), frequencyToNote (1000.0f), 1.0e-3f);
+    EXPECT_FLOAT_EQ (host.feedback (ids::filterResonance), -6.0f) << "its default, in decibels";
 }
 
 TEST (OrlanDSPKernelTest, ModulationNeverCarriesIntoTheNextBlock)

@@ -528,14 +528,16 @@ TEST_F (PresetManagerTest, SaveListLoadAndDeleteRoundTrip)
     EXPECT_FLOAT_EQ (processor.valueOf ("Volume"), savedVolume);
     expectValue ("LfoSyncRate", 3.0f);
 
-    // Deleting the current user preset leaves no current and no selected preset.
+    // Deleting the current user preset leaves no current and no selected preset; the sound keeps
+    // its name, marked modified.
     saved->setFavourite (true);
     ASSERT_TRUE (manager->deletePreset (find ("MY LEAD")));
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (find ("MY LEAD"), nullptr);
     EXPECT_EQ (manager->currentPreset, nullptr);
     EXPECT_EQ (manager->selectedPreset, nullptr);
-    EXPECT_EQ (manager->getCurrentPresetName(), "");
+    EXPECT_EQ (manager->getCurrentPresetName(), "MY LEAD");
+    EXPECT_TRUE (manager->presetModified.load());
     EXPECT_EQ (processor.storedFavourites, "");
 }
 

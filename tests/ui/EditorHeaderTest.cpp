@@ -113,6 +113,36 @@ TEST_F (EditorHeaderFixture, SavingOverwritingAndDeletingAUserPresetKeepTheLists
     EXPECT_EQ (editor->header->presetList.size(), count);
 }
 
+// The current user preset deleted (the browser's DELETE): the sound stays, under that name
+// marked modified, in the header, in the state a host saves and after that state is restored.
+TEST_F (EditorHeaderFixture, DeletingTheCurrentPresetKeepsItsNameMarkedModifiedThroughARestart)
+{
+    editor->savePresetAs ("My Bass", {});
+    editor->header->deletePreset();
+    EXPECT_EQ (editor->header->presetNameButton->getButtonText(), "*MY BASS");
+    editor->timerCallback();
+    EXPECT_EQ (editor->header->presetNameButton->getButtonText(), "*MY BASS");
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("PresetName"), "MY BASS");
+    EXPECT_TRUE (state->getBoolAttribute ("HasPresetBeenModified"));
+
+    editor.reset();
+    RecordingInstrument restarted;
+    restarted.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    Editor reopened (restarted, new uitest::TestDesign (uitest::TestDesign::Options {}), new uitest::TestBuilder());
+    EXPECT_EQ (reopened.header->presetNameButton->getButtonText(), "*MY BASS");
+    reopened.timerCallback();
+    EXPECT_EQ (reopened.header->presetNameButton->getButtonText(), "*MY BASS");
+
+    juce::MemoryBlock savedAgain;
+    restarted.getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+}
+
 TEST_F (EditorHeaderFixture, ThePackPanelsCountFollowsEverySaveAndDelete)
 {
     const auto& count = *editor->header->presetBrowser->packInfoView->countLabel;

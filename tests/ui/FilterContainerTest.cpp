@@ -1,4 +1,5 @@
 #include "ui/framework/FilterContainer.h"
+#include "dsp/NoteFrequency.h"
 #include "engine/OrlanParameterIds.h"
 #include "ui/framework/HostParameterGesture.h"
 #include "ui/support/EditorBackground.h"
@@ -101,6 +102,47 @@ TEST_F (FilterContainerTest, ModulatedCurveMovesWhileTheMainCurveStays)
     filter->refreshFromParameter();
     EXPECT_TRUE (filter->view.modulatedPath.isEmpty()) << "hidden while inactive";
     uitest::writePngOnEditorBackground (*filter, "filter-inactive");
+}
+
+TEST_F (FilterContainerTest, BeforeTheEngineHasPlayedNoModulatedCurveIsDrawn)
+{
+    // No block rendered yet: the kernel has published no cutoff. Read as note 0 it would draw a
+    // second curve at 8 Hz beside the real one.
+    hostSet ("FilterCutoff", 1000.0f);
+    hostSet ("FilterResonance", 12.0f);
+    auto& view = filter->view;
+    auto& repaints = uitest::RepaintCounter::install (view);
+    filter->refreshFromParameter();
+    EXPECT_TRUE (view.modulatedPath.isEmpty());
+    const int afterFirst = repaints.count;
+    filter->refreshFromParameter();
+    EXPECT_EQ (repaints.count, afterFirst) << "an unpublished value repaints once, not at every tick";
+    view.setCachedComponentImage (nullptr);
+
+    // Where the 8 Hz curve's line would cross a column, the real curve's area alone shows.
+    const auto settings = view.getSettings();
+    const int column = 20;
+    const auto level = FilterResponse::levelAt (noteToFrequency (0.0f), 12.0f, settings,
+                                                FilterResponse::columnFrequency (column, 220.0f, settings));
+    const auto ghostY = static_cast<int> (120.0 - 120.0 / 48.0 * (24.0 + level));
+    ASSERT_GT (ghostY, 62) << "inside the real curve's area, below its line at 0 dB";
+    ASSERT_LT (ghostY, 118);
+    const auto shown = uitest::render (*filter);
+    uitest::writePngOnEditorBackground (*filter, "filter-before-playing");
+    const auto* cutoffDisplay = view.xDisplayPtr;
+    view.xDisplayPtr = nullptr;
+    const auto alone = uitest::render (*filter);
+    view.xDisplayPtr = cutoffDisplay;
+    EXPECT_EQ (shown.getPixelAt (column, ghostY), alone.getPixelAt (column, ghostY));
+
+    // Once the engine publishes the unmodulated cutoff, the shadow lies on the real curve.
+    display (OrlanParameterIds::filterCutoff).store (frequencyToNote (plain ("FilterCutoff")));
+    filter->refreshFromParameter();
+    ASSERT_FALSE (view.modulatedPath.isEmpty());
+    const auto modulated = view.modulatedPath.getBounds();
+    const auto real = view.responsePath.getBounds();
+    EXPECT_NEAR (modulated.getY(), real.getY(), 0.5f) << "the resonance not published yet is the control's own";
+    EXPECT_NEAR (modulated.getRight(), real.getRight(), 0.5f);
 }
 
 TEST_F (FilterContainerTest, TypeAndStagesRebuildTheCurveAtTheNextRefresh)

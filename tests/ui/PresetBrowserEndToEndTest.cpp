@@ -142,16 +142,17 @@ TEST_F (PresetBrowserEndToEndTest, SaveFindMarkReloadOverwriteAndDelete)
     EXPECT_FALSE (manager.presetModified);
     EXPECT_EQ (filesBelow (world.home.getPresetFolder()), juce::StringArray { "Night Lead.orprs" });
 
-    // Delete it: no file, no current preset, nothing left to save or delete under its name.
+    // Delete it: no file, no current preset, nothing left to save or delete under its name; the
+    // sound keeps that name, marked modified.
     click (*browser().deleteButton);
     confirm();
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (manager.currentPreset, nullptr);
     EXPECT_FALSE (browser().saveButton->isEnabled());
     EXPECT_FALSE (browser().deleteButton->isEnabled());
-    EXPECT_FALSE (header.presetNameButton->getButtonText().contains ("NIGHT LEAD"));
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "*NIGHT LEAD");
     header.updateFromTimer();
-    EXPECT_FALSE (header.presetNameButton->getButtonText().contains ("NIGHT LEAD"));
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "*NIGHT LEAD");
 
     // An overwrite request without a current user preset asks for a name instead of writing.
     world.delegate->log.clear();

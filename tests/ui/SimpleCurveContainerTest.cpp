@@ -150,10 +150,11 @@ TEST_F (SimpleCurveFixture, ModulatedCurveAndMarkers)
     EXPECT_NEAR (centres[0].x, (float) view().getWidth() * 0.75f, 1.0e-3f);
     EXPECT_NEAR (centres[0].y, (float) view().getHeight() * 0.5f, 1.0e-3f);
 
-    // A NaN from the engine never matches: the modulated curve shows, nothing throws.
+    // A NaN from the engine (nothing published yet) shows no modulated curve, not one at 0; nothing
+    // throws.
     feedback[0] = std::numeric_limits<float>::quiet_NaN();
     curve.refreshFromParameter();
-    EXPECT_TRUE (view().showsModulatedCurve());
+    EXPECT_FALSE (view().showsModulatedCurve());
     uitest::render (curve);
 }
 

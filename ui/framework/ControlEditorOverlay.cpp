@@ -11,9 +11,11 @@ ControlEditorOverlay::ControlEditorOverlay (juce::AudioProcessorValueTreeState& 
         rows.push_back (std::make_unique<ControlEditorParameter> (this, state));
         addChildComponent (*rows.back());
     }
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-ControlEditorOverlay::~ControlEditorOverlay() = default;
+ControlEditorOverlay::~ControlEditorOverlay() { juce::Desktop::getInstance().removeFocusChangeListener (this); }
 
 void ControlEditorOverlay::showEntries (std::vector<Entry> newEntries)
 {
@@ -43,6 +45,23 @@ void ControlEditorOverlay::showEntries (std::vector<Entry> newEntries)
 }
 
 void ControlEditorOverlay::editFinished() { setVisible (false); }
+
+void ControlEditorOverlay::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // A window that gets the focus back from a popup (a menu chosen with the mouse) hands it to the
+    // component that had it before the popup, even when the field took it meanwhile. Nothing under
+    // the open panel can be clicked, so a component there holding the focus is that stale one.
+    auto* editor = getParentComponent();
+
+    if (focusedComponent == nullptr || editor == nullptr || entries.empty() || ! isShowing() ||
+        isParentOf (focusedComponent) || ! editor->isParentOf (focusedComponent))
+        return;
+
+    const auto area = editor->getLocalArea (focusedComponent, focusedComponent->getLocalBounds());
+
+    if (getBounds().intersects (area))
+        rows.front()->valueEditor.grabKeyboardFocus();
+}
 
 void ControlEditorOverlay::paint (juce::Graphics& g)
 {

@@ -10,9 +10,10 @@
 /** The panel a right-click on a control opens: one row per parameter of the control (at most
     two), side by side on an opaque accent-tinted panel in the middle of the editor. Setting a
     value in a row closes it; so does a click outside the panel. Created once, hidden, with its two
-    rows; `showEntries` fills and shows it.
+    rows; `showEntries` fills and shows it, and its first field keeps the keyboard focus while it
+    is open.
 */
-class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelegate
+class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelegate, private juce::FocusChangeListener
 {
 public:
     using Entry = ControlEditorParameter::Entry;
@@ -28,6 +29,7 @@ public:
     void showEntries (std::vector<Entry> newEntries);
 
     void editFinished() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -135,8 +135,8 @@ Editor::Editor (PluginProcessor& p, PluginDesign* pluginDesign, ContainerBuilder
     buildContainers (*ownedBuilder);
 
     header->presetManager = presetManager;
-    header->setPresetNameText (presetManager->currentPreset != nullptr ? presetManager->currentPreset->name
-                                                                       : juce::String ("DEFAULT"));
+    const auto presetName = presetManager->getCurrentPresetName();
+    header->setPresetNameText (presetName.isNotEmpty() ? presetName : juce::String ("DEFAULT"));
     header->delegate = this;
 
     ownedBuilder.reset();

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class ParameterBase;
@@ -29,4 +30,9 @@ EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, int para
 
 /** As above for a parameter description; empty for null. */
 EngineDisplayValues findDisplayValues (juce::AudioProcessor& processor, const ParameterBase* parameter);
+
+/** Whether a polled display value shows the same as the last one: a value the engine has not
+    published yet is NaN, and two of those are the same, so that polling them repaints once.
+*/
+inline bool sameDisplayValue (float a, float b) noexcept { return a == b || (std::isnan (a) && std::isnan (b)); }
 } // namespace EditorHelpers

@@ -1,6 +1,7 @@
 #include "ui/framework/FilterView.h"
 
 #include "dsp/NoteFrequency.h"
+#include "ui/framework/EngineDisplayValues.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -60,8 +61,15 @@ void FilterView::updateReadout()
 void FilterView::rebuildCurves()
 {
     updateReadout();
-    responsePath = buildResponsePath (currentValue (xValue, minFrequency), currentValue (yValue, 0.0f));
-    modulatedPath = showsModulation() ? buildResponsePath (noteToFrequency (lastXDisplay), lastYDisplay) : juce::Path();
+    const auto resonance = currentValue (yValue, 0.0f);
+    responsePath = buildResponsePath (currentValue (xValue, minFrequency), resonance);
+
+    // Nothing to show before the engine published a cutoff; a resonance not published yet is the
+    // control's own.
+    modulatedPath = showsModulation() && std::isfinite (lastXDisplay)
+                        ? buildResponsePath (noteToFrequency (lastXDisplay),
+                                             std::isfinite (lastYDisplay) ? lastYDisplay : resonance)
+                        : juce::Path();
 }
 
 void FilterView::refresh()
@@ -72,7 +80,7 @@ void FilterView::refresh()
             return;
 
         const float value = cell->load (std::memory_order_relaxed);
-        if (! (value == last))
+        if (! EditorHelpers::sameDisplayValue (value, last))
         {
             last = value;
             needsRepaint.store (true, std::memory_order_relaxed);

@@ -351,10 +351,11 @@ void PluginHeader::deletePreset()
 
     delegate->deletePreset (current);
 
-    // Deleted: nothing is current, so nothing may be saved or deleted under the old name.
+    // Deleted: no listed preset is current, so nothing may be overwritten or deleted under the old
+    // name, which the sound keeps, marked modified.
     if (presetManager->currentPreset == nullptr)
     {
-        setPresetNameText ({});
+        setPresetNameText (presetManager->getCurrentPresetName());
         presetBrowser->showNoCurrentPreset();
     }
 }

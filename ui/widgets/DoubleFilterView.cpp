@@ -135,7 +135,7 @@ void DoubleFilterView::refresh()
 
         const auto value = displaySources[i]->load (std::memory_order_relaxed);
 
-        if (value != lastDisplay[i])
+        if (! EditorHelpers::sameDisplayValue (value, lastDisplay[i]))
         {
             lastDisplay[i] = value;
             dirty = true;

@@ -2,9 +2,11 @@
 
 #include "engine/Parameter.h"
 #include "engine/ParameterUI.h"
+#include "ui/framework/EngineDisplayValues.h"
 #include "ui/widgets/FeedbackValues.h"
 
 #include <cmath>
+#include <limits>
 
 SimpleCurveContainer::SimpleCurveContainer (Parameter* curveParameter, std::string titleText, ParameterUI* display,
                                             Parameter* choice)
@@ -91,11 +93,16 @@ void SimpleCurveContainer::refreshFromParameter()
     {
         const auto value = view.curveValue->load (std::memory_order_relaxed);
 
-        if (value != view.lastCurveValue)
+        if (! EditorHelpers::sameDisplayValue (value, view.lastCurveValue))
         {
             view.lastCurveValue = value;
-            const auto normalised = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
-            view.modulatedValue = curveBinding.isBound() ? curveBinding.toPlain (normalised) : view.defaultCurveValue;
+            // A value not published yet (NaN) shows no modulated curve, never one at 0.
+            if (! std::isfinite (value))
+                view.modulatedValue = std::numeric_limits<float>::quiet_NaN();
+            else if (curveBinding.isBound())
+                view.modulatedValue = curveBinding.toPlain (juce::jlimit (0.0f, 1.0f, value));
+            else
+                view.modulatedValue = view.defaultCurveValue;
             view.needsRepaint = true;
         }
     }

@@ -63,7 +63,7 @@ void SimpleCurveView::drawCurve (juce::Graphics& g, float amount, float alpha, b
 
 bool SimpleCurveView::showsModulatedCurve() const
 {
-    return curveValue != nullptr && ! (modulatedValue == getCurrentValue());
+    return curveValue != nullptr && std::isfinite (modulatedValue) && modulatedValue != getCurrentValue();
 }
 
 std::vector<juce::Point<float>> SimpleCurveView::getMarkerCentres() const

@@ -20,13 +20,15 @@ float TableWindow::mapPosition (float position) noexcept
 
 namespace
 {
-/** The engine's display value, or without an engine the parameter's own normalised value (what the
-    engine publishes while nothing modulates it), mapped into 0 … 1; else `fallback`.
+/** The engine's display value, or without an engine or before it published one (NaN) the
+    parameter's own normalised value (what the engine publishes while nothing modulates it), mapped
+    into 0 … 1; else `fallback`.
 */
 float readPosition (const std::atomic<float>* display, const ParameterValueBinding& host, float fallback)
 {
     if (display != nullptr)
-        return TableWindow::mapPosition (display->load (std::memory_order_relaxed));
+        if (const auto published = display->load (std::memory_order_relaxed); ! std::isnan (published))
+            return TableWindow::mapPosition (published);
 
     return host.isBound() ? TableWindow::mapPosition (host.normalisedValue()) : fallback;
 }
