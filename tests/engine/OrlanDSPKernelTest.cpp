@@ -1,6 +1,6 @@
 #include "engine/OrlanDSPKernel.h"
-#include "dsp/Random15.h"
 #include "dsp/NoteFrequency.h"
+#include "dsp/Random15.h"
 #include "engine/ArpStage.h"
 #include "engine/KernelTestHost.h"
 #include "engine/OrlanParameterIds.h"

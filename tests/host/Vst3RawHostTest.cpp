@@ -4,6 +4,7 @@
 
 #include "host/Vst3RawHost.h"
 #include "Vst3Bundle.h"
+#include "support/HangLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -321,7 +322,7 @@ const std::vector<HostileCall>& hostileCalls()
     if (! problem.empty())
         fail (problem);
 
-    if (seconds > 1.0)
+    if (seconds > TestLimits::hangSeconds)
         fail ("took " + std::to_string (seconds) + " s");
 
     if (grownBytes > (size_t { 100 } << 20))

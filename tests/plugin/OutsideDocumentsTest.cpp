@@ -2,6 +2,7 @@
 #include "plugin/ProcessorTestSupport.h"
 #include "plugin/Vst3WrapperGuards.h"
 
+#include "support/HangLimit.h"
 #include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
 
@@ -140,7 +141,7 @@ TEST_F (OutsideDocumentsTest, ManyDistinctNamesAreRefusedWithinASecond)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_LT (secondsTaken (c.call), 1.0);
+        EXPECT_LT (secondsTaken (c.call), TestLimits::hangSeconds);
         c.check();
     }
 }
@@ -189,7 +190,7 @@ TEST_F (OutsideDocumentsTest, RestoringKeepsOnlyWhatTheInstrumentKnows)
         processor->presetManager->presetDisplayChanged = false;
 
         EXPECT_LT (secondsTaken ([&] { processor->setStateInformation (c.state.getData(), (int) c.state.getSize()); }),
-                   1.0);
+                   TestLimits::hangSeconds);
         EXPECT_EQ ((bool) processor->presetManager->presetDisplayChanged, c.restored);
         EXPECT_EQ (value ("Volume"),
                    c.restored ? defaultVolume : snappedPlainValue (processor->valueTreeState, "Volume", -12.0f))

@@ -1,5 +1,6 @@
 #include "plugin/SettingsFile.h"
 
+#include "support/HangLimit.h"
 #include "support/HostileUserFiles.h"
 #include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
@@ -280,7 +281,7 @@ TEST (SettingsFileTest, FilesBeyondTheLimitsAreMovedAsideQuickly)
         const auto before = statusKilobytes ("VmRSS");
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto settings = createSettingsFile();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, TestLimits::hangSeconds * 1000.0);
         EXPECT_LT (statusKilobytes ("VmHWM") - before, 100 * 1024);
 
         EXPECT_EQ (settings->getValue (buildProductTitleKey()), "QUORIN Vantrel");
