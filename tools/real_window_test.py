@@ -313,8 +313,8 @@ def drive_product_editor(app, args):
     app.screenshot("control-editor-value-typed")
 
     check_long_menu(app, layout)
-    fine_drags_and_fader_double_click(app, layout)
     check_typing_after_a_menu_choice(app, layout)
+    fine_drags_and_fader_double_click(app, layout)
 
     # Middle C held on the on-screen keyboard lights its key.
     key_x, key_y = layout.centre("key.60", 0.5, 0.85)
@@ -331,17 +331,18 @@ def drive_product_editor(app, args):
     return picked
 
 
-# Controls whose ranges the host rounds to 1001 steps, each reset to its default (Alt-click) and then
-# dragged up 200 pixels slowly with Ctrl held; and their defaults.
-FINE_DRAGGED = (("Volume", 0, -6.0), ("Glide", 0, 0.0), ("Osc1SquareGain", 1, -5.0), ("Osc2Gain", 1, -90.0))
+# Controls whose ranges the host rounds to 1001 steps, dragged up 200 pixels slowly with Ctrl held from
+# where they start: their defaults (reset by an Alt-click), or for Volume the value typed into it.
+FINE_DRAGGED = (("Volume", 0, None), ("Glide", 0, 0.0), ("Osc1SquareGain", 1, -5.0), ("Osc2Gain", 1, -90.0))
 
 
 def fine_drags_and_fader_double_click(app, layout):
     """Fine drags on curved controls, then a double-click on the envelope's sustain fader that the
     header's Undo must take back in one step: to where a click near its bottom left it."""
-    for name, page, _ in FINE_DRAGGED:
+    for name, page, default in FINE_DRAGGED:
         app.click(*layout.centre(f"page.{page}"))
-        app.alt_click(*layout.centre(f"slider.{name}"))
+        if default is not None:
+            app.alt_click(*layout.centre(f"slider.{name}"))
         app.fine_drag(*layout.centre(f"slider.{name}"), -5, 40)
     app.screenshot("fine-drags")
 
@@ -486,14 +487,16 @@ def check_saved_files(home, picked):
     preset = read_plist(presets[0])
     check(abs(values["Osc1Fine"] - 12.0) < 1e-3, f"the control editor set Osc1Fine to 12 ({values['Osc1Fine']})")
     # Within the host's grid of 1001 positions along the volume's curve.
-    check(abs(values["Volume"] - float(TYPED_VOLUME)) < 0.1,
+    # The fine drag that follows moves it up a little, not back to where it stood before.
+    check(float(TYPED_VOLUME) < values["Volume"] < float(TYPED_VOLUME) + 3.0,
           f"the value typed after a menu choice set Volume to {TYPED_VOLUME} ({values['Volume']})")
     check(values["Osc1PulseWidth"] > float(preset["Osc1PulseWidth"]) + 0.01,
           f"the knob drag raised Osc1PulseWidth ({preset['Osc1PulseWidth']} -> {values['Osc1PulseWidth']:.3f})")
     check(values["Osc2Gain"] < float(preset["Osc2Gain"]) - 0.5,
           f"the fader drag lowered Osc2Gain ({preset['Osc2Gain']} -> {values['Osc2Gain']:.2f})")
     for name, _, default in FINE_DRAGGED:
-        check(values[name] > default + 1e-3, f"a slow fine drag moved {name} up from {default} ({values[name]:.4f})")
+        start = float(TYPED_VOLUME) if default is None else default
+        check(values[name] > start + 1e-3, f"a slow fine drag moved {name} up from {start} ({values[name]:.4f})")
     check(values["EnvelopeSustain"] < 0.4,
           f"one Undo takes a double-click on a fader back to before its first click ({values['EnvelopeSustain']:.3f})")
 
