@@ -1,11 +1,10 @@
 #include "plugin/SettingsFile.h"
 
+#include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
 #include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
-
-#include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -454,15 +453,16 @@ juce::String buildFavouritesKey() { return "Favourites"; }
 
 std::unique_ptr<SettingsFile> createSettingsFile()
 {
-    // The place where JUCE's property file with these options lies, where earlier versions kept it.
-    juce::PropertiesFile::Options options;
-    options.applicationName = productTitle;
-    options.filenameSuffix = buildSettingsFileSuffix();
-    options.folderName = buildSettingsFolderName() + "/" + productTitle;
-    options.osxLibrarySubFolder = buildSettingsLibrarySubFolder();
-    options.commonToAllUsers = false;
+    // Where earlier versions kept it: JUCE's property file for these names lies in the home. With
+    // no usable home the settings live in memory; the library's own lookup would put them at the
+    // root or in the account's home instead.
+    const auto home = Platform::getHomeFolder();
+    const auto file = home == juce::File() ? juce::File()
+                                           : home.getChildFile (buildSettingsFolderName())
+                                                 .getChildFile (productTitle)
+                                                 .getChildFile (productTitle + "." + buildSettingsFileSuffix());
 
-    auto settings = std::make_unique<SettingsFile> (options.getDefaultFile());
+    auto settings = std::make_unique<SettingsFile> (file);
     settings->setValue (buildProductTitleKey(), productTitle);
     settings->saveIfNeeded();
     return settings;
