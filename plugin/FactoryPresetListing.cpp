@@ -1,6 +1,7 @@
 #include "plugin/FactoryPresetListing.h"
 
 #include "plugin/PresetParser.h"
+#include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
 #include <map>
@@ -27,10 +28,10 @@ juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, int entryIndex)
     return data;
 }
 
-juce::String readArchiveEntryText (juce::ZipFile& archive, int entryIndex)
+std::unique_ptr<juce::XmlElement> readArchiveEntryDocument (juce::ZipFile& archive, int entryIndex)
 {
     const auto data = readArchiveEntry (archive, entryIndex);
-    return XmlSafety::parseableTextOf (data.getData(), data.getSize());
+    return XmlSafety::parseDocument (data.getData(), data.getSize());
 }
 
 FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const std::string& presetExtension,
@@ -48,7 +49,7 @@ FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const
         const auto path = archive.getEntry (i)->filename;
 
         // A name that is not UTF-8 cannot be cut into folder and preset names safely.
-        if (! XmlSafety::isValidUtf8 (path))
+        if (! isValidUtf8 (path))
             continue;
 
         if (path == "Presets/")
@@ -84,14 +85,13 @@ FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const
             // An entry named by its extension alone (".orprs") gives no preset name to list.
             if (base.isNotEmpty())
             {
-                juce::XmlDocument document (readArchiveEntryText (archive, i));
-                presets.push_back ({ packs.size() - 1, base.toUpperCase(), readPresetCategories (&document), i });
+                const auto document = readArchiveEntryDocument (archive, i);
+                presets.push_back ({ packs.size() - 1, base.toUpperCase(), readPresetCategories (document.get()), i });
             }
         }
         else if (path.contains ("packInfo.plist"))
         {
-            juce::XmlDocument document (readArchiveEntryText (archive, i));
-            packs.back().info = parser.readPackInfo (&document);
+            packs.back().info = parser.readPackInfo (readArchiveEntryDocument (archive, i).get());
             packs.back().hasInfo = true;
         }
         else if (path.contains ("packImage.png"))

@@ -12,8 +12,8 @@ class PresetParser;
 /** An archive entry's bytes, read in pieces as far as the data goes (empty when it cannot be read). */
 juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, int entryIndex);
 
-/** An archive entry's text, or an empty text (no document) when the XML library cannot read it safely. */
-juce::String readArchiveEntryText (juce::ZipFile& archive, int entryIndex);
+/** An archive entry's document (see `XmlSafety::parseDocument`), null when it cannot be read safely. */
+std::unique_ptr<juce::XmlElement> readArchiveEntryDocument (juce::ZipFile& archive, int entryIndex);
 
 /** What a factory archive lists, read once and never changed afterwards: its pack folders (name,
     pack information, picture) and its presets (name, pack, categories, entry), in archive order.

@@ -1,5 +1,6 @@
 #include "plugin/HostState.h"
 
+#include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
 #include <cmath>
@@ -143,7 +144,7 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     // state that does not parse.
     const auto* text = bytes + headerBytes;
 
-    if (! XmlSafety::isValidUtf8 (text, static_cast<size_t> (length)))
+    if (! isValidUtf8 (text, static_cast<size_t> (length)))
         return nullptr;
 
     return XmlSafety::parseDocument (text, static_cast<size_t> (length));

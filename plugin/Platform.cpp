@@ -1,7 +1,7 @@
 #include "plugin/Platform.h"
 
 #include "plugin/UserFileReader.h"
-#include "plugin/XmlSafety.h"
+#include "plugin/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,7 +77,7 @@ juce::File getHomeFolder()
     const auto* home = std::getenv ("HOME");
 
     // The text library cannot hold bytes that are not UTF-8 safely.
-    if (home == nullptr || home[0] != '/' || ! XmlSafety::isValidUtf8 (home, std::strlen (home)))
+    if (home == nullptr || home[0] != '/' || ! isValidUtf8 (home, std::strlen (home)))
         return {};
 
     const juce::File folder { juce::String (juce::CharPointer_UTF8 (home)) };
@@ -114,8 +114,7 @@ juce::File readUserDirsEntry (const void* data, size_t size, const char* key, co
         start = end + 1;
     }
 
-    if (! found.has_value() || found->find ('\0') != std::string::npos ||
-        ! XmlSafety::isValidUtf8 (found->data(), found->size()))
+    if (! found.has_value() || found->find ('\0') != std::string::npos || ! isValidUtf8 (found->data(), found->size()))
         return {};
 
     return juce::File (juce::String::fromUTF8 (found->data(), (int) found->size()));

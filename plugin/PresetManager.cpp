@@ -5,6 +5,7 @@
 #include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
+#include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
 #include <VantrelBinaryData.h>
@@ -36,15 +37,6 @@ std::vector<Object*> rawPointers (const std::vector<std::unique_ptr<Object>>& ow
         result.push_back (object.get());
 
     return result;
-}
-
-/** A user preset file's text, or an empty text (no document) when the file is refused (see
-    `UserFileReader`) or the XML library cannot read it safely.
-*/
-juce::String readPresetFileText (const juce::File& file)
-{
-    const auto data = UserFileReader::readBytes (file);
-    return data.has_value() ? XmlSafety::parseableTextOf (data->getData(), data->getSize()) : juce::String();
 }
 
 /** The entries of a folder whose names end in the extension, also links (dangling or looping
@@ -163,9 +155,9 @@ void PresetManager::addZipPresets()
     }
 }
 
-juce::String PresetManager::readArchiveEntryText (int entryIndex) const
+std::unique_ptr<juce::XmlElement> PresetManager::readArchiveEntryDocument (int entryIndex) const
 {
-    return archive != nullptr ? ::readArchiveEntryText (*archive, entryIndex) : juce::String();
+    return archive != nullptr ? ::readArchiveEntryDocument (*archive, entryIndex) : nullptr;
 }
 
 void PresetManager::addDefaultPreset()
@@ -272,8 +264,7 @@ void PresetManager::addUserPreset (const juce::File& file, const juce::String& p
 
     if (readCategories)
     {
-        juce::XmlDocument document (readPresetFileText (file));
-        categories = readPresetCategories (&document);
+        categories = readPresetCategories (XmlSafety::readDocument (file).get());
     }
 
     presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
@@ -322,8 +313,8 @@ bool PresetManager::loadPreset (Preset* preset)
     {
         case PresetKind::userPreset:
         {
-            juce::XmlDocument document (readPresetFileText (preset->path));
-            result = parser->readPreset (defaultState, &document, delegate->getParameterList());
+            result = parser->readPreset (defaultState, XmlSafety::readDocument (preset->path).get(),
+                                         delegate->getParameterList());
             break;
         }
         case PresetKind::defaultPreset:
@@ -331,9 +322,8 @@ bool PresetManager::loadPreset (Preset* preset)
             break;
         case PresetKind::archivePreset:
         {
-            juce::XmlDocument document (archive != nullptr ? readArchiveEntryText (preset->archiveEntryIndex)
-                                                           : juce::String());
-            result = parser->readPreset (defaultState, &document, delegate->getParameterList());
+            result = parser->readPreset (defaultState, readArchiveEntryDocument (preset->archiveEntryIndex).get(),
+                                         delegate->getParameterList());
             break;
         }
     }
@@ -561,7 +551,7 @@ void PresetManager::applyFavourites (const juce::String& text)
 {
     // A damaged settings file can hand over bytes that are not UTF-8, which the text library
     // cannot split safely; such a text reads as no favourites and the marks stay as they are.
-    if (! XmlSafety::isValidUtf8 (text))
+    if (! isValidUtf8 (text))
         return;
 
     // Quotes are ordinary characters: names may hold them, and a quote taken as a quote mark
@@ -658,8 +648,7 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            juce::XmlDocument document (readPresetFileText (file));
-            auto categories = readPresetCategories (&document);
+            auto categories = readPresetCategories (XmlSafety::readDocument (file).get());
 
             std::lock_guard<std::mutex> lock (loadedCategoriesLock);
             loadedCategories.push_back ({ file, std::move (categories), generation });

@@ -135,7 +135,7 @@ private:
     };
 
     void addZipPresets();
-    juce::String readArchiveEntryText (int entryIndex) const;
+    std::unique_ptr<juce::XmlElement> readArchiveEntryDocument (int entryIndex) const;
     void addDefaultPreset();
     void rescanUserPresets();
     void addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories);

@@ -14,14 +14,6 @@ const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 const juce::String categoriesKey { "Categories" };
 
-std::unique_ptr<juce::XmlElement> parseRoot (juce::XmlDocument* document)
-{
-    if (document == nullptr)
-        return {};
-
-    return document->getDocumentElement();
-}
-
 /** The first child that is an element, not a text node. */
 const juce::XmlElement* firstChildElement (const juce::XmlElement& element)
 {
@@ -114,18 +106,16 @@ int clampedIndex (const Parameter& parameter, double value)
 } // namespace
 
 //==============================================================================
-PresetParseResult PresetParser::readPreset (juce::ValueTree defaultState, juce::XmlDocument* document,
+PresetParseResult PresetParser::readPreset (juce::ValueTree defaultState, const juce::XmlElement* document,
                                             ParameterList& parameters)
 {
     PresetParseResult result;
     result.state = defaultState.createCopy();
 
-    const auto root = parseRoot (document);
-
-    if (root == nullptr)
+    if (document == nullptr)
         return result;
 
-    const auto* dictionary = firstChildElement (*root);
+    const auto* dictionary = firstChildElement (*document);
 
     if (dictionary == nullptr)
         return result;
@@ -260,13 +250,12 @@ void PresetParser::onSaveState (juce::ValueTree) {}
 
 void PresetParser::onLoadState (const juce::XmlElement&) {}
 
-PresetPackInfo PresetParser::readPackInfo (juce::XmlDocument* document)
+PresetPackInfo PresetParser::readPackInfo (const juce::XmlElement* document)
 {
     PresetPackInfo info;
     info.folderType = PresetFolderType::packFolder;
 
-    const auto root = parseRoot (document);
-    const auto* dictionary = root != nullptr ? firstChildElement (*root) : nullptr;
+    const auto* dictionary = document != nullptr ? firstChildElement (*document) : nullptr;
 
     if (dictionary == nullptr)
         return info;
@@ -316,12 +305,10 @@ PresetPackInfo PresetParser::readPackInfo (juce::XmlDocument* document)
     return info;
 }
 
-std::vector<juce::String> readPresetCategories (juce::XmlDocument* document)
+std::vector<juce::String> readPresetCategories (const juce::XmlElement* document)
 {
     std::vector<juce::String> categories;
-
-    const auto root = parseRoot (document);
-    const auto* dictionary = root != nullptr ? firstChildElement (*root) : nullptr;
+    const auto* dictionary = document != nullptr ? firstChildElement (*document) : nullptr;
 
     if (dictionary == nullptr)
         return categories;

@@ -38,8 +38,10 @@ public:
     PresetParser() = default;
     virtual ~PresetParser() = default;
 
-    /** The default state with the values of `document` (null or unreadable: the default state). */
-    virtual PresetParseResult readPreset (juce::ValueTree defaultState, juce::XmlDocument* document,
+    /** The default state with the values of the document whose root is `document` (null: the
+        default state).
+    */
+    virtual PresetParseResult readPreset (juce::ValueTree defaultState, const juce::XmlElement* document,
                                           ParameterList& parameters);
     /** A `plist` element holding the state and the categories; owned by the caller. */
     virtual std::unique_ptr<juce::XmlElement> writePreset (juce::ValueTree state, ParameterList& parameters,
@@ -47,7 +49,7 @@ public:
     /** Called by `writePreset` with the dictionary after the categories; empty here. */
     virtual void onWriteDictionary (juce::XmlElement& dictionary);
     /** A pack information file's record; its folder type is always `packFolder`. */
-    virtual PresetPackInfo readPackInfo (juce::XmlDocument* document);
+    virtual PresetPackInfo readPackInfo (const juce::XmlElement* document);
     /** Called by the host-state writer with the state copy before it is written; empty here. */
     virtual void onSaveState (juce::ValueTree stateCopy);
     /** Called by the host-state reader with the loaded XML; empty here. */
@@ -59,5 +61,5 @@ public:
     JUCE_DECLARE_NON_COPYABLE (PresetParser)
 };
 
-/** The categories of a preset document, lower case, in file order; none for an unreadable one. */
-std::vector<juce::String> readPresetCategories (juce::XmlDocument* document);
+/** The categories of a preset document (its root), lower case, in file order; none for null. */
+std::vector<juce::String> readPresetCategories (const juce::XmlElement* document);

@@ -1,11 +1,12 @@
 #include "plugin/SettingsFile.h"
 
+#include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
+#include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,54 +31,19 @@ const juce::String valueTag { "VALUE" };
 */
 constexpr int lockWaitMilliseconds = 1000;
 
-/** False when writing `element` as one line would reach an element that follows a text and holds
-    elements itself or more than one attribute. JUCE 7's single-line writer lays out such an element
-    as if it were on a line of its own, and where it would break the line (before a child element,
-    or between attributes once the line is long) it writes the single-line format's line break,
-    which is a null text: a null-pointer read. A value held as an element is read as its one-line
-    text. Its own files never hold such an element.
+/** The values of the XML layout, or nothing for a document that is unreadable. Its elements are
+    counted before it is read, so that a file of many values costs no document, and earlier versions
+    of the plug-in read it through the XML library, so it must be safe for that too. Every child of
+    the root is looked at for the one-line check, whatever its tag, since such a version writes
+    every value's element again.
 */
-bool writesAsOneLine (const juce::XmlElement& element)
+std::optional<Values> readXml (const char* bytes, size_t size)
 {
-    auto lastWasText = false;
-
-    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
-    {
-        if (child->isTextElement())
-        {
-            lastWasText = true;
-            continue;
-        }
-
-        if (lastWasText && (child->getFirstChildElement() != nullptr || child->getNumAttributes() > 1))
-            return false;
-
-        if (! writesAsOneLine (*child))
-            return false;
-
-        lastWasText = false;
-    }
-
-    return true;
-}
-
-/** The values of the XML layout, or nothing for a document that is unreadable. Every child of
-    the root is looked at for the one-line check, whatever its tag, since an earlier version of the
-    plug-in, which reads this file through the library, writes every value's element again.
-*/
-std::optional<Values> readXml (const juce::String& text)
-{
-    // Counted before parsing, so that a file of many values costs no document.
-    auto count = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '<' && ++count > SettingsFile::maxKeys * 8)
-            return std::nullopt;
-
-    if (! XmlSafety::isParseable (text))
+    if (std::count (bytes, bytes + size, '<') > SettingsFile::maxKeys * 8 ||
+        ! XmlSafety::isSafeAsLibraryFile (bytes, size))
         return std::nullopt;
 
-    const auto document = juce::parseXML (text);
+    const auto document = XmlSafety::parseDocument (bytes, size);
 
     if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
@@ -88,7 +54,7 @@ std::optional<Values> readXml (const juce::String& text)
     {
         auto* first = element->getFirstChildElement();
 
-        if (first != nullptr && ! writesAsOneLine (*first))
+        if (first != nullptr && ! XmlSafety::writesAsOneLine (*first))
             return std::nullopt;
 
         const auto name = element->getStringAttribute ("name");
@@ -106,31 +72,6 @@ std::optional<Values> readXml (const juce::String& text)
     return values;
 }
 
-/** The text of the XML layout's bytes, or nothing when the XML library cannot take them safely.
-    It parses a file's bytes in place as UTF-8, so they must be valid UTF-8; and since it first
-    reads only the first 8192 bytes to look at the root's tag, a character cut there is refused
-    as well, for the sake of earlier versions that read this file through it.
-*/
-std::optional<juce::String> xmlTextOf (const char* bytes, size_t size)
-{
-    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
-                      juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-        return juce::String::createStringFromData (bytes, (int) size);
-
-    const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
-    bytes += byteOrderMark;
-    size -= (size_t) byteOrderMark;
-
-    constexpr int firstReadBytes = 8192;
-
-    if (! XmlSafety::isValidUtf8 (bytes, size) ||
-        (size + (size_t) byteOrderMark > (size_t) firstReadBytes &&
-         ! XmlSafety::isValidUtf8 (bytes, (size_t) (firstReadBytes - byteOrderMark))))
-        return std::nullopt;
-
-    return juce::String::fromUTF8 (bytes, (int) size);
-}
-
 /** One zero-terminated string of the binary layout from `position`, which it moves past it; the
     end of the data ends the last one, as in the library's reader. Nothing when it is not UTF-8.
 */
@@ -140,7 +81,7 @@ std::optional<juce::String> readString (const char* data, size_t size, size_t& p
     const auto* zero = static_cast<const char*> (std::memchr (start, 0, size - position));
     const auto length = zero != nullptr ? (size_t) (zero - start) : size - position;
 
-    if (! XmlSafety::isValidUtf8 (start, length))
+    if (! isValidUtf8 (start, length))
         return std::nullopt;
 
     position += length + (zero != nullptr ? 1 : 0);
@@ -238,8 +179,7 @@ std::optional<Values> readSettings (const juce::File& file)
         }
     }
 
-    const auto text = xmlTextOf (bytes, size);
-    return text.has_value() ? readXml (*text) : std::nullopt;
+    return readXml (bytes, size);
 }
 
 /** The compressed binary layout of `values`. */
@@ -513,15 +453,16 @@ juce::String buildFavouritesKey() { return "Favourites"; }
 
 std::unique_ptr<SettingsFile> createSettingsFile()
 {
-    // The place where JUCE's property file with these options lies, where earlier versions kept it.
-    juce::PropertiesFile::Options options;
-    options.applicationName = productTitle;
-    options.filenameSuffix = buildSettingsFileSuffix();
-    options.folderName = buildSettingsFolderName() + "/" + productTitle;
-    options.osxLibrarySubFolder = buildSettingsLibrarySubFolder();
-    options.commonToAllUsers = false;
+    // Where earlier versions kept it: JUCE's property file for these names lies in the home. With
+    // no usable home the settings live in memory; the library's own lookup would put them at the
+    // root or in the account's home instead.
+    const auto home = Platform::getHomeFolder();
+    const auto file = home == juce::File() ? juce::File()
+                                           : home.getChildFile (buildSettingsFolderName())
+                                                 .getChildFile (productTitle)
+                                                 .getChildFile (productTitle + "." + buildSettingsFileSuffix());
 
-    auto settings = std::make_unique<SettingsFile> (options.getDefaultFile());
+    auto settings = std::make_unique<SettingsFile> (file);
     settings->setValue (buildProductTitleKey(), productTitle);
     settings->saveIfNeeded();
     return settings;

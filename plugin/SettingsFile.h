@@ -94,7 +94,8 @@ private:
 };
 
 /** Makes the settings file in its place under the user's home (reading an existing one), writes
-    the product title into it and saves it when that changed anything.
+    the product title into it and saves it when that changed anything. With no usable home
+    (`Platform::getHomeFolder`) the settings live in memory and nothing is written.
 */
 std::unique_ptr<SettingsFile> createSettingsFile();
 

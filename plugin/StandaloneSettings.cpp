@@ -22,15 +22,10 @@ bool isSafeToRead (const juce::File& file)
     if (! data.has_value())
         return false;
 
-    // The library first reads the file's first 8192 bytes to look at the root's tag, and walks a
-    // character cut there past the end.
-    constexpr size_t firstReadBytes = 8192;
-    const auto* bytes = static_cast<const char*> (data->getData());
-
-    if (data->getSize() > firstReadBytes && ! XmlSafety::isValidUtf8 (bytes, firstReadBytes))
+    if (! XmlSafety::isSafeAsLibraryFile (data->getData(), data->getSize()))
         return false;
 
-    const auto document = XmlSafety::parseDocument (bytes, data->getSize());
+    const auto document = XmlSafety::parseDocument (data->getData(), data->getSize());
 
     if (document == nullptr || document->getNumChildElements() > maxValues)
         return false;

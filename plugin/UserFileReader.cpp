@@ -1,6 +1,6 @@
 #include "plugin/UserFileReader.h"
 
-#include "plugin/XmlSafety.h"
+#include "plugin/Utf8.h"
 
 #include <cerrno>
 #include <cstring>
@@ -61,7 +61,7 @@ juce::Array<juce::File> listEntries (const juce::File& folder, const juce::Strin
     {
         const auto length = std::strlen (entry->d_name);
 
-        if (length <= suffix.size() || ! XmlSafety::isValidUtf8 (entry->d_name, length) ||
+        if (length <= suffix.size() || ! isValidUtf8 (entry->d_name, length) ||
             ::strcasecmp (entry->d_name + length - suffix.size(), suffix.c_str()) != 0)
             continue;
 

@@ -25,7 +25,7 @@ bool isReadable (const juce::File& file);
 /** The entries of `folder` (not its sub-folders) whose names end in "." and `extension`, in any
     case, whatever they are (files, links, FIFOs, devices, folders): `isReadable` tells which can be
     read. Names that are not valid UTF-8 are left out: the text library cannot hold them safely
-    (see `XmlSafety::isValidUtf8`), nor could they be shown.
+    (see `isValidUtf8`), nor could they be shown.
 */
 juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension);
 

@@ -1,5 +1,6 @@
 #include "plugin/Vst3WrapperGuards.h"
 
+#include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
 #include <cstdint>
@@ -121,7 +122,7 @@ private:
     /** The text library walks text that is not UTF-8 past its end. */
     static bool isUtf8 (const uint8_t* text, size_t length)
     {
-        return XmlSafety::isValidUtf8 (reinterpret_cast<const char*> (text), length);
+        return isValidUtf8 (reinterpret_cast<const char*> (text), length);
     }
 
     /** As `juce::InputStream::readCompressedInt`: a byte giving the length (top bit: negative),

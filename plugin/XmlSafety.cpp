@@ -1,6 +1,7 @@
 #include "plugin/XmlSafety.h"
 
 #include "plugin/UserFileReader.h"
+#include "plugin/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -223,6 +224,12 @@ private:
     DistinctNames names;
 };
 
+bool isUtf16 (const char* bytes, size_t size)
+{
+    return size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
+                         juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
+}
+
 bool hasOnlyKnownReferences (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -303,86 +310,41 @@ bool writesAsOneLine (const juce::XmlElement& element)
     return true;
 }
 
-bool isValidUtf8 (const juce::String& text)
-{
-    const auto* bytes = text.toRawUTF8();
-    return isValidUtf8 (bytes, std::strlen (bytes));
-}
-
-bool isValidUtf8 (const char* bytes, size_t size)
-{
-    const auto* p = reinterpret_cast<const uint8_t*> (bytes);
-    const auto* const end = p + size;
-
-    while (p < end && *p != 0)
-    {
-        const auto lead = *p;
-
-        if (lead < 0x80)
-        {
-            ++p;
-            continue;
-        }
-
-        // The continuation bytes each sequence takes, its lead bits and its smallest code point.
-        const auto continuations = (lead & 0xe0) == 0xc0   ? 1
-                                   : (lead & 0xf0) == 0xe0 ? 2
-                                   : (lead & 0xf8) == 0xf0 ? 3
-                                                           : 0;
-
-        if (continuations == 0 || end - p <= continuations)
-            return false;
-
-        constexpr uint32_t smallest[] = { 0, 0x80, 0x800, 0x10000 };
-        auto code = (uint32_t) (lead & (0x7f >> (continuations + 1)));
-
-        for (int i = 1; i <= continuations; ++i)
-        {
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-
-            code = (code << 6) | (uint32_t) (p[i] & 0x3f);
-        }
-
-        if (code < smallest[continuations] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return false;
-
-        p += continuations + 1;
-    }
-
-    return true;
-}
-
 bool isParseable (const juce::String& text)
 {
     return isValidUtf8 (text) && isWithinLimits (text) && ! hasProcessingInstructionInsideElement (text) &&
            hasOnlyKnownReferences (text);
 }
 
-juce::String parseableOrEmpty (const juce::String& text) { return isParseable (text) ? text : juce::String(); }
-
-juce::String parseableTextOf (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*> (data);
-    const auto isUtf16 = size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
-                                       juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
-
-    if (size > (size_t) std::numeric_limits<int>::max() ||
-        (! isUtf16 && size > 0 && ! MarkupScanner (std::string_view (bytes, size)).isWithinLimits()))
-        return {};
-
-    return parseableOrEmpty (juce::String::createStringFromData (data, (int) size));
-}
-
 std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size)
 {
-    const auto text = parseableTextOf (data, size);
+    const auto* bytes = static_cast<const char*> (data);
 
-    if (text.isEmpty())
+    if (size > (size_t) std::numeric_limits<int>::max() ||
+        (! isUtf16 (bytes, size) && size > 0 && ! MarkupScanner (std::string_view (bytes, size)).isWithinLimits()))
+        return nullptr;
+
+    const auto text = juce::String::createStringFromData (data, (int) size);
+
+    if (text.isEmpty() || ! isParseable (text))
         return nullptr;
 
     auto xml = juce::parseXML (text);
     return xml != nullptr && ! hasRepeatedAttribute (*xml) ? std::move (xml) : nullptr;
+}
+
+bool isSafeAsLibraryFile (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (isUtf16 (bytes, size))
+        return true;
+
+    const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? (size_t) 3 : 0;
+    constexpr size_t firstReadBytes = 8192;
+
+    return isValidUtf8 (bytes + byteOrderMark, size - byteOrderMark) &&
+           (size <= firstReadBytes || isValidUtf8 (bytes + byteOrderMark, firstReadBytes - byteOrderMark));
 }
 
 std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file)

@@ -62,23 +62,23 @@ bool isWithinLimits (const juce::String& text);
 /** True when `text` holds none of the constructs above, so the XML library can read it safely. */
 bool isParseable (const juce::String& text);
 
-/** `text` when it is parseable, otherwise an empty text, which reads as no document. */
-juce::String parseableOrEmpty (const juce::String& text);
-
-/** The text of a document's bytes as `juce::String::createStringFromData` takes them (byte-order
-    marks, UTF-16), when it is parseable, otherwise an empty text. UTF-8 bytes are first checked
-    against the limits as they are, so that a refused document costs no conversion.
-*/
-juce::String parseableTextOf (const void* data, size_t size);
-
-/** The one way in for a document from outside: its bytes, taken as `parseableTextOf` takes them,
-    to its root element; null when the text is not parseable, is no XML, or names an attribute
-    twice on an element.
+/** The one way in for a document from outside: its bytes to its root element. The bytes are
+    taken as `juce::String::createStringFromData` takes them (byte-order marks, UTF-16); UTF-8
+    bytes are first checked against the limits as they are, so that a refused document costs no
+    conversion. Null when the text is not parseable, is no XML, or names an attribute twice on an
+    element.
 */
 std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size);
 
 /** The same for a file's bytes, read through `UserFileReader`: null when the file is refused. */
 std::unique_ptr<juce::XmlElement> readDocument (const juce::File& file);
+
+/** True when the XML library can safely read a file of these bytes itself, as JUCE's property
+    files do: it parses UTF-8 bytes in place, so they must be valid UTF-8, and it first reads only
+    the first 8192 bytes to look at the root's tag, which must not end inside a character. UTF-16
+    bytes it converts first.
+*/
+bool isSafeAsLibraryFile (const void* data, size_t size);
 
 /** True when some element of the tree names one attribute twice. Such a document is not
     well-formed XML, but the XML library reads it, and a value tree made from it holds the
@@ -93,14 +93,4 @@ bool hasRepeatedAttribute (const juce::XmlElement& element);
     that way when it reads a file.
 */
 bool writesAsOneLine (const juce::XmlElement& element);
-
-/** True when the string's bytes are valid UTF-8, which the text library relies on everywhere. */
-bool isValidUtf8 (const juce::String& text);
-
-/** True when the bytes up to `size` or a zero byte are valid UTF-8: no stray or missing
-    continuation byte, no overlong form, no surrogate, nothing beyond U+10FFFF. The text library's
-    own check lets overlong forms pass, which its string constructor then measures shorter than it
-    copies them (an overlong zero measures as the end): a heap overflow.
-*/
-bool isValidUtf8 (const char* bytes, size_t size);
 } // namespace XmlSafety

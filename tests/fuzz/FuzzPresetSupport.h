@@ -24,15 +24,6 @@
 */
 namespace FuzzPresetSupport
 {
-/** A document's text as the preset system reads a file or an archive entry: byte-order marks and
-    UTF-16 recognised, and refused when the XML library could hang on it.
-*/
-inline juce::String readDocumentText (const uint8_t* data, size_t size)
-{
-    juce::MemoryInputStream stream (data, size, false);
-    return XmlSafety::parseableOrEmpty (stream.readEntireStreamAsString());
-}
-
 /** Starts JUCE once and points HOME at a fresh temporary folder, so that the user preset folders
     and the settings file the harness touches are its own; the folder is left for the system's
     temporary-file cleanup, since libFuzzer ends the process without running destructors. The

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static PresetParser parser;
     const FuzzPresetSupport::InputScope scope;
 
-    juce::XmlDocument document (FuzzPresetSupport::readDocumentText (data, size));
-    const auto info = parser.readPackInfo (&document);
+    const auto info = parser.readPackInfo (XmlSafety::parseDocument (data, size).get());
 
     VANTREL_FUZZ_CHECK (info.folderType == PresetFolderType::packFolder, "pack information of another folder type");
 

@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
     const FuzzPresetSupport::InputScope scope;
 
-    juce::XmlDocument document (FuzzPresetSupport::readDocumentText (data, size));
+    const auto document = XmlSafety::parseDocument (data, size);
 
-    const auto result = f.parser.readPreset (f.defaultState, &document, f.host.parameters);
+    const auto result = f.parser.readPreset (f.defaultState, document.get(), f.host.parameters);
     FuzzPresetSupport::checkStateTree (result.state, f.host.parameters, f.host);
 
-    for (const auto& category : readPresetCategories (&document))
+    for (const auto& category : readPresetCategories (document.get()))
         VANTREL_FUZZ_CHECK (FuzzPresetSupport::isLowerCase (category), "category not lower case");
 
     // A document that set nothing leaves the default state, whose load is checked once below.
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // What a preset load leaves must save as a preset that reads back inside the ranges too.
     const auto written = f.parser.writePreset (f.host.copyState(), f.host.parameters, {});
-    juce::XmlDocument rewritten (written->toString());
-    const auto reread = f.parser.readPreset (f.defaultState, &rewritten, f.host.parameters);
+    const auto rewritten = juce::parseXML (written->toString());
+    const auto reread = f.parser.readPreset (f.defaultState, rewritten.get(), f.host.parameters);
     FuzzPresetSupport::checkStateTree (reread.state, f.host.parameters, f.host);
 
     return 0;

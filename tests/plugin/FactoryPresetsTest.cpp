@@ -249,8 +249,7 @@ TEST_F (FactoryPresetsTest, EveryPresetReadsCompletelyAndInRange)
             }
         }
 
-        juce::XmlDocument document (preset.text);
-        const auto result = parser.readPreset (defaults, &document, processor.parameters);
+        const auto result = parser.readPreset (defaults, xml.get(), processor.parameters);
         std::map<juce::String, float> values;
 
         for (const auto& child : result.state)
@@ -265,8 +264,7 @@ TEST_F (FactoryPresetsTest, EveryPresetReadsCompletelyAndInRange)
             values[id] = value;
         }
 
-        juce::XmlDocument categoriesDocument (preset.text);
-        const auto categories = readPresetCategories (&categoriesDocument);
+        const auto categories = readPresetCategories (xml.get());
         const auto has = [&] (const char* c)
         { return std::find (categories.begin(), categories.end(), c) != categories.end(); };
 

@@ -19,24 +19,6 @@
 
 namespace
 {
-/** HOME as given (null: unset) for the object's lifetime; the temporary home restores the rest. */
-class ScopedHome
-{
-public:
-    explicit ScopedHome (const char* value)
-    {
-        if (value == nullptr)
-            unsetenv ("HOME");
-        else
-            setenv ("HOME", value, 1);
-    }
-
-    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
-
-private:
-    juce::String previous { std::getenv ("HOME") };
-};
-
 /** Runs `call` on a thread of its own and gives its result, or nothing when it has not returned
     within the time: a call blocked on a FIFO never returns, and is left behind.
 */
@@ -86,17 +68,6 @@ public:
 private:
     juce::Array<juce::File> paths;
     juce::Array<bool> existed;
-};
-
-/** Makes `folder` the working folder for the object's lifetime. */
-class ScopedWorkingFolder
-{
-public:
-    explicit ScopedWorkingFolder (const juce::File& folder) { folder.setAsCurrentWorkingDirectory(); }
-    ~ScopedWorkingFolder() { previous.setAsCurrentWorkingDirectory(); }
-
-private:
-    juce::File previous { juce::File::getCurrentWorkingDirectory() };
 };
 } // namespace
 

@@ -830,16 +830,6 @@ TEST_F (PresetManagerTest, RefusesNamesThatAreNotOneFileName)
 
 namespace
 {
-/** Makes `folder` the working folder for its lifetime. */
-class ScopedWorkingFolder
-{
-public:
-    explicit ScopedWorkingFolder (const juce::File& folder) { folder.setAsCurrentWorkingDirectory(); }
-    ~ScopedWorkingFolder() { previous.setAsCurrentWorkingDirectory(); }
-
-private:
-    juce::File previous { juce::File::getCurrentWorkingDirectory() };
-};
 
 /** The entry `name` of `folder`, built so that no name is taken for a path of its own. */
 juce::File entryOf (const juce::File& folder, const juce::String& name)

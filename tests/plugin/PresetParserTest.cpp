@@ -14,15 +14,13 @@ juce::String plist (const juce::String& entries)
 
 std::vector<juce::String> categoriesOf (const juce::String& text)
 {
-    juce::XmlDocument document (text);
-    return readPresetCategories (&document);
+    return readPresetCategories (juce::parseXML (text).get());
 }
 
 PresetPackInfo packInfoOf (const juce::String& text)
 {
     PresetParser parser;
-    juce::XmlDocument document (text);
-    return parser.readPackInfo (&document);
+    return parser.readPackInfo (juce::parseXML (text).get());
 }
 } // namespace
 
@@ -156,8 +154,7 @@ class PresetParserStateTest : public ::testing::Test
 protected:
     PresetParseResult read (const juce::String& text)
     {
-        juce::XmlDocument document (text);
-        return parser.readPreset (defaultState, &document, processor.parameters);
+        return parser.readPreset (defaultState, juce::parseXML (text).get(), processor.parameters);
     }
 
     static juce::var valueIn (const juce::ValueTree& state, const juce::String& id)
@@ -286,9 +283,8 @@ TEST_F (PresetParserStateTest, BothFileLayoutsReadAlike)
     EXPECT_DOUBLE_EQ (static_cast<double> (valueIn (fromWriter, "ArpeggiatorSyncRate")), 5.0);
     EXPECT_DOUBLE_EQ (static_cast<double> (valueIn (fromWriter, "FilterCutoff")), 481.824);
 
-    juce::XmlDocument writerDocument (writer);
-    juce::XmlDocument propertyListDocument (propertyList);
-    EXPECT_EQ (readPresetCategories (&writerDocument), readPresetCategories (&propertyListDocument));
+    EXPECT_EQ (readPresetCategories (juce::parseXML (writer).get()),
+               readPresetCategories (juce::parseXML (propertyList).get()));
 }
 
 TEST_F (PresetParserStateTest, CopiesVerbatimKeys)

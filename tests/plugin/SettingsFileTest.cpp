@@ -6,6 +6,7 @@
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -33,6 +34,22 @@ TEST (SettingsFileTest, KeepsItsValuesAcrossInstances)
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
     EXPECT_EQ (settings->getFile().getFileName(), "QUORIN Vantrel.settings");
     EXPECT_EQ (settings->getFile().getParentDirectory().getFileName(), "QUORIN Vantrel");
+}
+
+// Where JUCE's property file with the plug-in's names lies, as earlier versions kept it there.
+TEST (SettingsFileTest, LivesWhereEarlierVersionsKeptIt)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::PropertiesFile::Options options;
+    options.applicationName = "QUORIN Vantrel";
+    options.filenameSuffix = buildSettingsFileSuffix();
+    options.folderName = buildSettingsFolderName() + "/QUORIN Vantrel";
+    options.commonToAllUsers = false;
+
+    EXPECT_EQ (createSettingsFile()->getFile().getFullPathName(), options.getDefaultFile().getFullPathName());
+    EXPECT_EQ (createSettingsFile()->getFile(),
+               home.getFolder().getChildFile ("QUORIN/QUORIN Vantrel/QUORIN Vantrel.settings"));
 }
 
 namespace

@@ -10,6 +10,9 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -177,6 +180,92 @@ TEST (SharedFavouritesTest, InstancesInOtherProcessesKeepEachOthersFavourites)
     OrlanProcessor later;
     later.timerCallback();
     EXPECT_EQ (favouritesOf (later), linesOf (all));
+}
+
+namespace
+{
+/** Every entry under `folder`, with its size and time when `withTimes`. */
+juce::String entriesOf (const juce::File& folder, bool recursive, bool withTimes)
+{
+    juce::StringArray entries;
+
+    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, recursive))
+        entries.add (entry.getFullPathName() +
+                     (withTimes ? " " + juce::String (entry.getSize()) + " " +
+                                      juce::String (entry.getLastModificationTime().toMilliseconds())
+                                : juce::String()));
+
+    entries.sort (false);
+    return entries.joinIntoString ("\n");
+}
+} // namespace
+
+// With no usable home the plug-in works with its settings in memory: favourites are marked and
+// kept while it runs, and nothing is written anywhere: not at the root, not in the account's home
+// that the library falls back to, not in the working folder, not in a home that does not exist.
+TEST (SharedFavouritesTest, WithoutAUsableHomeTheyLiveInMemoryAndNothingIsWritten)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto working = home.getFolder().getChildFile ("working");
+    const auto missing = home.getFolder().getChildFile ("missing");
+    ASSERT_TRUE (working.createDirectory());
+    const ScopedWorkingFolder workingFolder (working);
+
+    juce::File account;
+
+    if (const auto* entry = ::getpwuid (::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        account = juce::File (juce::String (juce::CharPointer_UTF8 (entry->pw_dir)));
+
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::String> homeValue;
+    };
+    const std::array cases {
+        Case { "an empty HOME", juce::String() },
+        Case { "no HOME", std::nullopt },
+        Case { "a HOME that does not exist", missing.getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto root = entriesOf (juce::File ("/"), false, false);
+        const auto accountSettings = entriesOf (account.getChildFile ("QUORIN"), true, true);
+        const auto rootSettings = juce::File ("/QUORIN");
+        const auto madeRootSettings = ! rootSettings.exists();
+
+        {
+            const ScopedHome scopedHome (c.homeValue.has_value() ? c.homeValue->toRawUTF8() : nullptr);
+            EXPECT_EQ (createSettingsFile()->getFile().getFullPathName(), "");
+
+            OrlanProcessor processor;
+            processor.timerCallback();
+            const auto names = presetNames (processor, 0, 3);
+            ASSERT_EQ (names.size(), 3);
+            mark (processor, names);
+            processor.timerCallback();
+            EXPECT_EQ (favouritesOf (processor), linesOf (names));
+
+            mark (processor, juce::StringArray (names[0]), false);
+            processor.timerCallback();
+            EXPECT_EQ (favouritesOf (processor), linesOf (juce::StringArray (names[1], names[2])));
+        }
+
+        EXPECT_EQ (entriesOf (juce::File ("/"), false, false), root);
+        EXPECT_EQ (entriesOf (account.getChildFile ("QUORIN"), true, true), accountSettings);
+        EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_FALSE (missing.exists());
+
+        // What the code before wrote, removed so that a failure leaves nothing behind.
+        if (madeRootSettings)
+            rootSettings.deleteRecursively();
+
+        missing.deleteRecursively();
+        working.deleteRecursively();
+        working.createDirectory();
+    }
 }
 
 // The child process of the test above; skipped when run on its own.

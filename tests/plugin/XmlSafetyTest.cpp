@@ -1,9 +1,11 @@
 #include "plugin/XmlSafety.h"
+#include "plugin/Utf8.h"
 #include "support/HostileXml.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +43,10 @@ TEST (XmlSafetyTest, RefusesWhatTheXmlLibraryCannotReadSafely)
     {
         SCOPED_TRACE (c.name);
         EXPECT_EQ (XmlSafety::isParseable (c.text), c.parseable);
-        EXPECT_EQ (XmlSafety::parseableOrEmpty (c.text), c.parseable ? juce::String (c.text) : juce::String());
+
+        // A parseable text reads as the library reads it; the library never sees a refused one.
+        const auto document = XmlSafety::parseDocument (c.text, std::strlen (c.text));
+        EXPECT_EQ (document != nullptr, c.parseable && juce::parseXML (juce::String (c.text)) != nullptr);
     }
 }
 
@@ -52,9 +57,9 @@ TEST (XmlSafetyTest, RefusesTextThatIsNotUtf8)
     const char bytes[] = { '<', 'a', '>', 'x', '<', '/', 'a', '>', static_cast<char> (0xEC) };
     const auto text = juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + sizeof (bytes)));
 
-    EXPECT_FALSE (XmlSafety::isValidUtf8 (text));
+    EXPECT_FALSE (isValidUtf8 (text));
     EXPECT_FALSE (XmlSafety::isParseable (text));
-    EXPECT_TRUE (XmlSafety::isValidUtf8 (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"))));
+    EXPECT_TRUE (isValidUtf8 (juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"))));
 }
 
 // The text library's own check passes overlong forms, which its string constructor measures
@@ -88,7 +93,7 @@ TEST (XmlSafetyTest, Utf8IsCheckedStrictly)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (XmlSafety::isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid);
+        EXPECT_EQ (isValidUtf8 (c.bytes.data(), c.bytes.size()), c.valid);
     }
 }
 
@@ -184,7 +189,7 @@ TEST (XmlSafetyTest, LimitsDistinctNamesAndElements)
         SCOPED_TRACE (c.name);
         const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
         EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
-        EXPECT_EQ (XmlSafety::parseableTextOf (c.text.data(), c.text.size()).isNotEmpty(), c.withinLimits);
+        EXPECT_EQ (XmlSafety::parseDocument (c.text.data(), c.text.size()) != nullptr, c.withinLimits);
     }
 }
 
@@ -204,7 +209,10 @@ TEST (XmlSafetyTest, DocumentBytesAreCheckedBeforeAndAfterConversion)
     const auto deep = plist (nested (40000));
     const auto fine = plist ("<key>Volume</key><real>-6</real>");
 
-    EXPECT_EQ (XmlSafety::parseableTextOf (fine.data(), fine.size()), juce::String (fine));
-    EXPECT_EQ (XmlSafety::parseableTextOf (utf16.getData(), utf16.getDataSize()), juce::String (siblings));
-    EXPECT_EQ (XmlSafety::parseableTextOf (deep.data(), deep.size()), juce::String());
+    const auto readsAs = [] (const std::unique_ptr<juce::XmlElement>& document, const std::string& text)
+    { return document != nullptr && document->isEquivalentTo (juce::parseXML (juce::String (text)).get(), false); };
+
+    EXPECT_TRUE (readsAs (XmlSafety::parseDocument (fine.data(), fine.size()), fine));
+    EXPECT_TRUE (readsAs (XmlSafety::parseDocument (utf16.getData(), utf16.getDataSize()), siblings));
+    EXPECT_EQ (XmlSafety::parseDocument (deep.data(), deep.size()), nullptr);
 }

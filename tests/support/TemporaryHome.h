@@ -56,3 +56,38 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };
+
+/** HOME as given (null: unset) for the object's lifetime, inside a `TemporaryHome`, which
+    restores the rest.
+*/
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const char* value)
+    {
+        if (value == nullptr)
+            unsetenv ("HOME");
+        else
+            setenv ("HOME", value, 1);
+    }
+
+    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous { std::getenv ("HOME") };
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedHome)
+};
+
+/** Makes `folder` the working folder for the object's lifetime. */
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder (const juce::File& folder) { folder.setAsCurrentWorkingDirectory(); }
+    ~ScopedWorkingFolder() { previous.setAsCurrentWorkingDirectory(); }
+
+private:
+    juce::File previous { juce::File::getCurrentWorkingDirectory() };
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedWorkingFolder)
+};
