@@ -34,13 +34,13 @@ void squareCurveToNorm (float min, float max, float* values, uint32_t count)
 class ControlEditorTest : public testing::Test
 {
 protected:
-    ControlEditorParameter::Entry entry (Id::Id id, const char* name = "NAME")
+    ControlEditRecord entry (Id::Id id, const char* name = "NAME")
     {
-        return { processor.getHostParameter (id), ControlEditRecord (name, processor.getEngineParameter (id)) };
+        return ControlEditRecord (name, processor.getEngineParameter (id));
     }
 
     /** Fills a row for the parameter, types the text and confirms it. */
-    void type (ControlEditorParameter::Entry e, const juce::String& text)
+    void type (const ControlEditRecord& e, const juce::String& text)
     {
         row.setRecord (e);
         row.valueEditor.setText (text, juce::dontSendNotification);
@@ -151,8 +151,7 @@ TEST_F (ControlEditorTest, TypedValues)
         ControlEditorParameter freshRow (&done, fresh.state);
         uitest::HostGestureCounter counter (*fresh.getHostParameter (c.id));
 
-        freshRow.setRecord (
-            { fresh.getHostParameter (c.id), ControlEditRecord ("X", fresh.getEngineParameter (c.id)) });
+        freshRow.setRecord (ControlEditRecord ("X", fresh.getEngineParameter (c.id)));
         freshRow.valueEditor.setText (c.typed, juce::dontSendNotification);
         freshRow.applyText();
 
@@ -178,8 +177,7 @@ TEST_F (ControlEditorTest, EscapeClosesWithoutWritingAndReturnWrites)
         uitest::TestProcessor fresh;
         FinishCounter done;
         ControlEditorParameter freshRow (&done, fresh.state);
-        freshRow.setRecord (
-            { fresh.getHostParameter (Id::mix), ControlEditRecord ("X", fresh.getEngineParameter (Id::mix)) });
+        freshRow.setRecord (ControlEditRecord ("X", fresh.getEngineParameter (Id::mix)));
         freshRow.valueEditor.setText ("25", juce::dontSendNotification);
 
         // The text editor reports both keys through a message of its own.
@@ -218,7 +216,7 @@ TEST_F (ControlEditorTest, CustomMapping)
         record.customMax = max;
         record.customValueToNorm = toNorm;
         record.customNormToValue = toValue;
-        return ControlEditorParameter::Entry { processor.getHostParameter (Id::depth), record };
+        return record;
     };
 
     auto linear = custom (0.0f, 100.0f, nullptr, nullptr);
@@ -228,7 +226,7 @@ TEST_F (ControlEditorTest, CustomMapping)
     type (linear, "25");
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.25f);
 
-    linear.second.customUnit = "steps";
+    linear.customUnit = "steps";
     row.setRecord (linear);
     EXPECT_EQ (row.unitLabel.getText(), "steps");
 
@@ -259,7 +257,7 @@ TEST_F (ControlEditorTest, SetToDefault)
     record.customMapping = true;
     record.customMax = 100.0f;
     record.customDefault = 0.9f;
-    row.setRecord ({ processor.getHostParameter (Id::depth), record });
+    row.setRecord (record);
     row.setToDefault();
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.9f); // the record's, not the engine's 0.5
     EXPECT_EQ (finished.count, 3);

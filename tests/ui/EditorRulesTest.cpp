@@ -222,8 +222,8 @@ TEST_F (EditorRulesFixture, TheControlEditorOpensForHostParametersOnly)
 
     EXPECT_TRUE (overlay->isVisible());
     ASSERT_EQ (overlay->entries.size(), 2u);
-    EXPECT_EQ (overlay->entries[0].first, processor.valueTreeState.getParameter ("Glide"));
-    EXPECT_EQ (overlay->entries[1].first, processor.valueTreeState.getParameter ("MasterDetune"));
+    EXPECT_EQ (overlay->rows[0]->binding.parameterID(), "Glide");
+    EXPECT_EQ (overlay->rows[1]->binding.parameterID(), "MasterDetune");
     EXPECT_TRUE (overlay->rows[1]->isVisible());
     // In front of everything but the window's resize corner, which stays on top.
     for (auto* other : { static_cast<juce::Component*> (editor->header->presetBrowser),

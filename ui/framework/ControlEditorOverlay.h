@@ -16,7 +16,7 @@
 class ControlEditorOverlay : public Overlay, public ControlEditorParameterDelegate, private juce::FocusChangeListener
 {
 public:
-    using Entry = ControlEditorParameter::Entry;
+    using Entry = ControlEditRecord;
 
     static constexpr size_t maxRows = 2;
 

@@ -1,7 +1,6 @@
 #include "ui/framework/ControlEditorParameter.h"
 
 #include "engine/Parameter.h"
-#include "ui/framework/HostParameterGesture.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -113,13 +112,12 @@ bool ControlEditorParameter::isEditedAsPeriod() const
            ! parameter->hasFlag (ParameterFlags::rateInHertz);
 }
 
-void ControlEditorParameter::setRecord (const Entry& entry)
+void ControlEditorParameter::setRecord (const ControlEditRecord& record)
 {
-    hostParameter = entry.first;
-    const auto& record = entry.second;
     parameter = record.parameter;
+    binding.bind (state, parameter);
 
-    auto v = hostParameter != nullptr ? hostParameter->convertFrom0to1 (hostParameter->getValue()) : 0.0f;
+    auto v = binding.plainValue();
 
     if (isEditedAsPeriod())
         v = 1000.0f / v;
@@ -161,7 +159,7 @@ std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) 
     {
         // A period of nothing is the fastest rate there is: the top of the range.
         if (v <= 0.0f)
-            return hostParameter->getNormalisableRange().end;
+            return binding.range().end;
 
         v = 1000.0f / v;
     }
@@ -180,11 +178,7 @@ std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) 
     return v;
 }
 
-void ControlEditorParameter::write (float hostValue)
-{
-    if (hostParameter != nullptr)
-        EditorHelpers::writeHostParameter (state, *hostParameter, hostValue);
-}
+void ControlEditorParameter::write (float hostValue) { binding.set (hostValue); }
 
 void ControlEditorParameter::applyText()
 {
@@ -202,8 +196,8 @@ void ControlEditorParameter::setToDefault()
         write (customDefault);
     else if (parameter != nullptr)
         write (parameter->defaultValue);
-    else if (hostParameter != nullptr)
-        write (hostParameter->convertFrom0to1 (hostParameter->getDefaultValue()));
+    else if (binding.isBound())
+        write (binding.defaultPlainValue());
 
     if (delegate != nullptr)
         delegate->editFinished();

@@ -2,13 +2,13 @@
 
 #include "ui/framework/ControlEditRecord.h"
 #include "ui/framework/ControlEditorParameterDelegate.h"
+#include "ui/framework/ParameterValueBinding.h"
 #include "ui/product/PresetButtonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
 #include <string>
-#include <utility>
 
 class Parameter;
 
@@ -26,13 +26,12 @@ class Parameter;
 class ControlEditorParameter : public juce::Component
 {
 public:
-    using Entry = std::pair<juce::RangedAudioParameter*, ControlEditRecord>;
-
     /** Writes go to host parameters of `state`, whose undo manager records them. */
     ControlEditorParameter (ControlEditorParameterDelegate* rowDelegate, juce::AudioProcessorValueTreeState& state);
     ~ControlEditorParameter() override;
 
-    void setRecord (const Entry& entry);
+    /** Shows the record's parameter, bound to the host parameter of the same ID in the state. */
+    void setRecord (const ControlEditRecord& record);
     void applyText();
     void setToDefault();
 
@@ -49,7 +48,7 @@ public:
     static std::optional<double> readTypedNumber (const juce::String& text);
 
     ControlEditorParameterDelegate* delegate = nullptr;
-    juce::RangedAudioParameter* hostParameter = nullptr;
+    ParameterValueBinding binding;
     Parameter* parameter = nullptr;
     bool customMapping = false;
     float customDefault = 0.0f;

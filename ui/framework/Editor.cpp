@@ -631,8 +631,8 @@ void Editor::showControlEditor (std::vector<ControlEditRecord> records)
         if (record.parameter == nullptr)
             continue;
 
-        if (auto* hostParameter = EditorHelpers::findHostParameter (processor.valueTreeState, record.parameter))
-            entries.emplace_back (hostParameter, record);
+        if (EditorHelpers::findHostParameter (processor.valueTreeState, record.parameter) != nullptr)
+            entries.push_back (record);
     }
 
     if (! entries.empty())
