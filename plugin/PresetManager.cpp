@@ -380,6 +380,14 @@ void PresetManager::selectStatePreset (const juce::String& presetName)
     currentPresetName = presetName;
 }
 
+Preset* PresetManager::findUserPreset (const juce::File& file) const
+{
+    const auto found = std::find_if (presets.begin(), presets.end(),
+                                     [&] (const auto& preset)
+                                     { return preset->kind == PresetKind::userPreset && preset->path == file; });
+    return found != presets.end() ? found->get() : nullptr;
+}
+
 void PresetManager::setCurrentPreset (Preset* preset)
 {
     currentPreset = preset;
@@ -466,14 +474,10 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
 
     // The state is now this preset's: select it by its file, since a factory preset may share
     // its name.
-    const auto saved = std::find_if (presets.begin(), presets.end(),
-                                     [&] (const auto& preset)
-                                     { return preset->kind == PresetKind::userPreset && preset->path == target; });
-
-    if (saved != presets.end())
+    if (auto* saved = findUserPreset (target))
     {
-        setCurrentPreset (saved->get());
-        selectedPreset = saved->get();
+        setCurrentPreset (saved);
+        selectedPreset = saved;
         presetModified = false;
         presetDisplayChanged = true;
     }
@@ -492,6 +496,17 @@ bool PresetManager::deletePreset (Preset* preset)
     const auto presetName = preset->name;
     const auto deletesCurrent = preset == currentPreset;
 
+    // Another preset in use stays current and selected. Factory presets outlive the rescan; it
+    // re-creates the user presets, so those are found again by their files.
+    const auto userFileOf = [] (const Preset* p)
+    { return p != nullptr && p->kind == PresetKind::userPreset ? p->path : juce::File(); };
+    const auto factoryOnly = [] (Preset* p) { return p != nullptr && p->kind == PresetKind::userPreset ? nullptr : p; };
+    const auto keptCurrentFile = deletesCurrent ? juce::File() : userFileOf (currentPreset);
+    const auto keptSelectedFile = selectedPreset == preset ? juce::File() : userFileOf (selectedPreset);
+    auto* keptCurrent = deletesCurrent ? nullptr : factoryOnly (currentPreset);
+    auto* keptSelected = selectedPreset == preset ? nullptr : factoryOnly (selectedPreset);
+    const auto keptModified = presetModified.load();
+
     // A file that is still there (a link the folder would not let go) was not deleted.
     if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
         return false;
@@ -509,8 +524,13 @@ bool PresetManager::deletePreset (Preset* preset)
         deleteLegacyUserPresetFile (presetName);
 
     rescanUserPresets();
-    setCurrentPreset (nullptr);
-    selectedPreset = nullptr;
+    const auto refind = [this] (Preset* keptFactory, const juce::File& keptUserFile)
+    { return keptUserFile != juce::File() ? findUserPreset (keptUserFile) : keptFactory; };
+    setCurrentPreset (refind (keptCurrent, keptCurrentFile));
+    selectedPreset = refind (keptSelected, keptSelectedFile);
+
+    if (currentPreset != nullptr)
+        presetModified = keptModified;
 
     // The sound stays as it was, now stored under no name: it keeps the deleted preset's name,
     // marked modified, in the header and in the host state alike.

@@ -144,6 +144,9 @@ private:
     void sortPresets();
     void setCurrentPreset (Preset* preset);
     void forgetUserPresetSelection();
+
+    /** The listed user preset stored in that file, or null. */
+    Preset* findUserPreset (const juce::File& file) const;
     void startCategoryLoader();
     void startReadingCategories (std::vector<juce::File> files, int pauseMilliseconds);
     void loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds);

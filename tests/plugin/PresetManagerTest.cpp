@@ -542,6 +542,31 @@ TEST_F (PresetManagerTest, SaveListLoadAndDeleteRoundTrip)
     EXPECT_EQ (processor.storedFavourites, "");
 }
 
+// Deleting one preset blanked the name of another that was in use, in the header and in the next
+// saved state. The preset in use stays current and selected, and its modified mark stays.
+TEST_F (PresetManagerTest, DeletingAnotherPresetKeepsTheOneInUse)
+{
+    start();
+    ASSERT_TRUE (manager->savePreset ("Other", {}));
+    ASSERT_TRUE (manager->savePreset ("In Use", {}));
+
+    for (const auto* inUse : { "IN USE", "DEFAULT" })
+    {
+        SCOPED_TRACE (inUse);
+        ASSERT_TRUE (manager->savePreset ("Other", {}));
+        ASSERT_TRUE (manager->selectPresetByName (inUse, true));
+        processor.setValue ("Volume", -21.0f);
+        manager->presetModified = true;
+
+        ASSERT_TRUE (manager->deletePreset (find ("OTHER")));
+        ASSERT_NE (manager->currentPreset, nullptr);
+        EXPECT_EQ (manager->currentPreset, find (inUse));
+        EXPECT_EQ (manager->selectedPreset, find (inUse));
+        EXPECT_EQ (manager->getCurrentPresetName(), inUse);
+        EXPECT_TRUE (manager->presetModified.load());
+    }
+}
+
 TEST_F (PresetManagerTest, SavedUserPresetIsSelectedEvenUnderAFactoryPresetsName)
 {
     start();
