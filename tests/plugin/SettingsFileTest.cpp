@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -211,7 +212,9 @@ long statusKilobytes (const juce::String& field)
 }
 
 /** Makes VmHWM the current size again, so that it shows the peak of what follows. */
-void resetPeakMemory() { juce::File ("/proc/self/clear_refs").replaceWithText ("5"); }
+/** Starts the peak over from the current size. Written in place: a file of /proc takes no temporary
+    copy beside it. */
+void resetPeakMemory() { std::ofstream ("/proc/self/clear_refs") << "5"; }
 
 /** JUCE's binary property layout: magic, count, then a key and a value per entry. */
 juce::MemoryBlock binaryLayout (const char* magic, int count, const std::function<void (juce::OutputStream&)>& entries,
