@@ -24,8 +24,7 @@ TEST (OverlayWindow, ControlEditorStaysOpenForClicksOnItsRowsAndTakesReturn)
     ControlEditorOverlay overlay (processor.state);
     overlay.setBounds (0, 0, 1000, 600);
     ASSERT_TRUE (uitest::showAsWindow (overlay));
-    overlay.showEntries ({ { processor.getHostParameter (Id::mix),
-                             ControlEditRecord ("MIX", processor.getEngineParameter (Id::mix)) } });
+    overlay.showEntries ({ ControlEditRecord ("MIX", processor.getEngineParameter (Id::mix)) });
     ASSERT_TRUE (overlay.isVisible());
 
     // The row's name label and unit label lie inside the panel (400, 210, 200, 180).
@@ -53,8 +52,7 @@ TEST (OverlayWindow, ControlEditorStaysOpenForClicksOnItsRowsAndTakesReturn)
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 25.0f);
     EXPECT_EQ (processor.getUndoStepCount(), 1);
 
-    overlay.showEntries ({ { processor.getHostParameter (Id::mix),
-                             ControlEditRecord ("MIX", processor.getEngineParameter (Id::mix)) } });
+    overlay.showEntries ({ ControlEditRecord ("MIX", processor.getEngineParameter (Id::mix)) });
     uitest::clickInWindow (overlay, { 100, 100 }, false);
     EXPECT_FALSE (overlay.isVisible());
     overlay.removeFromDesktop();
