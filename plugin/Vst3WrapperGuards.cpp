@@ -3,6 +3,7 @@
 #include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -285,7 +286,14 @@ bool areBusesUsable (const Steinberg::Vst::ProcessData& data) noexcept
 bool areArrangementsGiven (const Steinberg::Vst::SpeakerArrangement* inputs, int numIns,
                            const Steinberg::Vst::SpeakerArrangement* outputs, int numOuts) noexcept
 {
-    return numIns >= 0 && numOuts >= 0 && (numIns == 0 || inputs != nullptr) && (numOuts == 0 || outputs != nullptr);
+    if (numIns < 0 || numOuts < 0 || numIns > maxBuses || numOuts > maxBuses || (numIns > 0 && inputs == nullptr) ||
+        (numOuts > 0 && outputs == nullptr))
+        return false;
+
+    // No speaker holds the top bit; JUCE reads an arrangement through a signed 64-bit number, and
+    // that bit alone overflows its negation.
+    const auto usesTopBit = [] (Steinberg::Vst::SpeakerArrangement a) { return (a >> 63) != 0; };
+    return std::none_of (inputs, inputs + numIns, usesTopBit) && std::none_of (outputs, outputs + numOuts, usesTopBit);
 }
 
 bool readWholeStream (Steinberg::IBStream& stream, juce::MemoryBlock& state, bool keepFailedReads)

@@ -81,7 +81,8 @@ bool isSetupUsable (const Steinberg::Vst::ProcessSetup& setup) noexcept;
 bool areBusesUsable (const Steinberg::Vst::AudioBusBuffers* buses, int numBuses) noexcept;
 bool areBusesUsable (const Steinberg::Vst::ProcessData& data) noexcept;
 
-/** Arrangement counts that are not negative, with the arrays there when counted. */
+/** Arrangement counts from 0 to `maxBuses`, with the arrays there when counted and no speaker in the
+    top bit. */
 bool areArrangementsGiven (const Steinberg::Vst::SpeakerArrangement* inputs, int numIns,
                            const Steinberg::Vst::SpeakerArrangement* outputs, int numOuts) noexcept;
 
