@@ -38,6 +38,7 @@ constexpr const char* usage =
   --tolerance X      largest absolute difference a comparison accepts (default 0: bit for bit)
   --presets N|all    how many factory presets, spread evenly over the list (default all)
   --seconds S        length of each render (default 1.5)
+  --rate HZ          sample rate of the preset renders (default 48000; the scenarios keep 48000)
 Exit status: 0 when every render was written or matched, 1 otherwise, 2 for bad arguments.
 )";
 
@@ -48,6 +49,7 @@ struct Options
     double tolerance = 0.0;
     int presets = -1; // all
     double seconds = 1.5;
+    double presetRate = scenarioSampleRate;
 };
 
 bool parse (int argc, char* argv[], Options& options)
@@ -69,11 +71,14 @@ bool parse (int argc, char* argv[], Options& options)
             options.presets = value == "all" ? -1 : value.getIntValue();
         else if (arg == "--seconds")
             options.seconds = value.getDoubleValue();
+        else if (arg == "--rate")
+            options.presetRate = value.getDoubleValue();
         else
             return false;
     }
     return haveFolder && argc % 2 == 1 && options.tolerance >= 0.0 && options.seconds > 0.0 &&
-           options.seconds <= 60.0 && options.presets != 0;
+           options.seconds <= 60.0 && options.presets != 0 && options.presetRate >= 8000.0 &&
+           options.presetRate <= 384000.0;
 }
 
 juce::String fileNameFor (const juce::String& renderName)
@@ -164,7 +169,10 @@ void seedArpeggiator (DSPKernel& kernel)
         instrument->arpStage->arpeggiator.seedRandom (1);
 }
 
-uint64_t lengthOf (const Options& options) { return static_cast<uint64_t> (options.seconds * scenarioSampleRate); }
+uint64_t lengthOf (const Options& options, double sampleRate = scenarioSampleRate)
+{
+    return static_cast<uint64_t> (options.seconds * sampleRate);
+}
 
 void renderScenarios (const Options& options, Checker& checker)
 {
@@ -199,8 +207,8 @@ void renderScenarios (const Options& options, Checker& checker)
     }
 }
 
-/** Every chosen factory preset in list order on one plug-in instance, as a user steps through
-    them: each loaded, left to settle for 100 ms, then played, odd ones on the arpeggio and even
+/** Every chosen factory preset in list order on one plug-in instance at the chosen rate, as a user
+    steps through them: each loaded, left to settle for 100 ms, then played, odd ones on the arpeggio and even
     ones on the legato line, in host blocks whose lengths change from block to block.
 */
 void renderPresets (const Options& options, Checker& checker)
@@ -223,12 +231,13 @@ void renderPresets (const Options& options, Checker& checker)
     }
 
     constexpr uint64_t blockLengths[] = { 256, 33, 1000, 64, 480, 1 };
-    renderer.prepare (scenarioSampleRate, 2, 1024, 120.0, false);
+    const double rate = options.presetRate;
+    renderer.prepare (rate, 2, 1024, 120.0, false);
 
     std::vector<float> left (1024), right (1024);
     float* channels[] = { left.data(), right.data() };
-    const auto settle = static_cast<uint64_t> (0.1 * scenarioSampleRate);
-    const auto length = lengthOf (options);
+    const auto settle = static_cast<uint64_t> (0.1 * rate);
+    const auto length = lengthOf (options, rate);
 
     for (size_t p = 0; p < chosen.size(); ++p)
     {
@@ -237,8 +246,7 @@ void renderPresets (const Options& options, Checker& checker)
         for (uint64_t done = 0; done < settle; done += 256)
             renderer.processBlock (channels, 256, {});
 
-        const auto events =
-            vantrel::render::makePerformance (p % 2 == 1 ? "arp" : "legato", scenarioSampleRate, length);
+        const auto events = vantrel::render::makePerformance (p % 2 == 1 ? "arp" : "legato", rate, length);
         vantrel::render::PerformanceCursor cursor (events);
         std::vector<float> out (length);
         size_t k = p;
