@@ -3,6 +3,7 @@
 #include "dsp/VectorClones.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace QuorinDSP
 {
@@ -10,6 +11,8 @@ namespace
 {
 constexpr uint32_t multiplier = 435898247u;
 constexpr uint32_t increment = 382842987u;
+/** The rate the sequence's level per hertz is set for. */
+constexpr double baseRate = 44100.0;
 
 /** n steps of x → a·x + c composed into one step x → A·x + C, by repeated squaring (all mod 2^32). */
 struct Jump
@@ -52,15 +55,20 @@ float drawn (uint32_t state) noexcept
 
 uint64_t Noise::holdSamplesAt (double sampleRate) noexcept
 {
-    constexpr double baseRate = 44100.0;
     const double ratio = sampleRate / baseRate;
     return ratio >= 2.0 && ratio < 1024.0 ? static_cast<uint64_t> (ratio + 1.0e-9) : 1;
+}
+
+float Noise::levelAt (double sampleRate) noexcept
+{
+    return sampleRate > 0.0 && sampleRate < baseRate ? static_cast<float> (std::sqrt (sampleRate / baseRate)) : 1.0f;
 }
 
 void Noise::prepare (int32_t newNumChannels, double newSampleRate)
 {
     ProcessBlock::prepare (newNumChannels, newSampleRate);
     holdSamples = holdSamplesAt (newSampleRate);
+    level = levelAt (newSampleRate);
     heldRemaining = 0;
 }
 
@@ -69,6 +77,11 @@ void Noise::process (float* samples, uint64_t numSamples) noexcept
     if (holdSamples == 1)
     {
         draw (samples, numSamples);
+
+        if (level != 1.0f)
+            for (uint64_t i = 0; i < numSamples; ++i)
+                samples[i] *= level;
+
         return;
     }
 

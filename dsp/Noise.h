@@ -16,7 +16,10 @@ namespace QuorinDSP
 
     The sequence runs at a base rate of 44.1 kHz or more: at 88.2 kHz and above each value is held for
     `holdSamples` samples (the rate over 44.1 kHz, rounded down), so that the noise keeps the level per
-    hertz it has at 44.1 and 48 kHz instead of spreading the same power over a wider band.
+    hertz it has at 44.1 and 48 kHz instead of spreading the same power over a wider band. Below
+    44.1 kHz every value is scaled by `levelAt` (the square root of the rate over 44.1 kHz), so that
+    the narrower band holds the same level per hertz, and the noise the same level through a filter,
+    as at 44.1 kHz.
 */
 class Noise : public ProcessBlock
 {
@@ -31,6 +34,9 @@ public:
     /** How many samples each value lasts at the prepared rate. */
     static uint64_t holdSamplesAt (double sampleRate) noexcept;
 
+    /** The factor every value is scaled by at a rate: 1 from 44.1 kHz up. */
+    static float levelAt (double sampleRate) noexcept;
+
     uint32_t state = 404933;
 
 private:
@@ -39,6 +45,7 @@ private:
     void jumpBy (uint64_t steps) noexcept;
 
     uint64_t holdSamples = 1;
+    float level = 1.0f;
     float heldValue = 0.0f;
     uint64_t heldRemaining = 0;
     // The jump of the last length skipped (none at first: 0 steps, the identity).

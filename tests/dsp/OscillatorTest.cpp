@@ -183,15 +183,23 @@ TEST (OscillatorTest, HeldFrequencyFindsTheRowsOfThePerSamplePath)
     }
 }
 
-/** The sample rates a host offers, with the number of samples each noise value lasts at that rate. */
+/** The sample rates a host offers, with the number of samples each noise value lasts at that rate
+    and the level the values are scaled to (the square root of the rate over 44.1 kHz below it).
+*/
 struct NoiseRate
 {
     double sampleRate;
     uint64_t hold;
+    float level = 1.0f;
 };
-constexpr std::array<NoiseRate, 7> noiseRates { NoiseRate { 22050.0, 1 }, { 44100.0, 1 }, { 48000.0, 1 },
-                                                { 88200.0, 2 },           { 96000.0, 2 }, { 176400.0, 4 },
-                                                { 192000.0, 4 } };
+const std::array<NoiseRate, 8> noiseRates { NoiseRate { 22050.0, 1, static_cast<float> (std::sqrt (0.5)) },
+                                            { 32000.0, 1, static_cast<float> (std::sqrt (32000.0 / 44100.0)) },
+                                            { 44100.0, 1 },
+                                            { 48000.0, 1 },
+                                            { 88200.0, 2 },
+                                            { 96000.0, 2 },
+                                            { 176400.0, 4 },
+                                            { 192000.0, 4 } };
 
 float noiseValue (uint32_t state)
 {
@@ -223,7 +231,7 @@ TEST (OscillatorTest, NoiseFollowsTheGeneratorForAnyCallLength)
 
             for (size_t i = 0; i < length; ++i, ++position)
             {
-                ASSERT_EQ (out[i], noiseValue (state)) << "sample " << i;
+                ASSERT_EQ (out[i], noiseValue (state) * rate.level) << "sample " << i;
                 if ((position + 1) % rate.hold == 0)
                     state = state * 435898247u + 382842987u;
             }
@@ -295,8 +303,9 @@ TEST (OscillatorTest, AdvanceMovesTheNoiseSequenceOnAsProcessWould)
 TEST (OscillatorTest, NoiseKeepsItsLevelInTheAudibleBandAtEveryRate)
 {
     // White noise spreads the same power over the whole band up to half the rate, so drawn afresh at
-    // every sample it would lose 3 dB of what is heard for each doubling of the rate. Measured as the
-    // power below 10 and 20 kHz, against 44.1 kHz; 48 kHz sits 0.37 dB below it by design.
+    // every sample it would lose 3 dB of what is heard for each doubling of the rate, and gain 3 dB
+    // at half of 44.1 kHz. Measured as the power below 10 and 20 kHz (where those lie below Nyquist),
+    // against 44.1 kHz; 48 kHz sits 0.37 dB below it by design.
     constexpr size_t frame = 1024;
     constexpr size_t frames = 48;
     struct Band
@@ -333,15 +342,17 @@ TEST (OscillatorTest, NoiseKeepsItsLevelInTheAudibleBandAtEveryRate)
 
     for (const auto& rate : noiseRates)
     {
-        if (rate.sampleRate < 44100.0)
-            continue;
-
         SCOPED_TRACE (testing::Message() << rate.sampleRate << " Hz");
         const auto power = bandPowers (rate.sampleRate);
 
         for (size_t b = 0; b < bands.size(); ++b)
+        {
+            if (bands[b].hz >= 0.5 * rate.sampleRate)
+                continue;
+
             EXPECT_NEAR (10.0 * std::log10 (power[b] / reference[b]), 0.0, bands[b].largestDifferenceDb)
                 << "below " << bands[b].hz << " Hz";
+        }
     }
 }
 
