@@ -32,8 +32,17 @@ public:
     static constexpr uint64_t numStoredRows = (numRows + 1) / 2;
     static constexpr uint64_t numEntries = numStoredRows * rowStride;
 
-    /** Every row holds the harmonics of its frequency that lie below this, at any sample rate. */
+    /** The rows hold the harmonics of their frequency that lie below this from 44.1 kHz up. */
     static constexpr float harmonicLimitHz = 22050.0f;
+
+    /** The limit below which the rows read at a sample rate keep their harmonics: harmonicLimitHz, or
+        half the rate where that is lower, so that no harmonic lies above Nyquist.
+    */
+    static float harmonicLimitAt (double sampleRate) noexcept
+    {
+        return sampleRate < 2.0 * static_cast<double> (harmonicLimitHz) ? static_cast<float> (0.5 * sampleRate)
+                                                                        : harmonicLimitHz;
+    }
 
     enum class Kind
     {
@@ -52,14 +61,14 @@ public:
     /** Where the even row r starts in the table. */
     static constexpr int32_t rowOffset (int32_t row) noexcept { return (row >> 1) * static_cast<int32_t> (rowStride); }
 
-    /** The row a frequency reads: its number of harmonics below harmonicLimitHz, rounded down to an even
-        count and limited to the table. Frequencies above a quarter of the limit read the silent row 0;
-        so do negative and NaN frequencies. 0 Hz reads the last row.
+    /** The row a frequency reads: its number of harmonics below limitHz (see harmonicLimitAt), rounded
+        down to an even count and limited to the table. Frequencies above half the limit read the
+        silent row 0; so do negative and NaN frequencies. 0 Hz reads the last row.
     */
-    static int32_t rowForFrequency (float frequencyHz) noexcept
+    static int32_t rowForFrequency (float frequencyHz, float limitHz = harmonicLimitHz) noexcept
     {
         constexpr auto lastRow = static_cast<float> (numRows - 1);
-        const float harmonics = harmonicLimitHz / frequencyHz;
+        const float harmonics = limitHz / frequencyHz;
 
         // Written as selections, without early returns, so that a loop over a buffer vectorises.
         const float limited = harmonics >= 0.0f ? (harmonics < lastRow ? harmonics : lastRow) : 0.0f;

@@ -104,12 +104,13 @@ VANTREL_VECTOR_CLONES void readSquare (const float* phase, float offset, const f
 }
 
 /** See Oscillator::findRowStarts, for one lane. */
-VANTREL_INLINE_IN_CLONES void rowStartsOf (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept
+VANTREL_INLINE_IN_CLONES void rowStartsOf (const ControlValue& frequency, float* starts, uint64_t numSamples,
+                                           float limitHz) noexcept
 {
     // The "+ 1" reads one table step ahead; a phase just below 1 interpolates into the two entries
     // that repeat the row's first two after its cycle.
-    const auto rowStart = [] (float hz)
-    { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz)) + 1); };
+    const auto rowStart = [limitHz] (float hz)
+    { return static_cast<float> (BandLimitedTable::rowOffset (BandLimitedTable::rowForFrequency (hz, limitHz)) + 1); };
 
     // A frequency that holds over the block (a held note) has one row, filled in a loop of this function's
     // own: at a few samples per block a call to fill them costs more than the filling.
@@ -173,6 +174,7 @@ void Oscillator::prepare (int32_t newNumChannels, double newSampleRate)
         shaper->prepare (newNumChannels, newSampleRate);
 
     noise->prepare (newNumChannels, newSampleRate);
+    harmonicLimitHz = BandLimitedTable::harmonicLimitAt (newSampleRate);
 }
 
 void Oscillator::reset()
@@ -362,15 +364,15 @@ const float* Oscillator::rowStartsFor (const OscillatorParameters& params, uint6
     if (params.rowStarts != nullptr)
         return params.rowStarts;
 
-    findRowStarts (params.frequency, rowStarts.data, numSamples);
+    findRowStarts (params.frequency, rowStarts.data, numSamples, harmonicLimitHz);
     return rowStarts.data;
 }
 
 VANTREL_VECTOR_CLONES void Oscillator::findRowStarts (const ControlValue* frequencies, uint64_t lanes, float* starts,
-                                                      uint64_t numSamples) noexcept
+                                                      uint64_t numSamples, float limitHz) noexcept
 {
     for (uint64_t k = 0; k < lanes; ++k)
-        rowStartsOf (frequencies[k], starts + k * numSamples, numSamples);
+        rowStartsOf (frequencies[k], starts + k * numSamples, numSamples, limitHz);
 }
 
 VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* samples, uint64_t numSamples,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BandLimitedTable.h"
 #include "dsp/BlockParameters.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/ScratchBuffer.h"
@@ -25,13 +26,13 @@ class Noise;
     1 − 4·min(x, 1 − x) (+1 at 0), rising saw 2x − 1, square −1 below half a cycle and +1 above (the
     square's phase is offset by a quarter cycle first), white noise, falling saw 1 − 2x. Band-limited
     triangle, saw and square are read from the additive tables (see BandLimitedTable), which keep
-    every harmonic below 22050 Hz: the table saw falls, the table triangle starts at 0 and peaks a
-    quarter cycle later, and the square is the table saw half a cycle ahead minus the table saw.
+    every harmonic below 22050 Hz, or below Nyquist at rates under 44.1 kHz: the table saw falls, the table triangle
+   starts at 0 and peaks a quarter cycle later, and the square is the table saw half a cycle ahead minus the table saw.
 
     A pulse width bends the phase of every waveform but the band-limited square, whose phase the
     bend would squeeze past the tables' limit: that one is the table saw a lag behind minus the
     table saw, a pulse low for the share of the cycle that the bent phase spends below one half
-    (see pulseLag), with no mean of its own and every harmonic below 22050 Hz at any width.
+    (see pulseLag), with no mean of its own and every harmonic below that limit at any width.
 
     With `phaseIsInput` the samples passed in already hold the phase (an oscillator group drives its
     members so) and the oscillator's own phasor does not run. A band-limited oscillator reads its
@@ -91,18 +92,20 @@ public:
     bool readsTable() const noexcept;
 
     /** The start of each sample's table row for its frequency in Hz (plus one table step), as the
-        band-limited waveforms read it; a group finds it once for all its members.
+        band-limited waveforms read it at a rate whose harmonic limit is limitHz (see
+        BandLimitedTable::harmonicLimitAt); a group finds it once for all its members.
     */
-    static void findRowStarts (const ControlValue& frequency, float* starts, uint64_t numSamples) noexcept
+    static void findRowStarts (const ControlValue& frequency, float* starts, uint64_t numSamples,
+                               float limitHz = BandLimitedTable::harmonicLimitHz) noexcept
     {
-        findRowStarts (&frequency, 1, starts, numSamples);
+        findRowStarts (&frequency, 1, starts, numSamples, limitHz);
     }
 
     /** findRowStarts for each of `lanes` lanes at once: lane k at frequencies[k], its rows at
         starts + k × numSamples.
     */
-    static void findRowStarts (const ControlValue* frequencies, uint64_t lanes, float* starts,
-                               uint64_t numSamples) noexcept;
+    static void findRowStarts (const ControlValue* frequencies, uint64_t lanes, float* starts, uint64_t numSamples,
+                               float limitHz) noexcept;
 
     /** The lag of the band-limited pulse's second saw for a pulse-width breakpoint: one less the
         share of the cycle that the phase bent by that breakpoint (limited to 0.01 … 0.99, and 0.5
@@ -160,6 +163,8 @@ private:
 
     const float* sawTable = nullptr;
     const float* triangleTable = nullptr;
+    /** The harmonic limit of the prepared rate (see BandLimitedTable::harmonicLimitAt). */
+    float harmonicLimitHz = BandLimitedTable::harmonicLimitHz;
 
     ScratchBuffer rowStarts;
     /** A held lag of the band-limited square's second saw, for each sample of its read: the first

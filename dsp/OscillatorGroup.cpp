@@ -36,6 +36,10 @@ void OscillatorGroup<Params>::prepare (int32_t newNumChannels, double newSampleR
         member->prepare (newNumChannels, newSampleRate);
 
     phasor->prepare (newNumChannels, newSampleRate);
+
+    // Rows kept from before were found for the last rate's limit.
+    harmonicLimitHz = BandLimitedTable::harmonicLimitAt (newSampleRate);
+    heldRowLength = 0;
 }
 
 template <typename Params>

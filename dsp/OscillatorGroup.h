@@ -159,7 +159,7 @@ protected:
 
         if (! rowsHeldFor (lanes.frequencies, count, numSamples))
         {
-            Oscillator::findRowStarts (lanes.frequencies, count, rowStarts.data, numSamples);
+            Oscillator::findRowStarts (lanes.frequencies, count, rowStarts.data, numSamples, harmonicLimitHz);
             keepHeldRows (lanes.frequencies, count, numSamples);
         }
 
@@ -211,6 +211,8 @@ protected:
     /** Whether the lanes can be drawn together: no member bends its phase with a filter of its own per lane. */
     bool drawsLanesTogether = true;
     ScratchBuffer rowStarts;
+    /** The harmonic limit of the prepared rate (see BandLimitedTable::harmonicLimitAt). */
+    float harmonicLimitHz = BandLimitedTable::harmonicLimitHz;
     /** The bits of the frequencies that the first heldRowLanes lanes of `rowStarts` were found for,
         each held over a call of heldRowLength samples.
     */

@@ -63,10 +63,10 @@ struct Inputs
 
 /** Each member rendered alone on the phase a group of the same frequencies would run. */
 std::vector<std::vector<float>> renderMembersAlone (const std::vector<OscillatorMemberKind>& kinds, bool bandLimited,
-                                                    const Inputs& inputs)
+                                                    const Inputs& inputs, double rate = sampleRate)
 {
     Phasor phasor;
-    phasor.prepare (1, sampleRate);
+    phasor.prepare (1, rate);
     std::vector<float> phase (blockLength);
     PhasorParameters phasorParams;
     phasorParams.frequency = { 0.0f, inputs.frequencies.data(), true };
@@ -80,7 +80,7 @@ std::vector<std::vector<float>> renderMembersAlone (const std::vector<Oscillator
     for (const auto& memberKind : kinds)
     {
         Oscillator member (memberKind.waveform, memberKind.shapeMode, bandLimited);
-        member.prepare (1, sampleRate);
+        member.prepare (1, rate);
         auto out = phase;
         member.process (out.data(), out.size(), 0, memberParams);
         outputs.push_back (out);
@@ -240,6 +240,43 @@ TEST (OscillatorBankTest, MembersAreMixedAtTheirGains)
                 expected[i] += alone[k][i] * c.factors[k][i];
 
         EXPECT_TRUE (closeTo (out, expected, mixTolerance));
+    }
+}
+
+TEST (OscillatorBankTest, MembersReadTheRowsOfTheRateLastPrepared)
+{
+    // A held note keeps its rows from call to call; preparing for 22.05 kHz must give it the rows
+    // that keep its harmonics below that rate's Nyquist, as its members alone draw them there.
+    const std::vector<OscillatorMemberKind> kinds { { Waveform::saw, ShapeMode::none },
+                                                    { Waveform::square, ShapeMode::pulseWidth } };
+    Inputs inputs;
+    std::fill (inputs.frequencies.begin(), inputs.frequencies.end(), 1500.0f);
+    auto params = inputs.params<QuorinDSP::OscillatorBankParameters>();
+    params.frequency.holds = true;
+
+    OscillatorBank bank (kinds);
+    std::vector<float> out (blockLength);
+    bank.prepare (1, sampleRate);
+    bank.process (out.data(), out.size(), 0, params);
+
+    for (const double rate : { 22050.0, sampleRate })
+    {
+        SCOPED_TRACE (rate);
+        bank.prepare (1, rate);
+        bank.reset();
+        bank.process (out.data(), out.size(), 0, params);
+
+        const auto alone = renderMembersAlone (kinds, true, inputs, rate);
+        std::vector<float> expected (blockLength);
+        for (size_t i = 0; i < blockLength; ++i)
+            expected[i] = alone[0][i] + alone[1][i];
+        EXPECT_TRUE (closeTo (out, expected, mixTolerance));
+
+        // The rows of the other rate draw another waveform.
+        const auto other = renderMembersAlone (kinds, true, inputs, rate == sampleRate ? 22050.0 : sampleRate);
+        for (size_t i = 0; i < blockLength; ++i)
+            expected[i] = other[0][i] + other[1][i];
+        EXPECT_FALSE (closeTo (out, expected, 1.0e-2f));
     }
 }
 

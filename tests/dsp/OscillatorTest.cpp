@@ -624,20 +624,28 @@ TEST (OscillatorTest, BandLimitedSawHasNoPartialAbove22050Hz)
 */
 constexpr size_t exactPeriodLength = 4093;
 
-/** The magnitude spectrum of one exact period of `cycles` cycles of the band-limited pulse in
-    exactPeriodLength samples at 44.1 kHz, from the phases themselves.
+/** The magnitude spectrum of one exact period of `cycles` cycles of a band-limited waveform in
+    exactPeriodLength samples at sampleRate, from the phases themselves.
 */
-std::vector<double> pulseSpectrum (float width, size_t cycles)
+std::vector<double> exactPeriodSpectrum (Waveform waveform, ShapeMode shapeMode, float width, size_t cycles,
+                                         double sampleRate)
 {
     constexpr size_t length = exactPeriodLength;
     std::vector<float> phases (length);
     for (size_t i = 0; i < length; ++i)
         phases[i] = static_cast<float> (static_cast<double> ((i * cycles) % length) / length);
-    const auto frequencyHz = static_cast<float> (44100.0 * static_cast<double> (cycles) / length);
+    const auto frequencyHz = static_cast<float> (sampleRate * static_cast<double> (cycles) / length);
 
-    Oscillator pulse (Waveform::square, ShapeMode::pulseWidth, true);
-    const auto out = renderPhases (pulse, phases, std::vector<float> (length, frequencyHz), width);
+    Oscillator oscillator (waveform, shapeMode, true);
+    oscillator.prepare (1, sampleRate);
+    const auto out = renderPhases (oscillator, phases, std::vector<float> (length, frequencyHz), width);
     return vantrel::test::dftMagnitudes (out.data(), out.size());
+}
+
+/** exactPeriodSpectrum of the band-limited pulse at 44.1 kHz. */
+std::vector<double> pulseSpectrum (float width, size_t cycles)
+{
+    return exactPeriodSpectrum (Waveform::square, ShapeMode::pulseWidth, width, cycles, 44100.0);
 }
 
 /** The loudest bin that is no harmonic of `cycles`: what folded back from above Nyquist. */
@@ -709,6 +717,62 @@ TEST (OscillatorTest, APulseOfAnyWidthKeepsItsHarmonicsBelow22050Hz)
                 SCOPED_TRACE (testing::Message() << "harmonic " << k);
                 EXPECT_NEAR (20.0 * std::log10 (spectrum[k * cycles] / fundamental / ideal), 0.0, harmonicToleranceDb);
             }
+        }
+    }
+}
+
+TEST (OscillatorTest, BandLimitedWaveformsKeepTheirHarmonicsBelowNyquistAtEveryRate)
+{
+    // Note 96 (2093 Hz), whose 6th harmonic lies above Nyquist at 22.05 kHz and its 8th at 32 kHz: in
+    // one exact period of m cycles (m odd, the nearest to the note), anything folded back from above
+    // Nyquist lands between the harmonics' bins. Every rate keeps that as far down as 44.1 kHz does
+    // (within 6 dB), and the harmonics below Nyquist at the saw's 1/k.
+    struct Kind
+    {
+        Waveform waveform;
+        ShapeMode shapeMode;
+        float width;
+    };
+    constexpr std::array kinds { Kind { Waveform::saw, ShapeMode::none, 0.5f },
+                                 Kind { Waveform::triangle, ShapeMode::none, 0.5f },
+                                 Kind { Waveform::square, ShapeMode::pulseWidth, 0.5f },
+                                 Kind { Waveform::square, ShapeMode::pulseWidth, 0.2f } };
+    constexpr std::array<double, 5> rates { 22050.0, 32000.0, 44100.0, 48000.0, 96000.0 };
+    constexpr double noteHz = 2093.0;
+    constexpr double aliasLimit = 1.0e-5; // 100 dB below the fundamental
+    constexpr double aliasMargin = 2.0;   // 6 dB over 44.1 kHz's
+    constexpr double partialTolerance = 0.02;
+
+    const auto cyclesAt = [] (double sampleRate)
+    { return 2 * static_cast<size_t> (noteHz * exactPeriodLength / sampleRate / 2.0) + 1; };
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (testing::Message() << "waveform " << static_cast<int> (kind.waveform) << ", width "
+                                         << kind.width);
+        const auto reference =
+            exactPeriodSpectrum (kind.waveform, kind.shapeMode, kind.width, cyclesAt (44100.0), 44100.0);
+        const double referenceAlias = loudestAlias (reference, cyclesAt (44100.0)) / reference[cyclesAt (44100.0)];
+
+        for (const double rate : rates)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz");
+            const size_t cycles = cyclesAt (rate);
+            const auto spectrum = exactPeriodSpectrum (kind.waveform, kind.shapeMode, kind.width, cycles, rate);
+            const double alias = loudestAlias (spectrum, cycles) / spectrum[cycles];
+            EXPECT_LE (alias, aliasLimit);
+            EXPECT_LE (alias, std::max (referenceAlias * aliasMargin, 1.0e-7));
+
+            if (kind.waveform != Waveform::saw)
+                continue;
+
+            const auto kept = static_cast<size_t> (BandLimitedTable::rowForFrequency (
+                static_cast<float> (rate * static_cast<double> (cycles) / exactPeriodLength),
+                BandLimitedTable::harmonicLimitAt (rate)));
+            EXPECT_GE (kept, 4u);
+            for (size_t k = 2; k <= kept; ++k)
+                EXPECT_NEAR (spectrum[k * cycles] * static_cast<double> (k) / spectrum[cycles], 1.0, partialTolerance)
+                    << "harmonic " << k;
         }
     }
 }
