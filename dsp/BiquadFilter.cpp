@@ -98,8 +98,12 @@ void BiquadFilter::createSections()
     histories.assign (count, silence);
 }
 
-void BiquadFilter::fadeTypeFrom (int32_t previousType, uint64_t samples) noexcept
+void BiquadFilter::fadeTypeFrom (int32_t previousType, uint64_t samples, uint64_t delay) noexcept
 {
+    // A fade still waiting to start plays its earlier type as it is.
+    if (fadeLeft > fadeLength)
+        previousType = fadeFromType;
+
     const auto respondsAlike = [] (int32_t t)
     { return t >= BiquadCoefficients::lowPass && t <= BiquadCoefficients::notch; };
     if (previousType == type || ! respondsAlike (previousType) || ! respondsAlike (type) || samples == 0)
@@ -110,7 +114,7 @@ void BiquadFilter::fadeTypeFrom (int32_t previousType, uint64_t samples) noexcep
 
     fadeFromType = previousType;
     fadeLength = samples;
-    fadeLeft = samples;
+    fadeLeft = samples + delay;
 }
 
 float BiquadFilter::fadeShare (float share) const noexcept
@@ -182,7 +186,8 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
 
         float typeShare = 1.0f;
         if (fadeLeft > start)
-            typeShare = fadeShare (1.0f - static_cast<float> (fadeLeft - start) / static_cast<float> (fadeLength));
+            typeShare = fadeShare (
+                std::max (1.0f - static_cast<float> (fadeLeft - start) / static_cast<float> (fadeLength), 0.0f));
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start), typeShare);
 
         if (fadingStages)

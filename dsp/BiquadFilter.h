@@ -47,9 +47,11 @@ public:
         must be a low-pass, high-pass, band-pass or notch, which share their poles and the
         state-variable filter behind them: what comes out is that filter with its output taps
         moving from one response to the other, so it stays between what the two put out. Another
-        pair switches at once. The last lane's call moves the fade on.
+        pair switches at once. With a delay, `previousType` plays on for that many samples before
+        the fade starts (a fade still waiting keeps the type it waits on). The last lane's call
+        moves the fade on.
     */
-    void fadeTypeFrom (int32_t previousType, uint64_t samples) noexcept;
+    void fadeTypeFrom (int32_t previousType, uint64_t samples, uint64_t delay = 0) noexcept;
 
     /** Ends a fade at once: the next sub-block is designed for `type` alone. */
     void endTypeFade() noexcept { fadeLeft = 0; }

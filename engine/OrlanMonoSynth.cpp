@@ -231,8 +231,8 @@ inline void OrlanMonoSynth::updateParameterPlaces()
 
 void OrlanMonoSynth::resetBlocks()
 {
-    mixEase.stop();
-    outputEase.stop();
+    sounded = false;
+    layoutFade.left = 0;
     filterStage.mainFilter->endTypeFade();
     filterStage.mainFilter->endStageFade();
     osc1.reset();
@@ -328,7 +328,46 @@ inline ControlValue OrlanMonoSynth::parameterControl (int id) noexcept
 
 uint64_t OrlanMonoSynth::activeUnisonLanes() const noexcept
 {
-    return std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes);
+    return layoutFade.left > 0 ? std::max (layoutFade.from.lanes, layoutFade.to.lanes) : layoutFade.to.lanes;
+}
+
+int32_t OrlanMonoSynth::drawnUnisonTarget() const noexcept
+{
+    return layoutFade.left > 0 && layoutFade.from.target != layoutFade.to.target ? 0 : layoutFade.to.target;
+}
+
+void OrlanMonoSynth::followLaneLayout() noexcept
+{
+    const LaneLayout now { std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes), clampedChoice (unisonTarget),
+                           clampedChoice (fmDestination) };
+    auto& fade = layoutFade;
+    if (now == fade.to)
+        return;
+
+    if (! sounded || ! switchMoved)
+    {
+        fade.to = now;
+        fade.left = 0;
+        return;
+    }
+
+    const uint64_t length = std::max<uint64_t> (static_cast<uint64_t> (sampleRate * switchEaseSeconds), 1);
+    if (fade.left > 0 && now == fade.from)
+    {
+        // Back to where the fade started: it turns back from where it stands.
+        fade.from = fade.to;
+        fade.left = std::min (length, fade.length - fade.left);
+    }
+    else
+    {
+        // From the layout that holds the larger share of what sounds now.
+        if (fade.left > 0 && 2 * fade.left > fade.length)
+            fade.to = fade.from;
+        fade.from = fade.to;
+        fade.left = length;
+    }
+    fade.to = now;
+    fade.length = length;
 }
 
 int32_t OrlanMonoSynth::clampedChoice (int32_t choice) const noexcept { return std::clamp (choice, 0, 2); }
@@ -465,6 +504,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
     updateParameterPlaces();
 
     n = std::min (n, maxBlockSamples);
+    followLaneLayout();
     float* pitch = control->pitch.data;
 
     if (vibrato != nullptr)
@@ -542,7 +582,7 @@ bool OrlanMonoSynth::findBaseNotes (const float* pitch, uint64_t n) noexcept
 void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
 {
     const auto lanes = activeUnisonLanes();
-    const auto target = clampedChoice (unisonTarget);
+    const auto target = drawnUnisonTarget();
     bool detuneHolds = false;
     const float* detune = parameterBuffer (ids::unisonDetune, detuneHolds);
 
@@ -713,15 +753,17 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     n = std::min (n, maxBlockSamples);
     const auto channels = static_cast<uint64_t> (std::max (numChannels, 1));
     const auto lanes = activeUnisonLanes();
-    const auto target = clampedChoice (unisonTarget);
-    const auto fmTarget = clampedChoice (fmDestination);
-    const float g = unisonGains[lanes];
+    const auto target = drawnUnisonTarget();
+    const LaneLayout& layoutNow = layoutFade.to;
+    const bool fading = layoutFade.left > 0;
 
     // The entries point at the FM lanes, whose buffers never move: they are set again only when the
     // lanes, the FM destination or whether FM is off moved.
-    const PhaseOffsetLayout layout { lanes, channels, laneOffset, fmTarget, fmIsOff };
+    const PhaseOffsetLayout layout { lanes, channels, laneOffset, layoutNow.fmTarget, fmIsOff };
     if (! (layout == phaseOffsetLayout))
         setPhaseOffsets (layout);
+    if (fading && layoutFade.from.fmTarget != layoutNow.fmTarget && ! fmIsOff)
+        fadeFmDepths (lanes, channels, laneOffset, n);
 
     // The records keep their fixed fields; only this block's buffers are read here.
     osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
@@ -742,21 +784,39 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         return QuorinDSP::OscillatorLanes { frequencies + first, count, channels * first + laneOffset, channels };
     };
 
-    const auto osc1Lanes = target == 2 ? uint64_t { 1 } : lanes;
-    const float osc1Mix = target == 2 ? 1.0f : g;
+    // The lanes each oscillator stacks in a layout (1 when the other one holds the unison), and the
+    // level of each of them. While a layout fade runs, the lanes of both layouts are drawn, and each
+    // layout's lanes are added into a mix of its own.
+    const auto stackedLanes = [] (const LaneLayout& l, int32_t other) { return l.target == other ? 1 : l.lanes; };
+    const auto laneLevel = [] (const LaneLayout& l, int32_t other)
+    { return l.target == other ? 1.0f : unisonGains[l.lanes]; };
+    const auto addDrawn = [&] (const float* drawn, uint64_t first, uint64_t count, int32_t other, bool opensMix,
+                               bool scaled, const float* factors, float factor)
+    {
+        for (const bool old : { false, true })
+        {
+            if (old && ! fading)
+                break;
+
+            const LaneLayout& l = old ? layoutFade.from : layoutNow;
+            const uint64_t stacked = stackedLanes (l, other);
+            if (first < stacked)
+                QuorinDSP::addLanes (drawn, std::min (count, stacked - first), n, scaled, factors, factor,
+                                     laneLevel (l, other), opensMix, old ? fadeMix.data : mix.data);
+        }
+    };
+
     const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
-        QuorinDSP::addLanes (osc1Out.data, count, n, false, nullptr, 0.0f, osc1Mix, first == 0, mix.data);
+        addDrawn (osc1Out.data, first, count, 2, first == 0, false, nullptr, 0.0f);
     };
-    inGroupCalls (osc1Lanes, n, drawOsc1);
+    inGroupCalls (target == 2 ? uint64_t { 1 } : lanes, n, drawOsc1);
 
     // Every lane is added at the same level: its factors are found once for all of them.
     float osc2Factor = 0.0f;
     const float* const osc2Factors = osc2IsSilent ? nullptr : osc2Gain.factorsFor (osc2Level, n, osc2Factor);
 
-    const auto osc2Lanes = target == 1 ? uint64_t { 1 } : lanes;
-    const float osc2Mix = target == 1 ? 1.0f : g;
     const auto drawOsc2 = [&] (uint64_t first, uint64_t count)
     {
         const auto drawn = lanesFrom (osc2LaneControls.data(), first, count);
@@ -768,14 +828,21 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        QuorinDSP::addLanes (osc2Out.data, count, n, true, osc2Factors, osc2Factor, osc2Mix, false, mix.data);
+        addDrawn (osc2Out.data, first, count, 1, false, true, osc2Factors, osc2Factor);
     };
-    inGroupCalls (osc2Lanes, n, drawOsc2);
+    inGroupCalls (target == 1 ? uint64_t { 1 } : lanes, n, drawOsc2);
+
+    if (fading)
+    {
+        // The one mix moves into the other: each sample stays between what the two layouts play.
+        for (uint64_t i = 0; i < n; ++i)
+            mix.data[i] = fadeMix.data[i] + layoutFade.share (i) * (mix.data[i] - fadeMix.data[i]);
+        layoutFade.left -= std::min (layoutFade.left, n);
+        if (layoutFade.left == 0)
+            phaseOffsetLayout = {}; // the FM depths of the fade give way to the FM lanes themselves
+    }
 
     mixDcBlocker.process (mix.data, n, laneOffset);
-
-    const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
-    mixEase.process (mix.data, n, switchMoved, easeLength);
 
     // Switched off, the saturation and the filter still run, on a copy of the signal that is then
     // dropped, so that switched on they go on from where the signal has left them. Any other state
@@ -784,10 +851,10 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     // the other, so that what is heard never exceeds the louder of the two.
     const bool heard = filterStage.enabled;
     const float shareGoal = heard ? 1.0f : 0.0f;
-    if (! outputEase.sounded)
+    if (! sounded)
         filterShare = shareGoal;
-    const bool fading = filterShare != shareGoal;
-    float* const filtered = heard && ! fading ? out : filterShadow.data;
+    const bool fadingFilter = filterShare != shareGoal;
+    float* const filtered = heard && ! fadingFilter ? out : filterShadow.data;
 
     float driveFactor = 0.0f;
     const float* const driveFactors = driveGain.factorsFor ({ parameterControl (ids::preFilterDrive) }, n, driveFactor);
@@ -815,8 +882,9 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     filterParameters.evenWhenDisabled = true;
     filterStage.process (filtered, n, laneOffset, filterParameters);
 
-    if (fading)
+    if (fadingFilter)
     {
+        const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
         const float step = 1.0f / static_cast<float> (std::max<uint64_t> (easeLength, 1));
         for (uint64_t i = 0; i < n; ++i)
         {
@@ -825,8 +893,38 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
     }
 
-    outputEase.process (out, n, switchMoved, easeLength);
+    sounded = true;
     switchMoved = false;
+}
+
+void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept
+{
+    // The fade's end sets the entries again for the layout alone.
+    phaseOffsetLayout = {};
+    const auto& fade = layoutFade;
+    const std::array<std::vector<float*>*, 2> offsets { &osc1PhaseOffsets, &osc2PhaseOffsets };
+    for (size_t k = 0; k < offsets.size(); ++k)
+    {
+        // FM reaches oscillator 1 unless it goes to oscillator 2 alone, and the other way round.
+        const auto excluded = static_cast<int32_t> (2 - k);
+        const bool had = fade.from.fmTarget != excluded;
+        const bool has = fade.to.fmTarget != excluded;
+        if (had == has)
+            continue;
+
+        for (uint64_t i = 0; i < lanes; ++i)
+        {
+            const auto lane = channels * i + laneOffset;
+            if (lane >= offsets[k]->size())
+                break;
+
+            float* const faded = fadedFmLanes[k][i].data;
+            const float* const full = fmLanes[i].data;
+            for (uint64_t j = 0; j < n; ++j)
+                faded[j] = full[j] * (has ? fade.share (j) : 1.0f - fade.share (j));
+            (*offsets[k])[lane] = faded;
+        }
+    }
 }
 
 // Out of line: it runs only when a setting moved, and would otherwise sit between the hot parts of render.
@@ -860,8 +958,13 @@ void OrlanMonoSynth::setFilterType (int32_t type) noexcept
     auto& filter = *filterStage.mainFilter;
     const int32_t previous = filter.type;
     filter.type = type;
-    if (outputEase.sounded)
-        filter.fadeTypeFrom (previous, static_cast<uint64_t> (sampleRate * switchEaseSeconds));
+    if (sounded)
+    {
+        // The settings that change with the type ramp first: the new type waits for them.
+        const auto ease = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
+        const uint64_t ramp = parameterList != nullptr ? parameterList->smoothingSamples.load() : 0;
+        filter.fadeTypeFrom (previous, ease, ramp);
+    }
     else if (type != previous)
         filterStage.settleOnNextInput(); // the next note finds no trace of the last one's filter
 }
@@ -875,7 +978,7 @@ void OrlanMonoSynth::setFilterStages (int32_t stages) noexcept
         return;
 
     filter.activeStages = stages;
-    if (outputEase.sounded)
+    if (sounded)
     {
         // Sections that stopped running hold a signal long gone: they start from their next input.
         if (! filter.fadeStagesFrom (previous, static_cast<uint64_t> (sampleRate * switchEaseSeconds)) &&
@@ -893,31 +996,4 @@ void OrlanMonoSynth::setFilterStages (int32_t stages) noexcept
 
     if (stages > previous)
         filterStage.settleStagesOnNextInput (previous);
-}
-
-void OrlanMonoSynth::SwitchEase::fade (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept
-{
-    if (n == 0)
-        return;
-
-    if (start && sounded)
-    {
-        offset = last - samples[0];
-        length = std::max<uint64_t> (fadeLength, 1);
-        left = length;
-    }
-
-    const auto whole = static_cast<float> (length);
-    for (uint64_t i = 0; i < n && left > 0; ++i, --left)
-        samples[i] += offset * (static_cast<float> (left) / whole);
-
-    sounded = true;
-    last = samples[n - 1];
-}
-
-void OrlanMonoSynth::SwitchEase::stop() noexcept
-{
-    sounded = false;
-    last = 0.0f;
-    left = 0;
 }

@@ -75,18 +75,24 @@ public:
     /** Links the voice's own destination lists to its buffers. */
     void bindDestinations();
 
-    /** A switch moved (the filter's type or stages, the unison count, a choice or destination, or
-        a preset load) while the voice may be sounding: the next block starts where the last one
-        ended, and the step the switch made fades out over switchEaseSeconds, so that it does not
-        click. Notes and envelopes are not eased: an attack or release of 0 ms stays as sharp. The
-        filter's own on and off switch needs none: the voice fades between its two signals.
+    /** Switches move under a sounding voice without a step of their own. A move of the unison lanes
+        (their count or the oscillators they stack) or of the FM destination fades over
+        switchEaseSeconds: the lanes of both layouts are drawn, the mix moves from what the old
+        layout's lanes add up to to what the new one's do, and the FM into each oscillator from its
+        old depth to its new. The filter's switches fade by themselves (setFilterType, setFilterStages,
+        and its on and off switch between its two signals). Every other switch moves a control (a
+        slot's destination, the LFO, a velocity level), which reaches the sound as that control does.
+        A switch that moves nothing audible leaves the sound as it was. Notes and envelopes are not
+        eased: an attack or release of 0 ms stays as sharp. A setting written without this call
+        takes effect at once.
     */
     void easeSwitch() noexcept { switchMoved = true; }
 
-    /** Gives the filter another response (0 to 3). A sounding voice fades from the one response to
-        the other over switchEaseSeconds: the two share the state-variable filter behind them, so
-        the output moves between what each puts out, where easing the step of a switch took the
-        waveform's own edge for it and rode above both.
+    /** Gives the filter another response (0 to 3). A sounding voice keeps the old response while
+        the parameters' ramp (ParameterList::smoothingSamples) moves the cutoff, resonance, drive and
+        volume that change with it (a preset), so that the new response never plays with the old
+        settings, and then fades from the one response to the other over switchEaseSeconds: the two
+        share the state-variable filter behind them, so the output moves between what each puts out.
     */
     void setFilterType (int32_t type) noexcept;
 
@@ -284,43 +290,61 @@ private:
     /** The copy of the signal that the saturation and the filter follow while the filter is off. */
     ScratchBuffer filterShadow;
 
-    /** Fades out the step a switch made in a signal of the voice: the signal's first sample after
-        the switch is moved to where its last one before ended, and the difference fades out.
+    /** Whether the voice has put out a block since its blocks were last reset: only a sounding voice fades a switch. */
+    bool sounded = false;
+    /** Set by easeSwitch until the end of the next block. */
+    bool switchMoved = false;
+
+    /** The unison lanes and the FM destination as the mix plays them: lanes 1 … 7, and the
+        clamped unison target and FM destination.
     */
-    struct SwitchEase
+    struct LaneLayout
     {
-        /** Applies the fade to a block; starts a new one first when `start` is set. */
-        void process (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept
+        uint64_t lanes = 1;
+        int32_t target = 0;
+        int32_t fmTarget = 0;
+
+        bool operator== (const LaneLayout& other) const noexcept
         {
-            // Most blocks neither start a fade nor have one left: they only leave their last sample.
-            if (start || left > 0 || n == 0)
-            {
-                fade (samples, n, start, fadeLength);
-                return;
-            }
-
-            sounded = true;
-            last = samples[n - 1];
+            return lanes == other.lanes && target == other.target && fmTarget == other.fmTarget;
         }
+    };
 
-        void stop() noexcept;
-
-        bool sounded = false;
-        float last = 0.0f;
-        float offset = 0.0f;
+    /** The fade from the layout `from` to `to` (the settings as last taken up), with `left` of its
+        `length` samples to come; no fade while left is 0.
+    */
+    struct LayoutFade
+    {
+        LaneLayout from;
+        LaneLayout to;
         uint64_t left = 0;
         uint64_t length = 1;
 
-    private:
-        void fade (float* samples, uint64_t n, bool start, uint64_t fadeLength) noexcept;
+        /** The new layout's share of the mix at sample i of the block. */
+        float share (uint64_t i) const noexcept
+        {
+            const uint64_t done = length - left + i + 1;
+            return done >= length ? 1.0f : static_cast<float> (done) / static_cast<float> (length);
+        }
     };
+    LayoutFade layoutFade;
 
-    bool switchMoved = false;
-    /** The oscillators' mix (a unison or oscillator switch, before the filter spreads its step over
-        several samples) and the voice's output (a filter switch).
+    /** Takes up the settings of the lanes and FM destination before the block's lanes are found:
+        after easeSwitch, a sounding voice starts a fade from what it played (turning back from where
+        a fade under way stands when the settings return to where it started).
     */
-    SwitchEase mixEase;
-    SwitchEase outputEase;
+    void followLaneLayout() noexcept;
+    /** The unison target whose lanes are drawn: both oscillators' (0) while a fade moves the target. */
+    int32_t drawnUnisonTarget() const noexcept;
+    /** During a fade of the FM destination, points the lanes of an oscillator whose FM moves at the
+        FM lanes scaled by its depth, moving from the old to the new.
+    */
+    void fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
+
+    /** The mix of the old layout's lanes while a layout fade runs. */
+    ScratchBuffer fadeMix;
+    /** Per oscillator, the FM lanes scaled by its moving depth while a fade of the FM destination runs. */
+    std::array<std::array<ScratchBuffer, maxUnisonLanes>, 2> fadedFmLanes;
 
     /** How much of the filtered signal the voice puts out: it moves to 1 when the filter is switched
         on and to 0 when it is switched off, over switchEaseSeconds, while the voice sounds.

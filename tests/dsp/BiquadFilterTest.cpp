@@ -562,6 +562,50 @@ TEST (BiquadFilterTest, ConstantControlsDoNotDependOnCallLengths)
     }
 }
 
+TEST (BiquadFilterTest, ADelayedTypeFadePlaysTheEarlierTypeUntilItStarts)
+{
+    // A low-pass moved to a high-pass with a fade that waits 256 samples: until the fade starts it
+    // plays the low-pass, and switched back to the low-pass while it waits, it never leaves it.
+    constexpr uint64_t delay = 256;
+    constexpr uint64_t fade = 128;
+    constexpr uint64_t switched = 256;
+    constexpr float tolerance = 1.0e-5f;
+    const auto params = constantControls (2000.0f, 6.0f);
+    BiquadFilter low (BiquadCoefficients::lowPass, 1);
+    auto expected = noise (1024);
+    processInCalls (low, expected, 64, params);
+
+    for (const bool back : { false, true })
+    {
+        SCOPED_TRACE (back ? "switched back while waiting" : "left to fade");
+        BiquadFilter faded (BiquadCoefficients::lowPass, 1);
+        auto samples = noise (1024);
+        faded.process (samples.data(), switched, 0, params);
+        faded.type = BiquadCoefficients::highPass;
+        faded.fadeTypeFrom (BiquadCoefficients::lowPass, fade, delay);
+        faded.process (samples.data() + switched, delay / 2, 0, params);
+        if (back)
+        {
+            faded.type = BiquadCoefficients::lowPass;
+            faded.fadeTypeFrom (BiquadCoefficients::highPass, fade, delay);
+        }
+        faded.process (samples.data() + switched + delay / 2, samples.size() - switched - delay / 2, 0, params);
+
+        float waiting = 0.0f;
+        float after = 0.0f;
+        for (size_t i = switched; i < samples.size(); ++i)
+        {
+            float& largest = i < switched + delay ? waiting : after;
+            largest = std::max (largest, std::abs (samples[i] - expected[i]));
+        }
+        EXPECT_LT (waiting, tolerance);
+        if (back)
+            EXPECT_LT (after, tolerance);
+        else
+            EXPECT_GT (after, 0.1f);
+    }
+}
+
 TEST (BiquadFilterTest, AHeldInputPassesCoefficientChangesWithoutARipple)
 {
     // A low-pass settled on a held input puts it out unchanged at any cutoff, so a cutoff that
