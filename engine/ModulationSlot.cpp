@@ -326,6 +326,41 @@ void ModulationSlot::apply (uint64_t n, const float* source, float* scratch, Mod
 void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
                               float depthScale) noexcept
 {
+    n = std::min (n, maxBlockSamples);
+    if (n > 0 && amount != nullptr)
+        lastAmount = amount[n - 1];
+
+    if (fadeLeft == 0 || amount == nullptr)
+    {
+        applyAt (destination, n, source, scratch, depthScale);
+        return;
+    }
+
+    // The new destination takes the amount as it moves, rising with its share; the old one keeps
+    // the amount it had, falling with its share.
+    const float* const full = amount;
+    const uint64_t done = fadeSamples - fadeLeft;
+    for (auto* faded : { followed, leaving })
+    {
+        if (faded == nullptr)
+            continue;
+
+        const bool entering = faded == followed;
+        for (uint64_t i = 0; i < n; ++i)
+        {
+            const float share = std::min (static_cast<float> (done + i + 1) / static_cast<float> (fadeSamples), 1.0f);
+            fadeAmounts[i] = entering ? full[i] * share : leavingAmount * (1.0f - share);
+        }
+        amount = fadeAmounts;
+        applyAt (*faded, n, source, scratch, depthScale);
+    }
+    amount = full;
+    fadeLeft -= std::min (fadeLeft, n);
+}
+
+void ModulationSlot::applyAt (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
+                              float depthScale) noexcept
+{
     if (n == 0 || source == nullptr || amount == nullptr)
         return;
 

@@ -35,9 +35,56 @@ struct ModulationSlot
 
     /** The destination `apply` writes: the entry of `destinationIndex`, clamped into the list; null
         for an empty list or an entry without a buffer ("None", or one left unbound), which a slot
-        leaves alone. A voice asks first, so that it fetches no amount for a slot that adds nothing.
+        leaves alone. A voice asks first, once per block, so that it fetches no amount for a slot that
+        adds nothing. While a fade (see `fadeAmounts`) leads the modulation out of a destination that
+        the slot has left for "None", that destination, so that the voice still applies the slot.
     */
-    ModulationDestination* destinationIn (ModulationDestinationList& list) const noexcept
+    ModulationDestination* destinationIn (ModulationDestinationList& list) noexcept
+    {
+        auto* now = entryIn (list);
+        if (now != followed)
+        {
+            // A move from one destination to another: the modulation fades across.
+            const bool fades = fadeAmounts != nullptr && fadeSamples > 0 && hasFollowed;
+            leaving = fades ? followed : nullptr;
+            leavingAmount = lastAmount;
+            fadeLeft = fades ? fadeSamples : 0;
+            followed = now;
+        }
+        hasFollowed = true;
+
+        return now != nullptr || fadeLeft == 0 ? now : leaving;
+    }
+
+    /** `apply` into a destination that `destinationIn` returned for the list. */
+    void applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
+                  float depthScale) noexcept;
+
+    /** Ends a fade between destinations at once, and takes the next destination as found, unfaded. */
+    void endFade() noexcept
+    {
+        fadeLeft = 0;
+        leaving = nullptr;
+        hasFollowed = false;
+    }
+
+    /** Index into the destination list; 0 is "None". */
+    int32_t destinationIndex = 0;
+
+    /** The amount parameter's buffer of the current block, in percent (−100 ... 100). */
+    const float* amount = nullptr;
+
+    /** Work memory of maxBlockSamples floats that the owner lends its slots, and a length: with both
+        set, a slot whose destination moves (as a preset changes it, with its amount ramping) fades
+        its modulation out of the old destination and into the new over fadeSamples samples, so that
+        neither takes a step. Without them a move takes effect at once.
+    */
+    float* fadeAmounts = nullptr;
+    uint64_t fadeSamples = 0;
+
+private:
+    /** The entry of `destinationIndex` that has a buffer, or null. */
+    ModulationDestination* entryIn (ModulationDestinationList& list) const noexcept
     {
         if (list.entries.empty())
             return nullptr;
@@ -49,17 +96,22 @@ struct ModulationSlot
         return hasBuffer ? &destination : nullptr;
     }
 
-    /** `apply` into a destination that `destinationIn` returned for the list. */
-    void applyTo (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
+    /** `applyTo` for one destination at the slot's `amount`. */
+    void applyAt (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,
                   float depthScale) noexcept;
 
-    /** Index into the destination list; 0 is "None". */
-    int32_t destinationIndex = 0;
+    /** The destination found last (null: none), the one a fade leads the modulation out of (null:
+        none) at the amount the slot last applied there, the samples the fade has still to run, and
+        whether a destination was found since the slot was made or its fade ended.
+    */
+    ModulationDestination* followed = nullptr;
+    ModulationDestination* leaving = nullptr;
+    float leavingAmount = 0.0f;
+    uint64_t fadeLeft = 0;
+    bool hasFollowed = false;
+    /** The amount at the last sample the slot applied. */
+    float lastAmount = 0.0f;
 
-    /** The amount parameter's buffer of the current block, in percent (−100 ... 100). */
-    const float* amount = nullptr;
-
-private:
     /** The note curve's round trip (see `apply`): notes to Hz, to the normalised range, plus the
         modulation, back to Hz and to notes, clamped to the bounds. Four paths, each giving the bits of
         the passes one at a time:

@@ -162,6 +162,7 @@ OrlanMonoSynth::OrlanMonoSynth()
     osc1Parameters.silentGainDb = silentOscillatorGainDb;
     osc2Parameters.shape = constant (symmetricPulseWidth);
     fmParameters.shape = constant (symmetricPulseWidth);
+    forEachSlot ([this] (ModulationSlot& slot) { slot.fadeAmounts = slotFadeAmounts.data; });
 }
 
 OrlanMonoSynth::~OrlanMonoSynth() = default;
@@ -198,6 +199,11 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     osc1Parameters.channelPhaseOffsets = osc1PhaseOffsets.data();
     osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
 
+    // A slot's destination moves with its amount, which ramps over the parameters' ramp.
+    const auto ease = static_cast<uint64_t> (newSampleRate * switchEaseSeconds);
+    const uint64_t ramp = parameterList != nullptr ? parameterList->smoothingSamples.load() : 0;
+    forEachSlot ([fadeSamples = std::max (ease, ramp)] (ModulationSlot& slot) { slot.fadeSamples = fadeSamples; });
+
     if (! destinationsBound)
         bindDestinations();
 }
@@ -233,6 +239,7 @@ void OrlanMonoSynth::resetBlocks()
 {
     sounded = false;
     layoutFade.left = 0;
+    forEachSlot ([] (ModulationSlot& slot) { slot.endFade(); });
     filterStage.mainFilter->endTypeFade();
     filterStage.mainFilter->endStageFade();
     osc1.reset();

@@ -80,8 +80,10 @@ public:
         switchEaseSeconds: the lanes of both layouts are drawn, the mix moves from what the old
         layout's lanes add up to to what the new one's do, and the FM into each oscillator from its
         old depth to its new. The filter's switches fade by themselves (setFilterType, setFilterStages,
-        and its on and off switch between its two signals). Every other switch moves a control (a
-        slot's destination, the LFO, a velocity level), which reaches the sound as that control does.
+        and its on and off switch between its two signals), and a slot whose destination moves fades
+        its modulation from the old destination into the new (ModulationSlot::fadeAmounts). Every
+        other switch moves a control (the LFO, a velocity level), which reaches the sound as that
+        control does.
         A switch that moves nothing audible leaves the sound as it was. Notes and envelopes are not
         eased: an attack or release of 0 ms stays as sharp. A setting written without this call
         takes effect at once.
@@ -280,6 +282,8 @@ private:
     std::array<RestScan, 3> restScans {};
 
     ScratchBuffer modulationScratch;
+    /** The slots' faded amounts while a slot's destination moves (ModulationSlot::fadeAmounts). */
+    ScratchBuffer slotFadeAmounts;
     ScratchBuffer osc1Notes;
     ScratchBuffer osc2Notes;
     ScratchBuffer fmPitch;
@@ -340,6 +344,18 @@ private:
         FM lanes scaled by its depth, moving from the old to the new.
     */
     void fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
+
+    /** Calls f (slot) for each of the voice's modulation slots. */
+    template <typename F>
+    void forEachSlot (F f)
+    {
+        for (auto& slot : controllerSlots)
+            f (slot);
+        for (auto& slot : envelopeSlots)
+            f (slot);
+        for (auto& slot : lfoSlots)
+            f (slot);
+    }
 
     /** The mix of the old layout's lanes while a layout fade runs. */
     ScratchBuffer fadeMix;

@@ -820,6 +820,13 @@ INSTANTIATE_TEST_SUITE_P (
         SwitchCase { "CutoffJump",
                      { { "FilterCutoff", 9998.0f }, { "FilterResonance", 6.0f } },
                      { { "FilterCutoff", 326.0f } } },
+        // A slot's modulation leaves its destination, or moves to another, without a step.
+        SwitchCase { "LfoLeavesTheVolume",
+                     { { "LfoDestination1", 1.0f }, { "LfoAmount1", -100.0f }, { "LfoFreeRate", 1.0f } },
+                     { { "LfoDestination1", 0.0f } } },
+        SwitchCase { "LfoMovesFromTheVolumeToTheTriangle",
+                     { { "LfoDestination1", 1.0f }, { "LfoAmount1", -100.0f }, { "LfoFreeRate", 1.0f } },
+                     { { "LfoDestination1", 6.0f } } },
         SwitchCase { "PresetLikeChange",
                      { { "FilterState", 0.0f } },
                      { { "FilterState", 1.0f },
