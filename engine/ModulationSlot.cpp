@@ -433,16 +433,17 @@ void bindDestinationList (ModulationDestinationList& list, const ParameterList& 
         if (match == parameters.parametersInOrder.end())
             continue;
 
+        // Only a parameter with copies of its own per voice takes modulation.
         Parameter* const parameter = *match;
-        const auto id = static_cast<size_t> (parameter->id);
-        if (id >= buffers.buffers.size() || ! buffers.buffers[id]->perVoice)
+        const auto place = buffers.find (voicePosition, parameter->id);
+        if (place.entry == nullptr || ! place.entry->perVoice)
             continue;
 
         destination.unbound = false;
         destination.target = parameter;
         destination.bufferList = &buffers;
         destination.voicePosition = voicePosition;
-        destination.place = buffers.find (voicePosition, parameter->id);
+        destination.place = place;
         destination.placeLayout = buffers.layout;
 
         if (parameter->displayKind == DisplayKind::integer)

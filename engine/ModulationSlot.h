@@ -164,7 +164,8 @@ private:
     curves and kind. An entry whose parameter is missing or has no voice copies stays unbound, so that
     modulation never writes into a buffer shared with the ramp or with other readers.
 
-    Call once the buffer list holds its voice copies; allocates nothing.
+    Call once the buffer list holds its voice copies and an entry for every parameter of the list:
+    it then allocates nothing.
 */
 void bindDestinationList (ModulationDestinationList& list, const ParameterList& parameters, float* pitchBuffer,
                           ParameterBufferList& buffers, uint64_t voicePosition);

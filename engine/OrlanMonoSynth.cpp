@@ -427,21 +427,13 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     if (controllerMoves[0] || controllerMoves[1] || controllerMoves[2])
     {
         // Controller slots: mod wheel, slide, pressure, mod wheel, slide, pressure.
-        const std::array<const float*, 6> controllerSources { modWheel, slide.data, pressure.data,
-                                                              modWheel, slide.data, pressure.data };
-        const std::array<int, 6> controllerAmounts { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1,
-                                                     ids::modWheelAmount2, ids::slideAmount2, ids::pressureAmount2 };
-        auto& list = destinationLists[DestinationLists::controller];
-        for (size_t s = 0; s < controllerSlots.size(); ++s)
-        {
-            auto* destination =
-                controllerMoves[s % controllerMoves.size()] ? controllerSlots[s].destinationIn (list) : nullptr;
-            if (destination == nullptr)
-                continue;
-
-            controllerSlots[s].amount = parameterBuffer (controllerAmounts[s]);
-            controllerSlots[s].applyTo (*destination, n, controllerSources[s], modulationScratch.data, 1.0f);
-        }
+        const std::array<const float*, 3> moving { controllerMoves[0] ? modWheel : nullptr,
+                                                   controllerMoves[1] ? slide.data : nullptr,
+                                                   controllerMoves[2] ? pressure.data : nullptr };
+        applySlots (controllerSlots, DestinationLists::controller,
+                    { ids::modWheelAmount1, ids::slideAmount1, ids::pressureAmount1, ids::modWheelAmount2,
+                      ids::slideAmount2, ids::pressureAmount2 },
+                    { moving[0], moving[1], moving[2], moving[0], moving[1], moving[2] }, n);
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
@@ -451,17 +443,8 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                          { parameterControl (ids::envelopeAttack), parameterControl (ids::envelopeDecay),
                            parameterControl (ids::envelopeSustain), parameterControl (ids::envelopeRelease) });
 
-    // A slot without a destination (most are "None") is skipped before its amount is fetched.
-    const std::array<int, 2> envelopeAmounts { ids::envelopeAmount1, ids::envelopeAmount2 };
-    for (size_t s = 0; s < envelopeSlots.size(); ++s)
-    {
-        auto* destination = envelopeSlots[s].destinationIn (destinationLists[DestinationLists::envelope]);
-        if (destination == nullptr)
-            continue;
-
-        envelopeSlots[s].amount = parameterBuffer (envelopeAmounts[s]);
-        envelopeSlots[s].applyTo (*destination, n, modEnvelopeOut.data, modulationScratch.data, 1.0f);
-    }
+    applySlots (envelopeSlots, DestinationLists::envelope, { ids::envelopeAmount1, ids::envelopeAmount2 },
+                { modEnvelopeOut.data, modEnvelopeOut.data }, n);
 
     // Read after the controller and envelope slots, which may modulate the LFO's rate.
     lfo.syncRatio = parameterBuffer (ids::lfoSyncRate)[0];
@@ -470,15 +453,24 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     lfoParameters.phaseOffset = parameterBuffer (ids::lfoSyncOffset);
     lfo.process (lfoOut.data, n, 0, lfoParameters, control->trigger.data);
 
-    const std::array<int, 2> lfoAmounts { ids::lfoAmount1, ids::lfoAmount2 };
-    for (size_t s = 0; s < lfoSlots.size(); ++s)
+    applySlots (lfoSlots, DestinationLists::lfo, { ids::lfoAmount1, ids::lfoAmount2 }, { lfoOut.data, lfoOut.data }, n);
+}
+
+template <size_t count>
+void OrlanMonoSynth::applySlots (std::array<ModulationSlot, count>& slots, int list,
+                                 const std::array<int, count>& amountIds,
+                                 const std::array<const float*, count>& sources, uint64_t n) noexcept
+{
+    // A slot without a destination (most are "None") is skipped before its amount is fetched.
+    for (size_t s = 0; s < count; ++s)
     {
-        auto* destination = lfoSlots[s].destinationIn (destinationLists[DestinationLists::lfo]);
+        auto* destination =
+            sources[s] != nullptr ? slots[s].destinationIn (destinationLists[static_cast<size_t> (list)]) : nullptr;
         if (destination == nullptr)
             continue;
 
-        lfoSlots[s].amount = parameterBuffer (lfoAmounts[s]);
-        lfoSlots[s].applyTo (*destination, n, lfoOut.data, modulationScratch.data, 1.0f);
+        slots[s].amount = parameterBuffer (amountIds[s]);
+        slots[s].applyTo (*destination, n, sources[s], modulationScratch.data, 1.0f);
     }
 }
 
@@ -586,12 +578,13 @@ bool OrlanMonoSynth::findBaseNotes (const float* pitch, uint64_t n) noexcept
     return notesHold;
 }
 
-void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
+OrlanMonoSynth::LaneSources OrlanMonoSynth::findLaneSources (uint64_t n, bool notesHold) noexcept
 {
-    const auto lanes = activeUnisonLanes();
-    const auto target = drawnUnisonTarget();
+    LaneSources sources;
+    sources.lanes = activeUnisonLanes();
+    sources.target = drawnUnisonTarget();
     bool detuneHolds = false;
-    const float* detune = parameterBuffer (ids::unisonDetune, detuneHolds);
+    sources.detune = parameterBuffer (ids::unisonDetune, detuneHolds);
 
     // Oscillators whose base notes match oscillator 1's bit for bit (the same octave, no fine tune)
     // get the same frequencies, so they take a copy of oscillator 1's. Held notes compare as one
@@ -601,33 +594,42 @@ void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
         return notesHold ? fastmath::bitsOf (a[0]) == fastmath::bitsOf (b[0])
                          : std::memcmp (a, b, n * sizeof (float)) == 0;
     };
-    const bool osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
-    const bool fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
+    sources.osc2SharesOsc1 = sameNotes (osc2Notes.data, osc1Notes.data);
+    sources.fmSharesOsc1 = sameNotes (fmPitch.data, osc1Notes.data);
 
     // With the FM oscillator's notes and the detune each one value, a lane's FM frequency is one
     // value too: its note is worked out once, as the buffers would have it for every sample.
-    const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (detune, n));
-    const bool fmNotesHold = detuneIsOneValue && ! fmSharesOsc1 && (notesHold || vec::holdsOneValue (fmPitch.data, n));
+    const bool detuneIsOneValue = n > 0 && (detuneHolds || vec::holdsOneValue (sources.detune, n));
+    sources.fmNotesHold =
+        detuneIsOneValue && ! sources.fmSharesOsc1 && (notesHold || vec::holdsOneValue (fmPitch.data, n));
+
+    sources.inputsHold =
+        detuneIsOneValue && (sources.fmSharesOsc1 || sources.fmNotesHold) &&
+        (notesHold || (vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n)));
+    if (sources.inputsHold)
+    {
+        auto& inputs = sources.inputs;
+        inputs.osc1Note = fastmath::bitsOf (osc1Notes.data[0]);
+        inputs.osc2Note = fastmath::bitsOf (osc2Notes.data[0]);
+        inputs.fmNote = fastmath::bitsOf (fmPitch.data[0]);
+        inputs.detune = fastmath::bitsOf (sources.detune[0]);
+        inputs.spread = fastmath::bitsOf (detuneSpread);
+        inputs.lanes = sources.lanes;
+        inputs.target = sources.target;
+        inputs.fmSharesOsc1 = sources.fmSharesOsc1;
+    }
+
+    return sources;
+}
+
+void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
+{
+    const auto sources = findLaneSources (n, notesHold);
 
     // While a note holds, the lane frequencies of all three oscillators are those of the block
     // before: they are kept, unless the notes, the detune or the lane layout moved, or this block is
     // longer.
-    HeldLaneInputs inputs;
-    const bool inputsHold =
-        detuneIsOneValue && (fmSharesOsc1 || fmNotesHold) &&
-        (notesHold || (vec::holdsOneValue (osc1Notes.data, n) && vec::holdsOneValue (osc2Notes.data, n)));
-    if (inputsHold)
-    {
-        inputs.osc1Note = fastmath::bitsOf (osc1Notes.data[0]);
-        inputs.osc2Note = fastmath::bitsOf (osc2Notes.data[0]);
-        inputs.fmNote = fastmath::bitsOf (fmPitch.data[0]);
-        inputs.detune = fastmath::bitsOf (detune[0]);
-        inputs.spread = fastmath::bitsOf (detuneSpread);
-        inputs.lanes = lanes;
-        inputs.target = target;
-        inputs.fmSharesOsc1 = fmSharesOsc1;
-    }
-    if (inputsHold && n <= heldLanes.length && inputs == heldLanes)
+    if (sources.inputsHold && n <= heldLanes.length && sources.inputs == heldLanes)
         return;
 
     if (notesHold)
@@ -636,62 +638,75 @@ void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
         vec::set (osc2Notes.data[0], osc2Notes.data, n);
         vec::set (fmPitch.data[0], fmPitch.data, n);
     }
+
     bool lanesHold = true;
-
-    for (uint64_t i = 0; i < lanes; ++i)
+    for (uint64_t i = 0; i < sources.lanes; ++i)
     {
-        const bool osc1HasLane = i == 0 || target != 2;
-        const bool fmFromOsc1 = osc1HasLane && fmSharesOsc1;
-        const float factor = detuneFactor (i, detuneSpread);
-        const float fmNote = fmNotesHold ? fmPitch.data[0] + detune[0] * factor : 0.0f;
-        const bool fmIsOneValue = fmNotesHold && ! std::isnan (fmNote);
-        const float* osc1Hz = osc1LaneFrequencies[i].data;
+        const bool laneHolds = findLane (i, n, sources);
+        lanesHold = lanesHold && laneHolds;
+    }
 
-        if (osc1HasLane)
-        {
-            osc1LaneControls[i].holds =
-                detunedNotesToHz (osc1Notes.data, detune, factor, osc1LaneFrequencies[i].data, n);
-            lanesHold = lanesHold && osc1LaneControls[i].holds;
-        }
+    heldLanes = sources.inputsHold && lanesHold ? sources.inputs : HeldLaneInputs {};
+    heldLanes.length = sources.inputsHold && lanesHold ? n : 0;
+}
 
-        if (i == 0 || target != 1)
-        {
-            if (osc1HasLane && osc2SharesOsc1)
-            {
-                vec::copy (osc1Hz, osc2LaneFrequencies[i].data, n);
-                osc2LaneControls[i].holds = osc1LaneControls[i].holds;
-            }
-            else
-            {
-                osc2LaneControls[i].holds =
-                    detunedNotesToHz (osc2Notes.data, detune, factor, osc2LaneFrequencies[i].data, n);
-            }
-            lanesHold = lanesHold && osc2LaneControls[i].holds;
-        }
+bool OrlanMonoSynth::findLane (uint64_t i, uint64_t n, const LaneSources& sources) noexcept
+{
+    const float factor = detuneFactor (i, detuneSpread);
+    const bool osc1HasLane = i == 0 || sources.target != 2;
+    bool holds = true;
 
-        // Oscillator 1's frequencies serve as they are: the FM oscillator writes its output elsewhere.
-        bool fmHolds = false;
-        const float* fmHz = fmLaneFrequencies[i].data;
-        if (fmFromOsc1)
+    if (osc1HasLane)
+    {
+        osc1LaneControls[i].holds =
+            detunedNotesToHz (osc1Notes.data, sources.detune, factor, osc1LaneFrequencies[i].data, n);
+        holds = osc1LaneControls[i].holds;
+    }
+
+    if (i == 0 || sources.target != 1)
+    {
+        if (osc1HasLane && sources.osc2SharesOsc1)
         {
-            fmHz = osc1Hz;
-            fmHolds = osc1LaneControls[i].holds;
-        }
-        else if (fmIsOneValue)
-        {
-            vec::set (noteToFrequency (fmNote), fmLaneFrequencies[i].data, n);
-            fmHolds = true;
+            vec::copy (osc1LaneFrequencies[i].data, osc2LaneFrequencies[i].data, n);
+            osc2LaneControls[i].holds = osc1LaneControls[i].holds;
         }
         else
         {
-            fmHolds = detunedNotesToHz (fmPitch.data, detune, factor, fmLaneFrequencies[i].data, n);
+            osc2LaneControls[i].holds =
+                detunedNotesToHz (osc2Notes.data, sources.detune, factor, osc2LaneFrequencies[i].data, n);
         }
-        fmLaneControls[i] = perSample (fmHz, fmHolds);
-        lanesHold = lanesHold && fmHolds;
+        holds = holds && osc2LaneControls[i].holds;
     }
 
-    heldLanes = inputsHold && lanesHold ? inputs : HeldLaneInputs {};
-    heldLanes.length = inputsHold && lanesHold ? n : 0;
+    const bool fmHolds = findFmLane (i, n, factor, osc1HasLane && sources.fmSharesOsc1, sources);
+    return holds && fmHolds;
+}
+
+bool OrlanMonoSynth::findFmLane (uint64_t i, uint64_t n, float factor, bool fromOsc1,
+                                 const LaneSources& sources) noexcept
+{
+    // Oscillator 1's frequencies serve as they are: the FM oscillator writes its output elsewhere.
+    if (fromOsc1)
+    {
+        fmLaneControls[i] = perSample (osc1LaneFrequencies[i].data, osc1LaneControls[i].holds);
+        return osc1LaneControls[i].holds;
+    }
+
+    float* const hz = fmLaneFrequencies[i].data;
+    if (sources.fmNotesHold)
+    {
+        const float fmNote = fmPitch.data[0] + sources.detune[0] * factor;
+        if (! std::isnan (fmNote))
+        {
+            vec::set (noteToFrequency (fmNote), hz, n);
+            fmLaneControls[i] = perSample (hz, true);
+            return true;
+        }
+    }
+
+    const bool holds = detunedNotesToHz (fmPitch.data, sources.detune, factor, hz, n);
+    fmLaneControls[i] = perSample (hz, holds);
+    return holds;
 }
 
 void OrlanMonoSynth::drawFmLanes (uint64_t n) noexcept

@@ -204,6 +204,14 @@ private:
     [[gnu::always_inline]] inline void findLaneFrequencies (uint64_t n, bool notesHold) noexcept;
     [[gnu::always_inline]] inline void drawFmLanes (uint64_t n) noexcept;
 
+    /** Applies each slot that has a source (null: the slot is skipped) and a destination in the
+        list of that index (DestinationLists), with its amount parameter from `amountIds`.
+    */
+    template <size_t count>
+    [[gnu::always_inline]] inline void applySlots (std::array<ModulationSlot, count>& slots, int list,
+                                                   const std::array<int, count>& amountIds,
+                                                   const std::array<const float*, count>& sources, uint64_t n) noexcept;
+
     /** Triangle, saw, square and noise levels of oscillator 1, in dB. */
     std::array<float*, 4> osc1Gains {};
     std::array<bool, 4> osc1GainsHold {};
@@ -240,6 +248,31 @@ private:
         }
     };
     HeldLaneInputs heldLanes;
+
+    /** What a block's lane frequencies are worked out from: the lane layout and the detune, which
+        oscillators' notes are oscillator 1's, whether the FM oscillator's notes and the detune each
+        hold one value, and, when every input holds one value (`inputsHold`), those values.
+    */
+    struct LaneSources
+    {
+        uint64_t lanes = 0;
+        int32_t target = 0;
+        const float* detune = nullptr;
+        bool osc2SharesOsc1 = false;
+        bool fmSharesOsc1 = false;
+        bool fmNotesHold = false;
+        bool inputsHold = false;
+        HeldLaneInputs inputs;
+    };
+
+    /** The steps of `findLaneFrequencies`: its sources, then each lane of the three oscillators
+        (returns whether all of the lane's frequencies hold one value), the FM oscillator's taken
+        from oscillator 1's (`fromOsc1`), as one value, or worked out per sample.
+    */
+    [[gnu::always_inline]] inline LaneSources findLaneSources (uint64_t n, bool notesHold) noexcept;
+    [[gnu::always_inline]] inline bool findLane (uint64_t i, uint64_t n, const LaneSources& sources) noexcept;
+    [[gnu::always_inline]] inline bool findFmLane (uint64_t i, uint64_t n, float factor, bool fromOsc1,
+                                                   const LaneSources& sources) noexcept;
 
     /** The voice's buffer of a parameter for this block, or the zero buffer when it has none. */
     float* parameterBuffer (int id) noexcept;

@@ -4,6 +4,7 @@
 #include "engine/ParameterList.h"
 
 #include <cmath>
+#include <functional>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -61,6 +62,31 @@ juce::String formatNumber (double value)
     return out.str();
 }
 
+/** Walks the elements of the plist's top dictionary in order, handing each one to `visit` with
+    the text of the last key element up to it (a key element comes with its own text). A value
+    element that follows another value element applies to the same key. Stops when `visit`
+    returns false; a document without a dictionary has nothing to walk.
+*/
+void walkDictionary (const juce::XmlElement* document,
+                     const std::function<bool (const juce::String& key, const juce::XmlElement& element)>& visit)
+{
+    const auto* dictionary = document != nullptr ? firstChildElement (*document) : nullptr;
+
+    if (dictionary == nullptr)
+        return;
+
+    juce::String key;
+
+    for (auto* element : dictionary->getChildIterator())
+    {
+        if (element->getTagName() == "key")
+            key = elementText (*element);
+
+        if (! visit (key, *element))
+            return;
+    }
+}
+
 Parameter* findParameter (ParameterList& parameters, const juce::String& name)
 {
     for (auto* parameter : parameters.parametersInOrder)
@@ -103,6 +129,60 @@ int clampedIndex (const Parameter& parameter, double value)
     const auto highest = static_cast<int> (parameter.maxValue);
     return juce::jlimit (lowest, juce::jmax (lowest, highest), static_cast<int> (value));
 }
+
+/** A number stored under `key`: taken when finite, clamped into its parameter's range. */
+void readNumber (juce::ValueTree& state, ParameterList& parameters, const juce::String& key, const juce::String& text)
+{
+    auto child = findStateChild (state, key);
+    const auto number = parseFiniteNumber (text);
+
+    if (! child.isValid() || ! number.has_value())
+        return;
+
+    auto value = *number;
+
+    if (auto* parameter = findParameter (parameters, key))
+        value =
+            juce::jlimit (static_cast<double> (parameter->minValue), static_cast<double> (parameter->maxValue), value);
+
+    child.setProperty (valueProperty, value, nullptr);
+}
+
+/** A text stored under `key`: the index it names, for a modulation destination or a parameter
+    stored as text.
+*/
+void readText (juce::ValueTree& state, ParameterList& parameters, const juce::String& key, const juce::String& text)
+{
+    auto* parameter = findParameter (parameters, key);
+
+    if (parameter == nullptr)
+        return;
+
+    std::optional<int> index;
+
+    if (parameter->modulationDestinations != nullptr)
+    {
+        const auto& entries = parameter->modulationDestinations->entries;
+
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            if (juce::String (entries[i].name) == text)
+            {
+                index = static_cast<int> (i);
+                break;
+            }
+        }
+    }
+    else if ((parameter->flags & ParameterFlags::storedAsText) != 0)
+    {
+        index = indexForStoredText (*parameter, text);
+    }
+
+    auto child = findStateChild (state, key);
+
+    if (index.has_value() && child.isValid())
+        child.setProperty (valueProperty, *index, nullptr);
+}
 } // namespace
 
 //==============================================================================
@@ -112,82 +192,25 @@ PresetParseResult PresetParser::readPreset (juce::ValueTree defaultState, const 
     PresetParseResult result;
     result.state = defaultState.createCopy();
 
-    if (document == nullptr)
-        return result;
-
-    const auto* dictionary = firstChildElement (*document);
-
-    if (dictionary == nullptr)
-        return result;
-
-    // A value element that follows another value element applies to the same key.
-    juce::String key;
-
-    for (auto* element : dictionary->getChildIterator())
-    {
-        const auto tag = element->getTagName();
-
-        if (tag == "key")
-        {
-            key = elementText (*element);
-        }
-        else if (tag == "real" || tag == "integer")
-        {
-            auto child = findStateChild (result.state, key);
-            const auto number = parseFiniteNumber (elementText (*element));
-
-            if (! child.isValid() || ! number.has_value())
-                continue;
-
-            auto value = *number;
-
-            if (auto* parameter = findParameter (parameters, key))
-                value = juce::jlimit (static_cast<double> (parameter->minValue),
-                                      static_cast<double> (parameter->maxValue), value);
-
-            child.setProperty (valueProperty, value, nullptr);
-        }
-        else if (tag == "string")
-        {
-            if (element->getFirstChildElement() == nullptr)
-                continue;
-
-            const auto text = elementText (*element);
-
-            if (std::find (verbatimKeys.begin(), verbatimKeys.end(), key) != verbatimKeys.end())
-                result.verbatimValues[key] = text;
-
-            auto* parameter = findParameter (parameters, key);
-
-            if (parameter == nullptr)
-                continue;
-
-            std::optional<int> index;
-
-            if (parameter->modulationDestinations != nullptr)
-            {
-                const auto& entries = parameter->modulationDestinations->entries;
-
-                for (size_t i = 0; i < entries.size(); ++i)
-                {
-                    if (juce::String (entries[i].name) == text)
+    walkDictionary (document,
+                    [&] (const juce::String& key, const juce::XmlElement& element)
                     {
-                        index = static_cast<int> (i);
-                        break;
-                    }
-                }
-            }
-            else if ((parameter->flags & ParameterFlags::storedAsText) != 0)
-            {
-                index = indexForStoredText (*parameter, text);
-            }
+                        const auto tag = element.getTagName();
 
-            auto child = findStateChild (result.state, key);
+                        if (tag == "real" || tag == "integer")
+                            readNumber (result.state, parameters, key, elementText (element));
+                        else if (tag == "string" && element.getFirstChildElement() != nullptr)
+                        {
+                            const auto text = elementText (element);
 
-            if (index.has_value() && child.isValid())
-                child.setProperty (valueProperty, *index, nullptr);
-        }
-    }
+                            if (std::find (verbatimKeys.begin(), verbatimKeys.end(), key) != verbatimKeys.end())
+                                result.verbatimValues[key] = text;
+
+                            readText (result.state, parameters, key, text);
+                        }
+
+                        return true;
+                    });
 
     return result;
 }
@@ -255,52 +278,45 @@ PresetPackInfo PresetParser::readPackInfo (const juce::XmlElement* document)
     PresetPackInfo info;
     info.folderType = PresetFolderType::packFolder;
 
-    const auto* dictionary = document != nullptr ? firstChildElement (*document) : nullptr;
-
-    if (dictionary == nullptr)
-        return info;
-
-    juce::String key;
     bool tookDesktopDescription = false;
 
-    for (auto* element : dictionary->getChildIterator())
-    {
-        const auto tag = element->getTagName();
+    walkDictionary (document,
+                    [&] (const juce::String& key, const juce::XmlElement& element)
+                    {
+                        const auto tag = element.getTagName();
 
-        if (tag == "key")
-        {
-            key = elementText (*element);
+                        if (tag == "key" && key == "QuorinPack")
+                            info.isMakerPack = true;
 
-            if (key == "QuorinPack")
-                info.isMakerPack = true;
-        }
-        else if (tag == "string")
-        {
-            const auto text = elementText (*element);
+                        if (tag != "string")
+                            return true;
 
-            if (key == "PackName")
-            {
-                info.packName = text;
-            }
-            else if (key == "PackDescription_desktop")
-            {
-                info.description = text;
-                tookDesktopDescription = true;
-            }
-            else if (key == "PackDescription" && ! tookDesktopDescription)
-            {
-                info.description = text;
-            }
-            else if (key == "WebURL")
-            {
-                info.webURL = juce::URL (text);
-            }
-            else if (key == "PackageURL")
-            {
-                info.packageURL = juce::URL (text);
-            }
-        }
-    }
+                        const auto text = elementText (element);
+
+                        if (key == "PackName")
+                        {
+                            info.packName = text;
+                        }
+                        else if (key == "PackDescription_desktop")
+                        {
+                            info.description = text;
+                            tookDesktopDescription = true;
+                        }
+                        else if (key == "PackDescription" && ! tookDesktopDescription)
+                        {
+                            info.description = text;
+                        }
+                        else if (key == "WebURL")
+                        {
+                            info.webURL = juce::URL (text);
+                        }
+                        else if (key == "PackageURL")
+                        {
+                            info.packageURL = juce::URL (text);
+                        }
+
+                        return true;
+                    });
 
     return info;
 }
@@ -308,30 +324,19 @@ PresetPackInfo PresetParser::readPackInfo (const juce::XmlElement* document)
 std::vector<juce::String> readPresetCategories (const juce::XmlElement* document)
 {
     std::vector<juce::String> categories;
-    const auto* dictionary = document != nullptr ? firstChildElement (*document) : nullptr;
 
-    if (dictionary == nullptr)
-        return categories;
+    walkDictionary (document,
+                    [&] (const juce::String& key, const juce::XmlElement& element)
+                    {
+                        if (element.getTagName() != "array" || key != categoriesKey)
+                            return true;
 
-    juce::String key;
+                        for (auto* item : element.getChildIterator())
+                            if (! item->isTextElement() && item->getFirstChildElement() != nullptr)
+                                categories.push_back (elementText (*item).toLowerCase());
 
-    for (auto* element : dictionary->getChildIterator())
-    {
-        const auto tag = element->getTagName();
-
-        if (tag == "key")
-        {
-            key = elementText (*element);
-        }
-        else if (tag == "array" && key == categoriesKey)
-        {
-            for (auto* item : element->getChildIterator())
-                if (! item->isTextElement() && item->getFirstChildElement() != nullptr)
-                    categories.push_back (elementText (*item).toLowerCase());
-
-            break;
-        }
-    }
+                        return false;
+                    });
 
     return categories;
 }

@@ -339,10 +339,11 @@ bool SettingsFile::changeValue (const juce::String& key,
 
 bool SettingsFile::write (const std::function<void (Values&)>& change)
 {
+    // Settings in memory only have no file to write: the change is all there is to do.
     if (file == juce::File())
     {
         change (values);
-        return false;
+        return true;
     }
 
     const FileLock fileLock (file);

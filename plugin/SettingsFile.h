@@ -55,8 +55,9 @@ public:
     void setValue (const juce::String& key, const juce::String& value);
 
     /** Writes the keys changed since the file was last read or written over what is on disk now.
-        True when nothing was changed or the write succeeded; on false the changes stay to be
-        written by the next write, unless a reload drops them first.
+        True when nothing was changed, the write succeeded or the settings live in memory only;
+        on false the changes stay to be written by the next write, unless a reload drops them
+        first.
     */
     bool saveIfNeeded();
 

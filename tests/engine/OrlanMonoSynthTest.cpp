@@ -320,29 +320,25 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
 TEST (OrlanMonoSynthTest, SharedFrequenciesMatchTheOscillatorsOwn)
 {
     // Oscillator 1's fine tune ends the sharing of its frequencies; it changes neither oscillator 2's
-    // frequencies nor the FM oscillator's output, bit for bit: with oscillator 1 silent, the two
-    // voices play the same samples, and with it audible they do not.
-    const auto render = [] (bool osc1Sounds, float osc1Fine)
+    // frequencies nor the FM oscillator's, bit for bit: with oscillator 1 silent, the two voices play
+    // the same samples, and with it audible they do not. Oscillator 2's seven lanes each take the
+    // FM lane of the same number, so what it plays shows the FM lanes too.
+    const auto render = [] (bool osc1Sounds, float osc1Fine, float fmAmount)
     {
         VoiceHarness h;
         unfilteredTone (h, ! osc1Sounds);
         h.set (ids::osc1Fine, osc1Fine);
         h.set (ids::unisonDetune, 100.0f);
         h.set (ids::fmOctave, 0.0f);
-        h.set (ids::fmAmount, 50.0f);
+        h.set (ids::fmAmount, fmAmount);
         h.voice.unisonCount = 7;
         h.play (60, 100);
-        auto out = renderNote (h, 2, 64);
-        std::vector<float> fm (h.voice.fmLanes[6].data, h.voice.fmLanes[6].data + 64);
-        return std::make_pair (out, fm);
+        return renderNote (h, 2, 64);
     };
 
-    EXPECT_NE (render (true, 0.0f).first, render (true, 30.0f).first);
-
-    const auto shared = render (false, 0.0f);
-    const auto apart = render (false, 30.0f);
-    EXPECT_EQ (shared.first, apart.first);
-    EXPECT_EQ (shared.second, apart.second);
+    EXPECT_NE (render (true, 0.0f, 50.0f), render (true, 30.0f, 50.0f));
+    EXPECT_NE (render (false, 0.0f, 50.0f), render (false, 0.0f, 0.0f)) << "the FM lanes are heard";
+    EXPECT_EQ (render (false, 0.0f, 50.0f), render (false, 30.0f, 50.0f));
 }
 
 TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
@@ -468,16 +464,23 @@ TEST (OrlanMonoSynthTest, FmFollowsItsSettingsFromBlockToBlock)
           [] (VoiceHarness& h) { h.set (ids::fmAmount, 100.0f); } },
     } };
 
+    // After the switch the two voices play the same lanes; their outputs differ only by what the
+    // mix's DC blocker still holds from before the switch, which dies away smoothly: their
+    // difference bends from sample to sample by far less than any lane's wave does.
     constexpr uint64_t blockLength = 32;
     constexpr int settleBlocks = 8;
+    constexpr float smoothBend = 1.0e-5f;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         VoiceHarness held;
         VoiceHarness fresh;
-        std::vector<float> out (blockLength);
+        std::vector<float> heldOut (blockLength);
+        std::vector<float> freshOut (blockLength);
         for (auto* h : { &held, &fresh })
         {
+            flatEnvelope (*h);
+            h->voice.filterStage.enabled = false;
             h->set (ids::osc2Gain, 0.0f);
             h->set (ids::unisonDetune, 100.0f);
             h->set (ids::fmAmount, 100.0f);
@@ -489,18 +492,26 @@ TEST (OrlanMonoSynthTest, FmFollowsItsSettingsFromBlockToBlock)
 
         for (int b = 0; b < settleBlocks; ++b)
         {
-            held.renderBlock (out.data(), blockLength);
-            fresh.renderBlock (out.data(), blockLength);
+            held.renderBlock (heldOut.data(), blockLength);
+            fresh.renderBlock (freshOut.data(), blockLength);
         }
         c.after (held);
+
+        std::vector<float> difference;
         for (int b = 0; b < settleBlocks; ++b)
         {
-            held.renderBlock (out.data(), blockLength);
-            fresh.renderBlock (out.data(), blockLength);
-            const auto bytes = held.voice.unisonCount * blockLength * sizeof (float);
-            ASSERT_EQ (std::memcmp (held.voice.osc1Out.data, fresh.voice.osc1Out.data, bytes), 0) << b;
-            ASSERT_EQ (std::memcmp (held.voice.osc2Out.data, fresh.voice.osc2Out.data, bytes), 0) << b;
+            held.renderBlock (heldOut.data(), blockLength);
+            fresh.renderBlock (freshOut.data(), blockLength);
+            for (uint64_t i = 0; i < blockLength; ++i)
+                difference.push_back (heldOut[i] - freshOut[i]);
         }
+
+        float largestBend = 0.0f;
+        for (std::size_t i = 2; i < difference.size(); ++i)
+            largestBend =
+                std::max (largestBend, std::abs (difference[i] - 2.0f * difference[i - 1] + difference[i - 2]));
+        EXPECT_LT (largestBend, smoothBend);
+        EXPECT_GT (peakOf (freshOut, 0, blockLength), 0.1f) << "the lanes sound";
     }
 }
 
@@ -508,7 +519,7 @@ TEST (OrlanMonoSynthTest, FmAtZeroPlaysAsAddingItsZerosDoes)
 {
     // An amount of +0 leaves the FM lanes out of the phases; −0 takes the general path and adds
     // ±0 to them. Phases are never −0, so both play the same samples.
-    const auto render = [] (float fmAmount, bool expectLeftOut)
+    const auto render = [] (float fmAmount)
     {
         VoiceHarness h;
         unfilteredTone (h);
@@ -516,12 +527,10 @@ TEST (OrlanMonoSynthTest, FmAtZeroPlaysAsAddingItsZerosDoes)
         h.set (ids::fmAmount, fmAmount);
         h.voice.unisonCount = 3;
         h.play (60, 127);
-        auto out = renderNote (h, 2);
-        EXPECT_EQ (h.voice.fmIsOff, expectLeftOut);
-        return out;
+        return renderNote (h, 2);
     };
 
-    EXPECT_EQ (render (0.0f, true), render (-0.0f, false));
+    EXPECT_EQ (render (0.0f), render (-0.0f));
 }
 
 TEST (OrlanMonoSynthTest, SquaresOfOscillator2AndTheFmOscillatorAreSymmetric)
@@ -529,25 +538,48 @@ TEST (OrlanMonoSynthTest, SquaresOfOscillator2AndTheFmOscillatorAreSymmetric)
     VoiceHarness h;
     unfilteredTone (h, true); // oscillator 2 alone
     h.set (ids::osc2Waveform, 1.0f);
-    h.set (ids::fmWaveform, 1.0f);
-    h.set (ids::fmAmount, 100.0f);
-    h.voice.fmDestination = 1; // keep oscillator 2 unmodulated
     h.play (60, 127);
     std::vector<float> out (maxBlockSamples);
     h.renderBlock (out.data(), out.size());
 
     // A square with half its cycle high averages 0; a narrow pulse would average nearly -1.
-    const auto mean = [] (const float* x, std::size_t n)
-    {
-        double sum = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += x[i];
-        return sum / static_cast<double> (n);
-    };
+    double sum = 0.0;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        sum += out[i];
     constexpr double partialCycleTolerance = 0.05;
-    EXPECT_NEAR (mean (out.data() + 1, out.size() - 1), 0.0, partialCycleTolerance);
-    EXPECT_NEAR (mean (h.voice.fmLanes[0].data, out.size()), 0.0, partialCycleTolerance);
+    EXPECT_NEAR (sum / static_cast<double> (out.size() - 1), 0.0, partialCycleTolerance);
     EXPECT_GT (peakOf (out, 1, out.size()), 0.5f);
+
+    // The FM oscillator's square, 16 times slower than oscillator 1's saw, shifts the saw's phase
+    // ahead for half of each of its cycles and behind for the other half: the saw rises by the same
+    // step above and below the unmodulated one equally often. A narrow pulse would hold it behind
+    // nearly all the time. Samples near the saw's drop are left out.
+    const auto renderSaw = [] (float fmAmount)
+    {
+        VoiceHarness v;
+        unfilteredTone (v);
+        v.set (ids::osc1SquareGain, silentDb);
+        v.set (ids::osc1SawtoothGain, 0.0f);
+        v.set (ids::osc1Octave, 2.0f);
+        v.set (ids::fmOctave, -2.0f);
+        v.set (ids::fmWaveform, 1.0f);
+        v.set (ids::fmAmount, fmAmount);
+        v.voice.fmDestination = 1; // oscillator 1 only
+        v.play (60, 127);
+        return renderNote (v, 8);
+    };
+    const auto plain = renderSaw (0.0f);
+    const auto shifted = renderSaw (20.0f);
+    int ahead = 0;
+    int behind = 0;
+    for (std::size_t i = 512; i < plain.size(); ++i)
+    {
+        const auto step = shifted[i] - plain[i];
+        if (std::abs (step) > 0.05f && std::abs (step) < 0.3f)
+            ++(step > 0.0f ? ahead : behind);
+    }
+    ASSERT_GT (ahead + behind, 2000);
+    EXPECT_NEAR (static_cast<double> (ahead) / (ahead + behind), 0.5, 0.1);
 }
 
 TEST (OrlanMonoSynthTest, FilterOffGivesTheMixTimesTheAmpEnvelope)

@@ -370,6 +370,7 @@ TEST_F (ProcessorFixture, AnswersParameterValuesAndIds)
     EXPECT_THROW (processor.getParameterValue (OrlanParameterList::numIds), std::out_of_range);
     EXPECT_TRUE (processor.parameterIdMatches ("Volume", 0));
     EXPECT_FALSE (processor.parameterIdMatches ("volume", 0));
+    EXPECT_FALSE (processor.parameterIdMatches ("Glide", 0));
     EXPECT_THROW (processor.parameterIdMatches ("Volume", OrlanParameterList::numIds), std::out_of_range);
 
     setPlainValue (processor.valueTreeState, "Volume", -12.0f);

@@ -320,3 +320,20 @@ TEST (SettingsFileTest, FilesBeyondTheLimitsAreMovedAsideQuickly)
     EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1)
         << "nothing beside the settings folder";
 }
+
+// Settings that live in memory only (no usable home) have nothing on disk to fail: every write
+// succeeds and the values are kept.
+TEST (SettingsFileTest, InMemoryOnlyWritesSucceedAndKeepTheirValues)
+{
+    SettingsFile settings { juce::File() };
+    EXPECT_TRUE (settings.saveIfNeeded()); // nothing changed
+
+    settings.setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
+    EXPECT_TRUE (settings.saveIfNeeded());
+    EXPECT_TRUE (settings.changeValue (buildProductTitleKey(), [] (const juce::String& held) { return held + "!"; }));
+
+    EXPECT_EQ (settings.getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+    EXPECT_EQ (settings.getValue (buildProductTitleKey()), "!");
+    EXPECT_TRUE (settings.reload());
+    EXPECT_EQ (settings.getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+}

@@ -231,11 +231,3 @@ TEST_F (EditorRulesFixture, TheControlEditorOpensForHostParametersOnly)
                          static_cast<juce::Component*> (editor->design->pages.back()) })
         EXPECT_GT (editor->getIndexOfChildComponent (overlay), editor->getIndexOfChildComponent (other));
 }
-
-TEST_F (EditorRulesFixture, IsParameterComparesTheIdExactly)
-{
-    auto editor = makeEditor();
-    EXPECT_TRUE (editor->isParameter ("Volume", ids::volume));
-    EXPECT_FALSE (editor->isParameter ("volume", ids::volume));
-    EXPECT_FALSE (editor->isParameter ("Glide", ids::volume));
-}

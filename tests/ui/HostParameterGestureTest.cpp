@@ -79,13 +79,14 @@ TEST_F (HostParameterGestureTest, ADragIsOneGestureAndOneUndoStep)
     {
         HostParameterGesture drag (processor.state, parameter);
         EXPECT_FALSE (drag.set (50.0f)); // a press that has not moved yet
-        EXPECT_FALSE (drag.hasChanged());
         EXPECT_EQ (counter.gestureStarts, 0);
+        EXPECT_EQ (processor.getUndoStepCount(), 0);
 
         for (auto v : { 55.0f, 60.0f, 60.0f, 70.0f })
             drag.set (v);
 
-        EXPECT_TRUE (drag.hasChanged());
+        // Open until the gesture ends.
+        EXPECT_EQ (counter.gestureStarts, 1);
         EXPECT_EQ (counter.gestureEnds, 0);
     }
 

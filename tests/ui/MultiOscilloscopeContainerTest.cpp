@@ -137,9 +137,11 @@ TEST_F (MultiCurves, AFractionalLineThicknessGivesAOnePixelFrame)
 
 TEST_F (MultiCurves, FramesDoNotRunWhileNotShowing)
 {
-    // No window: the component never shows, so its timer never starts.
-    curves.setVisible (true);
-    EXPECT_FALSE (curves.isAnimating());
+    // No window: the component never shows, so no frame runs and nothing moves.
+    const auto& repaints = uitest::RepaintCounter::install (curves);
+    uitest::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_EQ (repaints.count, 0);
+    EXPECT_EQ (curves.clock, 0.0f);
 }
 
 struct MultiOscilloscope : testing::Test

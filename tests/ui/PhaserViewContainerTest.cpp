@@ -104,9 +104,11 @@ TEST_F (PhaserFixture, NotchBarsSpreadAroundTheirNoteByLevel)
     phaser.notchLevels = levels;
 
     const auto halfWidth = 4.0f * 0.5f * 500.0f * 0.0022f;
+    // Notes 13 ... 138 across the 500 pixels.
+    const auto noteToX = [] (float note) { return 500.0f * (note - 13.0f) / 125.0f; };
     const auto single = phaser.buildNotchBars (500.0f, 200.0f).getBounds();
-    EXPECT_NEAR (single.getX(), phaser.noteToX (60.0f, 500.0f) - halfWidth, 1.0e-3f);
-    EXPECT_NEAR (single.getRight(), phaser.noteToX (90.0f, 500.0f) + halfWidth, 1.0e-3f);
+    EXPECT_NEAR (single.getX(), noteToX (60.0f) - halfWidth, 1.0e-3f);
+    EXPECT_NEAR (single.getRight(), noteToX (90.0f) + halfWidth, 1.0e-3f);
     EXPECT_EQ (single.getY(), 0.0f);
     EXPECT_EQ (single.getBottom(), 200.0f);
 
@@ -118,8 +120,8 @@ TEST_F (PhaserFixture, NotchBarsSpreadAroundTheirNoteByLevel)
     const auto spread = [] (float level)
     { return 1.3f * std::atanh (2.0f / 3.0f) / std::pow (10.0f, (level - 24.0f) * 0.04f); };
     const auto bars = phaser.buildNotchBars (500.0f, 200.0f).getBounds();
-    EXPECT_NEAR (bars.getX(), phaser.noteToX (60.0f - spread (0.0f), 500.0f) - halfWidth, 1.0e-2f);
-    EXPECT_NEAR (bars.getRight(), phaser.noteToX (60.0f + spread (0.0f), 500.0f) + halfWidth, 1.0e-2f);
+    EXPECT_NEAR (bars.getX(), noteToX (60.0f - spread (0.0f)) - halfWidth, 1.0e-2f);
+    EXPECT_NEAR (bars.getRight(), noteToX (60.0f + spread (0.0f)) + halfWidth, 1.0e-2f);
     EXPECT_GT (spread (0.0f), spread (24.0f));
 }
 

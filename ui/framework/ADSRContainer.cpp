@@ -103,19 +103,15 @@ int ADSRContainer::columnAt (float x, float width, int count)
     return 0;
 }
 
-void ADSRContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> ADSRContainer::getControlEditRecords (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
     const auto local = e.getEventRelativeTo (this).position;
     const int column = columnAt (local.x, static_cast<float> (getWidth()), static_cast<int> (parameters.size()));
     if (column == 0)
-        return;
+        return {};
 
     auto* chosen = parameters[static_cast<size_t> (column - 1)];
-    delegate->showControlEditor (
-        { ControlEditRecord (juce::String (chosen != nullptr ? chosen->name : std::string()), chosen) });
+    return { ControlEditRecord (juce::String (chosen != nullptr ? chosen->name : std::string()), chosen) };
 }
 
 void ADSRContainer::resized()

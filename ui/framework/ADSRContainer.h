@@ -29,7 +29,7 @@ public:
     void setAccentColour (juce::Colour colour) override;
     void refreshFromParameter() override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
 
     /** Copies the first four faders' positions into the outline. */
     void updateShape();

@@ -108,42 +108,33 @@ std::optional<double> ControlEditorParameter::readTypedNumber (const juce::Strin
 
 bool ControlEditorParameter::isEditedAsPeriod() const
 {
-    return parameter != nullptr && parameter->displayKind == DisplayKind::rate &&
-           ! parameter->hasFlag (ParameterFlags::rateInHertz);
+    return record.parameter != nullptr && record.parameter->displayKind == DisplayKind::rate &&
+           ! record.parameter->hasFlag (ParameterFlags::rateInHertz);
 }
 
-void ControlEditorParameter::setRecord (const ControlEditRecord& record)
+void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
 {
-    parameter = record.parameter;
-    binding.bind (state, parameter);
+    record = newRecord;
+    binding.bind (state, record.parameter);
 
     auto v = binding.plainValue();
 
     if (isEditedAsPeriod())
         v = 1000.0f / v;
 
-    customMapping = record.customMapping;
-
-    if (customMapping)
+    if (record.customMapping)
     {
-        customDefault = record.customDefault;
-        customUnit = record.customUnit;
-        customMin = record.customMin;
-        customMax = record.customMax;
-        customValueToNorm = record.customValueToNorm;
-        customNormToValue = record.customNormToValue;
-
-        if (customNormToValue != nullptr)
-            customNormToValue (customMin, customMax, &v, 1);
+        if (record.customNormToValue != nullptr)
+            record.customNormToValue (record.customMin, record.customMax, &v, 1);
         else
-            v = (customMax - customMin) * v + customMin;
+            v = (record.customMax - record.customMin) * v + record.customMin;
     }
 
     valueEditor.setText (formatValue (v), juce::dontSendNotification);
     nameLabel.setText (record.displayName, juce::dontSendNotification);
-    unitLabel.setText (customMapping && customUnit.isNotEmpty()
-                           ? customUnit
-                           : juce::String::fromUTF8 (getUnitSuffix (parameter).c_str()),
+    unitLabel.setText (record.customMapping && record.customUnit.isNotEmpty()
+                           ? record.customUnit
+                           : juce::String::fromUTF8 (getUnitSuffix (record.parameter).c_str()),
                        juce::dontSendNotification);
     valueEditor.toFront (true);
 }
@@ -164,12 +155,12 @@ std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) 
         v = 1000.0f / v;
     }
 
-    if (customMapping)
+    if (record.customMapping)
     {
-        if (customValueToNorm != nullptr)
-            customValueToNorm (customMin, customMax, &v, 1);
+        if (record.customValueToNorm != nullptr)
+            record.customValueToNorm (record.customMin, record.customMax, &v, 1);
         else
-            v = (v - customMin) / (customMax - customMin); // not finite for a range without width
+            v = (v - record.customMin) / (record.customMax - record.customMin); // not finite for a range without width
     }
 
     if (! std::isfinite (v))
@@ -192,10 +183,10 @@ void ControlEditorParameter::applyText()
 
 void ControlEditorParameter::setToDefault()
 {
-    if (customMapping)
-        write (customDefault);
-    else if (parameter != nullptr)
-        write (parameter->defaultValue);
+    if (record.customMapping)
+        write (record.customDefault);
+    else if (record.parameter != nullptr)
+        write (record.parameter->defaultValue);
     else if (binding.isBound())
         write (binding.defaultPlainValue());
 

@@ -31,7 +31,7 @@ public:
     ~ControlEditorParameter() override;
 
     /** Shows the record's parameter, bound to the host parameter of the same ID in the state. */
-    void setRecord (const ControlEditRecord& record);
+    void setRecord (const ControlEditRecord& newRecord);
     void applyText();
     void setToDefault();
 
@@ -49,14 +49,8 @@ public:
 
     ControlEditorParameterDelegate* delegate = nullptr;
     ParameterValueBinding binding;
-    Parameter* parameter = nullptr;
-    bool customMapping = false;
-    float customDefault = 0.0f;
-    juce::String customUnit;
-    float customMin = 0.0f;
-    float customMax = 0.0f;
-    ValueCurve customValueToNorm = nullptr;
-    ValueCurve customNormToValue = nullptr;
+    /** What the row shows and edits: the parameter and, with `customMapping`, its own range. */
+    ControlEditRecord record { {}, nullptr };
     juce::Label nameLabel;
     juce::TextEditor valueEditor;
     juce::Label unitLabel;

@@ -614,11 +614,6 @@ void Editor::applySwitch (ParameterSwitch* parameterSwitch)
     parameterSwitch->dirty = false;
 }
 
-bool Editor::isParameter (const juce::String& parameterID, int id) const
-{
-    return processor.parameterIdMatches (parameterID, id);
-}
-
 //==============================================================================
 void Editor::pageSelected (int index) { showPage (index); }
 

@@ -99,8 +99,6 @@ public:
     void applyRuleGroup (RuleGroup* group);
     void applySwitch (ParameterSwitch* parameterSwitch);
 
-    bool isParameter (const juce::String& parameterID, int id) const;
-
     /** The window's first size: the design width, narrowed to 0.8 of the main display's user area
         where that is smaller (no display: the design width), at the design's aspect ratio.
     */

@@ -36,9 +36,6 @@ public:
     */
     bool set (float plainValue);
 
-    /** Whether a write of this gesture changed the value. */
-    bool hasChanged() const noexcept { return began; }
-
 private:
     void recordCurrentValueWithoutUndo();
 

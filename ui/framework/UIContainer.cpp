@@ -43,11 +43,20 @@ void UIContainer::ChildPressForwarder::mouseDown (const juce::MouseEvent& e)
 
 void UIContainer::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr || parameter == nullptr)
+    if (! e.mods.isRightButtonDown() || delegate == nullptr)
         return;
 
+    if (auto records = getControlEditRecords (e); ! records.empty())
+        delegate->showControlEditor (std::move (records));
+}
+
+std::vector<ControlEditRecord> UIContainer::getControlEditRecords (const juce::MouseEvent&)
+{
+    if (parameter == nullptr)
+        return {};
+
     auto name = title.empty() ? EditorHelpers::parameterIdToDisplayName (parameter->name) : title;
-    delegate->showControlEditor ({ ControlEditRecord (juce::String (name), dynamic_cast<Parameter*> (parameter)) });
+    return { ControlEditRecord (juce::String (name), dynamic_cast<Parameter*> (parameter)) };
 }
 
 void UIContainer::paint (juce::Graphics& g)

@@ -13,7 +13,8 @@ class ParameterBase;
 
 /** The base of every control: a component that shows one parameter (sometimes linked ones too)
     under an upper-case title or an icon, binds itself to the processor's state in `attach`, and
-    reports a right-click on itself or any child to its delegate, which opens the control editor.
+    reports a right-click on itself or any child to its delegate, which opens the control editor
+    for the records of `getControlEditRecords`.
 
     The editor builds, places, colours, greys and polls containers through this base only.
     Message thread only; a subclass that takes values from another thread stores them in atomics
@@ -56,6 +57,12 @@ public:
 
     /** 1.2 × the scaled font height while the title shows, else 0. */
     float getTitleHeight() const;
+
+    /** The records a right-click at `e` hands to the delegate, which opens the control editor for
+        them; none opens nothing. The base gives one for the shown parameter, named by the title
+        (else by the parameter's ID).
+    */
+    virtual std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e);
 
     /** The scaled margin where the flag is set, else 0. */
     float getLeftMargin() const;

@@ -69,16 +69,12 @@ public:
 
     void refreshFromParameter() override { view.refresh(); }
 
-    void mouseDown (const juce::MouseEvent& e) override
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent&) override
     {
-        if (! e.mods.isRightButtonDown() || delegate == nullptr)
-            return;
-
-        delegate->showControlEditor (
-            { ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.xAxis.parameterId)),
-                                 view.xParameter),
-              ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.yAxis.parameterId)),
-                                 view.yParameter) });
+        return { ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.xAxis.parameterId)),
+                                    view.xParameter),
+                 ControlEditRecord (juce::String (EditorHelpers::parameterIdToDisplayName (view.yAxis.parameterId)),
+                                    view.yParameter) };
     }
 
     void resized() override

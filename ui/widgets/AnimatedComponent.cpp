@@ -21,7 +21,6 @@ int AnimatedComponent::getMillisecondsSinceLastUpdate() const noexcept
 
 void AnimatedComponent::runFrame()
 {
-    ++frameCounter;
     update();
 
     if (frameNeedsRepaint())

@@ -29,12 +29,6 @@ public:
     /** Whole milliseconds since the previous frame (or since the frames resumed). For `update`. */
     int getMillisecondsSinceLastUpdate() const noexcept;
 
-    /** The number of frames run so far. */
-    int getFrameCounter() const noexcept { return frameCounter; }
-
-    /** Whether the frame timer runs (the component is showing). */
-    bool isAnimating() const noexcept { return isTimerRunning(); }
-
     /** One frame, as the timer runs it. */
     void runFrame();
 
@@ -60,7 +54,6 @@ private:
     void updateRunning();
 
     int frameIntervalMs = 1000 / 60;
-    int frameCounter = 0;
     juce::uint32 lastUpdateMs = 0;
     ShowingWatcher watcher { *this };
 

@@ -216,10 +216,10 @@ void CurveSequencerContainer::resized()
     }
 }
 
-void CurveSequencerContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> CurveSequencerContainer::getControlEditRecords (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr || steps.empty())
-        return;
+    if (steps.empty())
+        return {};
 
     const auto inGrid = e.getEventRelativeTo (grid.get()).position;
     auto& step = *steps[static_cast<size_t> (std::min (grid->stepAt (inGrid.x), static_cast<int> (steps.size()) - 1))];
@@ -227,7 +227,7 @@ void CurveSequencerContainer::mouseDown (const juce::MouseEvent& e)
     auto* edited = inFooter ? step.shapeParameter : step.levelParameter;
 
     if (edited == nullptr)
-        return;
+        return {};
 
-    delegate->showControlEditor ({ ControlEditRecord (juce::String (edited->name), edited) });
+    return { ControlEditRecord (juce::String (edited->name), edited) };
 }

@@ -36,7 +36,7 @@ public:
     void setInactive (bool shouldBeInactive) override;
     void refreshFromParameter() override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
     void stepValueChanged (int index, float level) override;
 
     /** The darker colour of every other colour group: red, green and blue × 0.7692308. */

@@ -30,10 +30,7 @@ void DoubleCompressorViewContainer::attach (juce::AudioProcessorValueTreeState& 
 
 void DoubleCompressorViewContainer::refreshFromParameter() { window->refresh(); }
 
-void DoubleCompressorViewContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> DoubleCompressorViewContainer::getControlEditRecords (const juce::MouseEvent&)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    delegate->showControlEditor (EditorHelpers::makeParameterEditRecords ({ upperParameter, lowerParameter }));
+    return EditorHelpers::makeParameterEditRecords ({ upperParameter, lowerParameter });
 }

@@ -19,7 +19,7 @@ public:
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
     void refreshFromParameter() override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
 
     const std::atomic<float>* levelSource = nullptr;
     bool showLevel = true;

@@ -3,6 +3,7 @@
 #include "engine/Parameter.h"
 #include "ui/framework/OnOffContainer.h"
 #include "ui/widgets/AreaBelowTitle.h"
+#include "ui/widgets/ParameterEditRecords.h"
 
 namespace
 {
@@ -70,17 +71,8 @@ void DoubleFilterContainer::resized()
     view->setBounds (getAreaBelowTitle (*this));
 }
 
-void DoubleFilterContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> DoubleFilterContainer::getControlEditRecords (const juce::MouseEvent&)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    std::vector<ControlEditRecord> records;
-
-    for (auto* cutoff : { view->sources[DoubleFilterView::cutoffB], view->sources[DoubleFilterView::cutoffA] })
-        if (cutoff != nullptr)
-            records.emplace_back (juce::String (EditorHelpers::parameterIdToDisplayName (cutoff->name)), cutoff);
-
-    if (! records.empty())
-        delegate->showControlEditor (records);
+    return EditorHelpers::makeParameterEditRecords (
+        { view->sources[DoubleFilterView::cutoffB], view->sources[DoubleFilterView::cutoffA] });
 }

@@ -19,7 +19,7 @@ public:
     DoubleFilterContainer (FilterParameters filterA, FilterParameters filterB, std::string titleText);
     ~DoubleFilterContainer() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
     void resized() override;
     void attach (juce::AudioProcessorValueTreeState& state) override;
     void setAccentColour (juce::Colour colour) override;

@@ -3,6 +3,8 @@
 #include "engine/Parameter.h"
 
 #include "ui/widgets/AreaBelowTitle.h"
+#include "ui/widgets/ParameterEditRecords.h"
+
 #include <cstring>
 
 namespace
@@ -91,17 +93,7 @@ void DoubleSliderContainer::resized()
     view->setBounds (getAreaBelowTitle (*this));
 }
 
-void DoubleSliderContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> DoubleSliderContainer::getControlEditRecords (const juce::MouseEvent&)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    std::vector<ControlEditRecord> records;
-
-    for (auto* source : { view->lowSource, view->highSource })
-        if (source != nullptr)
-            records.emplace_back (juce::String (EditorHelpers::parameterIdToDisplayName (source->name)), source);
-
-    if (! records.empty())
-        delegate->showControlEditor (records);
+    return EditorHelpers::makeParameterEditRecords ({ view->lowSource, view->highSource });
 }

@@ -20,7 +20,7 @@ public:
     DoubleSliderContainer (Parameter* low, Parameter* high, std::string titleText, std::vector<float> values);
     ~DoubleSliderContainer() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
     void resized() override;
     void attach (juce::AudioProcessorValueTreeState& state) override;
     void setInactive (bool shouldBeInactive) override;

@@ -81,10 +81,7 @@ void MultibandCompressorBandContainer::setInactive (bool shouldBeInactive)
     view->inactive = shouldBeInactive;
 }
 
-void MultibandCompressorBandContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> MultibandCompressorBandContainer::getControlEditRecords (const juce::MouseEvent&)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    delegate->showControlEditor (EditorHelpers::makeParameterEditRecords ({ lowerThreshold, upperThreshold }));
+    return EditorHelpers::makeParameterEditRecords ({ lowerThreshold, upperThreshold });
 }

@@ -23,7 +23,7 @@ public:
     void refreshFromParameter() override;
     void setAccentColour (juce::Colour colour) override;
     void setInactive (bool shouldBeInactive) override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
 
     bool fourParameters = false;
     const std::atomic<float>* levelSource = nullptr;

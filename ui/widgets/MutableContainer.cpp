@@ -190,22 +190,19 @@ void MutableContainer::paint (juce::Graphics&) {}
 
 void MutableContainer::resized() { layoutCells(); }
 
-void MutableContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> MutableContainer::getControlEditRecords (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
     const auto* entries = currentEntries();
     const auto index = cellAt (static_cast<float> (e.getEventRelativeTo (this).y));
 
     if (entries == nullptr || index >= entries->size() || index >= cells.size())
-        return;
+        return {};
 
     const auto* entry = (*entries)[index];
     auto* control = cells[index]->control;
 
     if (entry == nullptr || entry->range == nullptr || control == nullptr)
-        return;
+        return {};
 
     const auto& range = *entry->range;
     ControlEditRecord record (juce::String (entry->name), dynamic_cast<Parameter*> (control->parameter));
@@ -216,5 +213,5 @@ void MutableContainer::mouseDown (const juce::MouseEvent& e)
     record.customMax = range.maxValue;
     record.customValueToNorm = range.valueToNorm;
     record.customNormToValue = range.normToValue;
-    delegate->showControlEditor ({ record });
+    return { record };
 }

@@ -41,7 +41,7 @@ public:
     void setAccentColour (juce::Colour colour) override;
     void refreshFromParameter() override;
     void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
     void resized() override;
 
     /** The cells' bounds: full width, heights by weight, top to bottom. */

@@ -26,11 +26,6 @@ void PhaserViewContainer::resized()
     outlinePath.clear();
 }
 
-float PhaserViewContainer::noteToX (float note, float width) const
-{
-    return width * (note - static_cast<float> (lowestNote)) / static_cast<float> (highestNote - lowestNote);
-}
-
 float PhaserViewContainer::frequencyToX (float hz, float width) const
 {
     const auto note = 12.0f * std::log2 (hz / 440.0f) + 69.0f;

@@ -30,9 +30,6 @@ public:
     /** The x of a frequency in a panel `width` wide, limited to the panel. */
     float frequencyToX (float hz, float width) const;
 
-    /** The x of a note in a panel `width` wide (not limited). */
-    float noteToX (float note, float width) const;
-
     /** The frequency written for a drag of `deltaX` pixels in a panel `width` wide from `startNote`. */
     static float dragFrequency (float startNote, float deltaX, float width);
 

@@ -78,15 +78,9 @@ void TableViewContainer::attach (juce::AudioProcessorValueTreeState& state)
     window->secondValue = EditorHelpers::findFeedbackValues (state, secondParameter);
 }
 
-void TableViewContainer::mouseDown (const juce::MouseEvent& e)
+std::vector<ControlEditRecord> TableViewContainer::getControlEditRecords (const juce::MouseEvent&)
 {
-    if (! e.mods.isRightButtonDown() || delegate == nullptr)
-        return;
-
-    const auto records = EditorHelpers::makeParameterEditRecords ({ mainParameter, secondParameter });
-
-    if (! records.empty())
-        delegate->showControlEditor (records);
+    return EditorHelpers::makeParameterEditRecords ({ mainParameter, secondParameter });
 }
 
 void TableViewContainer::resized()

@@ -25,7 +25,7 @@ public:
     ~TableViewContainer() override;
 
     void attach (juce::AudioProcessorValueTreeState& state) override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    std::vector<ControlEditRecord> getControlEditRecords (const juce::MouseEvent& e) override;
     void resized() override;
     void refreshFromParameter() override;
     void setAccentColour (juce::Colour colour) override;

@@ -1,3 +1,4 @@
+#include "ui/support/RepaintCounter.h"
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
 #include "ui/widgets/GranulizerViewContainer.h"
@@ -26,41 +27,59 @@ TEST (AnimatedDisplaysWindow, FramesRunOnlyWhileShowing)
     scope.setBounds (0, 0, 200, 200);
     grains.setBounds (200, 0, 200, 200);
 
-    std::vector<AnimatedComponent*> animated { scope.component.get(), grains.grains.get() };
-    const auto all = [&animated] (bool running)
+    // Every frame asks for a repaint: the grains view's too while it has grains to draw.
+    grains.grains->grainList.emplace_back();
+    const std::vector<uitest::RepaintCounter*> frames { &uitest::RepaintCounter::install (*scope.component),
+                                                        &uitest::RepaintCounter::install (*grains.grains) };
+    const auto counts = [&frames]
     {
-        for (auto* a : animated)
-            if (a->isAnimating() != running)
-                return false;
-        return true;
+        std::vector<int> result;
+        for (auto* f : frames)
+            result.push_back (f->count);
+        return result;
+    };
+    const auto allRun = [&] (int atLeast)
+    {
+        const auto before = counts();
+        return uitest::runMessageLoopUntil (
+            [&]
+            {
+                for (size_t i = 0; i < frames.size(); ++i)
+                    if (frames[i]->count < before[i] + atLeast)
+                        return false;
+                return true;
+            },
+            3000);
+    };
+    const auto noneRuns = [&]
+    {
+        const auto before = counts();
+        uitest::runMessageLoopUntil ([] { return false; }, 200);
+        return counts() == before;
     };
 
-    EXPECT_TRUE (all (false));
+    EXPECT_TRUE (noneRuns());
     ASSERT_TRUE (uitest::showAsWindow (page));
-    EXPECT_TRUE (all (true));
 
     // Frames arrive while showing, and the oscilloscope's clock moves.
-    const auto frames = scope.component->getFrameCounter();
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return scope.component->getFrameCounter() >= frames + 3; }, 3000));
+    EXPECT_TRUE (allRun (3));
     EXPECT_GT (scope.component->clock, 0.0f);
 
     scope.setVisible (false);
     grains.setVisible (false);
-    EXPECT_TRUE (all (false));
-    const auto hiddenFrames = scope.component->getFrameCounter();
     const auto hiddenClock = scope.component->clock;
-    uitest::runMessageLoopUntil ([] { return false; }, 200);
-    EXPECT_EQ (scope.component->getFrameCounter(), hiddenFrames);
+    EXPECT_TRUE (noneRuns());
+    EXPECT_EQ (scope.component->clock, hiddenClock);
 
     scope.setVisible (true);
     grains.setVisible (true);
-    EXPECT_TRUE (all (true));
 
     // The time spent hidden does not show as one long step.
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return scope.component->getFrameCounter() > hiddenFrames; }, 3000));
+    EXPECT_TRUE (allRun (1));
     EXPECT_LT (scope.component->clock - hiddenClock, 150.0f);
 
     // Closing the window tells no child; the next frame finds it no longer showing and stops.
     page.removeFromDesktop();
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&all] { return all (false); }, 1000));
+    uitest::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (noneRuns());
 }
