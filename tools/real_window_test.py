@@ -120,7 +120,11 @@ class App:
         self.shot_number = 0
 
     def xdotool(self, *args):
-        result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
+        try:
+            result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
+                                    timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"xdotool {' '.join(map(str, args))} did not finish (the pointer never got there)")
         return result.stdout.strip() if result.returncode == 0 else None
 
     def start(self):
@@ -144,7 +148,10 @@ class App:
     def screenshot(self, name):
         self.shot_number += 1
         path = os.path.join(self.out, f"{self.shot_number:02d}-{name}.png")
-        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        try:
+            subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the screen could not be taken for {name} (the X server is held)")
         return path
 
     def click(self, x, y, button=1):
@@ -161,13 +168,15 @@ class App:
         self.xdotool("mouseup", 1)
         time.sleep(0.4)
 
-    def fine_drag(self, x, y, dy, steps):
-        """A slow drag with Ctrl held: `steps` motion events of `dy` pixels each."""
+    def fine_drag(self, x, y, dy, steps, dx=0):
+        """A slow drag with Ctrl held: `steps` motion events of `dx`, `dy` pixels each. The moves do
+        not wait to see the pointer arrive: a slider that hides and holds the pointer while it
+        drags would keep it from ever arriving."""
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("keydown", "ctrl")
         self.xdotool("mousedown", 1)
         for step in range(1, steps + 1):
-            self.xdotool("mousemove", "--sync", x, y + dy * step)
+            self.xdotool("mousemove", x + dx * step, y + dy * step)
             time.sleep(0.03)
         self.xdotool("mouseup", 1)
         self.xdotool("keyup", "ctrl")
@@ -331,20 +340,36 @@ def drive_product_editor(app, args):
     return picked
 
 
-# Controls whose ranges the host rounds to 1001 steps, dragged up 200 pixels slowly with Ctrl held from
-# where they start: their defaults (reset by an Alt-click), or for Volume the value typed into it.
-FINE_DRAGGED = (("Volume", 0, None), ("Glide", 0, 0.0), ("Osc1SquareGain", 1, -5.0), ("Osc2Gain", 1, -90.0))
+# Controls whose ranges the host rounds to 1001 steps, dragged up 40 times by a few pixels with Ctrl
+# held from where they start: their defaults (reset by an Alt-click), or for Volume the value typed
+# into it. The careful slow ones, a pixel or two a move, move them as surely as five pixels do.
+FINE_DRAGGED = (("Volume", 0, None, -5), ("Glide", 0, 0.0, -2), ("Osc1SquareGain", 1, -5.0, -1),
+                ("Osc2Gain", 1, -90.0, -5))
+
+# The unison's voices, 1 to 7: six fine drags of 40 pixels, then eight of 300 pixels to the right
+# (which turns a knob up as upwards does), add up to steps.
+STEPPED_KNOB = "UnisonVoiceCount"
 
 
 def fine_drags_and_fader_double_click(app, layout):
     """Fine drags on curved controls, then a double-click on the envelope's sustain fader that the
     header's Undo must take back in one step: to where a click near its bottom left it."""
-    for name, page, default in FINE_DRAGGED:
+    for name, page, default, pixels in FINE_DRAGGED:
         app.click(*layout.centre(f"page.{page}"))
         if default is not None:
             app.alt_click(*layout.centre(f"slider.{name}"))
-        app.fine_drag(*layout.centre(f"slider.{name}"), -5, 40)
+        app.fine_drag(*layout.centre(f"slider.{name}"), pixels, 40)
     app.screenshot("fine-drags")
+
+    app.click(*layout.centre("page.0"))
+    knob = layout.centre(f"slider.{STEPPED_KNOB}")
+    app.alt_click(*knob)
+    for _ in range(6):
+        app.fine_drag(*knob, -2, 20)
+    app.screenshot("stepped-knob-short-fine-drags")
+    for _ in range(8):
+        app.fine_drag(*knob, 0, 30, dx=10)
+    app.screenshot("stepped-knob-fine-drags")
 
     sustain = "slider.EnvelopeSustain"
     app.click(*layout.centre("page.2"))
@@ -494,9 +519,11 @@ def check_saved_files(home, picked):
           f"the knob drag raised Osc1PulseWidth ({preset['Osc1PulseWidth']} -> {values['Osc1PulseWidth']:.3f})")
     check(values["Osc2Gain"] < float(preset["Osc2Gain"]) - 0.5,
           f"the fader drag lowered Osc2Gain ({preset['Osc2Gain']} -> {values['Osc2Gain']:.2f})")
-    for name, _, default in FINE_DRAGGED:
+    for name, _, default, pixels in FINE_DRAGGED:
         start = float(TYPED_VOLUME) if default is None else default
-        check(values[name] > start + 1e-3, f"a slow fine drag moved {name} up from {start} ({values[name]:.4f})")
+        check(values[name] > start + 1e-3,
+              f"a fine drag of {-pixels} px a move moved {name} up from {start} ({values[name]:.4f})")
+    check(values[STEPPED_KNOB] >= 2.0, f"fine drags on a stepped knob add up to steps ({values[STEPPED_KNOB]})")
     check(values["EnvelopeSustain"] < 0.4,
           f"one Undo takes a double-click on a fader back to before its first click ({values['EnvelopeSustain']:.3f})")
 

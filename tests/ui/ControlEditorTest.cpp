@@ -2,7 +2,11 @@
 #include "ui/support/TestProcessor.h"
 #include "ui/support/UiTestSupport.h"
 
+#include "engine/OrlanParameterIds.h"
 #include "engine/Parameter.h"
+#include "plugin/OrlanProcessor.h"
+#include "support/TemporaryHome.h"
+#include "ui/framework/HostParameterGesture.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,58 @@ TEST_F (ControlEditorTest, EachTypedValueIsOneUndoStep)
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 10.0f);
 }
 
+// The instrument's synced rates: the field shows the name the knob shows and takes a typed name; a
+// bare number is still the index, and anything else changes nothing.
+TEST (ControlEditorRateNamesTest, ASyncedRateIsShownAndTypedByItsName)
+{
+    TemporaryHome home;
+    OrlanProcessor processor;
+    auto& state = processor.valueTreeState;
+    auto& list = processor.getParameterList();
+    const auto engineParameter = [&] (int id)
+    { return dynamic_cast<Parameter*> (list.parametersById[static_cast<size_t> (id)].get()); };
+
+    struct Case
+    {
+        int id;
+        float index;
+        const char* shown;
+        const char* typed;
+        float stored;
+    };
+
+    const Case cases[] = {
+        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "1/8", 15.0f },
+        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "1/16", 17.0f },
+        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", " 4 Bars ", 5.0f },
+        { OrlanParameterIds::lfoSyncRate, 0.0f, "128bars", "1bar", 7.0f },
+        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "3", 3.0f },
+        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "1/7", 15.0f },
+        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "2bar", 15.0f },
+        { OrlanParameterIds::arpeggiatorSyncRate, 3.0f, "1/16", "1/32", 1.0f },
+        { OrlanParameterIds::arpeggiatorSyncRate, 3.0f, "1/16", "1/16", 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.shown) + " typed as \"" + c.typed + "\"");
+        auto* parameter = engineParameter (c.id);
+        ASSERT_NE (parameter, nullptr);
+        auto& host = *state.getParameter (juce::String (parameter->name));
+        EditorHelpers::writeHostParameter (state, host, c.index);
+
+        FinishCounter done;
+        ControlEditorParameter row (&done, state);
+        row.setRecord (ControlEditRecord ("RATE", parameter));
+        EXPECT_EQ (row.valueEditor.getText(), juce::String (c.shown));
+        EXPECT_EQ (row.unitLabel.getText(), juce::String());
+
+        row.valueEditor.setText (c.typed, juce::dontSendNotification);
+        row.applyText();
+        EXPECT_FLOAT_EQ (host.convertFrom0to1 (host.getValue()), c.stored);
+    }
+}
+
 TEST_F (ControlEditorTest, CustomMapping)
 {
     // The depth parameter's own range is 0 ... 1 (default 0.5).
@@ -222,7 +278,7 @@ TEST_F (ControlEditorTest, CustomMapping)
     auto linear = custom (0.0f, 100.0f, nullptr, nullptr);
     row.setRecord (linear);
     EXPECT_EQ (row.valueEditor.getText(), "50");
-    EXPECT_EQ (row.unitLabel.getText(), ""); // no custom unit: the parameter's own
+    EXPECT_EQ (row.unitLabel.getText(), juce::String()); // no custom unit: the parameter's own
     type (linear, "25");
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::depth), 0.25f);
 

@@ -138,6 +138,20 @@ TEST_F (EditorHeaderFixture, DeletingTheCurrentPresetKeepsItsNameMarkedModifiedT
     reopened.timerCallback();
     EXPECT_EQ (reopened.header->presetNameButton->getButtonText(), "*MY BASS");
 
+    // No preset is current, so the browser's pack panel has no pack to show, nor its web link; nor
+    // after choosing FAVOURITES, which selects no preset either.
+    auto& browser = *reopened.header->presetBrowser;
+    browser.setVisible (true);
+    EXPECT_FALSE (browser.packInfoView->webLinkButton->isVisible());
+    const auto folders = restarted.presetManager->getDirectories();
+    const auto favourites = std::find_if (folders.begin(), folders.end(),
+                                          [] (const PresetDirectory* folder) {
+                                              return folder->packInfo.folderType == PresetFolderType::favouritesFolder;
+                                          });
+    ASSERT_NE (favourites, folders.end());
+    reopened.header->folderSelected (*favourites);
+    EXPECT_FALSE (browser.packInfoView->webLinkButton->isVisible());
+
     juce::MemoryBlock savedAgain;
     restarted.getStateInformation (savedAgain);
     EXPECT_EQ (savedAgain, saved);

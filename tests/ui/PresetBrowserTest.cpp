@@ -329,3 +329,40 @@ TEST (PresetBrowserTest, ShowingTheBrowserPutsTheListAndDialogsOnTop)
     EXPECT_FALSE (browser.confirmDialog->isVisible());
     EXPECT_FALSE (browser.saveAsDialog->isVisible());
 }
+
+// The rows' height follows the browser's size: a resize keeps the same rows in view, the selected
+// one among them, wherever the list was scrolled to.
+TEST (PresetBrowserTest, AResizeKeepsTheListsRowsAndItsSelectedRowInView)
+{
+    HeaderWorld world;
+    auto& browser = *world.browser;
+    browser.delegate = nullptr; // selecting rows loads nothing here
+    auto& list = *browser.presetListBox;
+    auto& view = *list.getViewport();
+    const auto rows = list.getModel()->getNumRows();
+    ASSERT_GT (rows, 40);
+
+    const auto topRow = [&] { return view.getViewPositionY() / static_cast<double> (list.getRowHeight()); };
+    const auto shows = [&] (int row)
+    {
+        const auto top = row * list.getRowHeight();
+        return view.getViewPositionY() <= top &&
+               top + list.getRowHeight() <= view.getViewPositionY() + view.getViewHeight();
+    };
+
+    for (const auto selected : { 2, 30, rows - 1 })
+    {
+        SCOPED_TRACE ("row " + juce::String (selected));
+        browser.setBounds (0, 0, 1200, 412);
+        list.selectRow (selected);
+        ASSERT_TRUE (shows (selected));
+
+        for (const auto& size : { juce::Point<int> { 800, 275 }, juce::Point<int> { 1200, 412 } })
+        {
+            const auto before = topRow();
+            browser.setBounds (0, 0, size.x, size.y);
+            EXPECT_TRUE (shows (selected)) << size.x << " wide";
+            EXPECT_NEAR (topRow(), before, 1.0) << size.x << " wide";
+        }
+    }
+}

@@ -99,7 +99,7 @@ TEST (PresetPackInfoViewTest, PictureAndWebLinkFollowThePack)
 
     PresetPackInfoView view;
     view.setBounds (0, 0, 300, 500);
-    EXPECT_TRUE (view.webLinkButton->isVisible());
+    EXPECT_FALSE (view.webLinkButton->isVisible()) << "no pack shown yet: nothing to link to";
 
     view.setPack (&withLink);
     EXPECT_TRUE (view.packImage->isVisible());

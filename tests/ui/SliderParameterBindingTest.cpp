@@ -99,6 +99,20 @@ void doubleClick (juce::Slider& slider, Button button, juce::Point<float> at)
     slider.mouseUp (mouseEvent (slider, at, at, button, 2));
 }
 
+/** A knob of 60 x 60 or a fader of 30 x 200, without a text box. */
+void shapeAs (CustomSlider& slider, bool knob)
+{
+    slider.setSliderStyle (knob ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearVertical);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    slider.setBounds (0, 0, knob ? 60 : 30, knob ? 60 : 200);
+}
+
+/** The pixels a fine drag takes over a slider's whole range. */
+float finePixelsForRange (const CustomSlider& slider)
+{
+    return static_cast<float> (CustomSlider::fineDragScale) * static_cast<float> (slider.getMouseDragSensitivity());
+}
+
 /** Runs every message waiting on the message thread's queue. */
 void dispatchPendingMessages()
 {
@@ -308,9 +322,7 @@ TEST (SliderFineDragTest, ACtrlDragMovesEveryControlFinelyWhateverItsCurve)
     {
         SCOPED_TRACE (c.id);
         CustomSlider slider;
-        slider.setSliderStyle (c.knob ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearVertical);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider.setBounds (0, 0, c.knob ? 60 : 30, c.knob ? 60 : 200);
+        shapeAs (slider, c.knob);
         SliderParameterBinding binding (slider);
         ASSERT_TRUE (binding.bind (state, c.id));
 
@@ -333,6 +345,76 @@ TEST (SliderFineDragTest, ACtrlDragMovesEveryControlFinelyWhateverItsCurve)
         ASSERT_TRUE (processor.undoManager.undo());
         EXPECT_FLOAT_EQ (host.getValue(), before);
     }
+}
+
+// However slowly or fast the mouse goes, a fine drag moves by its distance: a pixel or two per mouse
+// move add up as one long move does.
+TEST (SliderFineDragTest, ACtrlDragMovesInProportionToItsDistanceAtAnySpeed)
+{
+    struct Speed
+    {
+        int moves;
+        float pixels;
+    };
+
+    const std::array<Speed, 4> speeds { { { 40, -1.0f }, { 40, -2.0f }, { 40, -3.0f }, { 1, -120.0f } } };
+
+    TemporaryHome home;
+    OrlanProcessor processor;
+    auto& state = processor.valueTreeState;
+
+    for (const auto knob : { true, false })
+    {
+        const auto* id = knob ? "Glide" : "Osc1SquareGain";
+
+        for (const auto& speed : speeds)
+        {
+            SCOPED_TRACE (juce::String (id) + ", " + juce::String (speed.moves) + " moves of " +
+                          juce::String (speed.pixels) + " px");
+            CustomSlider slider;
+            shapeAs (slider, knob);
+            SliderParameterBinding binding (slider);
+            ASSERT_TRUE (binding.bind (state, id));
+
+            auto& host = *state.getParameter (id);
+            EditorHelpers::writeHostParameter (state, host, host.convertFrom0to1 (0.5f));
+            binding.refresh();
+            const auto before = host.getValue();
+
+            slowDrag (slider, Button::ctrlLeft, { 15.0f, 100.0f }, speed.moves, speed.pixels);
+
+            const auto distance = static_cast<float> (speed.moves) * -speed.pixels;
+            // Within one of the host's 1001 positions.
+            EXPECT_NEAR (host.getValue() - before, distance / finePixelsForRange (slider), 0.0011f);
+        }
+    }
+}
+
+// A stepped knob: fine drags too short for a step each leave where they stopped, and the next fine
+// drag from there goes on, so they add up to steps.
+TEST (SliderFineDragTest, FineDragsOnASteppedKnobAddUpToSteps)
+{
+    TemporaryHome home;
+    OrlanProcessor processor;
+    auto& host = *processor.valueTreeState.getParameter ("UnisonVoiceCount");
+    CustomSlider knob;
+    shapeAs (knob, true);
+    SliderParameterBinding binding (knob);
+    ASSERT_TRUE (binding.bind (processor.valueTreeState, "UnisonVoiceCount"));
+
+    EditorHelpers::writeHostParameter (processor.valueTreeState, host, 1.0f);
+    binding.refresh();
+    const auto voices = [&] { return host.convertFrom0to1 (host.getValue()); };
+
+    // Six of 40 pixels, two at a time, then eight of 300 pixels, ten at a time.
+    for (int i = 0; i < 6; ++i)
+        slowDrag (knob, Button::ctrlLeft, { 30.0f, 200.0f }, 20, -2.0f);
+    for (int i = 0; i < 8; ++i)
+        slowDrag (knob, Button::ctrlLeft, { 30.0f, 400.0f }, 30, -10.0f);
+
+    // 2640 pixels of the fine drag's pixels for the range, over the six steps of 1 ... 7.
+    EXPECT_FLOAT_EQ (voices(), std::round (1.0f + 6.0f * 2640.0f / finePixelsForRange (knob)));
+    EXPECT_GE (voices(), 2.0f);
 }
 
 TEST (SliderDoubleClickTest, ADoubleClickOnAFaderIsOneUndoStepToTheDefault)

@@ -1,6 +1,7 @@
 #include "ui/framework/ControlEditorParameter.h"
 
 #include "engine/Parameter.h"
+#include "engine/SyncRateParameter.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -112,6 +113,27 @@ bool ControlEditorParameter::isEditedAsPeriod() const
            ! record.parameter->hasFlag (ParameterFlags::rateInHertz);
 }
 
+const SyncRateParameter* ControlEditorParameter::namedRate() const
+{
+    return record.customMapping ? nullptr : dynamic_cast<const SyncRateParameter*> (record.parameter);
+}
+
+std::optional<float> ControlEditorParameter::indexForName (const juce::String& text) const
+{
+    const auto* rate = namedRate();
+    if (rate == nullptr)
+        return std::nullopt;
+
+    const auto plain = [] (const juce::String& name) { return name.removeCharacters (" \t").toLowerCase(); };
+    const auto typed = plain (text);
+
+    for (size_t i = 0; i < rate->ratios.size(); ++i)
+        if (plain (juce::String (rate->getText (static_cast<float> (i)))) == typed)
+            return static_cast<float> (i);
+
+    return std::nullopt;
+}
+
 void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
 {
     record = newRecord;
@@ -130,7 +152,13 @@ void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
             v = (record.customMax - record.customMin) * v + record.customMin;
     }
 
-    valueEditor.setText (formatValue (v), juce::dontSendNotification);
+    auto text = formatValue (v);
+
+    if (const auto* rate = namedRate(); rate != nullptr)
+        if (const auto index = std::round (v); index >= 0.0f && index < static_cast<float> (rate->ratios.size()))
+            text = juce::String (rate->getText (index));
+
+    valueEditor.setText (text, juce::dontSendNotification);
     nameLabel.setText (record.displayName, juce::dontSendNotification);
     unitLabel.setText (record.customMapping && record.customUnit.isNotEmpty()
                            ? record.customUnit
@@ -173,7 +201,13 @@ void ControlEditorParameter::write (float hostValue) { binding.set (hostValue); 
 
 void ControlEditorParameter::applyText()
 {
-    if (const auto typed = readTypedNumber (valueEditor.getText()))
+    const auto text = valueEditor.getText();
+    // A rate's name starts with a number too ("1/8" is no index 1); only a bare number is an index.
+    const auto number = namedRate() == nullptr || text.trim().containsOnly ("0123456789+-.eE");
+
+    if (const auto index = indexForName (text))
+        write (*index);
+    else if (const auto typed = readTypedNumber (text); typed.has_value() && number)
         if (const auto value = hostValueForDisplay (*typed))
             write (*value);
 

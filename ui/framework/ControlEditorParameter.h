@@ -11,11 +11,14 @@
 #include <string>
 
 class Parameter;
+class SyncRateParameter;
 
 /** One row of the control editor: the parameter's name, its value as editable text in display
     units with the unit beside it, OK (or Return) to set the typed value and "Set to default value".
     A rate shown as a period is edited in ms (1000 / Hz); a record with a custom mapping is edited
-    in its own range and unit.
+    in its own range and unit. A synced rate is shown by the name its knob shows ("1/8", "4bars")
+    and takes such a name typed (blanks and case aside); a bare number typed is its index, as ever,
+    and other text leaves it as it is.
 
     Typed text that does not start with a number ("abc", an empty field), that is no finite number,
     or that maps to no finite value, leaves the parameter as it is; a unit after the number ("12 dB",
@@ -60,6 +63,12 @@ public:
 
 private:
     bool isEditedAsPeriod() const;
+
+    /** The synced rate the row edits by its names, or null. */
+    const SyncRateParameter* namedRate() const;
+
+    /** The index whose name the text is, for a rate edited by its names. */
+    std::optional<float> indexForName (const juce::String& text) const;
 
     /** The host value (its own units) for a typed display value, or nothing when none is defined. */
     std::optional<float> hostValueForDisplay (double typed) const;

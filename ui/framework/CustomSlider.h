@@ -11,22 +11,28 @@
     reaches `juce::Slider`: without that, a right-button drag would replay the drag state that the
     previous left press left behind and move the value outside any change gesture.
 
-    A fine (Ctrl) drag moves by less than one of the steps a curved host range rounds its positions
-    to; `juce::Slider` would round each move back to where it started. So the slider keeps the exact
-    position it last turned into a value, and gives it back for that value: the moves add up until
-    they are worth a step. It also tells its binding whether the press under way repeats the one
-    before (the second press of a double-click), so that a fader's jump on the first press and the
-    reset of the double-click are one change.
+    A fine drag (left button with Ctrl) moves the value in proportion to the distance the mouse has
+    gone since the press, `fineDragScale` times as far as a plain knob drag needs for the whole
+    range, whatever the speed: JUCE's own Ctrl mode follows the mouse's speed and drops moves of a
+    pixel or two, so the careful slow drag did nothing. The press itself never moves the value (a
+    fader does not jump to the mouse). Where the drag leaves off between two of the steps of a
+    stepped or curved range is kept, and the next fine drag from that value starts there: short
+    fine drags add up until they are worth a step.
+
+    It also tells its binding whether the press under way repeats the one before (the second press
+    of a double-click), so that a fader's jump on the first press and the reset of the double-click
+    are one change.
 */
 class CustomSlider : public IgnoresRightButton<juce::Slider>
 {
 public:
-    CustomSlider() = default;
+    CustomSlider();
 
-    double proportionOfLengthToValue (double proportion) override;
-    double valueToProportionOfLength (double value) override;
+    /** How many times the pixels of a plain knob drag over the whole range a fine drag takes. */
+    static constexpr double fineDragScale = 40.0;
 
     void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
@@ -41,7 +47,19 @@ private:
         double value = 0.0;
     };
 
-    std::optional<ExactPosition> lastPosition;
+    struct FineDrag
+    {
+        juce::Point<float> start;
+        double startProportion = 0.0;
+    };
+
+    /** The pixels the mouse went along the slider's direction of increase, or nothing for a style
+        that has no such direction.
+    */
+    std::optional<double> distanceAlongSlider (juce::Point<float> offset) const;
+
+    std::optional<FineDrag> fineDrag;
+    std::optional<ExactPosition> fineDragEnd;
     bool repeatedClick = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomSlider)

@@ -14,6 +14,35 @@ const juce::Colour listBackground { 0xb21d1d1d };
 const juce::Colour panel { 0xe6003d52 };
 const juce::Colour grey { 0xff808080 };
 const juce::Colour red { 0xffff6759 };
+
+/** What a list shows, in rows: a resize changes the row height, and the list keeps showing the
+    same rows, its selected row in view when it was.
+*/
+struct ListPlace
+{
+    explicit ListPlace (juce::ListBox& shown)
+        : list (shown)
+        , topRow (list.getViewport()->getViewPositionY() / static_cast<double> (list.getRowHeight()))
+        , selectedRow (list.getLastRowSelected())
+    {
+        const auto viewed = list.getViewport()->getViewArea();
+        const auto top = selectedRow * list.getRowHeight();
+        selectedShown = selectedRow >= 0 && viewed.getY() <= top && top + list.getRowHeight() <= viewed.getBottom();
+    }
+
+    void restore()
+    {
+        list.getViewport()->setViewPosition (0, juce::roundToInt (topRow * list.getRowHeight()));
+
+        if (selectedShown)
+            list.scrollToEnsureRowIsOnscreen (selectedRow);
+    }
+
+    juce::ListBox& list;
+    double topRow;
+    int selectedRow;
+    bool selectedShown = false;
+};
 } // namespace
 
 PresetBrowser::PresetBrowser (std::vector<juce::String> categoryNames, bool showPresetPacks)
@@ -196,6 +225,9 @@ void PresetBrowser::paint (juce::Graphics& g)
 
 void PresetBrowser::resized()
 {
+    ListPlace folderPlace (*folderListBox);
+    ListPlace presetPlace (*presetListBox);
+
     contentBounds = getLocalBounds();
     const auto content = contentBounds.toFloat();
     const auto cx = content.getX();
@@ -244,6 +276,8 @@ void PresetBrowser::resized()
     const auto rowHeight = std::max (1, static_cast<int> (0.1f * L));
     folderListBox->setRowHeight (rowHeight);
     presetListBox->setRowHeight (rowHeight);
+    folderPlace.restore();
+    presetPlace.restore();
 
     const auto g = getScaledMargin();
     const auto areaWidth = static_cast<int> (aw);

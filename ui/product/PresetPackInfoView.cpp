@@ -45,7 +45,8 @@ PresetPackInfoView::PresetPackInfoView()
     addAndMakeVisible (*countLabel);
     addAndMakeVisible (*descriptionLabel);
     addAndMakeVisible (*packImage);
-    addAndMakeVisible (*webLinkButton);
+    // Until a pack names its web page there is nothing to link to.
+    addChildComponent (*webLinkButton);
 
     const auto image = makeWebLinkImage();
     const juce::Colour clear { 0x00000000 };
