@@ -23,7 +23,7 @@ class FactoryPresetListing;
 
     Threads: everything runs on the message thread except the category tasks, which read files
     from their own snapshot of paths and hand their results back through `updateOnMessageThread`.
-    The four flags are atomics that the processor and the editor read and clear from their threads.
+    The flags are atomics that the processor and the editor read and clear from their threads.
     The archive is read in place from the program's memory and never unpacked to disk.
 */
 class PresetManager
@@ -113,6 +113,10 @@ public:
     std::atomic<bool> presetDisplayChanged { true };
     std::atomic<bool> presetListChanged { false };
     std::atomic<bool> presetListNeedsSort { true };
+    /** Set while favourite marks wait to be stored (the settings file could not be written); the
+        browser says so.
+    */
+    std::atomic<bool> favouritesUnsaved { false };
     /** The preset name restored from the host state. */
     juce::String stateName;
 

@@ -664,6 +664,26 @@ TEST_F (PresetManagerTest, MixedCaseFileIsOverwrittenAndDeletedInPlace)
     EXPECT_EQ (find ("BASS"), nullptr);
 }
 
+// A name takes all the room the file system gives a file name: the temporary file beside it has a
+// short name of its own. Beyond the limit the save is refused and nothing is left behind.
+TEST_F (PresetManagerTest, NamesUpToTheFileSystemsLimitSave)
+{
+    start();
+    const auto presetFolder = home.getPresetFolder();
+    const auto longest = 255 - (int) std::string (".orprs").size();
+
+    for (const auto length : { 200, 242, 248, longest, longest + 1, 255 })
+    {
+        SCOPED_TRACE (length);
+        const auto name = juce::String::repeatedString ("B", length);
+        const auto saves = length <= longest;
+        EXPECT_EQ (manager->savePreset (name, {}), saves);
+        EXPECT_EQ (presetFolder.getChildFile (name + ".orprs").existsAsFile(), saves);
+        EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), saves ? 1 : 0);
+        presetFolder.getChildFile (name + ".orprs").deleteFile();
+    }
+}
+
 TEST_F (PresetManagerTest, OlderLocationIsListedOnceAndCleanedUpAfterASave)
 {
     const auto presetFolder = home.getPresetFolder();

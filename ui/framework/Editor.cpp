@@ -509,6 +509,7 @@ void Editor::timerCallback()
         presetManager->presetListChanged = false;
     }
 
+    header->presetBrowser->showFavouritesUnsaved (presetManager->favouritesUnsaved.load());
     refreshHeader();
     refreshContainers();
     takeRecordedParameterChanges();
