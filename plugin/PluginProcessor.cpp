@@ -440,9 +440,12 @@ void PluginProcessor::storeFavourites (juce::String text)
     if (settings == nullptr || text == favouritesInMarks)
         return;
 
+    // A change that cannot be written now stays pending in the settings, applied again over what
+    // the file holds when it is next written or read.
     const auto before = std::exchange (favouritesInMarks, text);
-    settings->changeValue (buildFavouritesKey(),
-                           [&] (const juce::String& onDisk) { return mergeFavourites (onDisk, before, text); });
+    settings->changeValue (buildFavouritesKey(), [before, text] (const juce::String& onDisk)
+                           { return mergeFavourites (onDisk, before, text); });
+    presetManager->favouritesUnsaved = settings->hasUnwrittenChanges();
 }
 
 void PluginProcessor::reloadFavourites()
@@ -506,5 +509,21 @@ void PluginProcessor::timerCallback()
     {
         reloadFavourites();
         presetManager->presetListChanged = true;
+    }
+
+    // What could not be written (a full disk, no free descriptor, the lock held) or read is tried
+    // again now and then; the marks on screen hold every change meanwhile.
+    if (const auto now = juce::Time::getMillisecondCounter();
+        settings != nullptr && settings->needsRetry() && now - nextSettingsRetry < (1u << 31))
+    {
+        nextSettingsRetry = now + settingsRetryMilliseconds;
+        const auto shown = favouritesInMarks;
+        settings->saveIfNeeded();
+        reloadFavourites();
+
+        if (favouritesInMarks != shown)
+            presetManager->presetListChanged = true;
+
+        presetManager->favouritesUnsaved = settings->hasUnwrittenChanges();
     }
 }

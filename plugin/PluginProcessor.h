@@ -169,6 +169,9 @@ public:
 
     std::unique_ptr<SettingsFile> settings;
 
+    /** How often the timer tries again what the settings file could not write or read. */
+    static constexpr juce::uint32 settingsRetryMilliseconds = 3000;
+
     /** The high-resolution millisecond counter at construction, times 10. */
     double startTime = 0.0;
 
@@ -194,6 +197,11 @@ private:
         stored in the settings file.
     */
     juce::String favouritesInMarks;
+
+    /** When the timer next tries again to write settings changes still pending, or to read a
+        settings file that could not be read (`SettingsFile::needsRetry`).
+    */
+    juce::uint32 nextSettingsRetry = 0;
 
     /** Host parameter IDs in byte order: the order of a fresh state's children. */
     juce::StringArray idsInStateOrder;

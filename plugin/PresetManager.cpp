@@ -270,29 +270,41 @@ void PresetManager::addUserPreset (const juce::File& file, const juce::String& p
     presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
 }
 
-juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& presetName) const
+juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& fileName) const
 {
-    const auto upperName = presetName.toUpperCase();
+    // Names differ in case where the file system tells them apart: the file of exactly that name
+    // comes first, then the selected preset's, then any of that name.
+    const auto exact = UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
+    const auto upperName = fileName.toUpperCase();
+    const auto isCandidate = [&] (const Preset* preset)
+    {
+        return preset != nullptr && preset->kind == PresetKind::userPreset && preset->name == upperName &&
+               preset->path.getParentDirectory() == folder;
+    };
+
+    if (findUserPreset (exact) != nullptr)
+        return exact;
+
+    if (isCandidate (selectedPreset))
+        return selectedPreset->path;
 
     for (const auto& preset : presets)
-        if (preset->kind == PresetKind::userPreset && preset->name == upperName &&
-            preset->path.getParentDirectory() == folder)
+        if (isCandidate (preset.get()))
             return preset->path;
 
     return {};
 }
 
-void PresetManager::deleteLegacyUserPresetFile (const juce::String& presetName)
+void PresetManager::deleteLegacyUserPresetFile (const juce::String& fileName)
 {
     const auto legacyFolder = getUserFolder ({});
 
     if (! isUsableFolder (legacyFolder))
         return;
 
-    const auto upperName = presetName.toUpperCase();
-
+    // Only the file of exactly that name: another that differs in case is a preset of its own.
     for (const auto& file : findPresetFiles (legacyFolder, presetExtension))
-        if (! file.isDirectory() && file.getFileNameWithoutExtension().toUpperCase() == upperName)
+        if (! file.isDirectory() && file.getFileNameWithoutExtension() == fileName)
             file.deleteFile();
 }
 
@@ -440,7 +452,8 @@ std::vector<Preset*> PresetManager::getPresets() const { return rawPointers (pre
 std::vector<PresetDirectory*> PresetManager::getDirectories() const { return rawPointers (directories); }
 
 //==============================================================================
-bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories)
+bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories,
+                                const Preset* savedOver)
 {
     const std::lock_guard<std::mutex> lock (listAccess);
     const auto folder = getUserFolder (presetsSubFolder);
@@ -448,17 +461,21 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
     if (! isUsableFolder (folder))
         return false;
 
-    auto target = findUserPresetFileToOverwrite (folder, presetName);
+    // A preset saved over keeps its own file name, also when it moves from the older location.
+    const auto fileName = savedOver != nullptr && savedOver->kind == PresetKind::userPreset
+                              ? savedOver->path.getFileNameWithoutExtension()
+                              : UserPresetFiles::legalFileName (presetName);
+
+    if (fileName.isEmpty())
+        return false;
+
+    auto target = savedOver != nullptr && savedOver->kind == PresetKind::userPreset &&
+                          savedOver->path.getParentDirectory() == folder
+                      ? savedOver->path
+                      : findUserPresetFileToOverwrite (folder, fileName);
 
     if (target == juce::File())
-    {
-        const auto fileName = UserPresetFiles::legalFileName (presetName);
-
-        if (fileName.isEmpty())
-            return false;
-
         target = UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
-    }
 
     if (target.getParentDirectory() != folder)
         return false;
@@ -521,7 +538,7 @@ bool PresetManager::deletePreset (Preset* preset)
 
     // A copy in the older location was hidden by this file; it must not come back.
     if (file.getParentDirectory() == getUserFolder (presetsSubFolder))
-        deleteLegacyUserPresetFile (presetName);
+        deleteLegacyUserPresetFile (file.getFileNameWithoutExtension());
 
     rescanUserPresets();
     const auto refind = [this] (Preset* keptFactory, const juce::File& keptUserFile)

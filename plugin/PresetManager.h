@@ -23,7 +23,7 @@ class FactoryPresetListing;
 
     Threads: everything runs on the message thread except the category tasks, which read files
     from their own snapshot of paths and hand their results back through `updateOnMessageThread`.
-    The four flags are atomics that the processor and the editor read and clear from their threads.
+    The flags are atomics that the processor and the editor read and clear from their threads.
     The archive is read in place from the program's memory and never unpacked to disk.
 */
 class PresetManager
@@ -63,12 +63,16 @@ public:
     std::vector<Preset*> getFilteredPresets() const;
 
     /** Saves the current state as a user preset. The typed name must be one legal file name; a
-        user preset of that name in the preset folder is overwritten in its own file. The file is
-        written through a temporary file and replaced only when the write succeeded; false leaves
-        every file and the lists as they were. The saved preset becomes the current and selected
-        one, unmodified. Holds `getListLock`.
+        user preset of that name in the preset folder is overwritten in its own file: the one of
+        exactly that name, else the selected preset when it has that name, else the first of that
+        name in any case. `savedOver`, the user preset that SAVE saves over, is written in its own
+        file, whichever others share its name. The file is written through a temporary file and
+        replaced only when the write succeeded; false leaves every file and the lists as they
+        were. The saved preset becomes the current and selected one, unmodified. Holds
+        `getListLock`.
     */
-    bool savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories);
+    bool savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories,
+                     const Preset* savedOver = nullptr);
     /** Deletes a user preset's file (and an older copy of it in the product folder), lists the
         user presets again and writes the favourites. False for presets that are not user presets
         and when the file cannot be deleted. Holds `getListLock`.
@@ -113,6 +117,10 @@ public:
     std::atomic<bool> presetDisplayChanged { true };
     std::atomic<bool> presetListChanged { false };
     std::atomic<bool> presetListNeedsSort { true };
+    /** Set while favourite marks wait to be stored (the settings file could not be written); the
+        browser says so.
+    */
+    std::atomic<bool> favouritesUnsaved { false };
     /** The preset name restored from the host state. */
     juce::String stateName;
 
@@ -139,8 +147,8 @@ private:
     void addDefaultPreset();
     void rescanUserPresets();
     void addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories);
-    void deleteLegacyUserPresetFile (const juce::String& presetName);
-    juce::File findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& presetName) const;
+    void deleteLegacyUserPresetFile (const juce::String& fileName);
+    juce::File findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& fileName) const;
     void sortPresets();
     void setCurrentPreset (Preset* preset);
     void forgetUserPresetSelection();

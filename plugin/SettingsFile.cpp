@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace
 {
@@ -25,11 +26,6 @@ const int binaryMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 const int compressedMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 const juce::String fileTag { "PROPERTIES" };
 const juce::String valueTag { "VALUE" };
-
-/** How long a write waits for another instance to finish its own; far beyond one write of a
-    small file. A lock held longer (a stuck process) does not stop this instance from writing.
-*/
-constexpr int lockWaitMilliseconds = 1000;
 
 /** The values of the XML layout, or nothing for a document that is unreadable. Its elements are
     counted before it is read, so that a file of many values costs no document, and earlier versions
@@ -89,27 +85,31 @@ std::optional<juce::String> readString (const char* data, size_t size, size_t& p
 }
 
 /** The values of the binary layout after its magic number: a count, then a key and a value per
-    entry. A count beyond `maxKeys` is refused before anything is read.
+    entry, each ended by a zero. A count beyond `maxKeys` is refused before anything is read, and
+    so is a layout cut short: fewer entries than its count, or a last string without its end.
 */
 std::optional<Values> readBinary (const char* data, size_t size)
 {
     if (size < 4)
-        return Values {};
+        return std::nullopt;
 
     const auto count = (int) juce::ByteOrder::littleEndianInt (data);
 
-    if (count > SettingsFile::maxKeys)
+    if (count < 0 || count > SettingsFile::maxKeys)
         return std::nullopt;
 
     Values values;
     size_t position = 4;
 
-    for (int i = 0; i < count && position < size; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        const auto key = readString (data, size, position);
-        const auto value = position < size ? readString (data, size, position) : juce::String();
+        if (position >= size)
+            return std::nullopt;
 
-        if (! key.has_value() || ! value.has_value())
+        const auto key = readString (data, size, position);
+        const auto value = position < size ? readString (data, size, position) : std::nullopt;
+
+        if (! key.has_value() || ! value.has_value() || data[position - 1] != 0)
             return std::nullopt;
 
         if (key->isNotEmpty())
@@ -119,67 +119,108 @@ std::optional<Values> readBinary (const char* data, size_t size)
     return values;
 }
 
-/** The compressed layout's content, or nothing when it is damaged or beyond `maxContentBytes`:
-    it is inflated only that far.
+/** The compressed layout's content, or nothing when it is damaged, cut short or beyond
+    `maxContentBytes`: it is inflated only that far, and only a stream that reaches its end counts.
 */
 std::optional<juce::MemoryBlock> inflate (const char* data, size_t size)
 {
-    juce::MemoryInputStream compressed (data, size, false);
-    juce::GZIPDecompressorInputStream inflater (compressed);
+    z_stream stream = {};
+
+    if (inflateInit (&stream) != Z_OK)
+        return std::nullopt;
+
     juce::MemoryOutputStream content;
-    char buffer[16384];
+    unsigned char buffer[16384];
+    stream.next_in = reinterpret_cast<Bytef*> (const_cast<char*> (data));
+    stream.avail_in = (uInt) size;
+    auto result = Z_OK;
 
-    for (;;)
+    while (result == Z_OK)
     {
-        const auto got = inflater.read (buffer, (int) sizeof (buffer));
+        stream.next_out = buffer;
+        stream.avail_out = (uInt) sizeof (buffer);
+        result = ::inflate (&stream, Z_NO_FLUSH);
+        const auto got = sizeof (buffer) - stream.avail_out;
 
-        if (got <= 0)
-            break;
-
-        if (content.getDataSize() + (size_t) got > SettingsFile::maxContentBytes)
-            return std::nullopt;
-
-        content.write (buffer, (size_t) got);
+        if (content.getDataSize() + got > SettingsFile::maxContentBytes)
+            result = Z_MEM_ERROR;
+        else
+            content.write (buffer, got);
     }
+
+    inflateEnd (&stream);
+
+    if (result != Z_STREAM_END)
+        return std::nullopt;
 
     return content.getMemoryBlock();
 }
 
-/** The values of the file: none when it does not exist (also a dangling link) or is empty;
-    nothing when it is unreadable (see `SettingsFile`).
-*/
-std::optional<Values> readSettings (const juce::File& file)
+/** What reading the settings file gave. */
+struct ReadSettings
 {
-    if (! file.exists())
-        return Values {};
+    enum class Outcome
+    {
+        read,
+        /** What was read is not a settings file this reader takes (see `SettingsFile`). */
+        damaged,
+        /** The file could not be opened or read: nothing is known of its content. */
+        failed
+    };
 
-    const auto read = UserFileReader::readBytes (file);
+    Outcome outcome;
+    Values values;
+};
 
-    if (! read.has_value())
-        return std::nullopt;
-
-    const auto* bytes = static_cast<const char*> (read->getData());
-    const auto size = read->getSize();
+ReadSettings decode (const char* bytes, size_t size)
+{
+    const auto taken = [] (std::optional<Values> values)
+    {
+        return values.has_value() ? ReadSettings { ReadSettings::Outcome::read, std::move (*values) }
+                                  : ReadSettings { ReadSettings::Outcome::damaged, {} };
+    };
 
     if (size == 0)
-        return Values {};
+        return { ReadSettings::Outcome::read, {} };
 
     if (size >= 4)
     {
         const auto magic = (int) juce::ByteOrder::littleEndianInt (bytes);
 
         if (magic == binaryMagic)
-            return readBinary (bytes + 4, size - 4);
+            return taken (readBinary (bytes + 4, size - 4));
 
         if (magic == compressedMagic)
         {
             const auto content = inflate (bytes + 4, size - 4);
-            return content.has_value() ? readBinary (static_cast<const char*> (content->getData()), content->getSize())
-                                       : std::nullopt;
+            return taken (content.has_value()
+                              ? readBinary (static_cast<const char*> (content->getData()), content->getSize())
+                              : std::nullopt);
         }
     }
 
-    return readXml (bytes, size);
+    return taken (readXml (bytes, size));
+}
+
+/** The values of the file: none when it does not exist (also a dangling link) or is empty. */
+ReadSettings readSettings (const juce::File& file)
+{
+    if (! file.exists())
+        return { ReadSettings::Outcome::read, {} };
+
+    const auto read = UserFileReader::read (file);
+
+    switch (read.outcome)
+    {
+        case UserFileReader::ReadResult::Outcome::read:
+            return decode (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
+        case UserFileReader::ReadResult::Outcome::refused:
+            return { ReadSettings::Outcome::damaged, {} };
+        case UserFileReader::ReadResult::Outcome::failed:
+            break;
+    }
+
+    return { ReadSettings::Outcome::failed, {} };
 }
 
 /** The compressed binary layout of `values`. */
@@ -222,13 +263,12 @@ bool moveAside (const juce::File& file)
 /** The lock that every instance takes to read, change and write the file in one step: an
     exclusive lock on a lock file beside it. Such a lock belongs to the open file, so that two
     instances of one process exclude each other too. Closing the file releases it. A lock file that
-    cannot be opened as a regular file, or a lock not had in time, leaves the write unlocked rather
-    than lost.
+    cannot be opened as a regular file, or a lock not had in time, is no lock: nothing is written.
 */
 class FileLock
 {
 public:
-    explicit FileLock (const juce::File& file)
+    FileLock (const juce::File& file, int waitMilliseconds)
     {
         const auto path = file.getFullPathName() + ".lock";
         descriptor = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
@@ -240,11 +280,17 @@ public:
             descriptor = -1;
         }
 
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) lockWaitMilliseconds;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMilliseconds;
 
-        while (descriptor >= 0 && ::flock (descriptor, LOCK_EX | LOCK_NB) != 0 &&
-               (errno == EWOULDBLOCK || errno == EINTR) && juce::Time::getMillisecondCounter() < deadline)
+        while (descriptor >= 0 && ! held)
+        {
+            held = ::flock (descriptor, LOCK_EX | LOCK_NB) == 0;
+
+            if (held || (errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounter() >= deadline)
+                break;
+
             juce::Thread::sleep (2);
+        }
     }
 
     ~FileLock()
@@ -253,8 +299,11 @@ public:
             ::close (descriptor);
     }
 
+    bool isHeld() const noexcept { return held; }
+
 private:
     int descriptor = -1;
+    bool held = false;
 
     JUCE_DECLARE_NON_COPYABLE (FileLock)
 };
@@ -268,11 +317,19 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
         return;
 
     rememberFileOnDisk();
+    auto read = readSettings (file);
 
-    if (auto read = readSettings (file))
+    switch (read.outcome)
     {
-        values = std::move (*read);
-        return;
+        case ReadSettings::Outcome::read:
+            values = std::move (read.values);
+            return;
+        case ReadSettings::Outcome::failed:
+            // Left as it is: the settings start in memory and nothing is written until it reads.
+            readFailed = true;
+            return;
+        case ReadSettings::Outcome::damaged:
+            break;
     }
 
     // Kept, byte for byte, for the user; the settings start fresh. One that cannot be moved is
@@ -288,7 +345,7 @@ SettingsFile::~SettingsFile()
     const std::lock_guard<std::mutex> guard (lock);
 
     if (! unwritten.empty())
-        write ([] (Values&) {});
+        write (closingLockWaitMilliseconds);
 }
 
 juce::String SettingsFile::getValue (const juce::String& key, const juce::String& defaultValue) const
@@ -312,70 +369,91 @@ void SettingsFile::setValue (const juce::String& key, const juce::String& value)
         return;
 
     values[key] = value;
-    unwritten[key] = value;
+
+    if (file == juce::File())
+        return;
+
+    // A value set replaces every earlier change of its key.
+    unwritten.erase (
+        std::remove_if (unwritten.begin(), unwritten.end(), [&] (const auto& pending) { return pending.first == key; }),
+        unwritten.end());
+    unwritten.emplace_back (key, [value] (const juce::String&) { return value; });
 }
 
 bool SettingsFile::saveIfNeeded()
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return unwritten.empty() || write ([] (Values&) {});
+    return unwritten.empty() || write (lockWaitMilliseconds);
 }
 
 bool SettingsFile::changeValue (const juce::String& key,
                                 const std::function<juce::String (const juce::String&)>& change)
 {
     const std::lock_guard<std::mutex> guard (lock);
+    const auto found = values.find (key);
+    values[key] = change (found != values.end() ? found->second : juce::String());
 
-    return write (
-        [&] (Values& merged)
-        {
-            const auto found = merged.find (key);
-            const auto changed = change (found != merged.end() ? found->second : juce::String());
-            merged[key] = changed;
-            values[key] = changed;
-            unwritten[key] = changed;
-        });
-}
-
-bool SettingsFile::write (const std::function<void (Values&)>& change)
-{
     // Settings in memory only have no file to write: the change is all there is to do.
     if (file == juce::File())
-    {
-        change (values);
         return true;
-    }
 
-    const FileLock fileLock (file);
+    unwritten.emplace_back (key, change);
+    return write (lockWaitMilliseconds);
+}
+
+void SettingsFile::applyUnwritten (Values& target) const
+{
+    for (const auto& [key, change] : unwritten)
+    {
+        const auto found = target.find (key);
+        target[key] = change (found != target.end() ? found->second : juce::String());
+    }
+}
+
+bool SettingsFile::write (int lockWait)
+{
+    // The lock file lies beside the settings file: its folder is made first, so that even the
+    // first write in a fresh home takes the lock.
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return false;
+
+    const FileLock fileLock (file, lockWait);
+
+    if (! fileLock.isHeld())
+        return false;
+
     // Another instance's write since this one last looked must still show as a change afterwards,
     // so that its values are read back.
     const auto sawLatest = attributesOf (file) == seenOnDisk;
-    auto merged = readSettings (file);
+    auto read = readSettings (file);
+    Values merged;
 
-    // Replaced by something unreadable since it was read: kept aside as at the start, and this
-    // instance's view written in its place.
-    if (! merged.has_value())
+    switch (read.outcome)
     {
-        if (! moveAside (file))
-        {
-            change (values);
+        case ReadSettings::Outcome::failed:
+            readFailed = true;
             return false;
-        }
+        case ReadSettings::Outcome::read:
+            merged = std::move (read.values);
+            applyUnwritten (merged);
+            break;
+        case ReadSettings::Outcome::damaged:
+            // Replaced by something damaged since it was read: kept aside as at the start, and
+            // this instance's view, which holds its changes, written in its place.
+            if (! moveAside (file))
+                return false;
 
-        merged = values;
+            merged = values;
+            break;
     }
 
-    for (const auto& [key, value] : unwritten)
-        (*merged)[key] = value;
+    readFailed = false;
+    values = merged;
+    const auto data = encode (merged);
 
-    change (*merged);
-    const auto data = encode (*merged);
-
-    if (! file.getParentDirectory().createDirectory().wasOk() ||
-        ! UserPresetFiles::replaceFileWithData (file, data.getData(), data.getSize()))
+    if (! UserPresetFiles::replaceFileWithData (file, data.getData(), data.getSize()))
         return false;
 
-    values = std::move (*merged);
     unwritten.clear();
 
     if (sawLatest)
@@ -395,11 +473,15 @@ bool SettingsFile::reload()
     rememberFileOnDisk();
     auto read = readSettings (file);
 
-    if (! read.has_value())
+    if (read.outcome != ReadSettings::Outcome::read)
+    {
+        readFailed = read.outcome == ReadSettings::Outcome::failed;
         return false;
+    }
 
-    values = std::move (*read);
-    unwritten.clear();
+    readFailed = false;
+    values = std::move (read.values);
+    applyUnwritten (values);
     return true;
 }
 
@@ -409,6 +491,18 @@ bool SettingsFile::hasChangedOnDisk() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return attributesOf (file) != seenOnDisk;
+}
+
+bool SettingsFile::needsRetry() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return ! unwritten.empty() || readFailed;
+}
+
+bool SettingsFile::hasUnwrittenChanges() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return ! unwritten.empty();
 }
 
 //==============================================================================

@@ -8,22 +8,27 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 /** The one settings file that every instance of the plug-in shares, whichever format hosts it:
     text values under text keys.
 
     Every instance reads and writes the same file, so a write never stores the whole of one
     instance's view: under the file's lock (a lock file beside it, which also keeps two instances
-    of one process apart) it reads what is on disk, changes only the keys this instance changed
-    since it last read or wrote them, and writes the result. An instance that changed nothing
-    writes nothing.
+    of one process apart) it reads what is on disk, applies the changes this instance made since
+    it last wrote, and writes the result. An instance that changed nothing writes nothing, and
+    nothing is ever written without the lock or over a file that could not be read: such a write
+    keeps its changes pending (`hasUnwrittenChanges`) for the next one, and a reload applies them
+    over what it reads.
 
     The file is read by a reader of our own, bounded in every form it can take: JUCE's compressed
     binary layout (the one written here), its plain binary layout and its XML layout. A file
     beyond `maxKeys` keys or `maxContentBytes` of content, one that is no regular file of a sane
-    size (`UserFileReader`), one that is damaged and one that the XML library could hang on is
-    unreadable: it is moved aside (renamed, not deleted) when the settings are made, and later
-    reads leave the values as they are.
+    size (`UserFileReader`), one that is damaged or cut short and one that the XML library could
+    hang on is damaged: it is moved aside (renamed, not deleted) when the settings are made or
+    written, and later reads leave the values as they are. A file that could not be opened or read
+    at all (no free descriptor, no permission) is not damaged and is left alone.
 
     Thread-safe; never to be used on the audio thread.
 */
@@ -36,8 +41,14 @@ public:
         favourites; the file itself is capped by `UserFileReader::maxFileBytes`.
     */
     static constexpr size_t maxContentBytes = 4 * 1024 * 1024;
+    /** How long a write waits for another instance to finish its own before it keeps its changes
+        pending; far beyond one write of a small file.
+    */
+    static constexpr int lockWaitMilliseconds = 250;
+    /** How long the last write, when the settings are destroyed, waits for the lock. */
+    static constexpr int closingLockWaitMilliseconds = 5000;
 
-    /** Settings kept in `file`, read from it when it exists. An unreadable file is moved aside
+    /** Settings kept in `file`, read from it when it exists. A damaged file is moved aside
         first; one that cannot be moved is not used, and an empty file, too, keeps the settings in
         memory only.
     */
@@ -54,21 +65,20 @@ public:
     /** Changes a value in memory; `saveIfNeeded` writes it. Setting the value a key has is no change. */
     void setValue (const juce::String& key, const juce::String& value);
 
-    /** Writes the keys changed since the file was last read or written over what is on disk now.
-        True when nothing was changed, the write succeeded or the settings live in memory only;
-        on false the changes stay to be written by the next write, unless a reload drops them
-        first.
+    /** Writes the changes not written yet over what is on disk now. True when nothing was pending,
+        the write succeeded or the settings live in memory only; on false the changes stay pending.
     */
     bool saveIfNeeded();
 
-    /** Under the file's lock: reads the file, sets `key` to `change` of the value it holds there
-        (empty when absent; after this instance's unwritten changes), and writes the result, as
-        `saveIfNeeded` does.
+    /** Sets `key` to `change` of the value it holds and writes it as `saveIfNeeded` does. Until
+        written, the change stays pending and is applied again to whatever the file holds when it
+        is written or reloaded, so it must give the same result when applied twice.
     */
     bool changeValue (const juce::String& key, const std::function<juce::String (const juce::String&)>& change);
 
-    /** Reads the file again: every value becomes the file's, and changes not written yet are
-        dropped. False, leaving the values as they are, when the file is unreadable.
+    /** Reads the file again: every value becomes the file's, with the changes not written yet
+        applied over it. False, leaving the values as they are, when the file is damaged or could
+        not be read.
     */
     bool reload();
 
@@ -77,17 +87,30 @@ public:
     */
     bool hasChangedOnDisk() const;
 
+    /** True when changes wait to be written (the disk was full, the lock or the file could not be
+        had), or when the file could not be read the last time it was tried: a later
+        `saveIfNeeded` and `reload` try again.
+    */
+    bool needsRetry() const;
+
+    /** True when changes wait to be written. */
+    bool hasUnwrittenChanges() const;
+
 private:
     using Values = std::map<juce::String, juce::String>;
+    using Change = std::function<juce::String (const juce::String&)>;
 
-    bool write (const std::function<void (Values&)>& change);
+    bool write (int lockWait);
+    void applyUnwritten (Values& target) const;
     void rememberFileOnDisk();
 
     juce::File file;
     mutable std::mutex lock;
     Values values;
-    /** Changes not yet written, by key. */
-    Values unwritten;
+    /** Changes not yet written, in the order they were made. */
+    std::vector<std::pair<juce::String, Change>> unwritten;
+    /** Set when the file could not be opened or read; cleared by the next read that succeeds. */
+    bool readFailed = false;
     /** The file's device, inode, size and modification time when it was last read or written. */
     std::optional<std::array<juce::int64, 5>> seenOnDisk;
 

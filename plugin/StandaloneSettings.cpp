@@ -1,15 +1,23 @@
 #include "plugin/StandaloneSettings.h"
 
-#include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/XmlSafety.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace StandaloneSettings
 {
 juce::File getFile()
 {
-    const auto home = Platform::getHomeFolder();
-    return home == juce::File() ? juce::File() : home.getChildFile (".config/QUORIN Vantrel.settings");
+    // The options the Standalone app gives its application properties: JUCE finds the home its
+    // own way (HOME as it is, even empty or relative, else the account's home), so the file is
+    // found by JUCE's own lookup rather than by the plug-in's stricter one.
+    juce::PropertiesFile::Options options;
+    options.applicationName = "QUORIN Vantrel";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.folderName = "~/.config";
+    return options.getDefaultFile();
 }
 
 bool isSafeToRead (const juce::File& file)
@@ -17,10 +25,16 @@ bool isSafeToRead (const juce::File& file)
     if (! file.exists() && ! file.isSymbolicLink())
         return true;
 
-    const auto data = UserFileReader::readBytes (file);
+    const auto read = UserFileReader::read (file);
 
-    if (! data.has_value())
+    // A file this process cannot open or read, the app cannot read either: it is left alone.
+    if (read.outcome == UserFileReader::ReadResult::Outcome::failed)
+        return true;
+
+    if (read.outcome == UserFileReader::ReadResult::Outcome::refused)
         return false;
+
+    const auto* data = &read.bytes;
 
     if (! XmlSafety::isSafeAsLibraryFile (data->getData(), data->getSize()))
         return false;

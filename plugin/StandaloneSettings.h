@@ -12,10 +12,13 @@ namespace StandaloneSettings
 /** Far above the few values the app keeps (its audio setup, the plug-in's state, the last file). */
 constexpr int maxValues = 1024;
 
-/** The file's place, or an empty file when there is no usable home. */
+/** The file's place, found as JUCE's application finds it: also with HOME unset (the account's
+    home), empty (the root) or relative (to the working folder).
+*/
 juce::File getFile();
 
-/** True when the property file can read `file` safely: missing, or a regular file of a sane size
+/** True when the property file can read `file` safely: missing, unreadable to this process (it
+    reads nothing then), or a regular file of a sane size
     (`UserFileReader`) holding XML within the XML guard's limits (`XmlSafety`) with at most
     `maxValues` values, each of which the property file can take up. The binary forms are refused:
     the app never writes them.

@@ -113,23 +113,34 @@ bool isReadable (const juce::File& file)
            ::access (path.toRawUTF8(), R_OK) == 0;
 }
 
-std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
+ReadResult read (const juce::File& file)
 {
+    using Outcome = ReadResult::Outcome;
     const auto path = file.getFullPathName();
 
     if (path.isEmpty())
-        return std::nullopt;
+        return {};
 
     // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked on what was
     // opened, so a file swapped after a check cannot slip through.
     const Descriptor descriptor (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+
+    // A loop of links or a socket is what stands there; every other error (no descriptor free, no
+    // permission, an interrupted open) is the process's, not the file's.
+    if (descriptor.fd < 0)
+        return { errno == ELOOP || errno == ENXIO || errno == ENODEV ? Outcome::refused : Outcome::failed, {} };
+
     struct stat info = {};
 
-    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! isRegularOfSaneSize (info))
-        return std::nullopt;
+    if (::fstat (descriptor.fd, &info) != 0)
+        return {};
+
+    if (! isRegularOfSaneSize (info))
+        return { Outcome::refused, {} };
 
     // A file growing while it is read is read up to the cap and refused beyond it.
-    juce::MemoryBlock data ((size_t) info.st_size + 1);
+    ReadResult result { Outcome::read, juce::MemoryBlock ((size_t) info.st_size + 1) };
+    auto& data = result.bytes;
     size_t total = 0;
 
     for (;;)
@@ -137,7 +148,7 @@ std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
         if (total == data.getSize())
         {
             if ((juce::int64) total > maxFileBytes)
-                return std::nullopt;
+                return { Outcome::refused, {} };
 
             data.setSize (std::min ((size_t) maxFileBytes + 1, total * 2 + 1));
         }
@@ -148,7 +159,7 @@ std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
             continue;
 
         if (got < 0)
-            return std::nullopt;
+            return {};
 
         if (got == 0)
             break;
@@ -157,9 +168,19 @@ std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
     }
 
     if ((juce::int64) total > maxFileBytes)
-        return std::nullopt;
+        return { Outcome::refused, {} };
 
     data.setSize (total);
-    return data;
+    return result;
+}
+
+std::optional<juce::MemoryBlock> readBytes (const juce::File& file)
+{
+    auto result = read (file);
+
+    if (result.outcome != ReadResult::Outcome::read)
+        return std::nullopt;
+
+    return std::move (result.bytes);
 }
 } // namespace UserFileReader

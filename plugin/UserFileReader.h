@@ -39,6 +39,30 @@ juce::File childOf (const juce::File& folder, const juce::String& name);
 /** The entries of `findEntries` that `isReadable` passes. */
 juce::Array<juce::File> findReadableEntries (const juce::File& folder, const juce::String& extension);
 
+/** What reading a file gave: its bytes, or why there are none. */
+struct ReadResult
+{
+    enum class Outcome
+    {
+        /** `bytes` holds the whole file. */
+        read,
+        /** What stands there is no regular file of a sane size (also a link that loops or a
+            socket): something the file's readers take as damage.
+        */
+        refused,
+        /** The file could not be opened or read (no free descriptor, no permission, an input
+            error): this says nothing about what it holds, and it must be left as it is.
+        */
+        failed
+    };
+
+    Outcome outcome = Outcome::failed;
+    juce::MemoryBlock bytes;
+};
+
+/** Reads the file whole, telling a file that is not to be read from one that could not be. */
+ReadResult read (const juce::File& file);
+
 /** The file's bytes, or nothing when it is not `isReadable` or cannot be read whole. */
 std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
 

@@ -664,6 +664,97 @@ TEST_F (PresetManagerTest, MixedCaseFileIsOverwrittenAndDeletedInPlace)
     EXPECT_EQ (find ("BASS"), nullptr);
 }
 
+// Names that differ only in case are presets of their own: saving over one (SAVE) writes its own
+// file and keeps it current, a typed name (SAVE AS) takes the file of exactly that name first, and
+// deleting one leaves the older location's file of another case.
+TEST_F (PresetManagerTest, NamesThatDifferInCaseActOnTheirOwnFile)
+{
+    const auto presetFolder = home.getPresetFolder();
+    const auto productFolder = home.getProductFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+    const std::array files { "Bass", "BASS" };
+
+    struct Case
+    {
+        const char* name;
+        const char* selected;
+        /** Empty: saved over the selected preset. */
+        const char* typed;
+        const char* written;
+    };
+    const std::array cases {
+        Case { "saving over Bass", "Bass", "", "Bass" },
+        Case { "saving over BASS", "BASS", "", "BASS" },
+        Case { "BASS selected, Bass typed", "BASS", "Bass", "Bass" },
+        Case { "Bass selected, BASS typed", "Bass", "BASS", "BASS" },
+        Case { "BASS selected, bass typed", "BASS", "bass", "BASS" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        for (size_t i = 0; i < files.size(); ++i)
+            ASSERT_TRUE (presetFolder.getChildFile (files[i] + juce::String (".orprs"))
+                             .replaceWithText (userPresetText ("bass", -3.0f - (float) i)));
+
+        const auto before = snapshot (presetFolder);
+        start();
+        const auto fileOf = [&] (const char* name)
+        { return presetFolder.getChildFile (name + juce::String (".orprs")); };
+        Preset* selected = nullptr;
+
+        for (auto* preset : manager->getPresets())
+            if (preset->path == fileOf (c.selected))
+                selected = preset;
+
+        ASSERT_NE (selected, nullptr);
+        ASSERT_TRUE (manager->loadPreset (selected));
+        processor.setValue ("Volume", -30.0f);
+        ASSERT_TRUE (*c.typed == 0 ? manager->savePreset (selected->name, selected->categories, selected)
+                                   : manager->savePreset (c.typed, {}));
+
+        auto expected = before;
+        expected.erase (c.written + juce::String (".orprs"));
+        auto after = snapshot (presetFolder);
+        EXPECT_NE (after[c.written + juce::String (".orprs")], before.at (c.written + juce::String (".orprs")));
+        after.erase (c.written + juce::String (".orprs"));
+        EXPECT_EQ (after, expected) << "the other file is as it was";
+        ASSERT_NE (manager->currentPreset, nullptr);
+        EXPECT_EQ (manager->currentPreset->path, fileOf (c.written));
+        EXPECT_EQ (manager->selectedPreset, manager->currentPreset);
+    }
+
+    // The older location's "Bass" is not the deleted "BASS".
+    ASSERT_TRUE (presetFolder.getChildFile ("Bass.orprs").deleteFile());
+    ASSERT_TRUE (productFolder.getChildFile ("Bass.orprs").replaceWithText (userPresetText ("lead", -9)));
+    start();
+    ASSERT_TRUE (manager->deletePreset (find ("BASS")));
+    EXPECT_TRUE (productFolder.getChildFile ("Bass.orprs").existsAsFile());
+    ASSERT_NE (find ("BASS"), nullptr);
+    EXPECT_EQ (find ("BASS")->path, productFolder.getChildFile ("Bass.orprs"));
+}
+
+// A name takes all the room the file system gives a file name: the temporary file beside it has a
+// short name of its own. Beyond the limit the save is refused and nothing is left behind.
+TEST_F (PresetManagerTest, NamesUpToTheFileSystemsLimitSave)
+{
+    start();
+    const auto presetFolder = home.getPresetFolder();
+    const auto longest = 255 - (int) std::string (".orprs").size();
+
+    for (const auto length : { 200, 242, 248, longest, longest + 1, 255 })
+    {
+        SCOPED_TRACE (length);
+        const auto name = juce::String::repeatedString ("B", length);
+        const auto saves = length <= longest;
+        EXPECT_EQ (manager->savePreset (name, {}), saves);
+        EXPECT_EQ (presetFolder.getChildFile (name + ".orprs").existsAsFile(), saves);
+        EXPECT_EQ (presetFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), saves ? 1 : 0);
+        presetFolder.getChildFile (name + ".orprs").deleteFile();
+    }
+}
+
 TEST_F (PresetManagerTest, OlderLocationIsListedOnceAndCleanedUpAfterASave)
 {
     const auto presetFolder = home.getPresetFolder();

@@ -1,4 +1,5 @@
 #include "plugin/SettingsFile.h"
+#include "plugin/UserPresetFolders.h"
 
 #include "support/HangLimit.h"
 #include "support/HostileUserFiles.h"
@@ -10,10 +11,15 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 TEST (SettingsFileTest, KeepsItsValuesAcrossInstances)
 {
@@ -57,6 +63,31 @@ namespace
 {
 juce::MemoryBlock bytesOf (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); }
 
+/** The compressed layout with a favourites text and a title, `dropped` bytes short of its end. */
+std::string compressedWithout (size_t dropped)
+{
+    juce::MemoryOutputStream out;
+    out.write ("CPRP", 4);
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out, 9);
+        zipped.writeInt (2);
+        zipped.writeString (buildFavouritesKey());
+        zipped.writeString ("ALL/DEFAULT\nWARM PADS/SOFT BELL\n");
+        zipped.writeString (buildProductTitleKey());
+        zipped.writeString ("QUORIN Vantrel");
+    }
+
+    return std::string (static_cast<const char*> (out.getData()), out.getDataSize() - dropped);
+}
+
+/** `text` with the byte at `position` inverted. */
+std::string flipped (std::string text, size_t position)
+{
+    text[position] = (char) ~text[position];
+    return text;
+}
+
 /** A settings file in the XML layout whose first 8192 bytes end inside a two-byte character. */
 std::string xmlCutInsideACharacter()
 {
@@ -98,6 +129,13 @@ TEST (SettingsFileTest, UnreadableFilesAreMovedAsideAndNotReloaded)
                "<PROPERTIES><VALUE name=\"Favourites\">" + HostileXml::nested (40000) + "</VALUE></PROPERTIES>" },
         Case { "10 000 attributes on one element",
                "<PROPERTIES><VALUE name=\"Favourites\"" + HostileXml::attributes (10000) + "/></PROPERTIES>" },
+        // Cut short by a crash or a full disk while another program wrote it: its decodable start
+        // would lose the keys after the cut when written back.
+        Case { "compressed, without its checksum", compressedWithout (4) },
+        Case { "compressed, cut in half", compressedWithout (compressedWithout (0).size() / 2) },
+        Case { "compressed, a byte changed", flipped (compressedWithout (0), compressedWithout (0).size() / 2) },
+        Case { "binary, fewer entries than its count", std::string ("PROP\x02\0\0\0Favourites\0ALL/DEFAULT\n\0", 32) },
+        Case { "binary, a value without its end", std::string ("PROP\x01\0\0\0Favourites\0ALL/DEF", 26) },
     };
 
     for (const auto& c : cases)
@@ -142,12 +180,15 @@ TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
     EXPECT_TRUE (settings->reload());
     EXPECT_EQ (settings->getValue ("Layout"), "<A><B c=\"1\"/>text<D/></A>");
 
-    // The layout this plug-in writes (compressed binary) reads back as well.
+    // The layout this plug-in writes (compressed binary) reads back as well, in another instance.
     settings->setValue (buildFavouritesKey(), "ALL/DEFAULT\n");
     ASSERT_TRUE (settings->saveIfNeeded());
-    settings->setValue (buildFavouritesKey(), "");
-    EXPECT_TRUE (settings->reload());
+    SettingsFile other (settings->getFile());
+    other.setValue (buildFavouritesKey(), "");
+    ASSERT_TRUE (settings->reload());
+    EXPECT_TRUE (other.reload());
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+    EXPECT_EQ (other.getValue (buildFavouritesKey()), "") << "its own change, not written yet, stays";
 }
 
 // What stands in place of the settings file need not be a file at all: reading a FIFO waited
@@ -336,4 +377,103 @@ TEST (SettingsFileTest, InMemoryOnlyWritesSucceedAndKeepTheirValues)
     EXPECT_EQ (settings.getValue (buildProductTitleKey()), "!");
     EXPECT_TRUE (settings.reload());
     EXPECT_EQ (settings.getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+}
+
+// Nothing is written without the file's lock: not the first write in a fresh home, where the lock
+// file's folder does not exist yet, and not while another instance holds the lock longer than a
+// write waits; the change stays pending and is written once the lock is free.
+TEST (SettingsFileTest, NothingIsWrittenWithoutTheLock)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto file = createSettingsFile()->getFile();
+    const auto lockPath = file.getFullPathName() + ".lock";
+    ASSERT_TRUE (file.getParentDirectory().deleteRecursively());
+
+    // Seen by the change itself, which runs under the lock: another descriptor cannot take it.
+    std::vector<bool> lockedWhileChanging;
+    const auto probe = [&] (const juce::String&)
+    {
+        const auto fd = ::open (lockPath.toRawUTF8(), O_RDWR | O_CLOEXEC);
+        lockedWhileChanging.push_back (fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+
+        if (fd >= 0)
+            ::close (fd);
+
+        return juce::String ("ALL/DEFAULT\n");
+    };
+
+    {
+        SettingsFile fresh (file);
+        EXPECT_TRUE (fresh.changeValue (buildFavouritesKey(), probe));
+        ASSERT_FALSE (lockedWhileChanging.empty());
+        EXPECT_TRUE (lockedWhileChanging.back()) << "the first write in a fresh home";
+    }
+
+    const auto held = ::open (lockPath.toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (held, 0);
+    ASSERT_EQ (::flock (held, LOCK_EX), 0);
+    const auto before = file.loadFileAsString();
+
+    SettingsFile settings (file);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (settings.changeValue ("Other", [] (const juce::String&) { return juce::String ("1"); }));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, TestLimits::hangSeconds * 1000.0);
+    EXPECT_TRUE (settings.hasUnwrittenChanges());
+    EXPECT_EQ (file.loadFileAsString(), before) << "nothing written while the lock is held";
+    EXPECT_EQ (settings.getValue ("Other"), "1");
+
+    ::close (held);
+    EXPECT_TRUE (settings.saveIfNeeded());
+    EXPECT_FALSE (settings.hasUnwrittenChanges());
+    EXPECT_EQ (SettingsFile (file).getValue ("Other"), "1");
+    EXPECT_EQ (SettingsFile (file).getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+}
+
+// A write killed half-way leaves its temporary file beside the settings file: the next write
+// removes those of our own names once they are old enough that no writer can still be at work on
+// them, and leaves everything else.
+TEST (SettingsFileTest, TemporaryFilesOfAKilledWriteAreRemovedByTheNextWrite)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto settings = createSettingsFile();
+    const auto folder = settings->getFile().getParentDirectory();
+    const auto longAgo =
+        juce::Time::getCurrentTime() - juce::RelativeTime::seconds (2.0 * UserPresetFiles::staleTemporarySeconds);
+
+    struct Case
+    {
+        const char* name;
+        bool stale;
+        bool removed;
+    };
+    const std::array cases {
+        Case { ".QUORIN Vantrel.settings.saving", true, true },
+        Case { ".QUORIN Vantrel.settings (2).saving", true, true },
+        Case { ".0123456789abcdef.saving", true, true },
+        Case { ".fedcba9876543210.saving", false, false },
+        Case { "Notes.saving", true, false },
+        Case { ".saving", true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText ("half a write"));
+
+        if (c.stale)
+        {
+            ASSERT_TRUE (file.setLastModificationTime (longAgo));
+        }
+    }
+
+    settings->setValue ("Other", "1");
+    ASSERT_TRUE (settings->saveIfNeeded());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (folder.getChildFile (c.name).exists(), ! c.removed);
+    }
 }

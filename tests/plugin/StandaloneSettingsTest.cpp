@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The app's own settings file is read by JUCE's application before the plug-in exists: what the
@@ -83,4 +87,58 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
 
     file.deleteFile();
     aside.deleteFile();
+}
+
+// JUCE's application finds its settings file through HOME as it is, even empty or relative, and
+// through the account's home when HOME is unset: the file checked is the one it opens, and what
+// stands there is moved aside before it can hang or crash the start.
+TEST (StandaloneSettingsTest, TheFileCheckedIsTheOneTheAppOpensWhateverHomeSays)
+{
+    TemporaryHome home;
+    const ScopedWorkingFolder working (home.getFolder());
+    const auto* account = ::getpwuid (::getuid());
+    ASSERT_NE (account, nullptr);
+    const juce::String name ("/.config/QUORIN Vantrel.settings");
+
+    struct Case
+    {
+        const char* name;
+        std::optional<juce::String> homeValue;
+        juce::String file;
+    };
+    const std::array cases {
+        Case { "HOME unset", std::nullopt, juce::String (account->pw_dir) + name },
+        Case { "HOME empty", juce::String(), name },
+        Case { "HOME relative", juce::String ("relative"), home.getFolder().getFullPathName() + "/relative" + name },
+        Case { "HOME missing", juce::String ("/nonexistent-home"), "/nonexistent-home" + name },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const ScopedHome scopedHome (c.homeValue.has_value() ? c.homeValue->toRawUTF8() : nullptr);
+        EXPECT_EQ (StandaloneSettings::getFile().getFullPathName(), c.file);
+    }
+
+    // A FIFO and a deep document where the relative HOME leads.
+    const ScopedHome scopedHome ("relative");
+    const auto file = StandaloneSettings::getFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+
+    for (const auto& make :
+         std::vector<std::function<bool()>> { [&] { return HostileUserFiles::makeFifo (file); },
+                                              [&]
+                                              {
+                                                  return HostileUserFiles::writeText (
+                                                      file, "<PROPERTIES><VALUE name=\"audioSetup\">" +
+                                                                HostileXml::nested (40000) + "</VALUE></PROPERTIES>");
+                                              } })
+    {
+        ASSERT_TRUE (make());
+        StandaloneSettings::moveAsideWhenUnsafe (file);
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (aside.exists());
+        aside.deleteFile();
+    }
 }

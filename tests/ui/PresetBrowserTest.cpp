@@ -1,7 +1,10 @@
 #include "ui/product/PresetBrowser.h"
 #include "PresetBrowserTestSupport.h"
+#include "plugin/OrlanProcessor.h"
+#include "support/TemporaryHome.h"
 #include "support/UiTestSupport.h"
 #include "ui/product/BrowserListBoxItem.h"
+#include "ui/product/OrlanEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +366,56 @@ TEST (PresetBrowserTest, AResizeKeepsTheListsRowsAndItsSelectedRowInView)
             browser.setBounds (0, 0, size.x, size.y);
             EXPECT_TRUE (shows (selected)) << size.x << " wide";
             EXPECT_NEAR (topRow(), before, 1.0) << size.x << " wide";
+        }
+    }
+}
+
+namespace
+{
+PresetBrowser* findBrowser (juce::Component& component)
+{
+    if (auto* browser = dynamic_cast<PresetBrowser*> (&component))
+        return browser;
+
+    for (auto* child : component.getChildren())
+        if (auto* browser = findBrowser (*child))
+            return browser;
+
+    return nullptr;
+}
+} // namespace
+
+// Favourite marks that the settings file could not store (a full disk) stay on screen; the browser
+// says, under the preset list, that they are not saved yet, for as long as that lasts.
+TEST (PresetBrowserTest, SaysWhenFavouritesCouldNotBeSaved)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    OrlanProcessor processor;
+    OrlanEditor editor (processor);
+    auto* browser = findBrowser (editor);
+    ASSERT_NE (browser, nullptr);
+    browser->setBounds (0, 0, 900, 500);
+    const auto list = browser->presetListBox->getBounds();
+
+    for (const auto unsaved : { true, false, true })
+    {
+        SCOPED_TRACE (unsaved);
+        processor.presetManager->favouritesUnsaved = unsaved;
+        editor.timerCallback();
+        const auto& notice = *browser->favouritesNotice;
+        EXPECT_EQ (notice.isVisible(), unsaved);
+        EXPECT_EQ (notice.getText(), "FAVOURITES NOT SAVED YET");
+
+        if (unsaved)
+        {
+            EXPECT_EQ (notice.getBounds().getUnion (browser->presetListBox->getBounds()), list);
+            EXPECT_FALSE (notice.getBounds().intersects (browser->presetListBox->getBounds()));
+            EXPECT_EQ (notice.getHeight(), browser->presetListBox->getRowHeight());
+        }
+        else
+        {
+            EXPECT_EQ (browser->presetListBox->getBounds(), list);
         }
     }
 }

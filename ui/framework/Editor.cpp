@@ -509,6 +509,7 @@ void Editor::timerCallback()
         presetManager->presetListChanged = false;
     }
 
+    header->presetBrowser->showFavouritesUnsaved (presetManager->favouritesUnsaved.load());
     refreshHeader();
     refreshContainers();
     takeRecordedParameterChanges();
@@ -657,13 +658,19 @@ void Editor::presetSelected (Preset* preset)
 
 void Editor::overwritePreset (Preset* preset)
 {
+    // Into the preset's own file, though another may share its name in another case.
     if (preset != nullptr)
-        savePresetAs (preset->name, preset->categories);
+        savePreset (preset->name, preset->categories, preset);
 }
 
 void Editor::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
-    if (! presetManager->savePreset (name, std::move (categories)))
+    savePreset (name, std::move (categories), nullptr);
+}
+
+void Editor::savePreset (juce::String name, std::vector<juce::String> categories, const Preset* savedOver)
+{
+    if (! presetManager->savePreset (name, std::move (categories), savedOver))
     {
         // The dialog has closed: without a word the user would take the preset for saved.
         header->overlaysManager->alertOverlay->showMessage ("COULD NOT SAVE THE PRESET \"" + name.trim().toUpperCase() +

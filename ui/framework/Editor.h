@@ -120,6 +120,10 @@ private:
     class EditorOpenFlag;
 
     void buildContainers (ContainerBuilder& builder);
+    /** Saves as `savePresetAs` does; `savedOver` is the user preset SAVE saves over, or null. The
+        name is a copy: saving lists the user presets anew, and the preset goes.
+    */
+    void savePreset (juce::String name, std::vector<juce::String> categories, const Preset* savedOver);
     UIContainer* makeContainer (ContainerBuilder& builder, int id, ParameterBase* parameter,
                                 const ControlDescriptor& descriptor, bool& isDestinationList);
     void placeContainer (int id, UIContainer* container, const ControlDescriptor& descriptor);

@@ -57,6 +57,7 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> categoryNames, bool show
     , saveAsButton (std::make_unique<juce::TextButton>())
     , deleteButton (std::make_unique<juce::TextButton>())
     , doneButton (std::make_unique<juce::TextButton>())
+    , favouritesNotice (std::make_unique<juce::Label> (juce::String(), "FAVOURITES NOT SAVED YET"))
     , confirmDialog (std::make_unique<ConfirmDialog> (this))
     , saveAsDialog (std::make_unique<SaveAsDialog> (this))
     , font (getUIFont (1.0f))
@@ -124,6 +125,11 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> categoryNames, bool show
 
     saveButton->setEnabled (false);
     deleteButton->setEnabled (false);
+
+    favouritesNotice->setColour (juce::Label::textColourId, red);
+    favouritesNotice->setJustificationType (juce::Justification::centred);
+    favouritesNotice->setInterceptsMouseClicks (false, false);
+    addChildComponent (*favouritesNotice);
 
     addChildComponent (*confirmDialog);
     addChildComponent (*saveAsDialog);
@@ -279,6 +285,15 @@ void PresetBrowser::resized()
     folderPlace.restore();
     presetPlace.restore();
 
+    // The notice takes the preset list's last row.
+    if (favouritesNotice->isVisible())
+    {
+        auto listArea = presetListBox->getBounds();
+        favouritesNotice->setBounds (listArea.removeFromBottom (rowHeight));
+        favouritesNotice->setFont (font.withHeight (0.5f * static_cast<float> (rowHeight)));
+        presetListBox->setBounds (listArea);
+    }
+
     const auto g = getScaledMargin();
     const auto areaWidth = static_cast<int> (aw);
     juce::TextButton* buttons[] { saveButton.get(), saveAsButton.get(), deleteButton.get(), doneButton.get() };
@@ -292,6 +307,15 @@ void PresetBrowser::resized()
 
     confirmDialog->setBounds (contentBounds);
     saveAsDialog->setBounds (contentBounds);
+}
+
+void PresetBrowser::showFavouritesUnsaved (bool unsaved)
+{
+    if (favouritesNotice->isVisible() == unsaved)
+        return;
+
+    favouritesNotice->setVisible (unsaved);
+    resized();
 }
 
 //==============================================================================

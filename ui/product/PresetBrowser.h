@@ -37,6 +37,8 @@ public:
     /** After the current preset went away (deleted): no row selected, SAVE and DELETE disabled. */
     void showNoCurrentPreset();
     void showSaveAsDialog();
+    /** Shows or hides, under the preset list, that favourite marks could not be saved yet. */
+    void showFavouritesUnsaved (bool unsaved);
 
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
@@ -62,6 +64,8 @@ public:
     std::unique_ptr<juce::TextButton> saveAsButton;
     std::unique_ptr<juce::TextButton> deleteButton;
     std::unique_ptr<juce::TextButton> doneButton;
+    /** Says that favourite marks could not be saved; hidden while they are. */
+    std::unique_ptr<juce::Label> favouritesNotice;
     PresetButtonLookAndFeel buttonLookAndFeel;
     std::unique_ptr<ConfirmDialog> confirmDialog;
     std::unique_ptr<SaveAsDialog> saveAsDialog;
