@@ -18,7 +18,8 @@ constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
     `juce::ValueTree::readFromStream` reads it, but refusing everything that reader would take
     beyond the bytes: a string without its terminating zero, a count larger than the bytes left,
     a value longer than them, nesting deeper than `maxTreeDepth`, text that is not UTF-8, and more
-    distinct names than `XmlSafety::maxDistinctNames`.
+    distinct names than `XmlSafety::maxDistinctNames`, or more children reserved in all than
+    `maxReservedChildren`.
 */
 class TreeWalker
 {
@@ -29,59 +30,66 @@ public:
     {
     }
 
-    /** False when the reader would leave the bytes; `ended` when it would stop reading. */
-    bool walkTree (int depth)
+    enum class Tree
+    {
+        refused,
+        /** An empty type: the reader returns an invalid tree, and its parent stops reading children. */
+        invalid,
+        read
+    };
+
+    /** How the reader reads one tree here, or `refused` when it would leave the bytes or the limits. */
+    Tree walkTree (int depth)
     {
         if (depth > maxTreeDepth)
-            return false;
+            return Tree::refused;
 
         size_t typeLength = 0;
 
         if (! skipString (typeLength))
-            return false;
+            return Tree::refused;
 
-        // An empty type is an invalid tree: the reader stops there.
         if (typeLength == 0)
-        {
-            ended = true;
-            return true;
-        }
+            return Tree::invalid;
 
         int numProperties = 0;
 
         if (! readCompressedInt (numProperties))
-            return false;
+            return Tree::refused;
 
         // A negative count ends this tree's reading; its parent reads on from here.
         if (numProperties < 0)
-            return true;
+            return Tree::read;
 
         if (! isCountWithinBytes (numProperties))
-            return false;
+            return Tree::refused;
 
         for (int i = 0; i < numProperties; ++i)
         {
             size_t nameLength = 0;
 
             if (! skipString (nameLength))
-                return false;
+                return Tree::refused;
 
             // The reader reads a value only after a name.
             if (nameLength > 0 && ! walkValue (depth))
-                return false;
+                return Tree::refused;
         }
 
         int numChildren = 0;
 
-        // The reader reserves room for every child it is told of before it reads one.
-        if (! readCompressedInt (numChildren) || ! isCountWithinBytes (numChildren))
-            return false;
+        // The reader reserves room for every child it is told of before it reads one, and keeps
+        // the room: what all trees reserve together is bounded too.
+        if (! readCompressedInt (numChildren) || ! isCountWithinBytes (numChildren) ||
+            (numChildren > 0 && (reservedChildren += numChildren) > maxReservedChildren))
+            return Tree::refused;
 
-        for (int i = 0; i < numChildren && ! ended; ++i)
-            if (! walkTree (depth + 1))
-                return false;
+        // An invalid child ends only this tree; its parent reads on after it.
+        for (int i = 0; i < numChildren; ++i)
+            if (const auto child = walkTree (depth + 1); child != Tree::read)
+                return child == Tree::refused ? Tree::refused : Tree::read;
 
-        return true;
+        return Tree::read;
     }
 
 private:
@@ -220,7 +228,7 @@ private:
 
     const uint8_t* next;
     const uint8_t* end;
-    bool ended = false;
+    int64_t reservedChildren = 0;
     /** The reader keeps every type and property name in the library's name pool. */
     XmlSafety::DistinctNames names;
 };
@@ -248,7 +256,7 @@ bool hasSafePrivateData (const void* data, size_t size)
         return false;
 
     const auto* tree = bytes + size - identifierBytes - sizeBytes - treeBytes;
-    return treeBytes == 0 || TreeWalker (tree, (size_t) treeBytes).walkTree (0);
+    return treeBytes == 0 || TreeWalker (tree, (size_t) treeBytes).walkTree (0) != TreeWalker::Tree::refused;
 }
 
 bool isSetupUsable (const Steinberg::Vst::ProcessSetup& setup) noexcept
