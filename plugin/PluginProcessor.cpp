@@ -306,6 +306,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
+    ++statesTaken;
     loadState (tree);
 
     // Hosts call this on their own thread, while a plug-in without an open editor runs its timer on

@@ -80,6 +80,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** How many states `setStateInformation` has taken; it refuses data that is unreadable or no
+        state of this instrument, and the host is told so. The host's calling thread.
+    */
+    int getStatesTaken() const noexcept { return statesTaken; }
+
     //==============================================================================
     /** Whether the editor reserves a strip for the on-screen keyboard. */
     virtual bool hasKeyboard() const;
@@ -179,6 +184,8 @@ private:
     void readTransport();
     void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);
     void processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+
+    int statesTaken = 0;
 
     /** The block length the host last prepared for; 0 until it prepares. */
     int preparedBlockSamples = 0;

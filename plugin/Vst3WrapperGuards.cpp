@@ -1,11 +1,13 @@
 #include "plugin/Vst3WrapperGuards.h"
 
+#include "plugin/PluginProcessor.h"
 #include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Vst3WrapperGuards
 {
@@ -303,6 +305,34 @@ bool areArrangementsGiven (const Steinberg::Vst::SpeakerArrangement* inputs, int
     const auto usesTopBit = [] (Steinberg::Vst::SpeakerArrangement a) { return (a >> 63) != 0; };
     return std::none_of (inputs, inputs + numIns, usesTopBit) && std::none_of (outputs, outputs + numOuts, usesTopBit);
 }
+
+bool writeWholeStream (Steinberg::IBStream& stream, const void* data, size_t size)
+{
+    const auto* next = static_cast<const char*> (data);
+
+    for (auto left = size; left > 0;)
+    {
+        const auto offered = (Steinberg::int32) std::min (left, (size_t) std::numeric_limits<Steinberg::int32>::max());
+        Steinberg::int32 stored = -1;
+
+        if (stream.write (const_cast<char*> (next), offered, &stored) != Steinberg::kResultOk || stored == 0)
+            return false;
+
+        const auto taken = stored < 0 || stored > offered ? offered : stored;
+        next += taken;
+        left -= (size_t) taken;
+    }
+
+    return true;
+}
+
+StateTaking::StateTaking (const juce::AudioProcessor& processor)
+    : own (dynamic_cast<const PluginProcessor*> (&processor))
+    , takenBefore (own != nullptr ? own->getStatesTaken() : 0)
+{
+}
+
+bool StateTaking::succeeded() const noexcept { return own == nullptr || own->getStatesTaken() > takenBefore; }
 
 bool readWholeStream (Steinberg::IBStream& stream, juce::MemoryBlock& state, bool keepFailedReads)
 {
