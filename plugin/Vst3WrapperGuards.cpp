@@ -19,9 +19,9 @@ constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
 /** Walks a value tree in the layout `juce::ValueTree::writeToStream` writes, the way
     `juce::ValueTree::readFromStream` reads it, but refusing everything that reader would take
     beyond the bytes: a string without its terminating zero, a count larger than the bytes left,
-    a value longer than them, nesting deeper than `maxTreeDepth`, text that is not UTF-8, and more
-    distinct names than `XmlSafety::maxDistinctNames`, or more children reserved in all than
-    `maxReservedChildren`.
+    a value longer than them, an empty binary value (the reader hands its copy a null pointer),
+    nesting deeper than `maxTreeDepth`, text that is not UTF-8, more distinct names than
+    `XmlSafety::maxDistinctNames`, and more children reserved in all than `maxReservedChildren`.
 */
 class TreeWalker
 {
@@ -178,7 +178,8 @@ private:
         doubleMarker = 4,
         stringMarker = 5,
         int64Marker = 6,
-        arrayMarker = 7
+        arrayMarker = 7,
+        binaryMarker = 8
     };
 
     /** As `juce::var::readFromStream`: a byte count, a marker, then the marker's data. */
@@ -223,7 +224,9 @@ private:
             case stringMarker:
                 return (size_t) numBytes - 1 <= bytesLeft() && isUtf8 (next, (size_t) numBytes - 1) &&
                        skip ((size_t) numBytes - 1);
-            default: // a binary block, an undefined value or a marker the reader does not know: the bytes
+            case binaryMarker: // an empty block the reader copies through a null pointer
+                return numBytes > 1 && skip ((size_t) numBytes - 1);
+            default: // an undefined value or a marker the reader does not know: the bytes
                 return skip ((size_t) numBytes - 1);
         }
     }

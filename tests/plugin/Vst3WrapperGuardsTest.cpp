@@ -124,6 +124,19 @@ TEST (Vst3WrapperGuardsTest, PassesWhatTheLibraryWritesAndRefusesWhatItCannotRea
                   out.writeByte (8);
               })),
           false },
+        // JUCE copies an empty block with a null pointer, which memcpy may not be given.
+        { "an empty binary value",
+          stateWith (bytesOf (
+              [] (auto& out)
+              {
+                  out.writeString ("T");
+                  out.writeCompressedInt (1);
+                  out.writeString ("B");
+                  out.writeCompressedInt (1);
+                  out.writeByte (8);
+                  out.writeCompressedInt (0);
+              })),
+          false },
         { "a property name that is not UTF-8",
           stateWith (bytesOf (
               [] (auto& out)
