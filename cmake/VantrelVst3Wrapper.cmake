@@ -1,6 +1,6 @@
 # JUCE 7.0.5's VST3 wrapper, and the VST3 SDK classes it builds on, trust what a host hands them
 # (plugin/Vst3WrapperGuards.h lists what and why). The plug-in's VST3 format compiles a copy of the
-# wrapper's source, in place of the module's own, with our guards inserted at sixteen places, one
+# wrapper's source, in place of the module's own, with our guards inserted at nineteen places, one
 # vantrel_replace_once or vantrel_insert_after_once each, in this order:
 # - the guards' header after the wrapper's includes;
 # - the controller's getParameterInfo, setParamNormalized and getParamStringByValue refuse an index
@@ -12,7 +12,8 @@
 #   setActive wait for a block in progress before they prepare (they free what the block writes);
 # - setBusArrangements refuses negative counts and missing arrays;
 # - process refuses negative or missing buses and plays silence while a preparation runs; it hands
-#   JUCE's conversion to MIDI a bounded list of the host's events without data events, drops
+#   JUCE's conversion to MIDI a bounded list of the host's events without data events, reads a
+#   bounded number of parameter queues and of controller points whatever the host counts, drops
 #   parameter changes that are not finite and clamps the others into 0..1 (JUCE scales those of
 #   controllers into integers unchecked), stops making MIDI from controller changes when the
 #   prepared buffer is full, and plays a block longer than prepared through
@@ -20,7 +21,9 @@
 # - preparePlugin sizes the MIDI buffer for a full block and tells the pieces the prepared length;
 # - the component holds the pieces, the bounded event list and the gate between preparing and
 #   processing;
-# - setState reads the whole stream, continuing after short reads, up to a size cap;
+# - setState reads the whole stream, continuing after short reads, up to a size cap, and answers
+#   kResultFalse when the processor did not take the state; getState writes until the stream holds
+#   it all, continuing after short writes, or answers kResultFalse;
 # - setStateInformation reads the private data only when Vst3WrapperGuards::hasSafePrivateData
 #   holds; otherwise the whole state goes to the processor.
 # Each anchor must appear exactly once, so that another JUCE fails here instead of building a
@@ -166,6 +169,17 @@ function(vantrel_guard_vst3_wrapper plugin_target)
                        && Vst3WrapperGuards::takeNormalised (result.value)
 ]=])
 
+    # A host's counts of parameter queues and of a controller's points bound the work of a block no
+    # more than its own events do: the queues read are capped, and a block reads at most as many
+    # controller points as it has room for events.
+    vantrel_replace_once(source
+        "        const auto numParamsChanged = paramChanges.getParameterCount();\n"
+        "        const auto numParamsChanged = std::min (paramChanges.getParameterCount(), (Steinberg::int32) Vst3WrapperGuards::maxParameterQueues);\n        auto controllerPointsLeft = Vst3WrapperGuards::maxEventsPerBlock;\n")
+
+    vantrel_replace_once(source
+        "                    for (Steinberg::int32 point = 0; point < numPoints; ++point)\n"
+        "                    for (Steinberg::int32 point = 0; point < numPoints && controllerPointsLeft-- > 0; ++point)\n")
+
     vantrel_insert_after_once(source [=[
     void addParameterChangeToMidiBuffer (const Steinberg::int32 offsetSamples, const Vst::ParamID id, const double value)
     {
@@ -220,9 +234,14 @@ function(vantrel_guard_vst3_wrapper plugin_target)
             if (getHostType().isAdobeAudition() && whole.getSize() >= 5 && memcmp (whole.getData(), "VC2!E", 5) == 0)
                 return kResultFalse;
 
+            const Vst3WrapperGuards::StateTaking taking { *pluginInstance };
             loadStateData (whole.getData(), (int) whole.getSize());
-            return kResultTrue;
+            return taking.succeeded() ? kResultTrue : kResultFalse;
 ]=])
+
+    vantrel_replace_once(source
+        "        return state->write (mem.getData(), (Steinberg::int32) mem.getSize());\n"
+        "        return Vst3WrapperGuards::writeWholeStream (*state, mem.getData(), mem.getSize()) ? kResultOk : kResultFalse;\n")
 
     vantrel_replace_once(source
         "            if (magic == kJucePrivateDataIdentifier)\n"

@@ -28,7 +28,7 @@ OrlanProcessor::OrlanProcessor()
     currentPage = 1;
 }
 
-OrlanProcessor::~OrlanProcessor() = default;
+OrlanProcessor::~OrlanProcessor() { holdMessageThreadForTeardown(); }
 
 juce::AudioProcessorEditor* OrlanProcessor::createEditor()
 {

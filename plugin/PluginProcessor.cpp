@@ -69,7 +69,7 @@ PluginProcessor::PluginProcessor (const BusesProperties& buses, std::unique_ptr<
 
 PluginProcessor::~PluginProcessor()
 {
-    stopTimer();
+    holdMessageThreadForTeardown();
     presetManager->saveFavourites();
 
     // The preset manager stops its category task and may still call its delegate until then;
@@ -79,6 +79,18 @@ PluginProcessor::~PluginProcessor()
 
     for (const auto& name : idsInStateOrder)
         valueTreeState.removeParameterListener (name, this);
+}
+
+void PluginProcessor::holdMessageThreadForTeardown()
+{
+    // JUCE calls a timer back without its own lock held, so stopping it alone does not wait for a
+    // callback in progress; the message manager's lock does, and none starts while it is held.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (! teardownLock.has_value() && messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        teardownLock.emplace();
+
+    stopTimer();
 }
 
 //==============================================================================
@@ -306,6 +318,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
+    ++statesTaken;
     loadState (tree);
 
     // Hosts call this on their own thread, while a plug-in without an open editor runs its timer on

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 /** A span of a host block that the kernel renders in one go: [startSample, endSample) and the
@@ -80,6 +81,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** How many states `setStateInformation` has taken; it refuses data that is unreadable or no
+        state of this instrument, and the host is told so. The host's calling thread.
+    */
+    int getStatesTaken() const noexcept { return statesTaken; }
+
     //==============================================================================
     /** Whether the editor reserves a strip for the on-screen keyboard. */
     virtual bool hasKeyboard() const;
@@ -148,6 +154,20 @@ public:
         float height = -1.0f;
     };
 
+protected:
+    /** Called first by the destructor of the most derived processor, and by this one's. Hosts on
+        Linux may destroy the instance on a thread of their own while JUCE's message thread runs
+        its timers (this processor's, the value-tree state's): from any other thread, the message
+        thread is held from here until the last member is gone, so that no callback runs on a
+        half-destroyed instance; the timer is stopped meanwhile.
+    */
+    void holdMessageThreadForTeardown();
+
+private:
+    // Declared first, so released last.
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
     // Declared before the value-tree state: the host parameters refer to the kernel's parameter
     // table, and the state records its changes in the undo manager, so both outlive it.
     std::unique_ptr<DSPKernel> kernel;
@@ -182,6 +202,8 @@ private:
     void readTransport();
     void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);
     void processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+
+    int statesTaken = 0;
 
     /** The block length the host last prepared for; 0 until it prepares. */
     int preparedBlockSamples = 0;

@@ -1,11 +1,13 @@
 #include "plugin/Vst3WrapperGuards.h"
 
+#include "plugin/PluginProcessor.h"
 #include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Vst3WrapperGuards
 {
@@ -17,8 +19,9 @@ constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
 /** Walks a value tree in the layout `juce::ValueTree::writeToStream` writes, the way
     `juce::ValueTree::readFromStream` reads it, but refusing everything that reader would take
     beyond the bytes: a string without its terminating zero, a count larger than the bytes left,
-    a value longer than them, nesting deeper than `maxTreeDepth`, text that is not UTF-8, and more
-    distinct names than `XmlSafety::maxDistinctNames`.
+    a value longer than them, an empty binary value (the reader hands its copy a null pointer),
+    nesting deeper than `maxTreeDepth`, text that is not UTF-8, more distinct names than
+    `XmlSafety::maxDistinctNames`, and more children reserved in all than `maxReservedChildren`.
 */
 class TreeWalker
 {
@@ -29,59 +32,66 @@ public:
     {
     }
 
-    /** False when the reader would leave the bytes; `ended` when it would stop reading. */
-    bool walkTree (int depth)
+    enum class Tree
+    {
+        refused,
+        /** An empty type: the reader returns an invalid tree, and its parent stops reading children. */
+        invalid,
+        read
+    };
+
+    /** How the reader reads one tree here, or `refused` when it would leave the bytes or the limits. */
+    Tree walkTree (int depth)
     {
         if (depth > maxTreeDepth)
-            return false;
+            return Tree::refused;
 
         size_t typeLength = 0;
 
         if (! skipString (typeLength))
-            return false;
+            return Tree::refused;
 
-        // An empty type is an invalid tree: the reader stops there.
         if (typeLength == 0)
-        {
-            ended = true;
-            return true;
-        }
+            return Tree::invalid;
 
         int numProperties = 0;
 
         if (! readCompressedInt (numProperties))
-            return false;
+            return Tree::refused;
 
         // A negative count ends this tree's reading; its parent reads on from here.
         if (numProperties < 0)
-            return true;
+            return Tree::read;
 
         if (! isCountWithinBytes (numProperties))
-            return false;
+            return Tree::refused;
 
         for (int i = 0; i < numProperties; ++i)
         {
             size_t nameLength = 0;
 
             if (! skipString (nameLength))
-                return false;
+                return Tree::refused;
 
             // The reader reads a value only after a name.
             if (nameLength > 0 && ! walkValue (depth))
-                return false;
+                return Tree::refused;
         }
 
         int numChildren = 0;
 
-        // The reader reserves room for every child it is told of before it reads one.
-        if (! readCompressedInt (numChildren) || ! isCountWithinBytes (numChildren))
-            return false;
+        // The reader reserves room for every child it is told of before it reads one, and keeps
+        // the room: what all trees reserve together is bounded too.
+        if (! readCompressedInt (numChildren) || ! isCountWithinBytes (numChildren) ||
+            (numChildren > 0 && (reservedChildren += numChildren) > maxReservedChildren))
+            return Tree::refused;
 
-        for (int i = 0; i < numChildren && ! ended; ++i)
-            if (! walkTree (depth + 1))
-                return false;
+        // An invalid child ends only this tree; its parent reads on after it.
+        for (int i = 0; i < numChildren; ++i)
+            if (const auto child = walkTree (depth + 1); child != Tree::read)
+                return child == Tree::refused ? Tree::refused : Tree::read;
 
-        return true;
+        return Tree::read;
     }
 
 private:
@@ -168,7 +178,8 @@ private:
         doubleMarker = 4,
         stringMarker = 5,
         int64Marker = 6,
-        arrayMarker = 7
+        arrayMarker = 7,
+        binaryMarker = 8
     };
 
     /** As `juce::var::readFromStream`: a byte count, a marker, then the marker's data. */
@@ -213,14 +224,16 @@ private:
             case stringMarker:
                 return (size_t) numBytes - 1 <= bytesLeft() && isUtf8 (next, (size_t) numBytes - 1) &&
                        skip ((size_t) numBytes - 1);
-            default: // a binary block, an undefined value or a marker the reader does not know: the bytes
+            case binaryMarker: // an empty block the reader copies through a null pointer
+                return numBytes > 1 && skip ((size_t) numBytes - 1);
+            default: // an undefined value or a marker the reader does not know: the bytes
                 return skip ((size_t) numBytes - 1);
         }
     }
 
     const uint8_t* next;
     const uint8_t* end;
-    bool ended = false;
+    int64_t reservedChildren = 0;
     /** The reader keeps every type and property name in the library's name pool. */
     XmlSafety::DistinctNames names;
 };
@@ -248,7 +261,7 @@ bool hasSafePrivateData (const void* data, size_t size)
         return false;
 
     const auto* tree = bytes + size - identifierBytes - sizeBytes - treeBytes;
-    return treeBytes == 0 || TreeWalker (tree, (size_t) treeBytes).walkTree (0);
+    return treeBytes == 0 || TreeWalker (tree, (size_t) treeBytes).walkTree (0) != TreeWalker::Tree::refused;
 }
 
 bool isSetupUsable (const Steinberg::Vst::ProcessSetup& setup) noexcept
@@ -295,6 +308,34 @@ bool areArrangementsGiven (const Steinberg::Vst::SpeakerArrangement* inputs, int
     const auto usesTopBit = [] (Steinberg::Vst::SpeakerArrangement a) { return (a >> 63) != 0; };
     return std::none_of (inputs, inputs + numIns, usesTopBit) && std::none_of (outputs, outputs + numOuts, usesTopBit);
 }
+
+bool writeWholeStream (Steinberg::IBStream& stream, const void* data, size_t size)
+{
+    const auto* next = static_cast<const char*> (data);
+
+    for (auto left = size; left > 0;)
+    {
+        const auto offered = (Steinberg::int32) std::min (left, (size_t) std::numeric_limits<Steinberg::int32>::max());
+        Steinberg::int32 stored = -1;
+
+        if (stream.write (const_cast<char*> (next), offered, &stored) != Steinberg::kResultOk || stored == 0)
+            return false;
+
+        const auto taken = stored < 0 || stored > offered ? offered : stored;
+        next += taken;
+        left -= (size_t) taken;
+    }
+
+    return true;
+}
+
+StateTaking::StateTaking (const juce::AudioProcessor& processor)
+    : own (dynamic_cast<const PluginProcessor*> (&processor))
+    , takenBefore (own != nullptr ? own->getStatesTaken() : 0)
+{
+}
+
+bool StateTaking::succeeded() const noexcept { return own == nullptr || own->getStatesTaken() > takenBefore; }
 
 bool readWholeStream (Steinberg::IBStream& stream, juce::MemoryBlock& state, bool keepFailedReads)
 {

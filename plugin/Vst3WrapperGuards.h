@@ -20,6 +20,13 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <mutex>
 #include <type_traits>
 
+class PluginProcessor;
+
+namespace juce
+{
+class AudioProcessor;
+}
+
 /** Guards for JUCE 7.0.5's VST3 wrapper and the VST3 SDK classes it builds on, which the plug-in's
     VST3 format compiles from a copy of JUCE's source with a call to each inserted
     (cmake/VantrelVst3Wrapper.cmake says where and why). The wrapper trusts what a host hands it:
@@ -29,11 +36,14 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
       makes it read far outside the state, and the tree reader trusts every count it reads;
     - the state stream: it reads each chunk into the start of its buffer, so a stream that returns
       less than asked loses the state, and a stream that never ends is read until memory runs out;
+      it writes a state in one call, so a stream that stores less than offered loses the rest, and
+      it answers a restore as a success whether the processor took the state or not;
     - the block length: its scratch buffer holds the length the host prepared, and a longer block
       is copied into it all the same;
     - every index, count, size, rate and value of a call: the SDK's parameter container throws on a
       bad index, a block size is allocated as given, a negative channel count walks backwards, a
-      SysEx size is taken as a signed length, and a NaN value is stored and saved;
+      SysEx size is taken as a signed length, a NaN value is stored and saved, and the counts of
+      parameter queues and of their points are walked whatever they claim;
     - the threads: preparing frees the buffers that a concurrent block is writing.
 */
 namespace Vst3WrapperGuards
@@ -65,6 +75,12 @@ inline bool hasRoomForEvent (const juce::MidiBuffer& midi) noexcept
 {
     return (size_t) midi.data.size() + maxEventBytes <= midiBytesPerBlock;
 }
+
+/** Parameter queues of one block beyond this are not read: a host holds one queue for each
+    parameter that changed, and the wrapper lists some two thousand (its own and one for each MIDI
+    controller on each channel), while a count it merely claims would be walked for seconds.
+*/
+constexpr int maxParameterQueues = 8192;
 
 /** The most buses and channels, over all buses of one direction, that a block may bring. */
 constexpr int maxBuses = 8;
@@ -119,6 +135,26 @@ inline bool takeNormalised (double& value) noexcept
     (a host known to report failure with the last bytes).
 */
 bool readWholeStream (Steinberg::IBStream& stream, juce::MemoryBlock& state, bool keepFailedReads);
+
+/** Writes `size` bytes to `stream`, continuing after writes that store less than offered. False
+    when a write fails or stores nothing. A host's stream that does not report how much it stored
+    is taken to have stored everything.
+*/
+bool writeWholeStream (Steinberg::IBStream& stream, const void* data, size_t size);
+
+/** Whether the processor takes the state handed to it while this lives: false when it is the
+    plug-in's own and refused the data, or was handed none; any other processor is taken to take it.
+*/
+class StateTaking
+{
+public:
+    explicit StateTaking (const juce::AudioProcessor& processor);
+    bool succeeded() const noexcept;
+
+private:
+    const PluginProcessor* own = nullptr;
+    int takenBefore = 0;
+};
 
 /** A host's event list as the wrapper's conversion to MIDI may read it: at most
     `maxEventsPerBlock` events, as many as `midi` has room for, and no data events. The instrument
@@ -192,13 +228,17 @@ void silenceOutputs (Steinberg::Vst::ProcessData& data, bool inDoubles) noexcept
 /** True when `data` ends in "JUCEPrivateData" after a declared size that lies within the data and
     a value tree that the library's reader can walk within its bytes: every count no larger than
     the bytes left (each item takes at least one), no value beyond them, text in UTF-8, nesting at
-    most `maxTreeDepth` deep, at most `XmlSafety::maxDistinctNames` type and property names. The
+    most `maxTreeDepth` deep, at most `XmlSafety::maxDistinctNames` type and property names, and
+    at most `maxReservedChildren` children declared over all trees (the reader reserves room for
+    each before reading one, and keeps it). An invalid child (an empty type) ends its parent's
+    reading, and the grandparent reads on after it, as the library's reader does. The
     wrapper reads the private data only when this holds; otherwise the whole state goes to the
     processor, which reads only the length its own header gives.
 */
 bool hasSafePrivateData (const void* data, size_t size);
 
 constexpr int maxTreeDepth = 64;
+constexpr int maxReservedChildren = 65536;
 
 /** Plays one host block through `processPiece` in pieces of at most the prepared length
     (`playInPreparedPieces`), each a copy of the host's process data whose channels start at the

@@ -51,11 +51,13 @@ private:
     std::unordered_set<std::string_view> names;
 };
 
-/** True when no element of `text` lies deeper than `maxNestingDepth` or carries more than
-    `maxAttributesPerElement` attributes, and the text holds at most `maxElements` elements and
-    `maxDistinctNames` names. One pass over the text, without parsing it: it counts at least as
-    deep and as many as the XML library would see, so a text it passes cannot take the library
-    further.
+/** True when no element the XML library reads from `text` lies deeper than `maxNestingDepth` or
+    carries more than `maxAttributesPerElement` attributes, and the library's tree holds at most
+    `maxElements` elements (text elements included) and `maxDistinctNames` names. One pass that
+    follows the library's reader step by step without building anything. Where the library finds
+    an error it reads on (an element it cannot read ends its parent, and what follows belongs to
+    the grandparent) and then returns nothing, so such a text is refused; so is one whose reading
+    depends on the locale (a character beyond ASCII where a name or white space may stand).
 */
 bool isWithinLimits (const juce::String& text);
 

@@ -14,7 +14,7 @@ seconds="${VANTREL_FUZZ_SECONDS:-30}"
 # A fixed seed makes a run repeatable: the same binary and corpus explore the same inputs in the
 # same order, so a bounded run that passed once passes again. VANTREL_FUZZ_SEED=0 picks a new one.
 seed="${VANTREL_FUZZ_SEED:-1}"
-harnesses="${VANTREL_FUZZERS:-midi_bytes preset_file pack_info factory_archive favourites host_state vst3_state vst3_calls}"
+harnesses="${VANTREL_FUZZERS:-midi_bytes preset_file pack_info factory_archive favourites host_state vst3_state vst3_calls xml_reader vst3_trailer}"
 
 generator=()
 if command -v ninja > /dev/null; then

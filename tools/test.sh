@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Release build with all tests, a format check of our
 # sources, the engine tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and then
-# each fuzz harness of the input readers for a bounded time (VANTREL_FUZZ_SECONDS, default 30).
+# each fuzz harness of the input readers for a bounded time (VANTREL_FUZZ_SECONDS, default 30), and
+# instances made and destroyed on a host thread under AddressSanitizer in the fuzzing build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -28,3 +29,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzz harnesses, ${VANTREL_FUZZ_SECONDS:-30} s each"
 bash tools/run-fuzzers.sh build/fuzz
+
+echo "== instance lifetimes under AddressSanitizer (the fuzzing build)"
+CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 cmake --build build/fuzz --target vantrel_instance_lifetimes --parallel "$(nproc)"
+ASAN_OPTIONS=detect_leaks=1 build/fuzz/tests/fuzz/vantrel_instance_lifetimes

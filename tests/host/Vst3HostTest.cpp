@@ -296,6 +296,23 @@ juce::MemoryBlock nestedTree (int depth)
     return out.getMemoryBlock();
 }
 
+/** A tree holding a tree whose first child is invalid (an empty type), then a sibling of that
+    tree nested `depth` deep: the reader stops only the invalid child's parent.
+*/
+juce::MemoryBlock invalidChildThenNested (int depth)
+{
+    juce::MemoryOutputStream out;
+    out.writeString ("T");
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (2);
+    out.writeString ("U");
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (1);
+    out.writeString ("");
+    out << nestedTree (depth);
+    return out.getMemoryBlock();
+}
+
 /** The host's own state layout around the component's state, as JUCE's hosting reads it. */
 juce::MemoryBlock hostStateAround (const juce::MemoryBlock& componentState)
 {
@@ -343,6 +360,8 @@ TEST_F (Vst3HostFixture, ForgedStateTrailersAreNotReadOutsideTheState)
         { "a tree declaring 2^31 - 1 children", withTrailer (processorState, privateTree (0, 0x7fffffff)), true },
         { "a tree declaring 2^31 - 1 properties", withTrailer (processorState, privateTree (0x7fffffff, 0)), true },
         { "trees nested 100 000 deep", withTrailer (processorState, nestedTree (100000)), true },
+        { "an invalid child, then a sibling nested 100 000 deep",
+          withTrailer (processorState, invalidChildThenNested (100000)), true },
     };
 
     for (const auto& c : cases)

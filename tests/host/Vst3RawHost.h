@@ -45,17 +45,19 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 };
 
-/** A stream over bytes: reads return at most `bytesPerRead` each; `endless` streams return zeros
-    for ever. It tells its size, as hosts that hold the whole state in memory do.
+/** A stream over bytes: reads return at most `bytesPerRead` each, writes store at most
+    `bytesPerWrite` each (and say so); `endless` streams return zeros for ever. It tells its size,
+    as hosts that hold the whole state in memory do.
 */
 class Stream final : public IBStream, public ISizeableStream
 {
 public:
     Stream() = default;
 
-    explicit Stream (juce::MemoryBlock content, int maxBytesPerRead = 1 << 30)
+    explicit Stream (juce::MemoryBlock content, int maxBytesPerRead = 1 << 30, int maxBytesPerWrite = 1 << 30)
         : bytes (std::move (content))
         , bytesPerRead (maxBytesPerRead)
+        , bytesPerWrite (maxBytesPerWrite)
     {
     }
 
@@ -105,7 +107,7 @@ public:
 
     tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
     {
-        const auto count = std::max (numBytes, 0);
+        const auto count = std::clamp (numBytes, 0, bytesPerWrite);
         const auto end = (size_t) position + (size_t) count;
 
         if (end > bytes.getSize())
@@ -153,6 +155,7 @@ private:
 
     juce::MemoryBlock bytes;
     int bytesPerRead = 1 << 30;
+    int bytesPerWrite = 1 << 30;
     int64 position = 0;
     bool isEndless = false;
 };
@@ -199,12 +202,18 @@ class ValueQueue final : public HostObject<Vst::IParamValueQueue>
 public:
     Vst::ParamID id = 0;
     std::vector<std::pair<int32, Vst::ParamValue>> points;
+    /** Overrides how many points it says it holds. */
+    std::optional<int32> declaredCount;
+    /** How often the plug-in asked for a point. */
+    int64_t pointsAsked = 0;
 
     Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
+    int32 PLUGIN_API getPointCount() override { return declaredCount.value_or ((int32) points.size()); }
 
     tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& value) override
     {
+        ++pointsAsked;
+
         if (index < 0 || (size_t) index >= points.size())
             return kResultFalse;
 
@@ -225,6 +234,10 @@ class ParameterChanges final : public HostObject<Vst::IParameterChanges>
 {
 public:
     std::vector<ValueQueue> queues;
+    /** Overrides how many queues it says it holds. */
+    std::optional<int32> declaredCount;
+    /** How often the plug-in asked for a queue. */
+    int64_t queuesAsked = 0;
 
     void add (Vst::ParamID id, Vst::ParamValue value)
     {
@@ -233,10 +246,11 @@ public:
         queues.back().points.emplace_back (0, value);
     }
 
-    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
+    int32 PLUGIN_API getParameterCount() override { return declaredCount.value_or ((int32) queues.size()); }
 
     Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
     {
+        ++queuesAsked;
         return index >= 0 && (size_t) index < queues.size() ? &queues[(size_t) index] : nullptr;
     }
 

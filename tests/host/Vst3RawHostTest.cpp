@@ -122,6 +122,25 @@ std::string plays (Plugin& plugin, Events events)
     return plugin.process (out, blockLength, &events) != kResultOk || ! out.isFinite() ? "the block does not play" : "";
 }
 
+/** Plays a block with `changes`; the work it asks of the host's lists must not grow with the counts
+    they claim: at most one read of each queue and point the plug-in could use.
+*/
+std::string playsWithChanges (Plugin& plugin, Vst3RawHost::ParameterChanges& changes)
+{
+    Plugin::Output out (blockLength);
+
+    if (plugin.process (out, blockLength, nullptr, &changes) != kResultOk || ! out.isFinite())
+        return "the block does not play";
+
+    constexpr int64_t mostReads = 1 << 16;
+    auto reads = changes.queuesAsked;
+
+    for (const auto& queue : changes.queues)
+        reads += queue.pointsAsked;
+
+    return reads > mostReads ? "read " + std::to_string (reads) + " queues and points" : "";
+}
+
 /** Prepares with `prepare` on this thread while another processes blocks of 4096 samples. Preparing
     for a new length frees the wrapper's scratch buffer; a block of the same size taken right after
     catches a block that goes on writing into the freed one.
@@ -269,6 +288,27 @@ const std::vector<HostileCall>& hostileCalls()
               auto stream = Vst3RawHost::Stream::endless();
               return refused (p.component->setState (&stream));
           } },
+        { "getParameterCount () of INT_MAX, holding one queue",
+          [] (Plugin& p)
+          {
+              Vst3RawHost::ParameterChanges changes;
+              changes.add (p.parameterIds().front(), 0.5);
+              changes.declaredCount = INT_MAX;
+              return playsWithChanges (p, changes);
+          } },
+        { "a MIDI controller's queue claiming 1e9 points, holding one",
+          [] (Plugin& p)
+          {
+              Vst::ParamID modWheel = 0;
+
+              if (p.midiMapping->getMidiControllerAssignment (0, 0, 1, modWheel) != kResultOk)
+                  return std::string ("no parameter for the modulation wheel");
+
+              Vst3RawHost::ParameterChanges changes;
+              changes.add (modWheel, 0.5);
+              changes.queues.back().declaredCount = 1000000000;
+              return playsWithChanges (p, changes);
+          } },
         { "25 000 events in one block", [] (Plugin& p) { return plays (p, notes (25000)); } },
         { "100 000 events in one block", [] (Plugin& p) { return plays (p, notes (100000)); } },
         { "200 000 events in one block", [] (Plugin& p) { return plays (p, notes (200000)); } },
@@ -375,6 +415,40 @@ TEST (Vst3RawHostTest, AStateStreamedInShortReadsIsRestoredWhole)
         EXPECT_EQ (second.component->setState (&stream), kResultOk);
         EXPECT_EQ (parameterValues (second.getState()), parameterValues (saved));
     }
+}
+
+// A host's stream may store fewer bytes than offered from each write. The wrapper wrote the state in
+// one call and answered success with 1000 of its 3 368 bytes stored; restoring those answered
+// success too while the processor refused them. Both now write on or say that they failed.
+TEST (Vst3RawHostTest, AStateWrittenInShortWritesIsSavedWholeAndARefusedOneIsReported)
+{
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    Plugin first (*factory);
+    ASSERT_TRUE (first.isReady());
+    first.controller->setParamNormalized (first.parameterIds().front(), 0.3);
+    const auto saved = first.getState();
+
+    for (const int bytesPerWrite : { 1000, 1 })
+    {
+        SCOPED_TRACE (bytesPerWrite);
+        Vst3RawHost::Stream stream ({}, 1 << 30, bytesPerWrite);
+        EXPECT_EQ (first.component->getState (&stream), kResultOk);
+        EXPECT_EQ (stream.getData(), saved);
+    }
+
+    Vst3RawHost::Stream full ({}, 1 << 30, 0);
+    EXPECT_NE (first.component->getState (&full), kResultOk);
+
+    Plugin second (*factory);
+    const auto fresh = second.getState();
+    Vst3RawHost::Stream cut (juce::MemoryBlock (saved.getData(), 1000));
+    EXPECT_EQ (second.component->setState (&cut), kResultFalse);
+    EXPECT_EQ (parameterValues (second.getState()), parameterValues (fresh));
+
+    Vst3RawHost::Stream whole (saved);
+    EXPECT_EQ (second.component->setState (&whole), kResultOk);
+    EXPECT_EQ (parameterValues (second.getState()), parameterValues (saved));
 }
 
 // A host's NaN was stored: saved in the project as "nan" (reopened as defaults), returned by

@@ -333,6 +333,8 @@ TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)
         // minutes to check for repeats.
         { "nested 100 000 deep",
           makeBlob (validText.replace ("</Parameters>", juce::String (HostileXml::nested (100000, "PARAM") + "</Parameters>"))) },
+        { "an unreadable element, then nesting 100 000 deep",
+          makeBlob (validText.replace ("</Parameters>", juce::String (HostileXml::nestedPastUnreadableElement (100000) + "</Parameters>"))) },
         { "10 000 attributes on one element",
           makeBlob (validText.replace ("<PARAM id=\"Volume\"", juce::String ("<PARAM" + HostileXml::attributes (10000) + " id=\"Volume\""))) },
         { "random bytes",

@@ -62,6 +62,10 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
         { "nested 40 000 deep",
           writeText ("<PROPERTIES><VALUE name=\"audioSetup\">" + HostileXml::nested (40000) + "</VALUE></PROPERTIES>"),
           false },
+        { "an unreadable element, then nesting 100 000 deep",
+          writeText ("<PROPERTIES><VALUE name=\"audioSetup\">" + HostileXml::nestedPastUnreadableElement (100000) +
+                     "</VALUE></PROPERTIES>"),
+          false },
         { "a FIFO", [&] { return HostileUserFiles::makeFifo (file); }, false },
         { "a link to /dev/zero", [&] { return HostileUserFiles::makeLink (file, "/dev/zero"); }, false },
         { "200 MB", [&] { return HostileUserFiles::makeHuge (file, 200 * 1024 * 1024); }, false },

@@ -32,6 +32,27 @@ juce::MemoryBlock bytesOf (const std::function<void (juce::MemoryOutputStream&)>
     return out.getMemoryBlock();
 }
 
+/** A tree's type and counts, no property, `children` declared. */
+void writeTree (juce::MemoryOutputStream& out, const char* type, int children)
+{
+    out.writeString (type);
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (children);
+}
+
+/** A tree of two children: one whose only child is invalid (an empty type), then `sibling`. */
+juce::MemoryBlock invalidChildThen (const std::function<void (juce::MemoryOutputStream&)>& sibling)
+{
+    return bytesOf (
+        [&] (auto& out)
+        {
+            writeTree (out, "T", 2);
+            writeTree (out, "U", 1);
+            out.writeString ("");
+            sibling (out);
+        });
+}
+
 juce::MemoryBlock genuineTree()
 {
     juce::ValueTree privateData ("JUCEPrivateData");
@@ -103,6 +124,19 @@ TEST (Vst3WrapperGuardsTest, PassesWhatTheLibraryWritesAndRefusesWhatItCannotRea
                   out.writeByte (8);
               })),
           false },
+        // JUCE copies an empty block with a null pointer, which memcpy may not be given.
+        { "an empty binary value",
+          stateWith (bytesOf (
+              [] (auto& out)
+              {
+                  out.writeString ("T");
+                  out.writeCompressedInt (1);
+                  out.writeString ("B");
+                  out.writeCompressedInt (1);
+                  out.writeByte (8);
+                  out.writeCompressedInt (0);
+              })),
+          false },
         { "a property name that is not UTF-8",
           stateWith (bytesOf (
               [] (auto& out)
@@ -116,6 +150,27 @@ TEST (Vst3WrapperGuardsTest, PassesWhatTheLibraryWritesAndRefusesWhatItCannotRea
               })),
           false },
         { "trees nested 1000 deep", stateWith (nested, nested.getSize()), false },
+        // The reader stops only an invalid child's parent; its grandparent reads on.
+        { "an invalid child, then a sibling of its parent nested 1000 deep",
+          stateWith (invalidChildThen ([&] (auto& out) { out << nested; })), false },
+        { "an invalid child, then a sibling of its parent",
+          stateWith (invalidChildThen ([] (auto& out) { writeTree (out, "V", 0); })), true },
+        // Room for every declared child is reserved and kept: a chain of trees each declaring as
+        // many as the bytes left, each ended by an invalid child, reserved gigabytes.
+        { "every tree declaring as many children as there are bytes left",
+          stateWith (bytesOf (
+              [&] (auto& out)
+              {
+                  constexpr int trees = 20000;
+                  writeTree (out, "T", trees);
+
+                  for (int i = 0; i < trees; ++i)
+                  {
+                      writeTree (out, "U", (trees - 1 - i) * 6 + 1);
+                      out.writeString ("");
+                  }
+              })),
+          false },
     };
 
     for (const auto& c : cases)

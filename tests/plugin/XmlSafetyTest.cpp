@@ -4,11 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace
+{
+std::string repeated (const std::string& part, int times)
+{
+    std::string text;
+
+    for (int i = 0; i < times; ++i)
+        text += part;
+
+    return text;
+}
+} // namespace
 
 // Each refused text is one on which JUCE 7's XML reader hangs, reads beyond the text or makes
 // text that is not UTF-8 (found by the fuzz harnesses of the preset and settings readers).
@@ -105,15 +119,6 @@ TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
     using namespace HostileXml;
     constexpr auto depth = XmlSafety::maxNestingDepth;
     constexpr auto attributes = XmlSafety::maxAttributesPerElement;
-    const auto repeat = [] (const std::string& part, int times)
-    {
-        std::string text;
-
-        for (int i = 0; i < times; ++i)
-            text += part;
-
-        return text;
-    };
 
     struct Case
     {
@@ -125,14 +130,14 @@ TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
         { "nested to the limit", nested (depth), true },
         { "nested one deeper", nested (depth + 1), false },
         { "nested 40 000 deep", plist (nested (40000)), false },
-        { "nested 100 000 deep, never closed", repeat ("<a>", 100000), false },
-        { "self-closing siblings do not nest", nested (depth - 1, "a", repeat ("<b/>", 10000)), true },
+        { "nested 100 000 deep, never closed", repeated ("<a>", 100000), false },
+        { "self-closing siblings do not nest", nested (depth - 1, "a", repeated ("<b/>", 10000)), true },
         { "empty elements at the limit", nested (depth - 1, "a", nested (1, "b") + "<c/><d />"), true },
         { "markup inside comments, CDATA and a declaration is no element",
           "<!DOCTYPE a [<!ELEMENT a ANY>]>" +
               nested (depth, "a", "<!--" + nested (5, "x") + "--><![CDATA[" + nested (5, "y") + "]]>"),
           true },
-        { "\"/>\" inside a value does not close the element", repeat ("<a v=\"/>\" w='/>'>", depth + 1), false },
+        { "\"/>\" inside a value does not close the element", repeated ("<a v=\"/>\" w='/>'>", depth + 1), false },
         { "stray end tags make no room", std::string ("</a></a></a></a>") + nested (depth + 1), false },
         { "attributes to the limit", manyAttributes (attributes), true },
         { "one attribute more", manyAttributes (attributes + 1), false },
@@ -147,6 +152,70 @@ TEST (XmlSafetyTest, LimitsNestingDepthAndAttributesPerElement)
         const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
         EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
         EXPECT_EQ (XmlSafety::isParseable (text), c.withinLimits);
+    }
+}
+
+// Where the XML library fails an element it reads on: the element's parent ends there and the
+// grandparent reads what follows as its own content, so nesting behind an unreadable element
+// overflowed its stack although the limits passed the text. The limits follow the library's
+// reader: a text on which it records an error is refused (it would return nothing), and one that
+// it reads differently by locale too; what it reads on after without an error is counted.
+TEST (XmlSafetyTest, LimitsCountWhatTheLibraryReadsAfterAnElementItEndsEarly)
+{
+    using namespace HostileXml;
+    constexpr auto depth = XmlSafety::maxNestingDepth;
+    std::string quotesAlone;
+
+    for (int i = 0; i < XmlSafety::maxAttributesPerElement + 1; ++i)
+        quotesAlone += " a" + std::to_string (i) + "='";
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool withinLimits;
+    };
+    const std::vector<Case> cases {
+        { "an unreadable element, then nesting 100 000 deep", nested (1, "r", nestedPastUnreadableElement (100000)),
+          false },
+        { "an unreadable element, then a little nesting", nested (1, "r", nestedPastUnreadableElement (3)), false },
+        { "a name without a value, then a value holding nesting 100 000 deep",
+          "<r><a x y=\"" + repeated ("<b>", 100000) + "\"/></r>", false },
+        { "a value without quotes ends its element: what follows is the parent's",
+          "<r><a v=1>" + nested (depth - 1, "b") + "</r>", true },
+        { "a value without quotes, then nesting 100 000 deep", "<r><a v=1>" + repeated ("<b>", 100000), false },
+        { "an unfinished comment in a tag: each value after it is its opening quote alone", "<r><a <!--" + quotesAlone,
+          false },
+        { "a comment inside a tag", "<r <!-- c --> a=\"1\"><b/></r>", true },
+        { "a character beyond ASCII after a tag's name (a letter in some locales)",
+          "<r\xc2\xa0"
+          "a=\"1\"/>",
+          false },
+        { "a character beyond ASCII in text reads alike in every locale", "<r>\xc2\xa0<b/>\xc2\xa0</r>", true },
+    };
+
+    const auto depthOf = [] (const juce::XmlElement& element, const auto& self) -> int
+    {
+        int deepest = 0;
+
+        for (const auto* child : element.getChildIterator())
+            deepest = std::max (deepest, self (*child, self));
+
+        return deepest + 1;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (XmlSafety::isWithinLimits (text), c.withinLimits);
+
+        if (c.withinLimits)
+        {
+            const auto document = juce::parseXML (text);
+            ASSERT_NE (document, nullptr);
+            EXPECT_LE (depthOf (*document, depthOf), depth);
+        }
     }
 }
 

@@ -76,10 +76,15 @@ inline std::vector<Entry> write (const juce::File& presetFolder, const juce::Fil
     const auto named = [&] (const juce::File& folder, const char* name)
     { return folder.getChildFile (name + ("." + extension)); };
     const std::vector<Entry> entries {
-        { named (presetFolder, "Deep"), true },       { named (olderFolder, "Deep Old"), true },
-        { named (presetFolder, "Attributes"), true }, { named (presetFolder, "Fifo"), false },
-        { named (presetFolder, "Zero"), false },      { named (presetFolder, "Huge"), false },
-        { named (presetFolder, "Dangling"), false },  { named (presetFolder, "Loop"), false },
+        { named (presetFolder, "Deep"), true },
+        { named (olderFolder, "Deep Old"), true },
+        { named (presetFolder, "Attributes"), true },
+        { named (presetFolder, "Fifo"), false },
+        { named (presetFolder, "Zero"), false },
+        { named (presetFolder, "Huge"), false },
+        { named (presetFolder, "Dangling"), false },
+        { named (presetFolder, "Loop"), false },
+        { named (presetFolder, "Deep Past Unreadable"), true },
     };
     const bool made[] = {
         writeText (entries[0].file, HostileXml::plist (HostileXml::nested (40000))),
@@ -90,6 +95,7 @@ inline std::vector<Entry> write (const juce::File& presetFolder, const juce::Fil
         makeHuge (entries[5].file, 200 * 1024 * 1024),
         makeLink (entries[6].file, "nowhere.orprs"),
         makeLink (entries[7].file, entries[7].file.getFileName().toRawUTF8()),
+        writeText (entries[8].file, HostileXml::plist (HostileXml::nestedPastUnreadableElement (100000))),
     };
 
     for (const auto ok : made)

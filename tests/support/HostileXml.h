@@ -24,6 +24,21 @@ inline std::string nested (int depth, const std::string& tag = "dict", const std
     return text;
 }
 
+/** An element holding one that the XML reader cannot read ("<!x "), then `depth` elements `<a>`
+    never closed. The reader fails that one element and ends its parent there, and the parent's
+    parent reads the nesting after it as its own content.
+*/
+inline std::string nestedPastUnreadableElement (int depth)
+{
+    std::string text = "<s><!x ";
+    text.reserve (text.size() + (size_t) depth * 3);
+
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+
+    return text;
+}
+
 /** `count` attributes of distinct names, each after a space: ` a0="0" a1="1"`... */
 inline std::string attributes (int count)
 {
