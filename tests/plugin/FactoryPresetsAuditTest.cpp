@@ -41,6 +41,7 @@
     seconds, and the mod wheel, the pressure and the slide alone and together at part-way values
     under high notes; at 22.05 kHz the top octave alone, note by note and under the same
     controllers. The loudest peak of each preset goes to factory-audit/playing/<pack>@<rate>.tsv.
+    A short note is heard whatever value a slow sample-and-hold LFO holds.
 */
 namespace
 {
@@ -752,6 +753,49 @@ TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
         EXPECT_LE (*highest - *lowest, largestSpreadDb)
             << name << ": peaks from " << *lowest << " to " << *highest << " dBFS, at 44.1 kHz " << peaks.front();
     }
+}
+
+TEST (FactoryPresetsAudit, ASlowSampleAndHoldNeverHushesAShortNote)
+{
+    // A free-running sample-and-hold LFO holds each value for half its cycle, whatever a note
+    // does: where it holds longer than a short note, one value is all that note sounds with.
+    // Short middle Cs struck a little over one hold apart meet values all over its range; none may
+    // be far under the same key held through them all. A value that moved a narrow band away from
+    // everything Distant City plays left a short note 13 dB under its held note.
+    constexpr double shortNoteSeconds = 0.3;
+    constexpr int strikes = 12;
+    constexpr float largestDropDb = 10.0f;
+    constexpr float sampleAndHold = 5.0f, freeRunning = 0.0f;
+    Plugin plugin (sampleRates.front());
+    int checked = 0;
+
+    for (auto* preset : plugin.allPresets())
+    {
+        plugin.load (preset);
+        const double holdSeconds = 0.5 / plugin.valueOf ("LfoFreeRate");
+        if (plugin.valueOf ("LfoWaveform") != sampleAndHold || plugin.valueOf ("LfoSyncMode") != freeRunning ||
+            holdSeconds < shortNoteSeconds)
+            continue;
+        SCOPED_TRACE (preset->name.toStdString());
+        ++checked;
+        const double strikeSeconds = 1.37 * holdSeconds;
+        const double seconds = strikes * strikeSeconds;
+        const auto sampleAt = [&] (double time) { return (std::size_t) (time * plugin.sampleRate); };
+        const auto held = plugin.render (notes ({ { 60, 100, 0.0, seconds } }), seconds);
+        const auto heldLevel = toDb (rms (held, 0, held.size()));
+        plugin.render ({}, plugin.releaseSeconds());
+        std::vector<std::tuple<int, int, double, double>> played;
+        for (int i = 0; i < strikes; ++i)
+            played.emplace_back (60, 100, i * strikeSeconds, i * strikeSeconds + shortNoteSeconds);
+        const auto audio = plugin.render (notes (played), seconds);
+        for (const auto& [key, velocity, on, off] : played)
+        {
+            const auto level = toDb (rms (audio, sampleAt (on), sampleAt (off)));
+            EXPECT_GE (level, heldLevel - largestDropDb)
+                << "a short note at " << on << " s: " << level << " dBFS RMS, held " << heldLevel;
+        }
+    }
+    EXPECT_GT (checked, 0);
 }
 
 TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
