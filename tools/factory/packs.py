@@ -589,7 +589,7 @@ NIGHT_DRIFT = [
     E("Sleepwalker", "experimental", s.evolving, sync="4bars", morph=40.0),
     E("Empty Platform", "experimental fxs", s.wind, centre=500.0, gust=0.12),
     E("Night Bus", "experimental", s.drone, octave=-1, notch=1200.0, rate=0.05),
-    E("Neon Rain", "experimental", s.noise_texture, centre=2200.0, rate=12.0, depth=22.0),
+    E("Neon Rain", "experimental", s.noise_texture, centre=2200.0, rate=12.0, depth=12.0),
     E("Insomnia", "experimental", s.drone, octave=0, kind=BANDPASS, notch=1500.0, rate=0.2, fm=40.0),
     E("Afterhours", "experimental", s.warm_pad, attack=800.0, cutoff=2200.0, voices=7, detune=45.0, octave2=-1),
     E("Low Clouds", "experimental", s.warm_pad, attack=1600.0, cutoff=500.0, shape=TRIANGLE, octave2=-1),
