@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Balances the factory presets' levels from a finished audit (the .tsv files the plug-in tests
 write, one per pack and sample rate): each preset's "Volume" moves so that its RMS (at 44.1 kHz)
-reaches the target without its peak (the highest at any audited rate, over the keyboard too, from
-the tables in the folder's "keyboard" subfolder) rising above the ceiling.
+reaches the target without its peak (the highest at any audited rate, over the keyboard and as
+musicians play too, from the tables in the folder's "keyboard" and "playing" subfolders) rising
+above the ceiling.
 With --lower-only, only presets that peak above the ceiling move, down to it, and every other
 level stays as it is. "Volume" is the instrument's last, linear gain stage, so one pass is exact.
 The offsets go to tools/factory/levels.tsv, which make_factory_presets.py adds to each recipe's
@@ -20,6 +21,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from factory.levels import LEVELS_FILE, read_levels, write_levels  # noqa: E402
 from factory.packs import PACKS  # noqa: E402
 from make_factory_presets import seeded  # noqa: E402
+
+
+# The audit's subfolders of loudest peaks: over the keyboard, and as musicians play (part-way
+# controllers, repeated and long-held notes, and the top notes at 22.05 kHz).
+PLAYED_FOLDERS = ("keyboard", "playing")
 
 
 def recipe_volumes():
@@ -52,16 +58,17 @@ def main():
                 peaks[preset] = max(peaks.get(preset, -200.0), float(peak))
                 if int(rate) == 44100:
                     loudness[preset] = float(rms)
-    keyboard = os.path.join(args.audit, "keyboard")
-    for name in sorted(os.listdir(keyboard)) if os.path.isdir(keyboard) else []:
-        if not name.endswith(".tsv"):
-            continue
-        with open(os.path.join(keyboard, name), encoding="utf-8") as table:
-            next(table)
-            for line in table:
-                _, shown, _, peak, _ = line.rstrip("\n").split("\t")
-                preset = names[shown.upper()]
-                peaks[preset] = max(peaks.get(preset, -200.0), float(peak))
+    for played in PLAYED_FOLDERS:
+        folder = os.path.join(args.audit, played)
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            if not name.endswith(".tsv"):
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8") as table:
+                next(table)
+                for line in table:
+                    _, shown, _, peak, _ = line.rstrip("\n").split("\t")
+                    preset = names[shown.upper()]
+                    peaks[preset] = max(peaks.get(preset, -200.0), float(peak))
     for preset, peak in sorted(peaks.items()):
         over = args.ceiling - peak
         if args.lower_only:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints the factory preset audit that the plug-in tests write (one .tsv per pack and sample rate):
 every preset's peak, RMS, spectral centroid and DC at each rate, then the spread per category, and
-the loudest peaks over the whole keyboard (the tables in the folder's "keyboard" subfolder).
+the loudest peaks over the whole keyboard and as musicians play (the tables in the folder's
+"keyboard" and "playing" subfolders).
 
 Usage: factory_audit_report.py AUDIT_FOLDER [--summary-only]
 """
@@ -47,20 +48,22 @@ def main():
 
         print("%-13s %5d  %-22s %-22s %-24s" % (category, len(members), spread(3, "%.1f"), spread(4, "%.1f"),
                                                spread(5, "%.0f")))
-    keyboard = os.path.join(folder, "keyboard")
-    loudest = []
-    for name in sorted(f for f in os.listdir(keyboard) if f.endswith(".tsv")) if os.path.isdir(keyboard) else []:
-        with open(os.path.join(keyboard, name), encoding="utf-8") as table:
-            next(table, None)
-            for line in table:
-                pack, preset, rate, peak, where = line.rstrip("\n").split("\t")
-                loudest.append((float(peak), preset, int(rate), where))
-    if loudest:
-        loudest.sort(reverse=True)
-        print()
-        print("%d presets and rates over the keyboard; the loudest:" % len(loudest))
-        for peak, preset, rate, where in loudest[:10]:
-            print("%-22s %7d %9.1f  %s" % (preset, rate, peak, where))
+    for played, heading in (("keyboard", "over the keyboard"), ("playing", "as musicians play")):
+        played_folder = os.path.join(folder, played)
+        loudest = []
+        for name in sorted(f for f in os.listdir(played_folder) if f.endswith(".tsv")) \
+                if os.path.isdir(played_folder) else []:
+            with open(os.path.join(played_folder, name), encoding="utf-8") as table:
+                next(table, None)
+                for line in table:
+                    pack, preset, rate, peak, where = line.rstrip("\n").split("\t")
+                    loudest.append((float(peak), preset, int(rate), where))
+        if loudest:
+            loudest.sort(reverse=True)
+            print()
+            print("%d presets and rates %s; the loudest:" % (len(loudest), heading))
+            for peak, preset, rate, where in loudest[:10]:
+                print("%-22s %7d %9.1f  %s" % (preset, rate, peak, where))
     return 0
 
 

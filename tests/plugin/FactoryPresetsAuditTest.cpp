@@ -11,6 +11,7 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <tuple>
 
@@ -35,6 +36,12 @@
     velocity 127 and 64, with and without the controllers at full, each from silence and only as
     long as its attack needs to reach its peak, and C7 held for two seconds. The loudest peak of each preset goes to
     factory-audit/keyboard/<pack>@<rate>.tsv.
+
+    As musicians play, at 44.1, 48 and 96 kHz: top notes repeated every 25 ms, notes held for ten
+    seconds, and the mod wheel, the pressure and the slide alone and together at part-way values
+    under high notes; at 22.05 kHz the top octave alone, note by note and under the same
+    controllers. The loudest peak of each preset goes to factory-audit/playing/<pack>@<rate>.tsv.
+    A short note is heard whatever value a slow sample-and-hold LFO holds.
 */
 namespace
 {
@@ -466,17 +473,16 @@ std::vector<AuditCase> auditCases (const std::vector<double>& rates)
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest,
-                          ::testing::ValuesIn (auditCases ({ sampleRates.begin(), sampleRates.end() })),
-                          [] (const auto& testCase)
-                          {
-                              return testCase.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
-                                     "_" + std::to_string ((int) testCase.param.sampleRate);
-                          });
+std::string packAndRate (const ::testing::TestParamInfo<AuditCase>& testCase)
+{
+    return testCase.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() + "_" +
+           std::to_string ((int) testCase.param.sampleRate);
+}
 
-/** A run over the keyboard at one velocity: the single notes, then the chords, each struck and
-    released once, with each span's start and what it plays.
-*/
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditTest,
+                          ::testing::ValuesIn (auditCases ({ sampleRates.begin(), sampleRates.end() })), packAndRate);
+
+/** A run of notes and controller moves, with each span's start and what it plays. */
 struct KeyboardRun
 {
     std::vector<TimedEvent> events;
@@ -491,110 +497,230 @@ struct KeyboardRun
                 found = name;
         return found;
     }
+
+    /** The mod wheel, the channel pressure and the slide (CC 74), each at its value or left alone
+        when it is negative.
+    */
+    void controllers (double at, int wheel, int pressure, int slide)
+    {
+        using juce::MidiMessage;
+        if (wheel >= 0)
+            events.push_back ({ at, MidiMessage::controllerEvent (1, 1, wheel) });
+        if (pressure >= 0)
+            events.push_back ({ at, MidiMessage::channelPressureChange (1, pressure) });
+        if (slide >= 0)
+            events.push_back ({ at, MidiMessage::controllerEvent (1, 74, slide) });
+    }
+
+    void strike (const std::vector<int>& keys, int velocity, double length, double rest, const juce::String& name)
+    {
+        spans.emplace_back (seconds, name);
+        for (const int key : keys)
+            events.push_back ({ seconds, juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity) });
+        seconds += length;
+        for (const int key : keys)
+            events.push_back ({ seconds, juce::MidiMessage::noteOff (1, key) });
+        seconds += rest;
+    }
 };
 
+/** A run over the keyboard at one velocity: the single notes, then the chords, each struck and
+    released once.
+*/
 KeyboardRun keyboardRun (int velocity, bool controllersFull, double noteSeconds, double chordSeconds,
                          double restSeconds)
 {
-    using juce::MidiMessage;
     constexpr int lowest = 24, highest = 108, step = 6, heldHighKey = 96;
     constexpr double heldHighSeconds = 2.0;
     KeyboardRun run;
-    const auto controllers = [&] (double at, int value)
-    {
-        for (auto message : { MidiMessage::controllerEvent (1, 1, value), MidiMessage::channelPressureChange (1, value),
-                              MidiMessage::controllerEvent (1, 74, value) })
-            run.events.push_back ({ at, message });
-    };
-    const auto strike = [&] (const std::vector<int>& keys, double length, double rest, const juce::String& name)
-    {
-        run.spans.emplace_back (run.seconds, name);
-        for (const int key : keys)
-            run.events.push_back ({ run.seconds, MidiMessage::noteOn (1, key, (juce::uint8) velocity) });
-        run.seconds += length;
-        for (const int key : keys)
-            run.events.push_back ({ run.seconds, MidiMessage::noteOff (1, key) });
-        run.seconds += rest;
-    };
 
     if (controllersFull)
-        controllers (0.0, 127);
+        run.controllers (0.0, 127, 127, 127);
     for (int key = lowest; key <= highest; key += step)
-        strike ({ key }, noteSeconds, restSeconds, "note " + juce::String (key));
+        run.strike ({ key }, velocity, noteSeconds, restSeconds, "note " + juce::String (key));
     // High up, a slow modulation can take a held note over its attack's peak.
-    strike ({ heldHighKey }, heldHighSeconds, restSeconds, "held note " + juce::String (heldHighKey));
+    run.strike ({ heldHighKey }, velocity, heldHighSeconds, restSeconds, "held note " + juce::String (heldHighKey));
     // Each chord struck from silence and at once again, into its own sound.
     for (const int root : { lowest, 60, highest - 12 })
         for (const double rest : { 0.0, restSeconds })
-            strike ({ root, root + 4, root + 7, root + 11 }, chordSeconds, rest, "chord on " + juce::String (root));
+            run.strike ({ root, root + 4, root + 7, root + 11 }, velocity, chordSeconds, rest,
+                        "chord on " + juce::String (root));
     if (controllersFull)
-        controllers (run.seconds, 0);
+        run.controllers (run.seconds, 0, 0, 0);
     return run;
 }
 
-class FactoryPresetsAuditKeyboardTest : public ::testing::TestWithParam<AuditCase>
+/** How long a preset's strikes last: long enough for the amplitude and the filter to open fully,
+    and for an arpeggio to climb through its octaves over one note, or over the four of a chord;
+    and the rest after each that lets it fall silent, where the unison and the oscillators start in
+    phase again.
+*/
+struct StrikeLengths
 {
-};
+    double note, chord, rest;
 
-TEST_P (FactoryPresetsAuditKeyboardTest, EveryPresetStaysWithinFullScaleAcrossTheKeyboard)
-{
-    const auto& [pack, sampleRate] = GetParam();
-    Plugin plugin (sampleRate);
-    const auto presets = plugin.presetsOf (pack);
-    ASSERT_FALSE (presets.empty());
-    auto report = openReport (juce::File (VANTREL_FACTORY_AUDIT_DIR).getChildFile ("keyboard"), GetParam(),
-                              "pack\tpreset\trate Hz\tpeak dBFS\tloudest");
-
-    for (auto* preset : presets)
+    explicit StrikeLengths (const Plugin& plugin)
     {
-        SCOPED_TRACE (preset->name.toStdString());
-        plugin.load (preset);
-
-        // Long enough for the amplitude and the filter to open fully, and for an arpeggio to climb
-        // through its octaves over one note, or over the four of a chord.
         const double attack = std::max (plugin.valueOf ("AmpAttack"), plugin.valueOf ("EnvelopeAttack")) * 0.001;
         const double arpeggio = plugin.arpeggioStepSeconds() * (plugin.valueOf ("ArpeggiatorOctaveRange") + 1.0) *
                                 plugin.valueOf ("ArpeggiatorRepeat");
-        const double noteSeconds = std::clamp (std::max (attack, arpeggio) + 0.1, 0.2, 2.0);
-        const double chordSeconds =
-            std::clamp (std::max (attack, 4.0 * arpeggio) + plugin.arpeggioStepSeconds() + 0.1, 0.2, 4.0);
-        // Each strike starts from silence, where the unison and the oscillators start in phase.
-        const double restSeconds = plugin.arpeggioStepSeconds() + plugin.valueOf ("AmpRelease") * 0.001 + 0.05;
-        float loudest = 0.0f;
-        juce::String loudestCase;
-
-        for (const int velocity : { 127, 64 })
-        {
-            for (const bool controllersFull : { false, true })
-            {
-                const auto run = keyboardRun (velocity, controllersFull, noteSeconds, chordSeconds, restSeconds);
-                const auto audio = plugin.render (run.events, run.seconds);
-                const auto peakAt = std::max_element (audio.begin(), audio.end(),
-                                                      [] (float a, float b) { return std::abs (a) < std::abs (b); });
-                const float peak = std::abs (*peakAt);
-                const auto where = run.spanAt ((double) (peakAt - audio.begin()) / sampleRate) + ", velocity " +
-                                   juce::String (velocity) + (controllersFull ? ", controllers at full" : "");
-                EXPECT_LE (peak, ceiling) << toDb (peak) << " dBFS at " << where;
-                if (peak > loudest)
-                {
-                    loudest = peak;
-                    loudestCase = where;
-                }
-            }
-        }
-
-        report << pack << '\t' << preset->name << '\t' << (int) sampleRate << '\t' << toDb (loudest) << '\t'
-               << loudestCase << '\n';
+        note = std::clamp (std::max (attack, arpeggio) + 0.1, 0.2, 2.0);
+        chord = std::clamp (std::max (attack, 4.0 * arpeggio) + plugin.arpeggioStepSeconds() + 0.1, 0.2, 4.0);
+        rest = plugin.arpeggioStepSeconds() + plugin.valueOf ("AmpRelease") * 0.001 + 0.05;
     }
+};
+
+/** The loudest of a preset's runs and where in them it was, checked against the ceiling. */
+struct LoudestPeak
+{
+    float peak = 0.0f;
+    juce::String where;
+
+    void play (Plugin& plugin, const KeyboardRun& run, const juce::String& how)
+    {
+        const auto audio = plugin.render (run.events, run.seconds);
+        const auto peakAt = std::max_element (audio.begin(), audio.end(),
+                                              [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        const float runPeak = std::abs (*peakAt);
+        const auto at = run.spanAt ((double) (peakAt - audio.begin()) / plugin.sampleRate) + how;
+        EXPECT_LE (runPeak, ceiling) << toDb (runPeak) << " dBFS at " << at;
+        if (runPeak > peak)
+        {
+            peak = runPeak;
+            where = at;
+        }
+    }
+
+    void report (std::ofstream& table, const juce::String& pack, const Preset& preset, double sampleRate) const
+    {
+        table << pack << '\t' << preset.name << '\t' << (int) sampleRate << '\t' << toDb (peak) << '\t' << where
+              << '\n';
+    }
+};
+
+/** A pack at one rate, each of its presets played by `play` after loading, with its loudest peak
+    reported to factory-audit/<folder>/<pack>@<rate>.tsv.
+*/
+class FactoryPresetsAuditPeakTest : public ::testing::TestWithParam<AuditCase>
+{
+protected:
+    void playEachPreset (const char* folder, const std::function<void (Plugin&, LoudestPeak&)>& play)
+    {
+        const auto& [pack, sampleRate] = GetParam();
+        Plugin plugin (sampleRate);
+        const auto presets = plugin.presetsOf (pack);
+        ASSERT_FALSE (presets.empty());
+        auto report = openReport (juce::File (VANTREL_FACTORY_AUDIT_DIR).getChildFile (folder), GetParam(),
+                                  "pack\tpreset\trate Hz\tpeak dBFS\tloudest");
+
+        for (auto* preset : presets)
+        {
+            SCOPED_TRACE (preset->name.toStdString());
+            plugin.load (preset);
+            LoudestPeak loudest;
+            play (plugin, loudest);
+            loudest.report (report, pack, *preset, sampleRate);
+        }
+    }
+};
+
+using FactoryPresetsAuditKeyboardTest = FactoryPresetsAuditPeakTest;
+
+TEST_P (FactoryPresetsAuditKeyboardTest, EveryPresetStaysWithinFullScaleAcrossTheKeyboard)
+{
+    playEachPreset (
+        "keyboard",
+        [] (Plugin& plugin, LoudestPeak& loudest)
+        {
+            const StrikeLengths lengths (plugin);
+            for (const int velocity : { 127, 64 })
+                for (const bool controllersFull : { false, true })
+                    loudest.play (
+                        plugin, keyboardRun (velocity, controllersFull, lengths.note, lengths.chord, lengths.rest),
+                        ", velocity " + juce::String (velocity) + (controllersFull ? ", controllers at full" : ""));
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditKeyboardTest,
-                          ::testing::ValuesIn (auditCases ({ 44100.0, 48000.0, 96000.0 })),
-                          [] (const auto& testCase)
-                          {
-                              return testCase.param.pack.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString() +
-                                     "_" + std::to_string ((int) testCase.param.sampleRate);
-                          });
+                          ::testing::ValuesIn (auditCases ({ 44100.0, 48000.0, 96000.0 })), packAndRate);
+
+/** Played as musicians play rather than struck from silence one way: top notes repeated every
+    25 ms and notes held for ten seconds, over which slow modulation and unison drift meet, each from
+    silence; then each controller alone and all three together at part-way values under C7 and C8,
+    each strike into the release of the one before. Below 44.1 kHz only the top of the keyboard is
+    played, where the rate's limit lies closest: there the top notes one by one, plain and with the
+    controllers at full, take the place of the long holds.
+*/
+KeyboardRun playingRun (const StrikeLengths& lengths, bool topOnly)
+{
+    constexpr int topKey = 108, velocity = 127, gridVelocity = 100;
+    constexpr double repeatSeconds = 0.025, repeatedSeconds = 1.0, longHeldSeconds = 10.0, longestGridRest = 0.2;
+    constexpr std::array<int, 4> gridValues { 48, 88, 112, 127 };
+    // The controllers move in the rests of the grid, which need only be long enough for their ramps.
+    const double gridRest = std::clamp (lengths.rest, 0.05, longestGridRest);
+    KeyboardRun run;
+
+    if (topOnly)
+    {
+        for (const int value : { 0, 127 })
+        {
+            run.controllers (run.seconds, value, value, value);
+            for (int key = topKey - 11; key <= topKey; ++key)
+                run.strike ({ key }, velocity, lengths.note, lengths.rest,
+                            "note " + juce::String (key) + (value > 0 ? ", controllers at full" : ""));
+        }
+        run.controllers (run.seconds, 0, 0, 0);
+    }
+
+    for (const int key : { 96, 102, 107 })
+    {
+        run.spans.emplace_back (run.seconds, "note " + juce::String (key) + " repeated");
+        for (double at = 0.0; at < repeatedSeconds; at += repeatSeconds)
+        {
+            run.events.push_back ({ run.seconds + at, juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity) });
+            run.events.push_back ({ run.seconds + at + repeatSeconds / 2, juce::MidiMessage::noteOff (1, key) });
+        }
+        run.seconds += repeatedSeconds + lengths.rest;
+    }
+
+    if (! topOnly)
+        for (const int key : { 30, 66 })
+            run.strike ({ key }, velocity, longHeldSeconds, lengths.rest,
+                        "note " + juce::String (key) + " held " + juce::String (longHeldSeconds) + " s");
+
+    for (const int key : { topKey - 12, topKey })
+    {
+        for (const int value : gridValues)
+        {
+            const std::array<std::pair<const char*, std::array<int, 3>>, 4> moves {
+                { { "mod wheel", { value, -1, -1 } },
+                  { "pressure", { -1, value, -1 } },
+                  { "slide", { -1, -1, value } },
+                  { "every controller", { value, value, value } } }
+            };
+            for (const auto& [name, values] : moves)
+            {
+                run.controllers (run.seconds - gridRest, values[0], values[1], values[2]);
+                run.strike ({ key }, gridVelocity, lengths.note, gridRest,
+                            "note " + juce::String (key) + ", " + name + " at " + juce::String (value));
+                run.controllers (run.seconds - gridRest, 0, 0, 0);
+            }
+        }
+    }
+
+    return run;
+}
+
+using FactoryPresetsAuditPlayingTest = FactoryPresetsAuditPeakTest;
+
+TEST_P (FactoryPresetsAuditPlayingTest, EveryPresetStaysWithinFullScaleAsMusiciansPlay)
+{
+    playEachPreset ("playing", [] (Plugin& plugin, LoudestPeak& loudest)
+                    { loudest.play (plugin, playingRun (StrikeLengths (plugin), plugin.sampleRate < 44100.0), {}); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditPlayingTest,
+                          ::testing::ValuesIn (auditCases ({ 22050.0, 44100.0, 48000.0, 96000.0 })), packAndRate);
 
 TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
 {
@@ -627,6 +753,49 @@ TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
         EXPECT_LE (*highest - *lowest, largestSpreadDb)
             << name << ": peaks from " << *lowest << " to " << *highest << " dBFS, at 44.1 kHz " << peaks.front();
     }
+}
+
+TEST (FactoryPresetsAudit, ASlowSampleAndHoldNeverHushesAShortNote)
+{
+    // A free-running sample-and-hold LFO holds each value for half its cycle, whatever a note
+    // does: where it holds longer than a short note, one value is all that note sounds with.
+    // Short middle Cs struck a little over one hold apart meet values all over its range; none may
+    // be far under the same key held through them all. A value that moved a narrow band away from
+    // everything Distant City plays left a short note 13 dB under its held note.
+    constexpr double shortNoteSeconds = 0.3;
+    constexpr int strikes = 12;
+    constexpr float largestDropDb = 10.0f;
+    constexpr float sampleAndHold = 5.0f, freeRunning = 0.0f;
+    Plugin plugin (sampleRates.front());
+    int checked = 0;
+
+    for (auto* preset : plugin.allPresets())
+    {
+        plugin.load (preset);
+        const double holdSeconds = 0.5 / plugin.valueOf ("LfoFreeRate");
+        if (plugin.valueOf ("LfoWaveform") != sampleAndHold || plugin.valueOf ("LfoSyncMode") != freeRunning ||
+            holdSeconds < shortNoteSeconds)
+            continue;
+        SCOPED_TRACE (preset->name.toStdString());
+        ++checked;
+        const double strikeSeconds = 1.37 * holdSeconds;
+        const double seconds = strikes * strikeSeconds;
+        const auto sampleAt = [&] (double time) { return (std::size_t) (time * plugin.sampleRate); };
+        const auto held = plugin.render (notes ({ { 60, 100, 0.0, seconds } }), seconds);
+        const auto heldLevel = toDb (rms (held, 0, held.size()));
+        plugin.render ({}, plugin.releaseSeconds());
+        std::vector<std::tuple<int, int, double, double>> played;
+        for (int i = 0; i < strikes; ++i)
+            played.emplace_back (60, 100, i * strikeSeconds, i * strikeSeconds + shortNoteSeconds);
+        const auto audio = plugin.render (notes (played), seconds);
+        for (const auto& [key, velocity, on, off] : played)
+        {
+            const auto level = toDb (rms (audio, sampleAt (on), sampleAt (off)));
+            EXPECT_GE (level, heldLevel - largestDropDb)
+                << "a short note at " << on << " s: " << level << " dBFS RMS, held " << heldLevel;
+        }
+    }
+    EXPECT_GT (checked, 0);
 }
 
 TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)

@@ -353,11 +353,12 @@ def robot(r, rate=12.0, depth=25.0, shape=SQUARE, fm=40.0, cutoff=1800.0, wave=L
             .amp(2.0, 100.0, 1.0, 100.0).mono(0.0, retrigger=True).volume(0.0))
 
 
-def radio(r, rate=0.4, depth=30.0, noise=-6.0, centre=1500.0):
-    """Tuning a short-wave radio: noise, a whistle that drifts, a narrow band."""
+def radio(r, rate=0.4, depth=30.0, noise=-6.0, centre=1500.0, sweep=15.0):
+    """Tuning a short-wave radio: noise, a whistle that drifts, a narrow band that wanders by
+    `sweep` around `centre`."""
     return (Patch().osc1(noise=noise).osc2(SINE, -6.0, 2)
             .filter(centre, 12.0, kind=BANDPASS, drive=10.0)
-            .lfo(LFO_RANDOM, rate=rate, dest1="Pitch", amount1=depth, dest2="FilterCutoff", amount2=15.0)
+            .lfo(LFO_RANDOM, rate=rate, dest1="Pitch", amount1=depth, dest2="FilterCutoff", amount2=sweep)
             .env(0.0, 3000.0, 0.3, 500.0, "Osc2Fine", 50.0)
             .amp(20.0, 300.0, 1.0, 400.0).mono(0.0, retrigger=True).volume(0.0))
 
