@@ -334,7 +334,7 @@ TEST (PresetBrowserTest, ShowingTheBrowserPutsTheListAndDialogsOnTop)
 }
 
 // The rows' height follows the browser's size: a resize keeps the same rows in view, the selected
-// one among them, wherever the list was scrolled to.
+// one among them, wherever the list was scrolled to; so does the favourites notice coming and going.
 TEST (PresetBrowserTest, AResizeKeepsTheListsRowsAndItsSelectedRowInView)
 {
     HeaderWorld world;
@@ -367,6 +367,25 @@ TEST (PresetBrowserTest, AResizeKeepsTheListsRowsAndItsSelectedRowInView)
             EXPECT_TRUE (shows (selected)) << size.x << " wide";
             EXPECT_NEAR (topRow(), before, 1.0) << size.x << " wide";
         }
+    }
+
+    // The favourites notice takes the list's last row: the row selected there moves up into view.
+    for (const auto firstShown : { 0, 20 })
+    {
+        SCOPED_TRACE ("first row shown " + juce::String (firstShown));
+        browser.showFavouritesUnsaved (false);
+        browser.setBounds (0, 0, 1200, 412);
+        view.setViewPosition (0, firstShown * list.getRowHeight());
+        const auto lastShown = (view.getViewPositionY() + view.getViewHeight()) / list.getRowHeight() - 1;
+        list.selectRow (lastShown);
+        ASSERT_TRUE (shows (lastShown));
+
+        browser.showFavouritesUnsaved (true);
+        EXPECT_TRUE (shows (lastShown)) << "the notice shows";
+        browser.setBounds (0, 0, 800, 275);
+        EXPECT_TRUE (shows (lastShown)) << "800 wide with the notice";
+        browser.showFavouritesUnsaved (false);
+        EXPECT_TRUE (shows (lastShown)) << "the notice gone";
     }
 }
 

@@ -280,12 +280,8 @@ void PresetBrowser::resized()
         searchField->applyFontToAllText (searchFont);
 
     const auto rowHeight = std::max (1, static_cast<int> (0.1f * L));
-    folderListBox->setRowHeight (rowHeight);
-    presetListBox->setRowHeight (rowHeight);
-    folderPlace.restore();
-    presetPlace.restore();
 
-    // The notice takes the preset list's last row.
+    // The notice takes the preset list's last row, before the list finds its rows again.
     if (favouritesNotice->isVisible())
     {
         auto listArea = presetListBox->getBounds();
@@ -293,6 +289,11 @@ void PresetBrowser::resized()
         favouritesNotice->setFont (font.withHeight (0.5f * static_cast<float> (rowHeight)));
         presetListBox->setBounds (listArea);
     }
+
+    folderListBox->setRowHeight (rowHeight);
+    presetListBox->setRowHeight (rowHeight);
+    folderPlace.restore();
+    presetPlace.restore();
 
     const auto g = getScaledMargin();
     const auto areaWidth = static_cast<int> (aw);
