@@ -26,8 +26,9 @@ class Noise;
     1 − 4·min(x, 1 − x) (+1 at 0), rising saw 2x − 1, square −1 below half a cycle and +1 above (the
     square's phase is offset by a quarter cycle first), white noise, falling saw 1 − 2x. Band-limited
     triangle, saw and square are read from the additive tables (see BandLimitedTable), which keep
-    every harmonic below 22050 Hz, or below Nyquist at rates under 44.1 kHz: the table saw falls, the table triangle
-   starts at 0 and peaks a quarter cycle later, and the square is the table saw half a cycle ahead minus the table saw.
+    every harmonic below 22050 Hz, or below Nyquist at rates under 44.1 kHz: the table saw falls,
+    the table triangle starts at 0 and peaks a quarter cycle later, and the square is the table saw
+    half a cycle ahead minus the table saw.
 
     A pulse width bends the phase of every waveform but the band-limited square, whose phase the
     bend would squeeze past the tables' limit: that one is the table saw a lag behind minus the

@@ -200,9 +200,8 @@ void OrlanMonoSynth::prepare (int32_t newNumChannels, double newSampleRate)
     osc2Parameters.channelPhaseOffsets = osc2PhaseOffsets.data();
 
     // A slot's destination moves with its amount, which ramps over the parameters' ramp.
-    const auto ease = static_cast<uint64_t> (newSampleRate * switchEaseSeconds);
-    const uint64_t ramp = parameterList != nullptr ? parameterList->smoothingSamples.load() : 0;
-    forEachSlot ([fadeSamples = std::max (ease, ramp)] (ModulationSlot& slot) { slot.fadeSamples = fadeSamples; });
+    forEachSlot ([fadeSamples = std::max (switchEaseSamples(), parameterRampSamples())] (ModulationSlot& slot)
+                 { slot.fadeSamples = fadeSamples; });
 
     if (! destinationsBound)
         bindDestinations();
@@ -358,7 +357,7 @@ void OrlanMonoSynth::followLaneLayout() noexcept
         return;
     }
 
-    const uint64_t length = std::max<uint64_t> (static_cast<uint64_t> (sampleRate * switchEaseSeconds), 1);
+    const uint64_t length = std::max<uint64_t> (switchEaseSamples(), 1);
     if (fade.left > 0 && now == fade.from)
     {
         // Back to where the fade started: it turns back from where it stands.
@@ -906,8 +905,7 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     if (fadingFilter)
     {
-        const auto easeLength = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
-        const float step = 1.0f / static_cast<float> (std::max<uint64_t> (easeLength, 1));
+        const float step = 1.0f / static_cast<float> (std::max<uint64_t> (switchEaseSamples(), 1));
         for (uint64_t i = 0; i < n; ++i)
         {
             filterShare = heard ? std::min (filterShare + step, 1.0f) : std::max (filterShare - step, 0.0f);
@@ -983,9 +981,7 @@ void OrlanMonoSynth::setFilterType (int32_t type) noexcept
     if (sounded)
     {
         // The settings that change with the type ramp first: the new type waits for them.
-        const auto ease = static_cast<uint64_t> (sampleRate * switchEaseSeconds);
-        const uint64_t ramp = parameterList != nullptr ? parameterList->smoothingSamples.load() : 0;
-        filter.fadeTypeFrom (previous, ease, ramp);
+        filter.fadeTypeFrom (previous, switchEaseSamples(), parameterRampSamples());
     }
     else if (type != previous)
         filterStage.settleOnNextInput(); // the next note finds no trace of the last one's filter
@@ -1003,8 +999,7 @@ void OrlanMonoSynth::setFilterStages (int32_t stages) noexcept
     if (sounded)
     {
         // Sections that stopped running hold a signal long gone: they start from their next input.
-        if (! filter.fadeStagesFrom (previous, static_cast<uint64_t> (sampleRate * switchEaseSeconds)) &&
-            stages > previous)
+        if (! filter.fadeStagesFrom (previous, switchEaseSamples()) && stages > previous)
             filterStage.settleStagesOnNextInput (previous);
         return;
     }

@@ -327,6 +327,14 @@ private:
     /** The copy of the signal that the saturation and the filter follow while the filter is off. */
     ScratchBuffer filterShadow;
 
+    /** switchEaseSeconds at the prepared rate, in samples. */
+    uint64_t switchEaseSamples() const noexcept { return static_cast<uint64_t> (sampleRate * switchEaseSeconds); }
+    /** The length of the parameters' ramp (ParameterList::smoothingSamples); 0 without a parameter list. */
+    uint64_t parameterRampSamples() const noexcept
+    {
+        return parameterList != nullptr ? parameterList->smoothingSamples.load() : 0;
+    }
+
     /** Whether the voice has put out a block since its blocks were last reset: only a sounding voice fades a switch. */
     bool sounded = false;
     /** Set by easeSwitch until the end of the next block. */
