@@ -318,6 +318,21 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
 
     rememberFileOnDisk();
     auto read = readSettings (file);
+    std::optional<FileLock> fileLock;
+
+    // What looks damaged is read again under the lock before it is moved aside: another instance
+    // may have moved it aside and written a fresh file since it was read. Without the lock it is
+    // left where it is, for the next write to move aside.
+    if (read.outcome == ReadSettings::Outcome::damaged)
+    {
+        fileLock.emplace (file, lockWaitMilliseconds);
+
+        if (! fileLock->isHeld())
+            return;
+
+        rememberFileOnDisk();
+        read = readSettings (file);
+    }
 
     switch (read.outcome)
     {
