@@ -68,19 +68,19 @@ std::optional<Values> readXml (const char* bytes, size_t size)
     return values;
 }
 
-/** One zero-terminated string of the binary layout from `position`, which it moves past it; the
-    end of the data ends the last one, as in the library's reader. Nothing when it is not UTF-8.
+/** One zero-terminated string of the binary layout from `position`, which it moves past it.
+    Nothing when the data ends before its zero or it is not UTF-8.
 */
 std::optional<juce::String> readString (const char* data, size_t size, size_t& position)
 {
     const auto* start = data + position;
-    const auto* zero = static_cast<const char*> (std::memchr (start, 0, size - position));
-    const auto length = zero != nullptr ? (size_t) (zero - start) : size - position;
+    const auto* zero = position < size ? static_cast<const char*> (std::memchr (start, 0, size - position)) : nullptr;
+    const auto length = zero != nullptr ? (size_t) (zero - start) : 0;
 
-    if (! isValidUtf8 (start, length))
+    if (zero == nullptr || ! isValidUtf8 (start, length))
         return std::nullopt;
 
-    position += length + (zero != nullptr ? 1 : 0);
+    position += length + 1;
     return juce::String::fromUTF8 (start, (int) length);
 }
 
@@ -103,13 +103,10 @@ std::optional<Values> readBinary (const char* data, size_t size)
 
     for (int i = 0; i < count; ++i)
     {
-        if (position >= size)
-            return std::nullopt;
-
         const auto key = readString (data, size, position);
-        const auto value = position < size ? readString (data, size, position) : std::nullopt;
+        const auto value = key.has_value() ? readString (data, size, position) : std::nullopt;
 
-        if (! key.has_value() || ! value.has_value() || data[position - 1] != 0)
+        if (! value.has_value())
             return std::nullopt;
 
         if (key->isNotEmpty())
@@ -318,6 +315,21 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
 
     rememberFileOnDisk();
     auto read = readSettings (file);
+    std::optional<FileLock> fileLock;
+
+    // What looks damaged is read again under the lock before it is moved aside: another instance
+    // may have moved it aside and written a fresh file since it was read. Without the lock it is
+    // left where it is, for the next write to move aside.
+    if (read.outcome == ReadSettings::Outcome::damaged)
+    {
+        fileLock.emplace (file, lockWaitMilliseconds);
+
+        if (! fileLock->isHeld())
+            return;
+
+        rememberFileOnDisk();
+        read = readSettings (file);
+    }
 
     switch (read.outcome)
     {

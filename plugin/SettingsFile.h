@@ -49,8 +49,9 @@ public:
     static constexpr int closingLockWaitMilliseconds = 5000;
 
     /** Settings kept in `file`, read from it when it exists. A damaged file is moved aside
-        first; one that cannot be moved is not used, and an empty file, too, keeps the settings in
-        memory only.
+        first, under the file's lock and when it still reads as damaged there (without the lock,
+        the next write moves it); one that cannot be moved is not used, and an empty file, too,
+        keeps the settings in memory only.
     */
     explicit SettingsFile (const juce::File& file);
     /** Writes what this instance changed and could not write yet. */

@@ -436,6 +436,12 @@ bool isUtf16 (const char* bytes, size_t size)
                          juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes));
 }
 
+/** The length of a UTF-8 byte-order mark at the start of `bytes`, which the library's readers drop. */
+size_t utf8ByteOrderMarkLength (const char* bytes, size_t size)
+{
+    return size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? 3 : 0;
+}
+
 bool hasOnlyKnownReferences (std::string_view text)
 {
     for (auto p = text.find ('&'); p != std::string_view::npos; p = text.find ('&', p + 1))
@@ -517,8 +523,7 @@ bool isParseable (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parseDocument (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
-    // The conversion drops a UTF-8 byte-order mark.
-    const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? (size_t) 3 : 0;
+    const auto byteOrderMark = utf8ByteOrderMarkLength (bytes, size);
 
     if (size > (size_t) std::numeric_limits<int>::max() ||
         (! isUtf16 (bytes, size) && size > 0 &&
@@ -541,7 +546,7 @@ bool isSafeAsLibraryFile (const void* data, size_t size)
     if (isUtf16 (bytes, size))
         return true;
 
-    const auto byteOrderMark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes) ? (size_t) 3 : 0;
+    const auto byteOrderMark = utf8ByteOrderMarkLength (bytes, size);
     constexpr size_t firstReadBytes = 8192;
 
     return isValidUtf8 (bytes + byteOrderMark, size - byteOrderMark) &&

@@ -428,6 +428,27 @@ TEST (SettingsFileTest, NothingIsWrittenWithoutTheLock)
     EXPECT_FALSE (settings.hasUnwrittenChanges());
     EXPECT_EQ (SettingsFile (file).getValue ("Other"), "1");
     EXPECT_EQ (SettingsFile (file).getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
+
+    // Nor is a damaged file moved aside without it: another instance may have moved it aside and
+    // written a fresh one since it was read. The next write that has the lock moves it.
+    const auto damaged = std::string ("PROP\x02\0\0\0", 8);
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+    ASSERT_TRUE (file.replaceWithData (damaged.data(), damaged.size()));
+    const auto holder = ::open (lockPath.toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (holder, 0);
+    ASSERT_EQ (::flock (holder, LOCK_EX), 0);
+
+    SettingsFile opened (file);
+    EXPECT_FALSE (aside.exists()) << "moved aside while the lock is held";
+    EXPECT_EQ (file.getSize(), (juce::int64) damaged.size());
+
+    ::close (holder);
+    opened.setValue ("Other", "2");
+    EXPECT_TRUE (opened.saveIfNeeded());
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (aside.loadFileAsData (kept));
+    EXPECT_EQ (kept, juce::MemoryBlock (damaged.data(), damaged.size()));
+    EXPECT_EQ (SettingsFile (file).getValue ("Other"), "2");
 }
 
 // A write killed half-way leaves its temporary file beside the settings file: the next write
