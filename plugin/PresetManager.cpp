@@ -1,7 +1,7 @@
 #include "plugin/PresetManager.h"
 
 #include "plugin/FactoryPresetListing.h"
-
+#include "plugin/FileReplacement.h"
 #include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
@@ -483,7 +483,7 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
     const auto document =
         parser->writePreset (delegate->copyState(), delegate->getParameterList(), std::move (presetCategories));
 
-    if (! UserPresetFiles::replaceFileWithText (target, document->toString()))
+    if (! FileReplacement::replaceWithText (target, document->toString()))
         return false;
 
     deleteLegacyUserPresetFile (target.getFileNameWithoutExtension());

@@ -1,8 +1,8 @@
 #include "plugin/SettingsFile.h"
 
+#include "plugin/FileReplacement.h"
 #include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
-#include "plugin/UserPresetFolders.h"
 #include "plugin/Utf8.h"
 #include "plugin/XmlSafety.h"
 
@@ -199,12 +199,12 @@ ReadSettings decode (const char* bytes, size_t size)
     return taken (readXml (bytes, size));
 }
 
-/** The values of the file: none when it does not exist (also a dangling link) or is empty. */
+/** The values of the file: none when it is empty, or when opening it found nothing there (also a
+    dangling link). Any other failure says nothing of what it holds: a file that failed to show
+    once must not be taken for none, or a write would put this instance's changes alone in its place.
+*/
 ReadSettings readSettings (const juce::File& file)
 {
-    if (! file.exists())
-        return { ReadSettings::Outcome::read, {} };
-
     const auto read = UserFileReader::read (file);
 
     switch (read.outcome)
@@ -214,6 +214,9 @@ ReadSettings readSettings (const juce::File& file)
         case UserFileReader::ReadResult::Outcome::refused:
             return { ReadSettings::Outcome::damaged, {} };
         case UserFileReader::ReadResult::Outcome::failed:
+            if (read.error == ENOENT)
+                return { ReadSettings::Outcome::read, {} };
+
             break;
     }
 
@@ -242,9 +245,10 @@ juce::MemoryBlock encode (const Values& values)
 
 std::optional<std::array<juce::int64, 5>> attributesOf (const juce::File& file)
 {
+    // The empty path of settings in memory only has none.
     struct stat info = {};
 
-    if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return std::nullopt;
 
     return std::array<juce::int64, 5> { (juce::int64) info.st_dev, (juce::int64) info.st_ino,
@@ -310,7 +314,7 @@ private:
 SettingsFile::SettingsFile (const juce::File& fileToUse)
     : file (fileToUse)
 {
-    if (file == juce::File())
+    if (isInMemoryOnly())
         return;
 
     rememberFileOnDisk();
@@ -382,7 +386,7 @@ void SettingsFile::setValue (const juce::String& key, const juce::String& value)
 
     values[key] = value;
 
-    if (file == juce::File())
+    if (isInMemoryOnly())
         return;
 
     // A value set replaces every earlier change of its key.
@@ -406,7 +410,7 @@ bool SettingsFile::changeValue (const juce::String& key,
     values[key] = change (found != values.end() ? found->second : juce::String());
 
     // Settings in memory only have no file to write: the change is all there is to do.
-    if (file == juce::File())
+    if (isInMemoryOnly())
         return true;
 
     unwritten.emplace_back (key, change);
@@ -463,7 +467,7 @@ bool SettingsFile::write (int lockWait)
     values = merged;
     const auto data = encode (merged);
 
-    if (! UserPresetFiles::replaceFileWithData (file, data.getData(), data.getSize()))
+    if (! FileReplacement::replaceWithData (file, data.getData(), data.getSize()))
         return false;
 
     unwritten.clear();
@@ -478,7 +482,7 @@ bool SettingsFile::reload()
 {
     const std::lock_guard<std::mutex> guard (lock);
 
-    if (file == juce::File())
+    if (isInMemoryOnly())
         return true;
 
     // Looked at before reading, so that a write after it shows as a change the next time.

@@ -101,6 +101,10 @@ private:
     using Values = std::map<juce::String, juce::String>;
     using Change = std::function<juce::String (const juce::String&)>;
 
+    /** True when the settings have no file (no usable home, or a damaged one that could not be
+        moved aside): nothing is read or written.
+    */
+    bool isInMemoryOnly() const noexcept { return file == juce::File(); }
     bool write (int lockWait);
     void applyUnwritten (Values& target) const;
     void rememberFileOnDisk();

@@ -128,12 +128,12 @@ ReadResult read (const juce::File& file)
     // A loop of links or a socket is what stands there; every other error (no descriptor free, no
     // permission, an interrupted open) is the process's, not the file's.
     if (descriptor.fd < 0)
-        return { errno == ELOOP || errno == ENXIO || errno == ENODEV ? Outcome::refused : Outcome::failed, {} };
+        return { errno == ELOOP || errno == ENXIO || errno == ENODEV ? Outcome::refused : Outcome::failed, {}, errno };
 
     struct stat info = {};
 
     if (::fstat (descriptor.fd, &info) != 0)
-        return {};
+        return { Outcome::failed, {}, errno };
 
     if (! isRegularOfSaneSize (info))
         return { Outcome::refused, {} };
@@ -159,7 +159,7 @@ ReadResult read (const juce::File& file)
             continue;
 
         if (got < 0)
-            return {};
+            return { Outcome::failed, {}, errno };
 
         if (got == 0)
             break;

@@ -58,6 +58,8 @@ struct ReadResult
 
     Outcome outcome = Outcome::failed;
     juce::MemoryBlock bytes;
+    /** Why it `failed`: the error of the call that failed (ENOENT: nothing stands there). */
+    int error = 0;
 };
 
 /** Reads the file whole, telling a file that is not to be read from one that could not be. */

@@ -24,25 +24,4 @@ namespace UserPresetFiles
     separator, "..", a leading "." or a control character).
 */
 juce::String legalFileName (const juce::String& typedName);
-
-/** A temporary file that `replaceFileWithText` left behind (the writer was killed) is removed
-    when that folder is next written, once it is this old: a younger one may still be another
-    writer's.
-*/
-constexpr int staleTemporarySeconds = 60;
-
-/** Writes `text` to `target` through a temporary file beside it and then replaces the target.
-    Returns false, leaving any earlier target untouched, when any step fails or the temporary file
-    does not hold every byte. The temporary file's name is short and hidden (".<16 hex digits>.saving"),
-    so that any target name the file system takes can be written.
-*/
-bool replaceFileWithText (const juce::File& target, const juce::String& text);
-
-/** `replaceFileWithText` for `numBytes` bytes of `data`. */
-bool replaceFileWithData (const juce::File& target, const void* data, size_t numBytes);
-
-/** True for the name of a temporary file that `replaceFileWithText` writes, now or in earlier
-    versions (".<name>.saving").
-*/
-bool isTemporaryFileName (const char* name);
 } // namespace UserPresetFiles

@@ -1,5 +1,5 @@
 #include "plugin/SettingsFile.h"
-#include "plugin/UserPresetFolders.h"
+#include "plugin/FileReplacement.h"
 
 #include "support/HangLimit.h"
 #include "support/HostileUserFiles.h"
@@ -452,8 +452,8 @@ TEST (SettingsFileTest, NothingIsWrittenWithoutTheLock)
 }
 
 // A write killed half-way leaves its temporary file beside the settings file: the next write
-// removes those of our own names once they are old enough that no writer can still be at work on
-// them, and leaves everything else.
+// removes those of the exact name a write gives them once they are old and no writer holds their
+// lock, and leaves everything else, also names that a user's file may have.
 TEST (SettingsFileTest, TemporaryFilesOfAKilledWriteAreRemovedByTheNextWrite)
 {
     TemporaryHome home;
@@ -461,22 +461,26 @@ TEST (SettingsFileTest, TemporaryFilesOfAKilledWriteAreRemovedByTheNextWrite)
     const auto settings = createSettingsFile();
     const auto folder = settings->getFile().getParentDirectory();
     const auto longAgo =
-        juce::Time::getCurrentTime() - juce::RelativeTime::seconds (2.0 * UserPresetFiles::staleTemporarySeconds);
+        juce::Time::getCurrentTime() - juce::RelativeTime::seconds (2.0 * FileReplacement::staleTemporarySeconds);
 
     struct Case
     {
         const char* name;
         bool stale;
+        bool locked;
         bool removed;
     };
     const std::array cases {
-        Case { ".QUORIN Vantrel.settings.saving", true, true },
-        Case { ".QUORIN Vantrel.settings (2).saving", true, true },
-        Case { ".0123456789abcdef.saving", true, true },
-        Case { ".fedcba9876543210.saving", false, false },
-        Case { "Notes.saving", true, false },
-        Case { ".saving", true, false },
+        Case { ".0123456789abcdef.saving", true, false, true },
+        Case { ".fedcba9876543210.saving", false, false, false },
+        Case { ".00000000000000aa.saving", true, true, false },
+        Case { ".QUORIN Vantrel.settings.saving", true, false, false },
+        Case { ".notes.saving", true, false, false },
+        Case { ".0123456789ABCDEF.saving", true, false, false },
+        Case { "Notes.saving", true, false, false },
+        Case { ".saving", true, false, false },
     };
+    std::vector<int> locks;
 
     for (const auto& c : cases)
     {
@@ -487,10 +491,19 @@ TEST (SettingsFileTest, TemporaryFilesOfAKilledWriteAreRemovedByTheNextWrite)
         {
             ASSERT_TRUE (file.setLastModificationTime (longAgo));
         }
+
+        if (c.locked)
+        {
+            locks.push_back (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ (::flock (locks.back(), LOCK_EX), 0);
+        }
     }
 
     settings->setValue ("Other", "1");
     ASSERT_TRUE (settings->saveIfNeeded());
+
+    for (const auto fd : locks)
+        ::close (fd);
 
     for (const auto& c : cases)
     {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Replaces a file of the user's (a user preset, the settings file) whole or not at all.
+
+    The new content goes into a temporary file beside the file, every write is checked, the data
+    is flushed to disk, and the temporary file is renamed over the file in one step; the folder is
+    flushed after it. Nothing is deleted first and nothing is copied. When the file is a symbolic
+    link, the file it names is replaced and the link stays.
+
+    Each writer holds an exclusive lock (`flock`) on its temporary file from before its first byte
+    until after the rename. A temporary file left behind by a writer that was killed is removed by
+    a later write into that folder: only a file of the exact name written here, at least
+    `staleTemporarySeconds` old, and only when its lock can be taken, so that a file still in use
+    is never removed, whatever the clocks of the writers say.
+*/
+namespace FileReplacement
+{
+/** The age below which a temporary file is never removed: writers of earlier versions took no
+    lock on theirs.
+*/
+constexpr int staleTemporarySeconds = 60;
+
+/** Writes `numBytes` of `data` in place of `target`. False, leaving an earlier file byte for byte
+    as it was and no temporary file behind, when any step up to the rename fails; false also when
+    the folder could not be flushed after it (the new content is then in place but may not
+    outlast a power cut).
+*/
+bool replaceWithData (const juce::File& target, const void* data, size_t numBytes);
+
+/** `replaceWithData` for `text` as UTF-8. */
+bool replaceWithText (const juce::File& target, const juce::String& text);
+
+/** True for the name of a temporary file that `replaceWithData` writes: "." followed by 16
+    lower-case hexadecimal digits and ".saving", short so that a target may take all the room a
+    name has, and hidden so that no folder scan lists it.
+*/
+bool isTemporaryFileName (const char* name);
+} // namespace FileReplacement

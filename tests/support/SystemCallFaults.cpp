@@ -1,0 +1,264 @@
+#include "support/SystemCallFaults.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <ctime>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace SystemCallFaults
+{
+namespace
+{
+struct State
+{
+    std::mutex lock;
+    std::vector<Fault> faults;
+    std::vector<std::string> calls;
+};
+
+State& state()
+{
+    static State shared;
+    return shared;
+}
+
+std::atomic<bool> active { false };
+std::atomic<long> clockAhead { 0 };
+/** Set while a call is looked at: the calls made meanwhile (and by a fault's `before`) pass. */
+thread_local bool inside = false;
+
+/** The C library's own function `name`. */
+template <typename Function>
+Function next (const char* name)
+{
+    return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
+}
+
+std::string pathOf (int descriptor)
+{
+    char path[PATH_MAX];
+    const auto link = "/proc/self/fd/" + std::to_string (descriptor);
+    const auto length = ::readlink (link.c_str(), path, sizeof (path));
+    return length > 0 ? std::string (path, (size_t) length) : std::string();
+}
+
+std::string pathAt (int folder, const char* path)
+{
+    if (path[0] == '/')
+        return path;
+
+    if (folder != AT_FDCWD)
+        return pathOf (folder) + "/" + path;
+
+    char working[PATH_MAX];
+    return std::string (::getcwd (working, sizeof (working)) != nullptr ? working : "") + "/" + path;
+}
+
+bool endsWith (const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare (text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+/** Records the call and applies the first fault that matches it: the error to fail it with, or 0
+    to make it.
+*/
+template <typename MakeSeen>
+int lookAt (Call call, const char* verb, MakeSeen makeSeen)
+{
+    if (! active.load() || inside)
+        return 0;
+
+    inside = true;
+    const Seen seen = makeSeen();
+    std::function<void (const Seen&)> before;
+    auto error = 0;
+
+    {
+        const std::lock_guard<std::mutex> guard (state().lock);
+        state().calls.push_back (verb + (seen.from.empty() ? std::string() : " " + seen.from) + " " + seen.path);
+
+        for (auto& fault : state().faults)
+        {
+            if (fault.call == call && fault.times > 0 && endsWith (seen.path, fault.pathEnding))
+            {
+                --fault.times;
+                before = fault.before;
+                error = fault.error;
+                break;
+            }
+        }
+    }
+
+    if (before)
+        before (seen);
+
+    inside = false;
+    return error;
+}
+
+mode_t modeOf (int flags, va_list arguments)
+{
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg (arguments, mode_t) : 0;
+}
+
+template <typename Result>
+Result failWith (int error)
+{
+    errno = error;
+    return (Result) -1;
+}
+
+template <typename Open>
+int openUnlessFailed (int folder, const char* path, Open open)
+{
+    const auto error = lookAt (Call::open, "open", [&] { return Seen { pathAt (folder, path), {} }; });
+    return error != 0 ? failWith<int> (error) : open();
+}
+} // namespace
+
+Scope::Scope (std::vector<Fault> faults)
+{
+    {
+        const std::lock_guard<std::mutex> guard (state().lock);
+        state().faults = std::move (faults);
+        state().calls.clear();
+    }
+
+    active = true;
+}
+
+Scope::~Scope()
+{
+    active = false;
+    const std::lock_guard<std::mutex> guard (state().lock);
+    state().faults.clear();
+}
+
+std::vector<std::string> Scope::calls() const
+{
+    const std::lock_guard<std::mutex> guard (state().lock);
+    return state().calls;
+}
+
+void setClockAheadSeconds (long seconds) { clockAhead = seconds; }
+} // namespace SystemCallFaults
+
+using namespace SystemCallFaults;
+
+extern "C"
+{
+    int open (const char* path, int flags, ...)
+    {
+        static const auto real = next<int (*) (const char*, int, ...)> ("open");
+        va_list arguments;
+        va_start (arguments, flags);
+        const auto mode = modeOf (flags, arguments);
+        va_end (arguments);
+        return openUnlessFailed (AT_FDCWD, path, [&] { return real (path, flags, mode); });
+    }
+
+    int openat (int folder, const char* path, int flags, ...)
+    {
+        static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
+        va_list arguments;
+        va_start (arguments, flags);
+        const auto mode = modeOf (flags, arguments);
+        va_end (arguments);
+        return openUnlessFailed (folder, path, [&] { return real (folder, path, flags, mode); });
+    }
+
+    ssize_t write (int descriptor, const void* data, size_t size)
+    {
+        static const auto real = next<ssize_t (*) (int, const void*, size_t)> ("write");
+
+        if (const auto error = lookAt (Call::write, "write", [&] { return Seen { pathOf (descriptor), {} }; }))
+            return failWith<ssize_t> (error);
+
+        return real (descriptor, data, size);
+    }
+
+    int fsync (int descriptor)
+    {
+        static const auto real = next<int (*) (int)> ("fsync");
+
+        if (const auto error = lookAt (Call::fsync, "fsync", [&] { return Seen { pathOf (descriptor), {} }; }))
+            return failWith<int> (error);
+
+        return real (descriptor);
+    }
+
+    int rename (const char* from, const char* to) __THROW
+    {
+        static const auto real = next<int (*) (const char*, const char*)> ("rename");
+
+        if (const auto error = lookAt (Call::rename, "rename",
+                                       [&] {
+                                           return Seen { pathAt (AT_FDCWD, to), pathAt (AT_FDCWD, from) };
+                                       }))
+            return failWith<int> (error);
+
+        return real (from, to);
+    }
+
+    int renameat (int fromFolder, const char* from, int toFolder, const char* to) __THROW
+    {
+        static const auto real = next<int (*) (int, const char*, int, const char*)> ("renameat");
+
+        if (const auto error = lookAt (Call::rename, "rename",
+                                       [&] {
+                                           return Seen { pathAt (toFolder, to), pathAt (fromFolder, from) };
+                                       }))
+            return failWith<int> (error);
+
+        return real (fromFolder, from, toFolder, to);
+    }
+
+    int access (const char* path, int mode) __THROW
+    {
+        static const auto real = next<int (*) (const char*, int)> ("access");
+
+        if (const auto error = lookAt (Call::access, "access", [&] { return Seen { pathAt (AT_FDCWD, path), {} }; }))
+            return failWith<int> (error);
+
+        return real (path, mode);
+    }
+
+    time_t time (time_t* result) __THROW
+    {
+        static const auto real = next<time_t (*) (time_t*)> ("time");
+        const auto now = real (nullptr) + (time_t) clockAhead.load();
+
+        if (result != nullptr)
+            *result = now;
+
+        return now;
+    }
+
+    int gettimeofday (struct timeval* __restrict now, void* __restrict zone) __THROW
+    {
+        static const auto real = next<int (*) (struct timeval*, void*)> ("gettimeofday");
+        const auto result = real (now, zone);
+
+        if (result == 0)
+            now->tv_sec += (time_t) clockAhead.load();
+
+        return result;
+    }
+
+    int clock_gettime (clockid_t clock, struct timespec* now) __THROW
+    {
+        static const auto real = next<int (*) (clockid_t, struct timespec*)> ("clock_gettime");
+        const auto result = real (clock, now);
+
+        if (result == 0 && (clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE))
+            now->tv_sec += (time_t) clockAhead.load();
+
+        return result;
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/** Failing system calls on demand, for the program that links `SystemCallFaults.cpp`. It defines
+    the C library's file calls that the product and JUCE make (`open`, `openat`, `write`, `fsync`,
+    `rename`, `renameat`, `access`) and its wall clocks (`time`, `gettimeofday`, `clock_gettime`)
+    in the program itself, so that every call in it, the product's and JUCE's alike, passes
+    through them on its way to the C library. Outside a `Scope` they only pass the call on.
+*/
+namespace SystemCallFaults
+{
+enum class Call
+{
+    open,
+    write,
+    fsync,
+    rename,
+    access
+};
+
+/** What the path a call acts on was and, for a rename, where it came from. Paths of descriptors
+    are the system's names for them (links resolved).
+*/
+struct Seen
+{
+    std::string path;
+    std::string from;
+};
+
+struct Fault
+{
+    Call call;
+    /** The end of the path the call acts on: the file opened, written, flushed or looked at, or
+        the path a rename renames to.
+    */
+    std::string pathEnding;
+    /** The error the call fails with, without being made; 0 makes the call. */
+    int error = 0;
+    /** Runs before the call is made or failed; system calls it makes pass unchanged. */
+    std::function<void (const Seen&)> before = {};
+    /** How many matching calls it acts on. */
+    int times = 1;
+};
+
+/** Applies `faults` for its lifetime and records the calls made meanwhile, one at a time. */
+class Scope
+{
+public:
+    explicit Scope (std::vector<Fault> faults = {});
+    ~Scope();
+
+    /** The calls made since the scope began, in order: "write <path>", "fsync <path>",
+        "rename <from> <path>", "open <path>", "access <path>".
+    */
+    std::vector<std::string> calls() const;
+
+    Scope (const Scope&) = delete;
+    Scope& operator= (const Scope&) = delete;
+};
+
+/** Moves this process's wall clock ahead by `seconds` (0: back to the system's). */
+void setClockAheadSeconds (long seconds);
+} // namespace SystemCallFaults
