@@ -30,11 +30,11 @@ const juce::String fiveFavourites { "ALL/A\nALL/B\nALL/C\nALL/D\nALL/E\n" };
 /** The sixth mark as the preset browser stores it: the change from no mark to this one. */
 juce::String withSixth (const juce::String& held) { return mergeFavourites (held, {}, "ALL/F\n"); }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
+std::string bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
-    return bytes;
+    return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 int temporaryFilesIn (const juce::File& folder)
@@ -333,10 +333,10 @@ TEST (FileReplacementTest, TheDataIsOnDiskBeforeTheRenameAndTheFolderAfterIt)
         const auto lastWriteBeforeFlush =
             std::find (std::make_reverse_iterator (flushed), calls.rend(), "write " + temporary);
 
-        EXPECT_NE (lastWrite, calls.rend()) << "the temporary file " << temporary << " was never written";
-        EXPECT_NE (flushed, renamed) << "the temporary file was not flushed before the rename";
-        EXPECT_EQ (lastWrite, lastWriteBeforeFlush) << "written after its flush";
-        EXPECT_NE (std::find (renamed, calls.end(), "fsync " + folder), calls.end())
+        EXPECT_TRUE (lastWrite != calls.rend()) << "the temporary file " << temporary << " was never written";
+        EXPECT_TRUE (flushed != renamed) << "the temporary file was not flushed before the rename";
+        EXPECT_TRUE (lastWrite == lastWriteBeforeFlush) << "written after its flush";
+        EXPECT_TRUE (std::find (renamed, calls.end(), "fsync " + folder) != calls.end())
             << "the folder was not flushed after the rename";
     }
 }
@@ -395,9 +395,9 @@ TEST (FileReplacementTest, ASweepNeverTakesAnotherWritersFileWhateverTheClocksSa
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 
     EXPECT_TRUE (saved);
-    EXPECT_EQ (target.loadFileAsString(), "lead");
-    EXPECT_EQ (folder.getChildFile ("Pad.orprs").loadFileAsString(), "pad");
-    EXPECT_EQ (notes.loadFileAsString(), "the user's own");
+    EXPECT_EQ (bytesOf (target), "lead");
+    EXPECT_EQ (bytesOf (folder.getChildFile ("Pad.orprs")), "pad");
+    EXPECT_EQ (bytesOf (notes), "the user's own");
     EXPECT_FALSE (killed.exists());
     EXPECT_EQ (temporaryFilesIn (folder), 0);
 }
