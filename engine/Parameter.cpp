@@ -54,9 +54,11 @@ std::string millisecondsText (const Parameter& parameter, double milliseconds)
 {
     // The unit is chosen before rounding, so 999.6 reads "1000ms".
     if (milliseconds < 1000.0)
-        return parameter.formatNumber (static_cast<float> (milliseconds), 0) + "ms";
+        return parameter.formatNumber (static_cast<float> (milliseconds), 0) +
+               displayUnit (DisplayKind::milliseconds, 0);
 
-    return parameter.formatNumber (static_cast<float> (milliseconds / 1000.0), 1) + "s";
+    return parameter.formatNumber (static_cast<float> (milliseconds / 1000.0), 1) +
+           displayUnit (DisplayKind::seconds, 0);
 }
 
 } // namespace
@@ -123,34 +125,34 @@ std::string Parameter::getText (float value) const
             return roundToIndex (value) == 1 ? "On" : "Off";
 
         case DisplayKind::percent:
-            return formatNumber (value, 0) + "%";
+        case DisplayKind::degrees:
+        case DisplayKind::angle:
+        case DisplayKind::decibels:
+            return formatNumber (value, 0) + getUnitText();
 
         case DisplayKind::seconds:
-            return formatNumber (value, 1) + "s";
+        case DisplayKind::semitones:
+            return formatNumber (value, 1) + getUnitText();
 
         case DisplayKind::milliseconds:
             return millisecondsText (*this, value);
 
-        case DisplayKind::degrees:
-            return formatNumber (value, 0) + "\xC2\xB0"; // the degree sign in UTF-8
-
         case DisplayKind::rate:
             if (hasFlag (ParameterFlags::rateInHertz))
-                return formatNumber (value, 2) + "Hz";
+                return formatNumber (value, 2) + getUnitText();
 
             // Shown as its period, computed in double precision.
             return millisecondsText (*this, 1000.0 / static_cast<double> (value));
 
         case DisplayKind::frequency:
-            return formatNumber (value, (value >= 10.0f || value <= -10.0f) ? 0 : 1) + "Hz";
-
-        case DisplayKind::decibels:
-            return formatNumber (value, 0) + "dB";
+            return formatNumber (value, (value >= 10.0f || value <= -10.0f) ? 0 : 1) + getUnitText();
     }
 
     // plain, and any value that is not a display kind
     return formatNumber (value, 1);
 }
+
+std::string Parameter::getUnitText() const { return displayUnit (displayKind, flags); }
 
 std::string Parameter::formatNumber (float value, int decimals) const
 {

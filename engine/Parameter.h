@@ -41,6 +41,11 @@ public:
     */
     virtual std::string getText (float value) const;
 
+    /** The unit of the display kind (`displayUnit`): what the number of `getText` is followed by,
+        and the unit a value typed for the parameter is read in.
+    */
+    std::string getUnitText() const;
+
     /** Fixed-point text with `decimals` decimals. A parameter whose bounds both lie strictly inside
         −1..1 always shows two decimals without the leading zero (0.5 reads ".50", −0.25 "-.25").
     */

@@ -23,6 +23,37 @@ std::string intToString (int value)
     return std::string (text.data(), result.ptr);
 }
 
+std::string displayUnit (DisplayKind kind, int32_t flags)
+{
+    switch (kind)
+    {
+        case DisplayKind::plain:
+        case DisplayKind::integer:
+        case DisplayKind::onOff:
+            return {};
+        case DisplayKind::percent:
+            return "%";
+        case DisplayKind::seconds:
+            return "s";
+        case DisplayKind::milliseconds:
+            return "ms";
+        case DisplayKind::degrees:
+        case DisplayKind::angle:
+            return "\xC2\xB0"; // the degree sign in UTF-8
+        case DisplayKind::rate:
+            return (flags & ParameterFlags::rateInHertz) != 0 ? "Hz" : "ms";
+        case DisplayKind::frequency:
+            return "Hz";
+        case DisplayKind::semitones:
+            return "st";
+        case DisplayKind::decibels:
+            return "dB";
+    }
+
+    // a value that is no display kind
+    return {};
+}
+
 std::string syncRatioToText (SyncRatio ratio)
 {
     if (ratio.numerator == 0)

@@ -5,8 +5,8 @@
 #include <string>
 
 /** How a parameter's value is shown as text. The numbers are part of the parameter table's
-    vocabulary (the editor sorts controls by them), so they never change; 9 is unused, and any value
-    not listed is shown like `plain`.
+    vocabulary (the editor sorts controls by them), so they never change; any value not listed is
+    shown like `plain`.
 */
 enum class DisplayKind : int32_t
 {
@@ -19,7 +19,9 @@ enum class DisplayKind : int32_t
     degrees = 6,
     rate = 7, // a frequency shown as its period, or in Hz with rateInHertz
     frequency = 8,
-    decibels = 10
+    semitones = 9,
+    decibels = 10,
+    angle = 11 // in degrees, as `degrees`
 };
 
 /** Bits of `Parameter::flags`. */

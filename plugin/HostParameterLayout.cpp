@@ -85,7 +85,9 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
         case DisplayKind::degrees:
         case DisplayKind::rate:
         case DisplayKind::frequency:
+        case DisplayKind::semitones:
         case DisplayKind::decibels:
+        case DisplayKind::angle:
             break;
     }
 

@@ -324,6 +324,7 @@ def drive_product_editor(app, args):
     check_long_menu(app, layout)
     check_typing_after_a_menu_choice(app, layout)
     fine_drags_and_fader_double_click(app, layout)
+    check_wheel_fine_drags(app, layout)
 
     # Middle C held on the on-screen keyboard lights its key.
     key_x, key_y = layout.centre("key.60", 0.5, 0.85)
@@ -380,6 +381,69 @@ def fine_drags_and_fader_double_click(app, layout):
     app.screenshot("sustain-double-clicked")
     app.click(*layout.centre("header.undo"))
     app.screenshot("sustain-undone")
+
+
+# Fine drags on the wheels: each of 300 pixels upwards with Ctrl held, made of moves of 2, 5 and 10
+# pixels. The pitch wheel springs back on release, so its thumb is measured while the button is held.
+WHEEL_DRAG_PIXELS = 300
+WHEEL_MOVES = (2, 5, 10)
+
+
+def wheel_thumb_centre(app, rect):
+    """The vertical centre of a wheel's thumb, to a fraction of a pixel: the column down the wheel's
+    middle, each pixel weighted by how far its green lies from the track's towards the thumb's."""
+    x, y, w, h = rect
+    result = subprocess.run(["import", "-window", "root", "-crop", f"1x{h}+{x + w // 2}+{y}", "-depth", "8", "rgb:-"],
+                            env=app.env, capture_output=True, check=True)
+    greens = [result.stdout[3 * i + 1] for i in range(h)]
+    low, high = min(greens), max(greens)
+    if high - low < 40:
+        return None
+    weights = [(g - low) / (high - low) for g in greens]
+    return sum(i * f for i, f in enumerate(weights)) / sum(weights)
+
+
+def mouse_location(app):
+    text = app.xdotool("getmouselocation", "--shell") or ""
+    values = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+    return int(values.get("X", -1)), int(values.get("Y", -1))
+
+
+def check_wheel_fine_drags(app, layout):
+    """Ctrl-drags on the pitch and the modulation wheel, slow and fast, move each by the distance the
+    mouse went (the thumb checked while held), leave the pointer where the drag ended, and the pitch
+    wheel returns to the middle when let go while the modulation wheel stays."""
+    fine_pixels = float(layout.values["wheel.finePixelsForRange"])
+    for index, name in ((0, "pitch"), (1, "modulation")):
+        rect = layout.screen_rect(f"wheel.{index}")
+        travel = 0.8 * rect[3]  # the thumb is a fifth of the wheel
+        expected = WHEEL_DRAG_PIXELS / fine_pixels * travel
+        for pixels in WHEEL_MOVES:
+            what = f"the {name} wheel dragged {WHEEL_DRAG_PIXELS} px with Ctrl, {pixels} px a move"
+            start = wheel_thumb_centre(app, rect)
+            check(start is not None, f"the {name} wheel's thumb is seen")
+            x, y = layout.centre(f"wheel.{index}")
+            end = (x, y - WHEEL_DRAG_PIXELS)
+            app.xdotool("mousemove", "--sync", x, y)
+            app.xdotool("keydown", "ctrl")
+            app.xdotool("mousedown", 1)
+            for step in range(1, WHEEL_DRAG_PIXELS // pixels + 1):
+                app.xdotool("mousemove", x, y - pixels * step)
+            moved = lambda: start - (wheel_thumb_centre(app, rect) or start)
+            in_range = wait_for(lambda: 0.6 * expected < moved() < 1.4 * expected, 10)
+            held = moved()
+            app.screenshot(f"wheel-{name}-{pixels}px-held")
+            app.xdotool("mouseup", 1)
+            app.xdotool("keyup", "ctrl")
+            check(in_range, f"{what} moves it by its distance ({held:.2f} px, {expected:.2f} px expected)")
+            stays = wait_for(lambda: mouse_location(app) == end, 10)
+            check(stays, f"{what} leaves the pointer where the drag ended ({mouse_location(app)}, {end} expected)")
+            if index == 0:
+                back = wait_for(lambda: abs(moved()) < 0.3, 10)
+                check(back, f"{what} springs back when let go ({moved():.2f} px from the middle)")
+            else:
+                kept = wait_for(lambda: abs(moved() - held) < 0.3, 10)
+                check(kept, f"{what} stays where it was let go ({moved():.2f} px, {held:.2f} px while held)")
 
 
 def is_selected_row(colour):

@@ -26,7 +26,7 @@ Parameter makeParameter (DisplayKind kind, float min, float max, std::initialize
     return Parameter (0, "Test", ParameterRange (min, max, kind, flags, 1.0f), min, 0);
 }
 
-constexpr std::array<TextCase, 35> textCases { {
+constexpr std::array<TextCase, 37> textCases { {
     { DisplayKind::decibels, 0, -60.0f, 12.0f, -6.0f, "-6dB" },
     { DisplayKind::frequency, 0, 20.0f, 20000.0f, 6000.0f, "6000Hz" },
     { DisplayKind::frequency, 0, 20.0f, 20000.0f, 9.54f, "9.5Hz" },
@@ -56,7 +56,9 @@ constexpr std::array<TextCase, 35> textCases { {
     { DisplayKind::degrees, 0, 0.0f, 360.0f, 90.0f, "90\xC2\xB0" },
     { DisplayKind::integer, 0, -2.0f, 2.0f, -2.0f, "-2" },
     { DisplayKind::integer, 0, 1.0f, 7.0f, 3.0f, "3" },
-    { static_cast<DisplayKind> (9), 0, 0.0f, 10.0f, 2.0f, "2.0" }, // not a kind: shown like plain
+    { DisplayKind::semitones, 0, -24.0f, 24.0f, -2.04f, "-2.0st" },
+    { DisplayKind::angle, 0, 0.0f, 360.0f, 90.4f, "90\xC2\xB0" },
+    { static_cast<DisplayKind> (12), 0, 0.0f, 10.0f, 2.0f, "2.0" }, // not a kind: shown like plain
     { DisplayKind::decibels, 0, -90.0f, 0.0f, -90.0f, "-90dB" },
     { DisplayKind::percent, 0, 0.0f, 100.0f, 100.0f, "100%" },
     { DisplayKind::milliseconds, 0, 20.0f, 4000.0f, 250.0f, "250ms" },

@@ -3,7 +3,8 @@
 // product's editor headless at the size given, opens the preset browser, its save dialog and
 // the control editor as a click would, and prints one line per target:
 //     <name> <x> <y> <width> <height>        (editor coordinates)
-// Targets: editor, page.<i>, control.<ID>, slider.<ID>, key.<note>, header.presetName, header.undo,
+// Targets: editor, page.<i>, control.<ID>, slider.<ID>, key.<note>, wheel.<0 pitch, 1 modulation>
+// (wheel.finePixelsForRange: the pixels a fine drag takes over a wheel's range), header.presetName, header.undo,
 // browser.search, browser.rows (the count the search leaves), browser.row0name, browser.row0, browser.star0,
 // browser.saveAs, saveDialog.name, saveDialog.save, controlEditor.value.<ID> (the value field the control editor shows
 // for that parameter). Usage: vantrel_editor_layout_probe <width> <height> <search text> <control-editor ID>
@@ -123,6 +124,12 @@ int main (int argc, char** argv)
 
     auto& keyboard = *editor.performanceView->keyboard;
     out.print ("key.60", keyboard.keys[60].get());
+
+    auto& pitchWheel = editor.performanceView->pitchWheel->slider;
+    out.print ("wheel.0", &pitchWheel);
+    out.print ("wheel.1", &editor.performanceView->modWheel->slider);
+    std::cout << "wheel.finePixelsForRange " << CustomSlider::fineDragScale * pitchWheel.getMouseDragSensitivity()
+              << "\n";
 
     auto& header = *editor.header;
     out.print ("header.presetName", header.presetNameButton.get());

@@ -209,55 +209,80 @@ TEST_F (ControlEditorTest, EachTypedValueIsOneUndoStep)
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 10.0f);
 }
 
-// The instrument's synced rates: the field shows the name the knob shows and takes a typed name; a
-// bare number is still the index, and anything else changes nothing.
-TEST (ControlEditorRateNamesTest, ASyncedRateIsShownAndTypedByItsName)
+// The instrument's rows with names in place of numbers (synced rates, destinations, oscillator
+// targets): the field shows the name the knob or the menu shows and takes a name typed, or for a rate
+// a ratio of the same length; a bare number, an index nowhere shown, changes nothing.
+TEST (ControlEditorNamesTest, ARowWithNamesShowsAndTakesNamesOnly)
 {
     TemporaryHome home;
     OrlanProcessor processor;
     auto& state = processor.valueTreeState;
     auto& list = processor.getParameterList();
-    const auto engineParameter = [&] (int id)
-    { return dynamic_cast<Parameter*> (list.parametersById[static_cast<size_t> (id)].get()); };
 
     struct Case
     {
         int id;
-        float index;
+        const char* before; // the engine's text of the value before
         const char* shown;
         const char* typed;
-        float stored;
+        const char* after;
     };
 
+    using namespace OrlanParameterIds;
     const Case cases[] = {
-        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "1/8", 15.0f },
-        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "1/16", 17.0f },
-        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", " 4 Bars ", 5.0f },
-        { OrlanParameterIds::lfoSyncRate, 0.0f, "128bars", "1bar", 7.0f },
-        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "3", 3.0f },
-        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "1/7", 15.0f },
-        { OrlanParameterIds::lfoSyncRate, 15.0f, "1/8", "2bar", 15.0f },
-        { OrlanParameterIds::arpeggiatorSyncRate, 3.0f, "1/16", "1/32", 1.0f },
-        { OrlanParameterIds::arpeggiatorSyncRate, 3.0f, "1/16", "1/16", 3.0f },
+        { lfoSyncRate, "1/8", "1/8", "1/8", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "1/16", "1/16" },
+        { lfoSyncRate, "1/8", "1/8", " 4 Bars ", "4bars" },
+        { lfoSyncRate, "128bars", "128bars", "1bar", "1bar" },
+        { lfoSyncRate, "1/8", "1/8", "1/7", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "2bar", "2bars" },
+        { lfoSyncRate, "1/8", "1/8", "1/1", "1bar" },
+        { lfoSyncRate, "1/8", "1/8", "2/8", "1/4" },
+        { lfoSyncRate, "1/8", "1/8", "4", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "8", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "16", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "0.5", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "1e9", "1/8" },
+        { lfoSyncRate, "1/8", "1/8", "1/0", "1/8" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "1/32", "1/32" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "1/16", "1/16" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "1/1", "1bar" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "4", "1/16" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "8", "1/16" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "1", "1/16" },
+        { arpeggiatorSyncRate, "1/16", "1/16", "16", "1/16" },
+        { modWheelDestination1, "VibratoAmount", "Vibrato Amount", "Fm Amount", "FmAmount" },
+        { modWheelDestination1, "VibratoAmount", "Vibrato Amount", "fmamount", "FmAmount" },
+        { modWheelDestination1, "VibratoAmount", "Vibrato Amount", "3", "VibratoAmount" },
+        { modWheelDestination1, "VibratoAmount", "Vibrato Amount", "Fm", "VibratoAmount" },
+        { unisonTarget, "Osc 1 & 2", "Osc 1 & 2", "Osc 1", "Osc 1" },
+        { unisonTarget, "Osc 1 & 2", "Osc 1 & 2", "OSC 2", "Osc 2" },
+        { unisonTarget, "Osc 2", "Osc 2", "0", "Osc 2" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.shown) + " typed as \"" + c.typed + "\"");
-        auto* parameter = engineParameter (c.id);
+        SCOPED_TRACE (juce::String (c.before) + " typed as \"" + c.typed + "\"");
+        auto* parameter = dynamic_cast<Parameter*> (list.parametersById[static_cast<size_t> (c.id)].get());
         ASSERT_NE (parameter, nullptr);
         auto& host = *state.getParameter (juce::String (parameter->name));
-        EditorHelpers::writeHostParameter (state, host, c.index);
+        const auto text = [&] { return parameter->getText (host.convertFrom0to1 (host.getValue())); };
+
+        for (auto index = parameter->minValue; index <= parameter->maxValue; ++index)
+            if (parameter->getText (index) == c.before)
+                EditorHelpers::writeHostParameter (state, host, index);
+        ASSERT_EQ (text(), c.before);
 
         FinishCounter done;
         ControlEditorParameter row (&done, state);
-        row.setRecord (ControlEditRecord ("RATE", parameter));
+        row.setRecord (ControlEditRecord ("NAMED", parameter));
         EXPECT_EQ (row.valueEditor.getText(), juce::String (c.shown));
         EXPECT_EQ (row.unitLabel.getText(), juce::String());
 
         row.valueEditor.setText (c.typed, juce::dontSendNotification);
         row.applyText();
-        EXPECT_FLOAT_EQ (host.convertFrom0to1 (host.getValue()), c.stored);
+        EXPECT_EQ (text(), c.after);
+        EXPECT_EQ (done.count, 1);
     }
 }
 

@@ -27,7 +27,8 @@ enum class Button
     left,
     right,
     altLeft,
-    ctrlLeft
+    ctrlLeft,
+    leftAndRight
 };
 
 juce::ModifierKeys modsFor (Button button)
@@ -42,6 +43,9 @@ juce::ModifierKeys modsFor (Button button)
             return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
         case Button::ctrlLeft:
             return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+        case Button::leftAndRight:
+            return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier |
+                                       juce::ModifierKeys::rightButtonModifier);
     }
     return {};
 }
@@ -166,7 +170,7 @@ TEST_F (SliderParameterBindingTest, EachUserGestureIsOneHostGestureAndOneUndoSte
         int undoSteps;     // also the host gestures: a press that changes nothing sends nothing
     };
 
-    const std::array<Case, 6> cases { {
+    const std::array<Case, 7> cases { {
         { "left drag",
           [] (juce::Slider& s) {
               drag (s, Button::left, { 50, 50 }, { 50, 20 });
@@ -197,6 +201,15 @@ TEST_F (SliderParameterBindingTest, EachUserGestureIsOneHostGestureAndOneUndoSte
         { "right double-click",
           [] (juce::Slider& s) {
               doubleClick (s, Button::right, { 50, 50 });
+          },
+          60.0f, 0 },
+        // JUCE starts no new press for a second button: the drag goes on with both held.
+        { "left press, then a drag with the right button down too",
+          [] (juce::Slider& s)
+          {
+              s.mouseDown (mouseEvent (s, { 50, 50 }, { 50, 50 }, Button::left));
+              s.mouseDrag (mouseEvent (s, { 50, 5 }, { 50, 50 }, Button::leftAndRight, 1, true));
+              s.mouseUp (mouseEvent (s, { 50, 5 }, { 50, 50 }, Button::leftAndRight, 1, true));
           },
           60.0f, 0 },
     } };

@@ -1,5 +1,6 @@
 #include "ui/framework/WheelView.h"
 #include "ui/support/UiTestSupport.h"
+#include "ui/support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,48 @@ TEST (WheelView, AValueTheHostPlayedMovesTheWheelAtTheNextTickWithoutBeingSentBa
     // The engine already has the host's value: sending it again would let an older value
     // overtake a newer one the host plays in the meantime.
     EXPECT_TRUE (delegate.moves.empty());
+}
+
+// A slow drag with Ctrl held moves either wheel by its distance, as a fader's fine drag does, at any
+// speed; JUCE's speed-dependent mode, which Ctrl used to start, dropped moves of a few pixels.
+TEST (WheelView, ACtrlDragIsAFineDragAtAnySpeed)
+{
+    const auto ctrlLeft = static_cast<juce::ModifierKeys::Flags> (juce::ModifierKeys::leftButtonModifier |
+                                                                  juce::ModifierKeys::ctrlModifier);
+    constexpr int moves = 40;
+
+    for (const auto wheelIndex : { 0, 1 })
+    {
+        for (const auto pixels : { 2.0f, 5.0f, 10.0f })
+        {
+            SCOPED_TRACE ("wheel " + std::to_string (wheelIndex) + ", " + std::to_string (pixels) + " px a move");
+            RecordingWheelDelegate delegate;
+            WheelView wheel (wheelIndex, &delegate);
+            wheel.setSize (24, 120);
+            auto& slider = wheel.slider;
+            const auto rest = wheel.getRestValue();
+            const auto pixelsForRange = CustomSlider::fineDragScale * slider.getMouseDragSensitivity();
+
+            const juce::Point<float> from { 12.0f, 60.0f };
+            auto at = from;
+            slider.mouseDown (uitest::makeMouseEvent (slider, from, from, ctrlLeft));
+            EXPECT_EQ (slider.getValue(), rest) << "the press moves nothing";
+
+            for (int i = 0; i < moves; ++i)
+            {
+                at.y -= pixels;
+                slider.mouseDrag (uitest::makeMouseEvent (slider, at, from, ctrlLeft));
+            }
+
+            EXPECT_NEAR (slider.getValue(), rest + moves * pixels / pixelsForRange, 1.0e-6);
+            slider.mouseUp (uitest::makeMouseEvent (slider, at, from, ctrlLeft));
+
+            // Only the pitch wheel springs back.
+            ASSERT_FALSE (delegate.moves.empty());
+            EXPECT_NEAR (delegate.moves.back().second, wheelIndex == 0 ? rest : rest + moves * pixels / pixelsForRange,
+                         1.0e-6);
+        }
+    }
 }
 
 TEST (WheelLookAndFeel, DrawsAFaintTrackAndAThumbAFifthOfTheHeight)

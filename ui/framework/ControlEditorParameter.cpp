@@ -2,6 +2,7 @@
 
 #include "engine/Parameter.h"
 #include "engine/SyncRateParameter.h"
+#include "ui/framework/DropdownListContainer.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <cmath>
@@ -56,31 +57,7 @@ ControlEditorParameter::~ControlEditorParameter()
 
 std::string ControlEditorParameter::getUnitSuffix (const Parameter* p)
 {
-    if (p == nullptr)
-        return {};
-
-    switch (static_cast<int> (p->displayKind))
-    {
-        case 3:
-            return "%";
-        case 4:
-            return "s";
-        case 5:
-            return "ms";
-        case 6:
-        case 11:
-            return "\xc2\xb0"; // the degree sign
-        case 7:
-            return p->hasFlag (ParameterFlags::rateInHertz) ? "Hz" : "ms";
-        case 8:
-            return "Hz";
-        case 9:
-            return "st";
-        case 10:
-            return "dB";
-        default:
-            return {};
-    }
+    return p == nullptr ? std::string() : p->getUnitText();
 }
 
 juce::String ControlEditorParameter::formatValue (double value)
@@ -113,23 +90,72 @@ bool ControlEditorParameter::isEditedAsPeriod() const
            ! record.parameter->hasFlag (ParameterFlags::rateInHertz);
 }
 
-const SyncRateParameter* ControlEditorParameter::namedRate() const
+juce::StringArray ControlEditorParameter::namesOf (const ControlEditRecord& edited)
 {
-    return record.customMapping ? nullptr : dynamic_cast<const SyncRateParameter*> (record.parameter);
+    const auto* p = edited.parameter;
+    if (p == nullptr || edited.customMapping)
+        return {};
+
+    if (const auto* rate = dynamic_cast<const SyncRateParameter*> (p))
+    {
+        juce::StringArray rateNames;
+        for (size_t i = 0; i < rate->ratios.size(); ++i)
+            rateNames.add (juce::String (rate->getText (static_cast<float> (i))));
+        return rateNames;
+    }
+
+    if (! p->labels.empty() || p->textFromIndex != nullptr)
+        return DropdownListContainer::itemsFor (p, p->labels);
+
+    return {};
 }
+
+namespace
+{
+juce::String withoutBlanks (const juce::String& text) { return text.removeCharacters (" \t").toLowerCase(); }
+
+/** A ratio of a bar written "n/d" or "n bar(s)" (without blanks, lower case). */
+std::optional<SyncRatio> readRatio (const juce::String& plain)
+{
+    const auto whole = [] (const juce::String& digits)
+    { return digits.isNotEmpty() && digits.length() <= 6 && digits.containsOnly ("0123456789"); };
+
+    for (const auto* bars : { "bars", "bar" })
+        if (const auto count = plain.dropLastCharacters (juce::String (bars).length());
+            plain.endsWith (bars) && whole (count))
+            return SyncRatio { count.getIntValue(), 1 };
+
+    const auto numerator = plain.upToFirstOccurrenceOf ("/", false, false);
+    const auto denominator = plain.fromFirstOccurrenceOf ("/", false, false);
+
+    if (whole (numerator) && whole (denominator) && denominator.getIntValue() > 0)
+        return SyncRatio { numerator.getIntValue(), denominator.getIntValue() };
+
+    return std::nullopt;
+}
+} // namespace
 
 std::optional<float> ControlEditorParameter::indexForName (const juce::String& text) const
 {
-    const auto* rate = namedRate();
-    if (rate == nullptr)
+    const auto typed = withoutBlanks (text);
+
+    for (int i = 0; i < names.size(); ++i)
+        if (withoutBlanks (names[i]) == typed)
+            return static_cast<float> (i);
+
+    const auto* rate = dynamic_cast<const SyncRateParameter*> (record.parameter);
+    const auto ratio = readRatio (typed);
+
+    if (rate == nullptr || ! ratio.has_value())
         return std::nullopt;
 
-    const auto plain = [] (const juce::String& name) { return name.removeCharacters (" \t").toLowerCase(); };
-    const auto typed = plain (text);
-
     for (size_t i = 0; i < rate->ratios.size(); ++i)
-        if (plain (juce::String (rate->getText (static_cast<float> (i)))) == typed)
+    {
+        const auto& r = rate->ratios[i];
+        if (static_cast<int64_t> (r.numerator) * ratio->denominator ==
+            static_cast<int64_t> (ratio->numerator) * r.denominator)
             return static_cast<float> (i);
+    }
 
     return std::nullopt;
 }
@@ -137,6 +163,7 @@ std::optional<float> ControlEditorParameter::indexForName (const juce::String& t
 void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
 {
     record = newRecord;
+    names = namesOf (record);
     binding.bind (state, record.parameter);
 
     auto v = binding.plainValue();
@@ -154,9 +181,8 @@ void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
 
     auto text = formatValue (v);
 
-    if (const auto* rate = namedRate(); rate != nullptr)
-        if (const auto index = std::round (v); index >= 0.0f && index < static_cast<float> (rate->ratios.size()))
-            text = juce::String (rate->getText (index));
+    if (const auto index = std::round (v); index >= 0.0f && index < static_cast<float> (names.size()))
+        text = names[static_cast<int> (index)];
 
     valueEditor.setText (text, juce::dontSendNotification);
     nameLabel.setText (record.displayName, juce::dontSendNotification);
@@ -202,14 +228,17 @@ void ControlEditorParameter::write (float hostValue) { binding.set (hostValue); 
 void ControlEditorParameter::applyText()
 {
     const auto text = valueEditor.getText();
-    // A rate's name starts with a number too ("1/8" is no index 1); only a bare number is an index.
-    const auto number = namedRate() == nullptr || text.trim().containsOnly ("0123456789+-.eE");
 
-    if (const auto index = indexForName (text))
-        write (*index);
-    else if (const auto typed = readTypedNumber (text); typed.has_value() && number)
+    if (! names.isEmpty())
+    {
+        if (const auto index = indexForName (text))
+            write (*index);
+    }
+    else if (const auto typed = readTypedNumber (text))
+    {
         if (const auto value = hostValueForDisplay (*typed))
             write (*value);
+    }
 
     if (delegate != nullptr)
         delegate->editFinished();

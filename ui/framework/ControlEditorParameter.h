@@ -11,14 +11,15 @@
 #include <string>
 
 class Parameter;
-class SyncRateParameter;
 
 /** One row of the control editor: the parameter's name, its value as editable text in display
     units with the unit beside it, OK (or Return) to set the typed value and "Set to default value".
     A rate shown as a period is edited in ms (1000 / Hz); a record with a custom mapping is edited
-    in its own range and unit. A synced rate is shown by the name its knob shows ("1/8", "4bars")
-    and takes such a name typed (blanks and case aside); a bare number typed is its index, as ever,
-    and other text leaves it as it is.
+    in its own range and unit. A row whose parameter has names in place of numbers shows the name
+    and takes a name typed (blanks and case aside), and no number: a synced rate its knob's ("1/8",
+    "4bars"; also any ratio of the same length, as "1/1", "2/8" or "2 bar"), a choice with labels
+    or a text callback the items of its menu ("Vibrato Amount", "Osc 1 & 2"). Other text typed
+    there, a bare number included, leaves the parameter as it is: its index is nowhere shown.
 
     Typed text that does not start with a number ("abc", an empty field), that is no finite number,
     or that maps to no finite value, leaves the parameter as it is; a unit after the number ("12 dB",
@@ -64,10 +65,10 @@ public:
 private:
     bool isEditedAsPeriod() const;
 
-    /** The synced rate the row edits by its names, or null. */
-    const SyncRateParameter* namedRate() const;
+    /** The names a record's parameter is edited by, one per index from 0; empty for a number. */
+    static juce::StringArray namesOf (const ControlEditRecord& edited);
 
-    /** The index whose name the text is, for a rate edited by its names. */
+    /** The index whose name the text is, or for a synced rate whose ratio it writes. */
     std::optional<float> indexForName (const juce::String& text) const;
 
     /** The host value (its own units) for a typed display value, or nothing when none is defined. */
@@ -76,6 +77,7 @@ private:
     void write (float hostValue);
 
     juce::AudioProcessorValueTreeState& state;
+    juce::StringArray names;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)
 };

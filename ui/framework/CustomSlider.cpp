@@ -32,7 +32,7 @@ std::optional<double> CustomSlider::distanceAlongSlider (juce::Point<float> offs
     return std::nullopt;
 }
 
-void CustomSlider::mouseDown (const juce::MouseEvent& e)
+void CustomSlider::ownMouseDown (const juce::MouseEvent& e)
 {
     repeatedClick = e.getNumberOfClicks() > 1;
     fineDrag.reset();
@@ -42,7 +42,7 @@ void CustomSlider::mouseDown (const juce::MouseEvent& e)
 
     if (! fine)
     {
-        IgnoresRightButton<juce::Slider>::mouseDown (e);
+        juce::Slider::mouseDown (e);
         return;
     }
 
@@ -54,17 +54,17 @@ void CustomSlider::mouseDown (const juce::MouseEvent& e)
     // JUCE opens the change gesture; without snapping to the mouse, its press keeps the value.
     const auto snaps = getSliderSnapsToMousePosition();
     setSliderSnapsToMousePosition (false);
-    IgnoresRightButton<juce::Slider>::mouseDown (e);
+    juce::Slider::mouseDown (e);
     setSliderSnapsToMousePosition (snaps);
 
     fineDrag = FineDrag { e.position, startProportion };
 }
 
-void CustomSlider::mouseDrag (const juce::MouseEvent& e)
+void CustomSlider::ownMouseDrag (const juce::MouseEvent& e)
 {
     if (! fineDrag.has_value())
     {
-        IgnoresRightButton<juce::Slider>::mouseDrag (e);
+        juce::Slider::mouseDrag (e);
         return;
     }
 
@@ -76,9 +76,9 @@ void CustomSlider::mouseDrag (const juce::MouseEvent& e)
     fineDragEnd = ExactPosition { proportion, getValue() };
 }
 
-void CustomSlider::mouseUp (const juce::MouseEvent& e)
+void CustomSlider::ownMouseUp (const juce::MouseEvent& e)
 {
-    IgnoresRightButton<juce::Slider>::mouseUp (e);
+    juce::Slider::mouseUp (e);
     fineDrag.reset();
 
     // A double-click arrives after its second release.
@@ -86,14 +86,14 @@ void CustomSlider::mouseUp (const juce::MouseEvent& e)
         repeatedClick = false;
 }
 
-void CustomSlider::mouseDoubleClick (const juce::MouseEvent& e)
+void CustomSlider::ownMouseDoubleClick (const juce::MouseEvent& e)
 {
-    IgnoresRightButton<juce::Slider>::mouseDoubleClick (e);
+    juce::Slider::mouseDoubleClick (e);
     repeatedClick = false;
 }
 
 void CustomSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     repeatedClick = false;
-    IgnoresRightButton<juce::Slider>::mouseWheelMove (e, wheel);
+    juce::Slider::mouseWheelMove (e, wheel);
 }

@@ -6,10 +6,11 @@
 
 #include <optional>
 
-/** The slider of the slider and knob containers. The right mouse button belongs to the container
-    (it opens the control editor), so a right-button press, drag, release or double-click never
-    reaches `juce::Slider`: without that, a right-button drag would replay the drag state that the
-    previous left press left behind and move the value outside any change gesture.
+/** The slider of the slider and knob containers and of the wheels. The right mouse button belongs
+    to the container (it opens the control editor), so a right-button press, drag, release or
+    double-click never reaches `juce::Slider`: without that, a right-button drag would replay the
+    drag state that the previous left press left behind and move the value outside any change
+    gesture.
 
     A fine drag (left button with Ctrl) moves the value in proportion to the distance the mouse has
     gone since the press, `fineDragScale` times as far as a plain knob drag needs for the whole
@@ -31,14 +32,16 @@ public:
     /** How many times the pixels of a plain knob drag over the whole range a fine drag takes. */
     static constexpr double fineDragScale = 40.0;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     /** Whether the press (or double-click) under way follows an earlier click as one double-click. */
     bool continuesEarlierClick() const noexcept { return repeatedClick; }
+
+protected:
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDoubleClick (const juce::MouseEvent& e) override;
 
 private:
     struct ExactPosition

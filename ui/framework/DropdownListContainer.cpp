@@ -13,18 +13,7 @@ DropdownListContainer::DropdownListContainer (ParameterBase* shownParameter, std
 {
     needsPolling = true;
 
-    if (choiceParameter != nullptr && choiceParameter->textFromIndex != nullptr)
-    {
-        for (auto i = static_cast<int> (choiceParameter->minValue); static_cast<float> (i) <= choiceParameter->maxValue;
-             ++i)
-            items.add (juce::String (choiceParameter->textFromIndex (i)));
-    }
-    else
-    {
-        for (const auto& option : options)
-            items.add (spaceWords (option));
-    }
-
+    items = itemsFor (choiceParameter, options);
     colouredItems = ! colours.empty();
     fillComboBox (colours);
 
@@ -50,6 +39,24 @@ DropdownListContainer::~DropdownListContainer()
 {
     comboBox.clear (juce::dontSendNotification);
     comboBox.setLookAndFeel (nullptr);
+}
+
+juce::StringArray DropdownListContainer::itemsFor (const Parameter* choice, const std::vector<std::string>& options)
+{
+    juce::StringArray texts;
+
+    if (choice != nullptr && choice->textFromIndex != nullptr)
+    {
+        for (auto i = static_cast<int> (choice->minValue); static_cast<float> (i) <= choice->maxValue; ++i)
+            texts.add (juce::String (choice->textFromIndex (i)));
+    }
+    else
+    {
+        for (const auto& option : options)
+            texts.add (spaceWords (option));
+    }
+
+    return texts;
 }
 
 juce::String DropdownListContainer::spaceWords (const std::string& option)

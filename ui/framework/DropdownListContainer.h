@@ -39,6 +39,11 @@ public:
     void setInactive (bool shouldBeInactive) override;
     void resized() override;
 
+    /** The items the menu of a choice shows: the parameter's text-from-index callback's text of
+        each index in its range, else the options written as words.
+    */
+    static juce::StringArray itemsFor (const Parameter* choice, const std::vector<std::string>& options);
+
     /** The option with a blank before every upper-case letter A-Z but the first character. */
     static juce::String spaceWords (const std::string& option);
 

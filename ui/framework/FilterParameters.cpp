@@ -40,6 +40,8 @@ EditorHelpers::sortFilterParameters (const std::vector<Parameter*>& parameters)
             case DisplayKind::milliseconds:
             case DisplayKind::degrees:
             case DisplayKind::rate:
+            case DisplayKind::semitones:
+            case DisplayKind::angle:
                 break;
         }
     }

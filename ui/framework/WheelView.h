@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/CustomSlider.h"
 #include "ui/framework/PendingValue.h"
 #include "ui/framework/WheelLookAndFeel.h"
 #include "ui/framework/WheelViewDelegate.h"
@@ -8,7 +9,8 @@
 
 /** One on-screen wheel: a vertical slider 0..1 that reports every move to its delegate. The pitch
     wheel (index 0) rests at 0.5 and springs back there when the mouse lets go; the modulation
-    wheel (index 1) starts at 0 and stays where it is left.
+    wheel (index 1) starts at 0 and stays where it is left. It drags as a fader does, Ctrl's fine
+    drag included (`CustomSlider`).
 
     Threads: the host-MIDI mirror (the processor's audio thread) stores into `pendingValue`; the
     editor's timer takes it up with `takePendingValue`. Everything else is message-thread only.
@@ -36,7 +38,7 @@ public:
     WheelViewDelegate* delegate = nullptr;
     WheelLookAndFeel lookAndFeel;
     const int wheelIndex;
-    juce::Slider slider;
+    CustomSlider slider;
     PendingValue pendingValue;
 
 private:

@@ -107,11 +107,8 @@ void XYControlView::mouseExit (const juce::MouseEvent&)
     needsRepaint.store (true, std::memory_order_release);
 }
 
-void XYControlView::mouseDown (const juce::MouseEvent& e)
+void XYControlView::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
     // One host gesture per axis for the whole drag; the first changing write of either opens the
     // drag's undo transaction, which the other axis and the return home join.
     beginGestures();
@@ -119,11 +116,7 @@ void XYControlView::mouseDown (const juce::MouseEvent& e)
     dragTo (e);
 }
 
-void XYControlView::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! e.mods.isRightButtonDown())
-        dragTo (e);
-}
+void XYControlView::ownMouseDrag (const juce::MouseEvent& e) { dragTo (e); }
 
 void XYControlView::dragTo (const juce::MouseEvent& e)
 {
@@ -138,9 +131,9 @@ void XYControlView::dragTo (const juce::MouseEvent& e)
     repaint();
 }
 
-void XYControlView::mouseUp (const juce::MouseEvent& e)
+void XYControlView::ownMouseUp (const juce::MouseEvent&)
 {
-    if (e.mods.isRightButtonDown() || held)
+    if (held)
     {
         dragging = false;
         endGestures();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
@@ -23,7 +24,7 @@ struct XYAxisInfo
     home included. Host changes of either parameter are stored by the owner in the position and
     repaint flag atomics, and `refresh` (the editor's timer) repaints.
 */
-class XYControlView : public UIView
+class XYControlView : public IgnoresRightButton<UIView>
 {
 public:
     XYControlView();
@@ -49,9 +50,9 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
 
     /** The drag step: the position under the mouse, clamped to the pad, written to both axes. */
     void dragTo (const juce::MouseEvent& e);

@@ -62,11 +62,8 @@ void CompressorWindow::paint (juce::Graphics& g)
                        accentColour.withAlpha (0.2f), levelFraction (shown[level]));
 }
 
-void CompressorWindow::mouseDown (const juce::MouseEvent& e)
+void CompressorWindow::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
     dragTransaction = {};
     dragStartX = e.getPosition().x;
     dragStartY = e.getPosition().y;
@@ -80,11 +77,8 @@ void CompressorWindow::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void CompressorWindow::mouseDrag (const juce::MouseEvent& e)
+void CompressorWindow::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const auto diagonal = std::sqrt (w * w + h * h);
@@ -105,7 +99,7 @@ void CompressorWindow::mouseDrag (const juce::MouseEvent& e)
         second.set (second.toPlain (juce::jlimit (0.0f, 1.0f, falling * c / (diagonal * 0.5f) + dragStartSecond)));
 }
 
-void CompressorWindow::mouseUp (const juce::MouseEvent&) { endGestures(); }
+void CompressorWindow::ownMouseUp (const juce::MouseEvent&) { endGestures(); }
 
 void CompressorWindow::endGestures()
 {

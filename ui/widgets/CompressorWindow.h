@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
@@ -15,7 +16,7 @@
     diagonal), along the falling diagonal the second (one full range per half diagonal); one drag
     is one undo step.
 */
-class CompressorWindow : public UIView
+class CompressorWindow : public IgnoresRightButton<UIView>
 {
 public:
     enum Source
@@ -41,9 +42,9 @@ public:
     bool takeSources();
 
     void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
 
     std::array<const std::atomic<float>*, sourceCount> sources {};
     ParameterValueBinding first;

@@ -186,11 +186,8 @@ void CurveSequencerGrid::setStepShape (CurveSequencerStep& step, int shape)
     write (step.shapeBinding, static_cast<float> (shape));
 }
 
-void CurveSequencerGrid::mouseDown (const juce::MouseEvent& e)
+void CurveSequencerGrid::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
     endGestures();
     transaction = {};
     pressed = true;
@@ -201,9 +198,9 @@ void CurveSequencerGrid::mouseDown (const juce::MouseEvent& e)
     handleDrag (e.position);
 }
 
-void CurveSequencerGrid::mouseDrag (const juce::MouseEvent& e)
+void CurveSequencerGrid::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (pressed && ! e.mods.isRightButtonDown())
+    if (pressed)
         handleDrag (e.position);
 }
 
@@ -233,9 +230,9 @@ void CurveSequencerGrid::handleDrag (juce::Point<float> position)
     write (step.levelBinding, step.plainValueOf (v));
 }
 
-void CurveSequencerGrid::mouseUp (const juce::MouseEvent& e)
+void CurveSequencerGrid::ownMouseUp (const juce::MouseEvent& e)
 {
-    if (! pressed || e.mods.isRightButtonDown())
+    if (! pressed)
         return;
 
     if (shapeDrag && stepAt (e.position.x) == pressedStep && pressedStep >= 0 &&

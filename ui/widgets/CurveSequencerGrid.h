@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/widgets/CurveSequencerGridLine.h"
 #include "ui/widgets/CurveSequencerStep.h"
@@ -16,7 +17,7 @@
     Everything one press to release changes is one undo step and one host gesture per parameter.
     Message thread only.
 */
-class CurveSequencerGrid : public juce::Component
+class CurveSequencerGrid : public IgnoresRightButton<juce::Component>
 {
 public:
     CurveSequencerGrid();
@@ -24,9 +25,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
 
     /** The step under a horizontal position of the grid, within 0 ... stepCount − 1. */
     int stepAt (float x) const;

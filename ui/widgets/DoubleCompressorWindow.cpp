@@ -93,24 +93,20 @@ void DoubleCompressorWindow::paint (juce::Graphics& g)
                        accentColour.withAlpha (0.2f), level);
 }
 
-void DoubleCompressorWindow::mouseDown (const juce::MouseEvent& e)
+void DoubleCompressorWindow::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || getHeight() <= 0)
+    if (getHeight() <= 0)
         return;
 
     thresholds.begin (true, true, 1.0f - e.position.y / static_cast<float> (getHeight()));
 }
 
-void DoubleCompressorWindow::mouseDrag (const juce::MouseEvent& e)
+void DoubleCompressorWindow::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || getHeight() <= 0)
+    if (getHeight() <= 0)
         return;
 
     thresholds.dragTo (1.0f - e.position.y / static_cast<float> (getHeight()));
 }
 
-void DoubleCompressorWindow::mouseUp (const juce::MouseEvent& e)
-{
-    if (! e.mods.isRightButtonDown())
-        thresholds.end();
-}
+void DoubleCompressorWindow::ownMouseUp (const juce::MouseEvent&) { thresholds.end(); }

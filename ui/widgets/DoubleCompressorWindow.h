@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/UIView.h"
 #include "ui/widgets/ThresholdDrag.h"
 
@@ -16,7 +17,7 @@
     The slopes, the knee and `lowerOn` are an owner's inputs; the drawing uses the values `refresh`
     last took.
 */
-class DoubleCompressorWindow : public UIView
+class DoubleCompressorWindow : public IgnoresRightButton<UIView>
 {
 public:
     DoubleCompressorWindow();
@@ -32,9 +33,9 @@ public:
     void refresh();
 
     void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
 
     /** The state and the two threshold parameters (dB) live in the drag. */
     ThresholdDrag thresholds;

@@ -400,9 +400,9 @@ void DoubleFilterView::moveChosenFilter (juce::Point<int> mouse)
     repaint();
 }
 
-void DoubleFilterView::mouseDown (const juce::MouseEvent& e)
+void DoubleFilterView::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || e.eventComponent != this)
+    if (e.eventComponent != this)
         return;
 
     const auto onA = isEnabledA();
@@ -427,15 +427,15 @@ void DoubleFilterView::mouseDown (const juce::MouseEvent& e)
     moveChosenFilter (mouse);
 }
 
-void DoubleFilterView::mouseDrag (const juce::MouseEvent& e)
+void DoubleFilterView::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! dragging)
+    if (! dragging)
         return;
 
     moveChosenFilter (e.getPosition());
 }
 
-void DoubleFilterView::mouseUp (const juce::MouseEvent&)
+void DoubleFilterView::ownMouseUp (const juce::MouseEvent&)
 {
     dragging = false;
     endGestures();

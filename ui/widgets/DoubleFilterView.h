@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/DoubleFilterResponse.h"
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 #include "ui/framework/XYControlView.h"
@@ -29,7 +30,7 @@ class Parameter;
    handles and readouts and repaints. `paint` only draws the cached paths. The
    response, the axes and the readout text are `DoubleFilterResponse`'s.
 */
-class DoubleFilterView : public UIView
+class DoubleFilterView : public IgnoresRightButton<UIView>
 {
 public:
     enum Slot
@@ -51,9 +52,9 @@ public:
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -67,9 +67,9 @@ void DoubleSliderView::updateLabels()
         highLabel->setText (frequencyText (highValue->plainValue()), juce::dontSendNotification);
 }
 
-void DoubleSliderView::mouseDown (const juce::MouseEvent& e)
+void DoubleSliderView::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || getWidth() <= 0)
+    if (getWidth() <= 0)
         return;
 
     const auto x = static_cast<float> (e.x) / static_cast<float> (getWidth());
@@ -87,15 +87,15 @@ void DoubleSliderView::mouseDown (const juce::MouseEvent& e)
     dragStep (x);
 }
 
-void DoubleSliderView::mouseDrag (const juce::MouseEvent& e)
+void DoubleSliderView::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || getWidth() <= 0)
+    if (getWidth() <= 0)
         return;
 
     dragStep (static_cast<float> (e.x) / static_cast<float> (getWidth()));
 }
 
-void DoubleSliderView::mouseUp (const juce::MouseEvent& e)
+void DoubleSliderView::ownMouseUp (const juce::MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown() && getWidth() > 0)
         dragStep (static_cast<float> (e.x) / static_cast<float> (getWidth()));

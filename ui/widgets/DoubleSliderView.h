@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 #include "ui/framework/XYControlView.h"
@@ -22,7 +23,7 @@ class Parameter;
    The positions follow the stored values through the container's parameter
    listener.
 */
-class DoubleSliderView : public UIView
+class DoubleSliderView : public IgnoresRightButton<UIView>
 {
 public:
     enum DragMode
@@ -36,9 +37,9 @@ public:
     DoubleSliderView();
     ~DoubleSliderView() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -165,23 +165,19 @@ void MultibandCompressorBandView::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void MultibandCompressorBandView::mouseDown (const juce::MouseEvent& e)
+void MultibandCompressorBandView::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! thresholds.canDrag() || getHeight() <= 0)
+    if (! thresholds.canDrag() || getHeight() <= 0)
         return;
 
     const auto target = targetAt (e.position.y);
     thresholds.begin (target != Target::lower, target != Target::upper, heightFraction (e));
 }
 
-void MultibandCompressorBandView::mouseDrag (const juce::MouseEvent& e)
+void MultibandCompressorBandView::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (! e.mods.isRightButtonDown() && getHeight() > 0)
+    if (getHeight() > 0)
         thresholds.dragTo (heightFraction (e));
 }
 
-void MultibandCompressorBandView::mouseUp (const juce::MouseEvent& e)
-{
-    if (! e.mods.isRightButtonDown())
-        thresholds.end();
-}
+void MultibandCompressorBandView::ownMouseUp (const juce::MouseEvent&) { thresholds.end(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/UIView.h"
 #include "ui/widgets/ThresholdDrag.h"
 
@@ -14,7 +15,7 @@
     more than 3 dB from each); the line a drag would move is drawn thicker under the mouse. The
     display options are the owning band container's flags, read through pointers.
 */
-class MultibandCompressorBandView : public UIView
+class MultibandCompressorBandView : public IgnoresRightButton<UIView>
 {
 public:
     enum class Target
@@ -48,9 +49,9 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
 
     float level0 = 0.0f;
     float level1 = 0.0f;

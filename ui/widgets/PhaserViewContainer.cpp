@@ -8,7 +8,7 @@
 #include <cmath>
 
 PhaserViewContainer::PhaserViewContainer (Parameter* mainParameter, Parameter* frequency, std::string titleText)
-    : UIContainer (mainParameter, std::move (titleText))
+    : IgnoresRightButton<UIContainer> (mainParameter, std::move (titleText))
     , frequencySource (frequency)
 {
 }
@@ -143,9 +143,9 @@ void PhaserViewContainer::paint (juce::Graphics& g)
                   juce::PathStrokeType (3.0f * thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void PhaserViewContainer::mouseDown (const juce::MouseEvent& e)
+void PhaserViewContainer::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! frequencyValue.isBound())
+    if (! frequencyValue.isBound())
         return;
 
     frequencyValue.beginGesture();
@@ -153,13 +153,13 @@ void PhaserViewContainer::mouseDown (const juce::MouseEvent& e)
     dragStartNote = frequencyToNote (frequencyValue.plainValue());
 }
 
-void PhaserViewContainer::mouseDrag (const juce::MouseEvent& e)
+void PhaserViewContainer::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! frequencyValue.isInGesture() || getWidth() <= 0)
+    if (! frequencyValue.isInGesture() || getWidth() <= 0)
         return;
 
     frequencyValue.set (
         dragFrequency (dragStartNote, static_cast<float> (e.x - dragStart.x), static_cast<float> (getWidth())));
 }
 
-void PhaserViewContainer::mouseUp (const juce::MouseEvent&) { frequencyValue.endGesture(); }
+void PhaserViewContainer::ownMouseUp (const juce::MouseEvent&) { frequencyValue.endGesture(); }

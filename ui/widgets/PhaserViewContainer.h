@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 
@@ -14,15 +15,15 @@ class Parameter;
     rows, drawn as coloured bars. A horizontal drag anywhere moves the frequency parameter by 127
     semitones per width. Nothing redraws it on a timer.
 */
-class PhaserViewContainer : public UIContainer
+class PhaserViewContainer : public IgnoresRightButton<UIContainer>
 {
 public:
     PhaserViewContainer (Parameter* mainParameter, Parameter* frequency, std::string titleText);
     ~PhaserViewContainer() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void attach (juce::AudioProcessorValueTreeState& state) override;

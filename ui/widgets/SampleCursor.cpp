@@ -13,7 +13,7 @@ SampleCursor::SampleCursor (int cursorKind, int cursorIndex, juce::Colour colour
 
 SampleCursor::~SampleCursor() = default;
 
-void SampleCursor::mouseDown (const juce::MouseEvent& e)
+void SampleCursor::ownMouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isLeftButtonDown())
         return;
@@ -26,10 +26,9 @@ void SampleCursor::mouseDown (const juce::MouseEvent& e)
     repaint();
 }
 
-void SampleCursor::mouseUp (const juce::MouseEvent& e)
+void SampleCursor::ownMouseUp (const juce::MouseEvent&)
 {
-    // The release of a left-button drag; JUCE reports the released button in the event's flags.
-    if (! dragging || e.mods.isRightButtonDown())
+    if (! dragging)
         return;
 
     dragging = false;
@@ -40,7 +39,7 @@ void SampleCursor::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
-void SampleCursor::mouseDrag (const juce::MouseEvent& e)
+void SampleCursor::ownMouseDrag (const juce::MouseEvent& e)
 {
     auto* parent = getParentComponent();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/UIView.h"
 
 class SampleCursorDelegate;
@@ -9,15 +10,15 @@ class SampleCursorDelegate;
     box lies to the right), kind 1 ends there. Its colour is the view's accent colour, a light one
     while dragged. A left-button drag moves it across its parent and reports each move.
 */
-class SampleCursor : public UIView
+class SampleCursor : public IgnoresRightButton<UIView>
 {
 public:
     SampleCursor (int cursorKind, int cursorIndex, juce::Colour colour, SampleCursorDelegate* delegate);
     ~SampleCursor() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
     int kind;

@@ -144,9 +144,9 @@ float SimpleCurveView::dragValue (juce::Point<int> start, juce::Point<int> posit
     return (along (position) - along (start)) / halfDiagonal + startValue;
 }
 
-void SimpleCurveView::mouseDown (const juce::MouseEvent& e)
+void SimpleCurveView::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! canWrite())
+    if (! canWrite())
         return;
 
     curve->beginGesture();
@@ -154,23 +154,23 @@ void SimpleCurveView::mouseDown (const juce::MouseEvent& e)
     dragStartValue = getCurrentValue();
 }
 
-void SimpleCurveView::mouseDrag (const juce::MouseEvent& e)
+void SimpleCurveView::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! canWrite() || ! curve->isInGesture())
+    if (! canWrite() || ! curve->isInGesture())
         return;
 
     curve->set (dragValue (dragStart, e.getPosition(), dragStartValue));
 }
 
-void SimpleCurveView::mouseUp (const juce::MouseEvent&)
+void SimpleCurveView::ownMouseUp (const juce::MouseEvent&)
 {
     if (curve != nullptr)
         curve->endGesture();
 }
 
-void SimpleCurveView::mouseDoubleClick (const juce::MouseEvent& e)
+void SimpleCurveView::ownMouseDoubleClick (const juce::MouseEvent&)
 {
-    if (e.mods.isRightButtonDown() || ! canWrite())
+    if (! canWrite())
         return;
 
     curve->endGesture();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
@@ -13,7 +14,7 @@
     as a second, faint curve and its current positions as dots on the curve. The owning container
     decides when it repaints (`needsRepaint`).
 */
-class SimpleCurveView : public UIView
+class SimpleCurveView : public IgnoresRightButton<UIView>
 {
 public:
     SimpleCurveView();
@@ -48,10 +49,10 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDoubleClick (const juce::MouseEvent& e) override;
 
     static constexpr size_t maxMarkers = 16;
 

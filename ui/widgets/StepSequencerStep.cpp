@@ -6,7 +6,7 @@
 #include <cmath>
 
 StepSequencerStep::StepSequencerStep (ParameterBase* stepParameter, std::string titleText)
-    : UIContainer (stepParameter, std::move (titleText))
+    : IgnoresRightButton<UIContainer> (stepParameter, std::move (titleText))
 {
 }
 
@@ -81,11 +81,11 @@ void StepSequencerStep::paint (juce::Graphics& g)
 
 void StepSequencerStep::resized() {}
 
-void StepSequencerStep::mouseDown (const juce::MouseEvent& e)
-{
-    UIContainer::mouseDown (e);
+void StepSequencerStep::rightButtonDown (const juce::MouseEvent& e) { UIContainer::mouseDown (e); }
 
-    if (e.mods.isRightButtonDown() || ! binding.isBound())
+void StepSequencerStep::ownMouseDown (const juce::MouseEvent&)
+{
+    if (! binding.isBound())
         return;
 
     binding.beginGesture();
@@ -93,9 +93,9 @@ void StepSequencerStep::mouseDown (const juce::MouseEvent& e)
     wasAboveStart = binding.plainValue() > binding.range().start;
 }
 
-void StepSequencerStep::mouseDrag (const juce::MouseEvent& e)
+void StepSequencerStep::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! binding.isInGesture() || getHeight() <= 0)
+    if (! binding.isInGesture() || getHeight() <= 0)
         return;
 
     const auto height = static_cast<float> (getHeight());
@@ -109,9 +109,9 @@ void StepSequencerStep::mouseDrag (const juce::MouseEvent& e)
     binding.set (binding.toPlain (position));
 }
 
-void StepSequencerStep::mouseUp (const juce::MouseEvent& e)
+void StepSequencerStep::ownMouseUp (const juce::MouseEvent&)
 {
-    if (! e.mods.isRightButtonDown() && binding.isInGesture() && ! dragged)
+    if (binding.isInGesture() && ! dragged)
         binding.set (binding.toPlain (wasAboveStart ? 0.0f : 1.0f));
 
     binding.endGesture();

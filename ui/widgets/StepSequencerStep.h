@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIContainer.h"
 
@@ -12,7 +13,7 @@
     ticks of the editor's timer. A change the value binding receives (on any thread) is repainted
     by the next `refreshFromParameter`, on the message thread.
 */
-class StepSequencerStep : public UIContainer
+class StepSequencerStep : public IgnoresRightButton<UIContainer>
 {
 public:
     StepSequencerStep (ParameterBase* stepParameter, std::string titleText);
@@ -22,9 +23,10 @@ public:
     void refreshFromParameter() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
+    void rightButtonDown (const juce::MouseEvent& e) override;
 
     /** The overlay's alpha for a tick of the pulse: (length − tick) × 0.8 / length, limited to 0 ... 0.8. */
     static float pulseLevelAt (int tick, float length);

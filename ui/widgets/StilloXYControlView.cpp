@@ -212,11 +212,11 @@ void StilloXYControlView::paint (juce::Graphics& g)
     g.fillPath (iconPath);
 }
 
-void StilloXYControlView::mouseDown (const juce::MouseEvent& e)
+void StilloXYControlView::ownMouseDown (const juce::MouseEvent& e)
 {
-    XYControlView::mouseDown (e);
+    XYControlView::ownMouseDown (e);
 
-    if (! e.mods.isRightButtonDown() && engageValue != nullptr)
+    if (engageValue != nullptr)
     {
         engageTransaction = {};
         engageValue->beginGesture (&engageTransaction);
@@ -226,12 +226,9 @@ void StilloXYControlView::mouseDown (const juce::MouseEvent& e)
     updateTimeLabel();
 }
 
-void StilloXYControlView::mouseUp (const juce::MouseEvent& e)
+void StilloXYControlView::ownMouseUp (const juce::MouseEvent& e)
 {
-    XYControlView::mouseUp (e);
-
-    if (e.mods.isRightButtonDown())
-        return;
+    XYControlView::ownMouseUp (e);
 
     if (engageValue != nullptr)
     {

@@ -170,24 +170,17 @@ void TableWindow::resized()
     curvePath.clear();
 }
 
-void TableWindow::mouseDown (const juce::MouseEvent& e)
+void TableWindow::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
     vertical.endGesture();
     horizontal.endGesture();
     dragTransaction = {};
     dragTo (e.position);
 }
 
-void TableWindow::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! e.mods.isRightButtonDown())
-        dragTo (e.position);
-}
+void TableWindow::ownMouseDrag (const juce::MouseEvent& e) { dragTo (e.position); }
 
-void TableWindow::mouseUp (const juce::MouseEvent&)
+void TableWindow::ownMouseUp (const juce::MouseEvent&)
 {
     vertical.endGesture();
     horizontal.endGesture();

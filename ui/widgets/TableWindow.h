@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,15 +19,15 @@
     draws no curve. The position comes from the engine's display value of the main parameter, or
     from the parameter itself when the engine publishes none. Message thread only.
 */
-class TableWindow : public juce::Component
+class TableWindow : public IgnoresRightButton<juce::Component>
 {
 public:
     TableWindow (uint64_t maximumLayers, bool startIn3D);
     ~TableWindow() override;
 
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
     void resized() override;
 
     /** The container's refresh: takes a refilled table, a moved position or second value, and

@@ -211,11 +211,8 @@ void WaveshaperWindow::resized()
     curvePath.clear();
 }
 
-void WaveshaperWindow::mouseDown (const juce::MouseEvent& e)
+void WaveshaperWindow::ownMouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown())
-        return;
-
     endGestures();
     dragTransaction = {};
 
@@ -230,9 +227,9 @@ void WaveshaperWindow::mouseDown (const juce::MouseEvent& e)
     dragStart = e.getPosition();
 }
 
-void WaveshaperWindow::mouseDrag (const juce::MouseEvent& e)
+void WaveshaperWindow::ownMouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! vertical.isInGesture() || ! horizontal.isInGesture())
+    if (! vertical.isInGesture() || ! horizontal.isInGesture())
         return;
 
     const auto dx = static_cast<float> (e.getPosition().x - dragStart.x);
@@ -246,7 +243,7 @@ void WaveshaperWindow::mouseDrag (const juce::MouseEvent& e)
     horizontal.set (dx / (width / displayRange) + horizontalStartValue);
 }
 
-void WaveshaperWindow::mouseUp (const juce::MouseEvent&) { endGestures(); }
+void WaveshaperWindow::ownMouseUp (const juce::MouseEvent&) { endGestures(); }
 
 void WaveshaperWindow::endGestures()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/IgnoresRightButton.h"
 #include "ui/framework/ParameterValueBinding.h"
 #include "ui/framework/UIView.h"
 
@@ -14,7 +15,7 @@ class Parameter;
     displayed span), horizontally the second (the displayed range per width); one drag is one undo
     step.
 */
-class WaveshaperWindow : public UIView
+class WaveshaperWindow : public IgnoresRightButton<UIView>
 {
 public:
     static constexpr int familyCount = 12;
@@ -37,9 +38,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    void ownMouseDown (const juce::MouseEvent& e) override;
+    void ownMouseDrag (const juce::MouseEvent& e) override;
+    void ownMouseUp (const juce::MouseEvent& e) override;
 
     Parameter* verticalParameter = nullptr;
     Parameter* horizontalParameter = nullptr;
