@@ -367,7 +367,7 @@ TEST_F (OutsideDocumentsTest, EveryEntranceReadsOutsideXmlAlikeInEveryLocale)
 
     const std::vector<Input> inputs {
         { "an unfinished comment in the root's tag, then a name beginning beyond ASCII, then name=' (800 KB)",
-          [&] (const Entrance& e) { return "<" + std::string (e.root) + " <!-- \xc3\xa9" + names; }, false, false },
+          [&] (const Entrance& e) { return "<" + std::string (e.root) + " <!--\xc3\xa9" + names; }, false, false },
         { "a byte-order mark alone", [] (const Entrance&) { return std::string ("\xef\xbb\xbf"); }, false, false },
         { "a comment holding & and <?", decorated ("<!-- fish & chips <?pi -->"), true, true },
         { "CDATA holding &", decorated ("<![CDATA[fish & chips]]>"), true, true },

@@ -37,6 +37,11 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
 
         return text + "</PROPERTIES>";
     };
+    const auto rootTagOfLength = [] (size_t bytes)
+    {
+        const std::string start = "<PROPERTIES note=\"";
+        return start + std::string (bytes - start.size() - 2, 'n') + "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>";
+    };
     const auto written = [&]
     {
         // As the app writes it.
@@ -82,10 +87,8 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
         { "a 9 000-byte attribute on the root",
           writeText ("<PROPERTIES note=\"" + std::string (9000, 'n') + "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>"),
           false },
-        { "a root's tag ending at byte 8 000",
-          writeText ("<PROPERTIES note=\"" + std::string (8000 - 15, 'n') +
-                     "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>"),
-          true },
+        { "a root's tag ending with byte 8 192", writeText (rootTagOfLength (8192)), true },
+        { "a root's tag ending with byte 8 193", writeText (rootTagOfLength (8193)), false },
         { "a root of another name", writeText ("<SETTINGS><VALUE name=\"a\" val=\"b\"/></SETTINGS>"), false },
         { "an attribute named beyond ASCII, which JUCE reads by the locale",
           writeText ("<PROPERTIES><VALUE name=\"a\" v\xc3\xa9=\"b\"/></PROPERTIES>"), false },

@@ -147,7 +147,7 @@ TEST (XmlReaderTest, RefusesWhatIsNotWellFormedAndEntitiesItCannotSee)
         { "a value without quotes", "<r><a v=1/></r>", "" },
         { "a comment inside a tag", "<r <!-- c --> a=\"1\"><b/></r>", "" },
         { "an unfinished comment in a tag, then a name beginning beyond ASCII",
-          "<r <!-- \xc3\xa9" + repeated ("name='", 1000), "" },
+          "<r <!--\xc3\xa9" + repeated ("name='", 1000), "" },
         { "a character beyond ASCII after a tag's name",
           "<r\xc2\xa0"
           "a=\"1\"/>",
