@@ -1,7 +1,6 @@
 #include "plugin/HostState.h"
 
 #include "plugin/Utf8.h"
-#include "plugin/XmlSafety.h"
 
 #include <cmath>
 #include <cstdint>
@@ -147,7 +146,7 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     if (! isValidUtf8 (text, static_cast<size_t> (length)))
         return nullptr;
 
-    return XmlSafety::parseDocument (text, static_cast<size_t> (length));
+    return XmlReader::parse (text, static_cast<size_t> (length));
 }
 
 juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,

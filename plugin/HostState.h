@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plugin/XmlReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -14,13 +16,15 @@ namespace HostState
 inline const juce::Identifier presetNameProperty { "PresetName" };
 inline const juce::Identifier presetModifiedProperty { "HasPresetBeenModified" };
 
+/** The longest state `readXml` reads: the header, the longest text `XmlReader` parses, its zero. */
+constexpr size_t maxStateBytes = 8 + XmlReader::maxDocumentBytes + 1;
+
 /** The state in its binary form. */
 void write (const juce::ValueTree& state, juce::MemoryBlock& destData);
 
 /** The XML of a binary state, or null when the data is not one: too short, another magic number,
     a length of 0 or with its top bit set, a length beyond the data (truncated), or text that is
-    not well-formed XML (also: not UTF-8, an element naming an attribute twice, or a construct
-    that the XML library cannot read safely, see `XmlSafety`).
+    not well-formed UTF-8 XML or is refused by `XmlReader`.
 */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 

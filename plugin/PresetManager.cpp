@@ -6,7 +6,7 @@
 #include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
 #include "plugin/Utf8.h"
-#include "plugin/XmlSafety.h"
+#include "plugin/XmlReader.h"
 
 #include <VantrelBinaryData.h>
 
@@ -264,7 +264,7 @@ void PresetManager::addUserPreset (const juce::File& file, const juce::String& p
 
     if (readCategories)
     {
-        categories = readPresetCategories (XmlSafety::readDocument (file).get());
+        categories = readPresetCategories (XmlReader::readFile (file).get());
     }
 
     presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
@@ -325,7 +325,7 @@ bool PresetManager::loadPreset (Preset* preset)
     {
         case PresetKind::userPreset:
         {
-            result = parser->readPreset (defaultState, XmlSafety::readDocument (preset->path).get(),
+            result = parser->readPreset (defaultState, XmlReader::readFile (preset->path).get(),
                                          delegate->getParameterList());
             break;
         }
@@ -685,7 +685,7 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            auto categories = readPresetCategories (XmlSafety::readDocument (file).get());
+            auto categories = readPresetCategories (XmlReader::readFile (file).get());
 
             std::lock_guard<std::mutex> lock (loadedCategoriesLock);
             loadedCategories.push_back ({ file, std::move (categories), generation });

@@ -4,7 +4,7 @@
 #include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/Utf8.h"
-#include "plugin/XmlSafety.h"
+#include "plugin/XmlReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,11 +35,10 @@ const juce::String valueTag { "VALUE" };
 */
 std::optional<Values> readXml (const char* bytes, size_t size)
 {
-    if (std::count (bytes, bytes + size, '<') > SettingsFile::maxKeys * 8 ||
-        ! XmlSafety::isSafeAsLibraryFile (bytes, size))
+    if (std::count (bytes, bytes + size, '<') > SettingsFile::maxKeys * 8)
         return std::nullopt;
 
-    const auto document = XmlSafety::parseDocument (bytes, size);
+    const auto document = XmlReader::parseLibraryFile (bytes, size);
 
     if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
@@ -50,7 +49,7 @@ std::optional<Values> readXml (const char* bytes, size_t size)
     {
         auto* first = element->getFirstChildElement();
 
-        if (first != nullptr && ! XmlSafety::writesAsOneLine (*first))
+        if (first != nullptr && ! XmlReader::writesAsOneLine (*first))
             return std::nullopt;
 
         const auto name = element->getStringAttribute ("name");

@@ -1,7 +1,7 @@
 #include "plugin/StandaloneSettings.h"
 
 #include "plugin/UserFileReader.h"
-#include "plugin/XmlSafety.h"
+#include "plugin/XmlReader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -34,18 +34,14 @@ bool isSafeToRead (const juce::File& file)
     if (read.outcome == UserFileReader::ReadResult::Outcome::refused)
         return false;
 
-    const auto* data = &read.bytes;
+    // A file whose root JUCE does not take for its own it loads nothing from, and writes over.
+    const auto document = XmlReader::parseLibraryFile (read.bytes.getData(), read.bytes.getSize());
 
-    if (! XmlSafety::isSafeAsLibraryFile (data->getData(), data->getSize()))
-        return false;
-
-    const auto document = XmlSafety::parseDocument (data->getData(), data->getSize());
-
-    if (document == nullptr || document->getNumChildElements() > maxValues)
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES") || document->getNumChildElements() > maxValues)
         return false;
 
     for (auto* value : document->getChildIterator())
-        if (auto* first = value->getFirstChildElement(); first != nullptr && ! XmlSafety::writesAsOneLine (*first))
+        if (auto* first = value->getFirstChildElement(); first != nullptr && ! XmlReader::writesAsOneLine (*first))
             return false;
 
     return true;

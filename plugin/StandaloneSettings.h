@@ -19,7 +19,8 @@ juce::File getFile();
 
 /** True when the property file can read `file` safely: missing, unreadable to this process (it
     reads nothing then), or a regular file of a sane size
-    (`UserFileReader`) holding XML within the XML guard's limits (`XmlSafety`) with at most
+    (`UserFileReader`) holding XML that JUCE's reader reads as ours does
+    (`XmlReader::parseLibraryFile`), within its limits, with at most
     `maxValues` values, each of which the property file can take up. The binary forms are refused:
     the app never writes them.
 */

@@ -2,7 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/Utf8.h"
-#include "plugin/XmlSafety.h"
+#include "plugin/XmlReader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +21,8 @@ constexpr size_t identifierBytes = sizeof (privateDataIdentifier) - 1;
     beyond the bytes: a string without its terminating zero, a count larger than the bytes left,
     a value longer than them, an empty binary value (the reader hands its copy a null pointer),
     nesting deeper than `maxTreeDepth`, text that is not UTF-8, more distinct names than
-    `XmlSafety::maxDistinctNames`, and more children reserved in all than `maxReservedChildren`.
+    `XmlReader::maxDistinctNames`, more children reserved in all than `maxReservedChildren`, and
+    more values in all than `maxValues`.
 */
 class TreeWalker
 {
@@ -187,7 +188,8 @@ private:
     {
         int numBytes = 0;
 
-        if (! readCompressedInt (numBytes))
+        // An array's elements take a byte each, but the reader keeps each as a value of its own.
+        if (++values > maxValues || ! readCompressedInt (numBytes))
             return false;
 
         if (numBytes <= 0)
@@ -234,8 +236,9 @@ private:
     const uint8_t* next;
     const uint8_t* end;
     int64_t reservedChildren = 0;
+    int values = 0;
     /** The reader keeps every type and property name in the library's name pool. */
-    XmlSafety::DistinctNames names;
+    XmlReader::DistinctNames names;
 };
 } // namespace
 

@@ -228,17 +228,19 @@ void silenceOutputs (Steinberg::Vst::ProcessData& data, bool inDoubles) noexcept
 /** True when `data` ends in "JUCEPrivateData" after a declared size that lies within the data and
     a value tree that the library's reader can walk within its bytes: every count no larger than
     the bytes left (each item takes at least one), no value beyond them, text in UTF-8, nesting at
-    most `maxTreeDepth` deep, at most `XmlSafety::maxDistinctNames` type and property names, and
+    most `maxTreeDepth` deep, at most `XmlReader::maxDistinctNames` type and property names, and
     at most `maxReservedChildren` children declared over all trees (the reader reserves room for
-    each before reading one, and keeps it). An invalid child (an empty type) ends its parent's
-    reading, and the grandparent reads on after it, as the library's reader does. The
-    wrapper reads the private data only when this holds; otherwise the whole state goes to the
-    processor, which reads only the length its own header gives.
+    each before reading one, and keeps it) and at most `maxValues` values over all trees, array
+    elements included (each one the reader keeps as a value of its own). An invalid child (an empty type) ends its
+   parent's reading, and the grandparent reads on after it, as the library's reader does. The wrapper reads the private
+   data only when this holds; otherwise the whole state goes to the processor, which reads only the length its own
+   header gives.
 */
 bool hasSafePrivateData (const void* data, size_t size);
 
 constexpr int maxTreeDepth = 64;
 constexpr int maxReservedChildren = 65536;
+constexpr int maxValues = 65536;
 
 /** Plays one host block through `processPiece` in pieces of at most the prepared length
     (`playInPreparedPieces`), each a copy of the host's process data whose channels start at the

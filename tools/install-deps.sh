@@ -9,6 +9,7 @@ packages=(
     juce-modules-source
     libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev
+    libexpat1-dev
     googletest libgtest-dev libbenchmark-dev
     clang-format python3
     ardour sox

@@ -7,7 +7,7 @@
 #include "plugin/Preset.h"
 #include "plugin/PresetManager.h"
 #include "plugin/PresetTestProcessor.h"
-#include "plugin/XmlSafety.h"
+#include "plugin/XmlReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

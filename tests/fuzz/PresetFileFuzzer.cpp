@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
     const FuzzPresetSupport::InputScope scope;
 
-    const auto document = XmlSafety::parseDocument (data, size);
+    const auto document = XmlReader::parse (data, size);
 
     const auto result = f.parser.readPreset (f.defaultState, document.get(), f.host.parameters);
     FuzzPresetSupport::checkStateTree (result.state, f.host.parameters, f.host);

@@ -325,8 +325,6 @@ TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)
         // Found by fuzzing: texts the XML library reads wrongly, hangs on or reads beyond.
         { "an attribute named twice",
           makeBlob (validText.replace ("id=\"Osc2Fine\" value=\"", "id=\"Osc2Fine\" value=\"98\" value=\"")) },
-        { "a processing instruction inside the root, then text",
-          makeBlob (validText.replace ("<PARAM id=\"Volume\"", "<?x?>v<PARAM id=\"Volume\"")) },
         { "an unfinished character reference", makeBlob (validText.replace ("</Parameters>", "&#x")) },
         { "bytes that are not UTF-8", makeBlob (notUtf8 (validText)) },
         // Hostile hosts: nesting that overflowed the XML reader's stack, and attributes that took
@@ -360,6 +358,13 @@ TEST_F (HostStateFixture, GarbageLeavesThePluginAsItWas)
     const auto wellFormed = makeBlob (validText);
     processor.setStateInformation (wellFormed.getData(), static_cast<int> (wellFormed.getSize()));
     EXPECT_TRUE (processor.presetManager->presetDisplayChanged);
+
+    // JUCE's reader looped for ever on a processing instruction inside the root, then text; it is
+    // well-formed XML, which no longer reaches that reader, and the state restores.
+    setPlainValue (processor.valueTreeState, "Volume", -30.0f);
+    const auto withInstruction = makeBlob (validText.replace ("<PARAM id=\"Volume\"", "<?x?>v<PARAM id=\"Volume\""));
+    processor.setStateInformation (withInstruction.getData(), static_cast<int> (withInstruction.getSize()));
+    EXPECT_EQ (value ("Volume"), snappedPlainValue (processor.valueTreeState, "Volume", -14.0f));
 }
 
 TEST_F (HostStateFixture, ReadXmlAcceptsExactlyTheWrittenLayout)

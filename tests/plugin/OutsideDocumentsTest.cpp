@@ -1,5 +1,6 @@
 #include "plugin/OrlanProcessor.h"
 #include "plugin/ProcessorTestSupport.h"
+#include "plugin/SettingsFile.h"
 #include "plugin/Vst3WrapperGuards.h"
 
 #include "support/HangLimit.h"
@@ -8,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <clocale>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 // Documents that hosts and files hand the plug-in, far beyond anything it writes: each ends in
@@ -82,6 +88,24 @@ juce::MemoryBlock treeWithNames (int count)
         out.writeInt (i);
     }
 
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
+/** A tree whose one property is an array of `count` empty values, each a single byte. */
+juce::MemoryBlock treeWithArray (int count)
+{
+    juce::MemoryOutputStream array;
+    array.writeByte (7);
+    array.writeCompressedInt (count);
+    array.writeRepeatedByte (0, (size_t) count);
+
+    juce::MemoryOutputStream out;
+    out.writeString ("Tree");
+    out.writeCompressedInt (1);
+    out.writeString ("values");
+    out.writeCompressedInt ((int) array.getDataSize());
+    out << array.getMemoryBlock();
     out.writeCompressedInt (0);
     return out.getMemoryBlock();
 }
@@ -207,4 +231,218 @@ TEST_F (OutsideDocumentsTest, RestoringKeepsOnlyWhatTheInstrumentKnows)
     }
 
     EXPECT_LT (peakKilobytes() - peakBefore, 100 * 1024) << "kilobytes added to the peak";
+}
+
+namespace
+{
+/** The process's locale set to `name` for the object's lifetime, as most hosts set theirs. */
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale (const char* name)
+        : previous (std::setlocale (LC_ALL, nullptr))
+        , isSet (std::setlocale (LC_ALL, name) != nullptr)
+    {
+    }
+
+    ~ScopedLocale() { std::setlocale (LC_ALL, previous.c_str()); }
+
+    const bool& wasSet() const noexcept { return isSet; }
+
+private:
+    std::string previous;
+    bool isSet;
+};
+
+std::string utf16WithByteOrderMark (const std::string& utf8)
+{
+    const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    juce::MemoryOutputStream out;
+    out.writeShort ((short) 0xfeff);
+
+    for (const auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+        out.writeShort ((short) *unit);
+
+    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+} // namespace
+
+// Text from outside goes to one parser, whatever the entrance and the locale. A text that JUCE's
+// reader read by the locale (an unfinished comment in a tag, then a name beginning beyond ASCII)
+// was accepted in a UTF-8 locale and then took 40 to 100 seconds; a file of a byte-order mark alone
+// was read one byte past its end; well-formed files the guard did not model were refused, so that a
+// user preset played the initial sound under its name.
+TEST_F (OutsideDocumentsTest, EveryEntranceReadsOutsideXmlAlikeInEveryLocale)
+{
+    const ScopedLocale locale ("C.UTF-8");
+    ASSERT_TRUE (locale.wasSet());
+
+    ASSERT_TRUE (home.getPresetFolder().createDirectory());
+    processor = std::make_unique<OrlanProcessor>();
+    setPlainValue (processor->valueTreeState, "Volume", -12.0f);
+    const auto clean = saveState (*processor);
+    const auto stateText =
+        juce::String::fromUTF8 (static_cast<const char*> (clean.getData()) + 8, (int) clean.getSize() - 9)
+            .toStdString();
+
+    struct Entrance
+    {
+        const char* name;
+        const char* root;
+        /** The entrance's document with `inside` in its root and `after` after it. */
+        std::function<std::string (const std::string& inside, const std::string& after)> document;
+        /** True when the entrance read the values of `bytes`. */
+        std::function<bool (const std::string& bytes)> reads;
+    };
+    const auto settingsFile = home.getFolder().getChildFile ("settings");
+    const std::vector<Entrance> entrances {
+        { "host state", "Parameters",
+          [&] (const std::string& inside, const std::string& after)
+          {
+              auto text = stateText;
+              text.insert (text.rfind ("</"), inside);
+              return text + after;
+          },
+          [&] (const std::string& bytes)
+          {
+              juce::MemoryOutputStream out;
+              out.writeInt (0x21324356);
+              out.writeInt ((int) bytes.size());
+              out.write (bytes.data(), bytes.size());
+              out.writeByte (0);
+              processor->setStateInformation (clean.getData(), (int) clean.getSize());
+              setPlainValue (processor->valueTreeState, "Volume", -30.0f);
+              const auto before = saveState (*processor);
+              processor->setStateInformation (out.getData(), (int) out.getDataSize());
+
+              if (value ("Volume") == snappedPlainValue (processor->valueTreeState, "Volume", -12.0f))
+                  return true;
+
+              EXPECT_EQ (saveState (*processor), before) << "a refused state leaves nothing behind";
+              return false;
+          } },
+        { "user preset", "plist",
+          [] (const std::string& inside, const std::string& after)
+          {
+              return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                     "<key>Categories</key><array><string>pads" +
+                     inside + "</string></array><key>Volume</key><real>-7</real></dict></plist>\n" + after;
+          },
+          [&] (const std::string& bytes)
+          {
+              const auto file = home.getPresetFolder().getChildFile ("Row.orprs");
+              EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+              processor = std::make_unique<OrlanProcessor>();
+              processor->presetManager->selectPresetByName ("Row", true);
+              return value ("Volume") == snappedPlainValue (processor->valueTreeState, "Volume", -7.0f);
+          } },
+        { "settings file", "PROPERTIES",
+          [] (const std::string& inside, const std::string& after)
+          {
+              return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"" +
+                     buildFavouritesKey().toStdString() + "\" val=\"ALL/DEFAULT&#10;\"/>\n" + inside +
+                     "</PROPERTIES>\n" + after;
+          },
+          [&] (const std::string& bytes)
+          {
+              EXPECT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
+              return SettingsFile (settingsFile).getValue (buildFavouritesKey()) == "ALL/DEFAULT\n";
+          } },
+    };
+
+    struct Input
+    {
+        const char* name;
+        std::function<std::string (const Entrance&)> bytes;
+        bool read;
+        /** A host state is UTF-8 text alone. */
+        bool readAsHostState;
+    };
+    const auto decorated = [] (std::string inside, std::string after = {})
+    { return [=] (const Entrance& e) { return e.document (inside, after); }; };
+    std::string names;
+
+    while (names.size() < 800 * 1024)
+        names += "name='";
+
+    const std::vector<Input> inputs {
+        { "an unfinished comment in the root's tag, then a name beginning beyond ASCII, then name=' (800 KB)",
+          [&] (const Entrance& e) { return "<" + std::string (e.root) + " <!--\xc3\xa9" + names; }, false, false },
+        { "a byte-order mark alone", [] (const Entrance&) { return std::string ("\xef\xbb\xbf"); }, false, false },
+        { "a comment holding & and <?", decorated ("<!-- fish & chips <?pi -->"), true, true },
+        { "CDATA holding &", decorated ("<![CDATA[fish & chips]]>"), true, true },
+        { "a processing instruction after the root", decorated ("", "<?done?>\n"), true, true },
+        { "a reference with leading zeros", decorated ("&#x000000E9;"), true, true },
+        { "UTF-16 with a character beyond the Basic Multilingual Plane",
+          [] (const Entrance& e) { return utf16WithByteOrderMark (e.document ("\xf0\x9f\x98\x80", {})); }, true,
+          false },
+    };
+
+    for (const auto& entrance : entrances)
+    {
+        for (const auto& input : inputs)
+        {
+            const auto read = &entrance == &entrances.front() ? input.readAsHostState : input.read;
+            SCOPED_TRACE (std::string (entrance.name) + ": " + input.name);
+            const auto bytes = input.bytes (entrance);
+            bool wasRead = false;
+            EXPECT_LT (secondsTaken ([&] { wasRead = entrance.reads (bytes); }), TestLimits::hangSeconds);
+            EXPECT_EQ (wasRead, read);
+        }
+    }
+}
+
+// The trailer's reader keeps every value of an array as a value of its own: 16 million empty ones
+// (16 MB) took seconds and hundreds of megabytes per restore. All values count, as all children do.
+TEST_F (OutsideDocumentsTest, TrailerValuesAreBoundedInAll)
+{
+    struct Case
+    {
+        const char* name;
+        int arrayValues;
+        bool safe;
+    };
+    constexpr std::array cases {
+        // The property's own value counts too.
+        Case { "values up to the limit", Vst3WrapperGuards::maxValues - 1, true },
+        Case { "one value more", Vst3WrapperGuards::maxValues, false },
+        Case { "16 million empty values", 16 * 1024 * 1024, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto state = stateWithTrailer (treeWithArray (c.arrayValues));
+        EXPECT_EQ (Vst3WrapperGuards::hasSafePrivateData (state.getData(), state.getSize()), c.safe);
+    }
+}
+
+// A host's state may end where readable memory ends. A state of a byte-order mark alone was read
+// one byte past its end while it was turned into text; each state here ends at a page that cannot
+// be read, so a read past it stops the test.
+TEST_F (OutsideDocumentsTest, StatesAreNotReadPastTheirEnd)
+{
+    processor = std::make_unique<OrlanProcessor>();
+    const auto pageBytes = (size_t) sysconf (_SC_PAGESIZE);
+    auto* pages =
+        static_cast<char*> (mmap (nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE (pages, MAP_FAILED);
+    ASSERT_EQ (mprotect (pages + pageBytes, pageBytes, PROT_NONE), 0);
+
+    for (const std::string text : { "\xef\xbb\xbf", "<a>&#x", "<a b='" })
+    {
+        SCOPED_TRACE (text);
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        auto* state = pages + pageBytes - out.getDataSize();
+        std::memcpy (state, out.getData(), out.getDataSize());
+
+        const auto before = saveState (*processor);
+        processor->setStateInformation (state, (int) out.getDataSize());
+        EXPECT_EQ (saveState (*processor), before);
+    }
+
+    munmap (pages, 2 * pageBytes);
 }

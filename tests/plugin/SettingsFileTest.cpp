@@ -88,12 +88,14 @@ std::string flipped (std::string text, size_t position)
     return text;
 }
 
-/** A settings file in the XML layout whose first 8192 bytes end inside a two-byte character. */
+/** A settings file in the XML layout whose first 8192 bytes end inside a two-byte character of
+    the root's tag, which JUCE's first read looks at.
+*/
 std::string xmlCutInsideACharacter()
 {
-    std::string text = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"Note\" val=\"";
+    std::string text = "<?xml version=\"1.0\"?><PROPERTIES note=\"";
     text.append (8191 - text.size(), 'a');
-    text += "\xc3\xa9\"/></PROPERTIES>";
+    text += "\xc3\xa9\"><VALUE name=\"Note\" val=\"x\"/></PROPERTIES>";
     return text;
 }
 } // namespace

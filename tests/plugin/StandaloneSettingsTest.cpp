@@ -37,6 +37,11 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
 
         return text + "</PROPERTIES>";
     };
+    const auto rootTagOfLength = [] (size_t bytes)
+    {
+        const std::string start = "<PROPERTIES note=\"";
+        return start + std::string (bytes - start.size() - 2, 'n') + "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>";
+    };
     const auto written = [&]
     {
         // As the app writes it.
@@ -75,6 +80,20 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
           writeText ("<PROPERTIES><VALUE name=\"audioSetup\"><A>text<B><C/></B></A></VALUE></PROPERTIES>"), false },
         { "a processing instruction inside the root, then text",
           writeText ("<?xml version=\"1.0\"?><PROPERTIES><?x?>v</PROPERTIES>"), false },
+        // JUCE first reads 8192 bytes to find the root's tag: without it there, it loaded nothing
+        // and wrote its defaults over the file at close.
+        { "a comment over 8 KB before the root", writeText ("<!--" + std::string (8200, 'c') + "-->" + values (1, "x")),
+          false },
+        { "a 9 000-byte attribute on the root",
+          writeText ("<PROPERTIES note=\"" + std::string (9000, 'n') + "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>"),
+          false },
+        { "a root's tag ending with byte 8 192", writeText (rootTagOfLength (8192)), true },
+        { "a root's tag ending with byte 8 193", writeText (rootTagOfLength (8193)), false },
+        { "a root of another name", writeText ("<SETTINGS><VALUE name=\"a\" val=\"b\"/></SETTINGS>"), false },
+        { "an attribute named beyond ASCII, which JUCE reads by the locale",
+          writeText ("<PROPERTIES><VALUE name=\"a\" v\xc3\xa9=\"b\"/></PROPERTIES>"), false },
+        { "a document type declaration, whose brackets JUCE counts without regard to quotes",
+          writeText ("<!DOCTYPE PROPERTIES SYSTEM \"a>b\">" + values (1, "x")), false },
     };
 
     for (const auto& c : cases)

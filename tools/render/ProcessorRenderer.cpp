@@ -52,11 +52,13 @@ bool ProcessorRenderer::loadPreset (const juce::String& presetName)
 
 bool ProcessorRenderer::loadState (const juce::MemoryBlock& state)
 {
-    if (HostState::readXml (state.getData(), static_cast<int> (state.getSize())) == nullptr)
+    // Read once, as a host's restore reads it: the processor counts the states it takes.
+    if (state.getSize() > HostState::maxStateBytes)
         return false;
 
+    const auto taken = plugin->getStatesTaken();
     processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    return true;
+    return plugin->getStatesTaken() > taken;
 }
 
 juce::MemoryBlock ProcessorRenderer::saveState()

@@ -2,6 +2,7 @@
 // writes a WAV file. Run without arguments for the usage text.
 
 #include "engine/OrlanDSPKernel.h"
+#include "plugin/HostState.h"
 #include "tools/render/KernelRenderer.h"
 #include "tools/render/Phrases.h"
 #include "tools/render/ProcessorRenderer.h"
@@ -21,6 +22,21 @@
 
 namespace
 {
+
+/** The file's bytes, or nothing when it cannot be opened or holds more than a state can: a state
+    longer than the processor reads is never read whole.
+*/
+std::optional<juce::MemoryBlock> readStateFile (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    juce::MemoryBlock state;
+
+    if (! in.openedOk() ||
+        in.readIntoMemoryBlock (state, (ssize_t) HostState::maxStateBytes + 1) > HostState::maxStateBytes)
+        return std::nullopt;
+
+    return state;
+}
 
 using vantrel::render::makePhrase;
 using vantrel::render::Renderer;
@@ -261,9 +277,9 @@ int main (int argc, char* argv[])
 
         if (options.stateFile.isNotEmpty())
         {
-            juce::MemoryBlock state;
             const juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (options.stateFile));
-            if (! file.loadFileAsData (state) || ! processorRenderer->loadState (state))
+            const auto state = readStateFile (file);
+            if (! state.has_value() || ! processorRenderer->loadState (*state))
             {
                 std::cerr << "cannot read a plug-in state from " << file.getFullPathName() << "\n";
                 return 2;
