@@ -578,13 +578,13 @@ struct StrikeLengths
 };
 
 /** Every key from the lowest A to the top C struck at full velocity, each as the one before is
-    released: the first is held through its attack, the others for a fifth of a second each, so
+    released: the first is held through its attack, the others for a quarter of a second each, so
     that a band or a resonance that only a few keys meet is heard on those keys.
 */
 KeyboardRun everyKeyRun (const StrikeLengths& lengths)
 {
     constexpr int lowest = 21, highest = 108, velocity = 127;
-    constexpr double keySeconds = 0.2;
+    constexpr double keySeconds = 0.25;
     KeyboardRun run;
     for (int key = lowest; key <= highest; ++key)
         run.strike ({ key }, velocity, key == lowest ? lengths.note : keySeconds, key == highest ? lengths.rest : 0.0,
@@ -845,6 +845,34 @@ TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
         EXPECT_LE (*highest - *lowest, largestSpreadDb)
             << name << ": peaks from " << *lowest << " to " << *highest << " dBFS, at 44.1 kHz " << peaks.front();
     }
+}
+
+TEST (FactoryPresetsAudit, SlowPadsStruckUpTheBottomKeysStayWithinFullScale)
+{
+    // The lowest keys one after another for a second each, twice: under a slow attack the keys of
+    // the every-key run go by before the unison and a slow LFO have moved far, and held a second
+    // each the lowest notes of Tidal Pull peaked at -1.0 to -0.4 dBFS.
+    constexpr double slowAttackMs = 1000.0, keySeconds = 1.0;
+    constexpr int lowest = 21, highest = 29, passes = 2;
+    Plugin plugin (48000.0);
+    int checked = 0;
+
+    for (auto* preset : plugin.allPresets())
+    {
+        plugin.load (preset);
+        if (plugin.valueOf ("AmpAttack") < slowAttackMs || plugin.valueOf ("ArpeggiatorState") != 0.0f)
+            continue;
+        SCOPED_TRACE (preset->name.toStdString());
+        ++checked;
+        KeyboardRun run;
+        for (int pass = 0; pass < passes; ++pass)
+            for (int key = lowest; key <= highest; ++key)
+                run.strike ({ key }, 127, keySeconds, 0.0, "note " + juce::String (key));
+        run.seconds += plugin.releaseSeconds();
+        LoudestPeak loudest;
+        loudest.play (plugin, run, {});
+    }
+    EXPECT_GT (checked, 0);
 }
 
 /** RMS of x over [from, to) within [lowHz, highHz), from the spectra of consecutive frames. */
