@@ -2,7 +2,8 @@
 """Balances the factory presets' levels from a finished audit (the .tsv files the plug-in tests
 write, one per pack and sample rate): each preset's "Volume" moves so that its RMS (at 44.1 kHz)
 reaches the target without its peak (the highest at any audited rate, over the keyboard and as
-musicians play too, from the tables in the folder's "keyboard" and "playing" subfolders) rising
+musicians play, at the other rates and under member-channel bends too, from the tables in the
+folder's "keyboard", "playing", "rates" and "bends" subfolders) rising
 above the ceiling.
 With --lower-only, only presets that peak above the ceiling move, down to it, and every other
 level stays as it is. "Volume" is the instrument's last, linear gain stage, so one pass is exact.
@@ -23,9 +24,10 @@ from factory.packs import PACKS  # noqa: E402
 from make_factory_presets import seeded  # noqa: E402
 
 
-# The audit's subfolders of loudest peaks: over the keyboard, and as musicians play (part-way
-# controllers, repeated and long-held notes, and the top notes at 22.05 kHz).
-PLAYED_FOLDERS = ("keyboard", "playing")
+# The audit's subfolders of loudest peaks: over the keyboard, as musicians play (part-way
+# controllers, repeated and long-held notes, and the top notes at 22.05 kHz), at 32, 176.4 and
+# 192 kHz, and under member-channel bends.
+PLAYED_FOLDERS = ("keyboard", "playing", "rates", "bends")
 
 
 def recipe_volumes():

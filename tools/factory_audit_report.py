@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints the factory preset audit that the plug-in tests write (one .tsv per pack and sample rate):
 every preset's peak, RMS, spectral centroid and DC at each rate, then the spread per category, and
-the loudest peaks over the whole keyboard and as musicians play (the tables in the folder's
-"keyboard" and "playing" subfolders).
+the loudest peaks over the whole keyboard, as musicians play, at the other rates and under
+member-channel bends (the tables in the folder's "keyboard", "playing", "rates" and "bends"
+subfolders).
 
 Usage: factory_audit_report.py AUDIT_FOLDER [--summary-only]
 """
@@ -48,7 +49,8 @@ def main():
 
         print("%-13s %5d  %-22s %-22s %-24s" % (category, len(members), spread(3, "%.1f"), spread(4, "%.1f"),
                                                spread(5, "%.0f")))
-    for played, heading in (("keyboard", "over the keyboard"), ("playing", "as musicians play")):
+    for played, heading in (("keyboard", "over the keyboard"), ("playing", "as musicians play"),
+                            ("rates", "at 32, 176.4 and 192 kHz"), ("bends", "under member-channel bends")):
         played_folder = os.path.join(folder, played)
         loudest = []
         for name in sorted(f for f in os.listdir(played_folder) if f.endswith(".tsv")) \

@@ -34,8 +34,13 @@
     The keyboard at large, at 44.1, 48 and 96 kHz: single notes from C1 to C8 a tritone apart and
     four-note chords low, in the middle and high (struck from silence, and at once again), at
     velocity 127 and 64, with and without the controllers at full, each from silence and only as
-    long as its attack needs to reach its peak, and C7 held for two seconds. The loudest peak of each preset goes to
-    factory-audit/keyboard/<pack>@<rate>.tsv.
+    long as its attack needs to reach its peak, and C7 held for two seconds; and every key from A0
+    to C8 at velocity 127, each struck as the one before is released. The loudest peak of each
+    preset goes to factory-audit/keyboard/<pack>@<rate>.tsv.
+
+    At 32, 176.4 and 192 kHz: every key, and a high chord at velocity 127 with the controllers at
+    full, to factory-audit/rates/<pack>@<rate>.tsv. At 44.1, 48 and 96 kHz: notes on MPE member
+    channels, each bent 48 semitones down, then up, to factory-audit/bends/<pack>@<rate>.tsv.
 
     As musicians play, at 44.1, 48 and 96 kHz: top notes repeated every 25 ms, notes held for ten
     seconds, and the mod wheel, the pressure and the slide alone and together at part-way values
@@ -545,8 +550,10 @@ KeyboardRun keyboardRun (int velocity, bool controllersFull, double noteSeconds,
         for (const double rest : { 0.0, restSeconds })
             run.strike ({ root, root + 4, root + 7, root + 11 }, velocity, chordSeconds, rest,
                         "chord on " + juce::String (root));
+    // At the last release: a message at the very end of a render is never played, and the
+    // controllers would stay at full into whatever plays next.
     if (controllersFull)
-        run.controllers (run.seconds, 0, 0, 0);
+        run.controllers (run.seconds - restSeconds, 0, 0, 0);
     return run;
 }
 
@@ -569,6 +576,21 @@ struct StrikeLengths
         rest = plugin.arpeggioStepSeconds() + plugin.valueOf ("AmpRelease") * 0.001 + 0.05;
     }
 };
+
+/** Every key from the lowest A to the top C struck at full velocity, each as the one before is
+    released: the first is held through its attack, the others for a quarter of a second each, so
+    that a band or a resonance that only a few keys meet is heard on those keys.
+*/
+KeyboardRun everyKeyRun (const StrikeLengths& lengths)
+{
+    constexpr int lowest = 21, highest = 108, velocity = 127;
+    constexpr double keySeconds = 0.25;
+    KeyboardRun run;
+    for (int key = lowest; key <= highest; ++key)
+        run.strike ({ key }, velocity, key == lowest ? lengths.note : keySeconds, key == highest ? lengths.rest : 0.0,
+                    "note " + juce::String (key) + " of every key");
+    return run;
+}
 
 /** The loudest of a preset's runs and where in them it was, checked against the ceiling. */
 struct LoudestPeak
@@ -638,6 +660,7 @@ TEST_P (FactoryPresetsAuditKeyboardTest, EveryPresetStaysWithinFullScaleAcrossTh
                     loudest.play (
                         plugin, keyboardRun (velocity, controllersFull, lengths.note, lengths.chord, lengths.rest),
                         ", velocity " + juce::String (velocity) + (controllersFull ? ", controllers at full" : ""));
+            loudest.play (plugin, everyKeyRun (lengths), {});
         });
 }
 
@@ -722,6 +745,75 @@ TEST_P (FactoryPresetsAuditPlayingTest, EveryPresetStaysWithinFullScaleAsMusicia
 INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditPlayingTest,
                           ::testing::ValuesIn (auditCases ({ 22050.0, 44100.0, 48000.0, 96000.0 })), packAndRate);
 
+using FactoryPresetsAuditRatesTest = FactoryPresetsAuditPeakTest;
+
+TEST_P (FactoryPresetsAuditRatesTest, EveryPresetStaysWithinFullScaleAtLowAndHighRates)
+{
+    // Every key, and a high chord with the controllers at full, at rates the other runs leave out:
+    // at 32 kHz the oscillators' sidebands fold back lower, and from 176.4 kHz up the noise and
+    // the filter reach far past the audio band.
+    playEachPreset ("rates",
+                    [] (Plugin& plugin, LoudestPeak& loudest)
+                    {
+                        constexpr int root = 96;
+                        const StrikeLengths lengths (plugin);
+                        loudest.play (plugin, everyKeyRun (lengths), {});
+                        KeyboardRun chord;
+                        chord.controllers (0.0, 127, 127, 127);
+                        chord.strike ({ root, root + 4, root + 7, root + 11 }, 127, lengths.chord, lengths.rest,
+                                      "chord on " + juce::String (root) + ", velocity 127, controllers at full");
+                        chord.controllers (lengths.chord, 0, 0, 0);
+                        loudest.play (plugin, chord, {});
+                    });
+}
+
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditRatesTest,
+                          ::testing::ValuesIn (auditCases ({ 32000.0, 176400.0, 192000.0 })), packAndRate);
+
+/** C2, C4 and C7 on member channels 2, 3 and 4, one each as an MPE controller deals them, every
+    note sliding to the full per-note bend over a quarter of a second and held until the next note is
+    struck a second after it; all of it bent down 48 semitones, then up. Bent down, C2 and C4 end
+    below the audio band, and the next note leaves that slow wave at once.
+*/
+KeyboardRun memberChannelBends (double restSeconds)
+{
+    constexpr std::array<int, 3> keys { 36, 60, 96 };
+    constexpr int velocity = 100, slideSteps = 25;
+    constexpr double slideSeconds = 0.25, noteSeconds = 1.0;
+    KeyboardRun run;
+    for (const int direction : { -1, 1 })
+    {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+        {
+            const int channel = 2 + (int) i;
+            const auto at = run.seconds;
+            run.spans.emplace_back (at, "note " + juce::String (keys[i]) + " bent " + (direction < 0 ? "down" : "up"));
+            run.events.push_back ({ at, juce::MidiMessage::pitchWheel (channel, 8192) });
+            run.events.push_back ({ at, juce::MidiMessage::noteOn (channel, keys[i], (juce::uint8) velocity) });
+            for (int step = 1; step <= slideSteps; ++step)
+                run.events.push_back (
+                    { at + slideSeconds * step / slideSteps,
+                      juce::MidiMessage::pitchWheel (
+                          channel, std::clamp (8192 + direction * 8192 * step / slideSteps, 0, 16383)) });
+            run.seconds += noteSeconds;
+            run.events.push_back ({ run.seconds, juce::MidiMessage::noteOff (channel, keys[i]) });
+        }
+        run.seconds += restSeconds;
+    }
+    return run;
+}
+
+using FactoryPresetsAuditBendsTest = FactoryPresetsAuditPeakTest;
+
+TEST_P (FactoryPresetsAuditBendsTest, EveryPresetStaysWithinFullScaleUnderMemberChannelBends)
+{
+    playEachPreset ("bends", [] (Plugin& plugin, LoudestPeak& loudest)
+                    { loudest.play (plugin, memberChannelBends (plugin.releaseSeconds()), {}); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Packs, FactoryPresetsAuditBendsTest,
+                          ::testing::ValuesIn (auditCases ({ 44100.0, 48000.0, 96000.0 })), packAndRate);
+
 TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
 {
     // Notes 36 to 84 at full velocity under struck-bar arpeggios that climb two or three octaves:
@@ -752,6 +844,96 @@ TEST (FactoryPresetsAudit, MalletArpeggiosThatClimbHighPeakAlikeAtEveryRate)
         const auto [lowest, highest] = std::minmax_element (peaks.begin(), peaks.end());
         EXPECT_LE (*highest - *lowest, largestSpreadDb)
             << name << ": peaks from " << *lowest << " to " << *highest << " dBFS, at 44.1 kHz " << peaks.front();
+    }
+}
+
+TEST (FactoryPresetsAudit, SlowPadsStruckUpTheBottomKeysStayWithinFullScale)
+{
+    // The lowest keys one after another for a second each, twice: under a slow attack the keys of
+    // the every-key run go by before the unison and a slow LFO have moved far, and held a second
+    // each the lowest notes of Tidal Pull peaked at -1.0 to -0.4 dBFS.
+    constexpr double slowAttackMs = 1000.0, keySeconds = 1.0;
+    constexpr int lowest = 21, highest = 29, passes = 2;
+    Plugin plugin (48000.0);
+    int checked = 0;
+
+    for (auto* preset : plugin.allPresets())
+    {
+        plugin.load (preset);
+        if (plugin.valueOf ("AmpAttack") < slowAttackMs || plugin.valueOf ("ArpeggiatorState") != 0.0f)
+            continue;
+        SCOPED_TRACE (preset->name.toStdString());
+        ++checked;
+        KeyboardRun run;
+        for (int pass = 0; pass < passes; ++pass)
+            for (int key = lowest; key <= highest; ++key)
+                run.strike ({ key }, 127, keySeconds, 0.0, "note " + juce::String (key));
+        run.seconds += plugin.releaseSeconds();
+        LoudestPeak loudest;
+        loudest.play (plugin, run, {});
+    }
+    EXPECT_GT (checked, 0);
+}
+
+/** RMS of x over [from, to) within [lowHz, highHz), from the spectra of consecutive frames. */
+double bandRms (const std::vector<float>& x, std::size_t from, std::size_t to, double sampleRate, double lowHz,
+                double highHz)
+{
+    constexpr std::size_t frame = 4096;
+    std::vector<std::complex<double>> buffer (frame);
+    double energy = 0.0;
+    std::size_t frames = 0;
+    for (auto start = from; start + frame <= to; start += frame, ++frames)
+    {
+        std::copy (x.begin() + (std::ptrdiff_t) start, x.begin() + (std::ptrdiff_t) (start + frame), buffer.begin());
+        fft (buffer);
+        for (std::size_t k = 1; k < frame / 2; ++k)
+        {
+            const double hz = (double) k * sampleRate / (double) frame;
+            if (hz >= lowHz && hz < highHz)
+                energy += 2.0 * std::norm (buffer[k]);
+        }
+    }
+    return frames > 0 ? std::sqrt (energy / (double) (frames * frame * frame)) : 0.0;
+}
+
+TEST (FactoryPresetsAudit, AWindSweepSoundsAlikeAtEveryRateInTheAudioBand)
+{
+    // High notes held through one whole gust of Jet Stream's LFO, each second's level below 16 kHz
+    // compared across the rates. Swept past the filter's limit below Nyquist, its band rested there
+    // for seconds, a resonance that each rate put elsewhere: 23.3 kHz at 48 kHz, far above the
+    // audio band at 192 kHz, with 9 to 17 dB between the rates below 16 kHz.
+    constexpr std::array<double, 3> rates { 48000.0, 88200.0, 192000.0 };
+    constexpr double gustSeconds = 10.0, windowSeconds = 1.0, audibleHz = 16000.0;
+    constexpr float largestSpreadDb = 2.0f;
+
+    for (const int key : { 84, 90, 96 })
+    {
+        std::vector<std::vector<float>> levels;
+        for (const double rate : rates)
+        {
+            Plugin plugin (rate);
+            const auto presets = plugin.allPresets();
+            const auto preset = std::find_if (presets.begin(), presets.end(),
+                                              [] (auto* p) { return p->name.equalsIgnoreCase ("Jet Stream"); });
+            ASSERT_NE (preset, presets.end());
+            plugin.load (*preset);
+            const auto audio =
+                plugin.render (notes ({ { key, 100, 0.0, gustSeconds + windowSeconds } }), gustSeconds + windowSeconds);
+            levels.emplace_back();
+            // From the end of the attack on.
+            for (double at = windowSeconds; at + windowSeconds <= audio.size() / rate; at += windowSeconds)
+                levels.back().push_back (
+                    toDb (bandRms (audio, (std::size_t) (at * rate), (std::size_t) ((at + windowSeconds) * rate), rate,
+                                   20.0, audibleHz)));
+        }
+        for (std::size_t second = 0; second < levels.front().size(); ++second)
+        {
+            const auto [lowest, highest] = std::minmax ({ levels[0][second], levels[1][second], levels[2][second] });
+            EXPECT_LE (highest - lowest, largestSpreadDb)
+                << "note " << key << ", second " << second + 1 << ": " << levels[0][second] << ", " << levels[1][second]
+                << " and " << levels[2][second] << " dB at 48, 88.2 and 192 kHz";
+        }
     }
 }
 

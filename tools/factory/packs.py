@@ -546,7 +546,9 @@ SIGNAL_FX = [
     E("Alarm Clock", "fxs", s.siren, rate=8.0, depth=20.0, wave=LFO_SQUARE, octave=2),
     E("Helicopter", "fxs", s.noise_texture, centre=400.0, resonance=4.0, rate=14.0, depth=6.0, wave=LFO_SQUARE,
       kind=LOWPASS, then=lambda p: p.set(LfoDestination2="Osc1NoiseGain", LfoAmount2=-40.0)),
-    E("Jet Stream", "fxs", s.wind, centre=3000.0, gust=0.1, depth=40.0, resonance=14.0),
+    # Its band gusts two octaves either way and stays in the audio band on the top keys: swept past
+    # the filter's limit it rested there, a resonance that each sample rate put somewhere else.
+    E("Jet Stream", "fxs", s.wind, centre=1000.0, gust=0.1, depth=20.0, resonance=14.0, keyboard=20.0),
     E("Static Burst", "fxs", s.noise_texture, centre=5000.0, resonance=2.0, rate=25.0, depth=30.0, kind=HIGHPASS,
       attack=0.0, release=300.0),
     E("Geiger", "fxs", s.clap, centre=4000.0, flams=25.0, decay=600.0,

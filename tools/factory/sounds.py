@@ -330,9 +330,9 @@ def laser(r, sweep=100.0, decay=160.0, octave=2, shape=SQUARE, fm=30.0, second=1
             .amp(0.0, decay * 2.0, 0.0, 120.0).mono(0.0, retrigger=True).volume(-6.0))
 
 
-def wind(r, centre=800.0, gust=0.25, depth=22.0, resonance=10.0, attack=700.0, release=1500.0):
+def wind(r, centre=800.0, gust=0.25, depth=22.0, resonance=10.0, attack=700.0, release=1500.0, keyboard=40.0):
     """Wind: noise through a resonant band-pass whose centre and level gust with a slow LFO."""
-    return (Patch().osc1(noise=0.0).filter(centre, resonance, kind=BANDPASS, drive=12.0, keyboard=40.0)
+    return (Patch().osc1(noise=0.0).filter(centre, resonance, kind=BANDPASS, drive=12.0, keyboard=keyboard)
             .lfo(LFO_SINE, rate=gust, dest1="FilterCutoff", amount1=depth, dest2="Osc1NoiseGain", amount2=-10.0)
             .amp(attack, 500.0, 1.0, release).mono(0.0, retrigger=False).volume(6.0))
 
