@@ -11,8 +11,6 @@
 #include <VantrelBinaryData.h>
 
 #include <algorithm>
-#include <chrono>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,11 +64,7 @@ PresetManager::PresetManager (std::string extension, const void* archiveData, si
 
 PresetManager::~PresetManager()
 {
-    running = false;
-    stopSignal.signal();
-
-    for (auto& task : categoryTasks)
-        task.wait();
+    categoryReading.stop();
 
     currentPreset = nullptr;
     selectedPreset = nullptr;
@@ -659,23 +653,9 @@ void PresetManager::startReadingCategories (std::vector<juce::File> files, int p
 
     const auto generation = scanGeneration.load();
 
-    // Each rescan of a large folder starts a task: the finished ones are let go.
-    categoryTasks.erase (
-        std::remove_if (categoryTasks.begin(), categoryTasks.end(),
-                        [] (const auto& task)
-                        { return task.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }),
-        categoryTasks.end());
-
-    try
-    {
-        categoryTasks.push_back (std::async (std::launch::async,
-                                             [this, files = std::move (files), generation, pauseMilliseconds]
-                                             { loadCategories (files, generation, pauseMilliseconds); }));
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the categories read while listing stay as they are.
-    }
+    // Without a thread the categories read while listing stay as they are.
+    categoryReading.start ([this, files = std::move (files), generation, pauseMilliseconds]
+                           { loadCategories (files, generation, pauseMilliseconds); });
 }
 
 void PresetManager::loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds)
@@ -691,12 +671,11 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
             loadedCategories.push_back ({ file, std::move (categories), generation });
         }
 
-        // The pause between two files; the destructor's stop signal ends it at once.
-        if (pauseMilliseconds > 0)
-            stopSignal.wait (pauseMilliseconds);
+        // The pause between two files; a stop ends it at once.
+        categoryReading.pause (pauseMilliseconds);
 
         // A rescan drops what was read for the list before it.
-        if (! running || generation != scanGeneration)
+        if (categoryReading.isStopping() || generation != scanGeneration)
             return;
     }
 }

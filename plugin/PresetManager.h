@@ -1,11 +1,11 @@
 #pragma once
 
+#include "plugin/BackgroundReading.h"
 #include "plugin/Preset.h"
 #include "plugin/PresetManagerDelegate.h"
 #include "plugin/PresetParser.h"
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,9 +168,6 @@ private:
     std::vector<std::unique_ptr<PresetDirectory>> directories;
     std::vector<std::unique_ptr<Preset>> presets;
     std::unique_ptr<PresetParser> parser;
-    std::atomic<bool> running { true };
-    /** Set once, by the destructor, to end the category task's pause between two files. */
-    juce::WaitableEvent stopSignal { true };
     PresetManagerDelegate* delegate = nullptr;
     juce::ValueTree defaultState;
     std::string presetExtension;
@@ -191,7 +188,7 @@ private:
     std::mutex loadedCategoriesLock;
     std::vector<LoadedCategories> loadedCategories;
     std::atomic<int> scanGeneration { 0 };
-    std::vector<std::future<void>> categoryTasks;
+    BackgroundReading categoryReading;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };
