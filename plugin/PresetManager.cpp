@@ -255,13 +255,17 @@ void PresetManager::rescanUserPresets()
 void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories)
 {
     std::vector<juce::String> categories;
+    auto unreadable = false;
 
     if (readCategories)
     {
-        categories = readPresetCategories (XmlSafety::readDocument (file).get());
+        const auto document = XmlSafety::readDocument (file);
+        categories = readPresetCategories (document.get());
+        unreadable = ! isPresetDocument (document.get());
     }
 
     presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
+    presets.back()->unreadable = unreadable;
 }
 
 juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& fileName) const
@@ -314,24 +318,23 @@ bool PresetManager::loadPreset (Preset* preset)
         return false;
 
     PresetParseResult result;
+    const auto read = [&] (std::unique_ptr<juce::XmlElement> document)
+    {
+        preset->unreadable = ! isPresetDocument (document.get());
+        result = parser->readPreset (defaultState, document.get(), delegate->getParameterList());
+    };
 
     switch (preset->kind)
     {
         case PresetKind::userPreset:
-        {
-            result = parser->readPreset (defaultState, XmlSafety::readDocument (preset->path).get(),
-                                         delegate->getParameterList());
+            read (XmlSafety::readDocument (preset->path));
             break;
-        }
         case PresetKind::defaultPreset:
             result.state = defaultState.createCopy();
             break;
         case PresetKind::archivePreset:
-        {
-            result = parser->readPreset (defaultState, readArchiveEntryDocument (preset->archiveEntryIndex).get(),
-                                         delegate->getParameterList());
+            read (readArchiveEntryDocument (preset->archiveEntryIndex));
             break;
-        }
     }
 
     delegate->loadState (result.state);
@@ -665,10 +668,12 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            auto categories = readPresetCategories (XmlSafety::readDocument (file).get());
+            const auto document = XmlSafety::readDocument (file);
+            auto categories = readPresetCategories (document.get());
+            const auto readable = isPresetDocument (document.get());
 
             std::lock_guard<std::mutex> lock (loadedCategoriesLock);
-            loadedCategories.push_back ({ file, std::move (categories), generation });
+            loadedCategories.push_back ({ file, std::move (categories), readable, generation });
         }
 
         // The pause between two files; a stop ends it at once.
@@ -706,11 +711,23 @@ void PresetManager::applyLoadedCategories()
 
         const auto found = userPresets.find (result.file.getFullPathName());
 
-        if (found != userPresets.end() && found->second->categories != result.categories)
+        if (found == userPresets.end())
+            continue;
+
+        auto& preset = *found->second;
+
+        if (preset.categories != result.categories)
         {
-            found->second->categories = std::move (result.categories);
+            preset.categories = std::move (result.categories);
             // The browser lists again, for its category filter.
             presetListChanged = true;
+        }
+
+        if (preset.unreadable == result.readable)
+        {
+            preset.unreadable = ! result.readable;
+            presetListChanged = true;
+            presetDisplayChanged = true;
         }
     }
 }

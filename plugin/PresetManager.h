@@ -44,7 +44,8 @@ public:
     void initialise (PresetManagerDelegate* presetDelegate, DSPKernel* kernel, juce::ValueTree initialState);
 
     /** Makes the preset selected and, unless it is already current, loads it through the delegate.
-        False for a null preset and for the current one.
+        A file or entry that holds no preset loads as the default state and marks the preset
+        `unreadable`. False for a null preset and for the current one.
     */
     virtual bool loadPreset (Preset* preset);
     /** Finds the preset named `presetName` upper-cased (the selected preset when it has that name,
@@ -139,6 +140,7 @@ private:
     {
         juce::File file;
         std::vector<juce::String> categories;
+        bool readable = true;
         int generation = 0;
     };
 

@@ -909,6 +909,7 @@ TEST_F (PresetManagerTest, HostileUserFilesNeitherCrashNorHangAndListOnlyWhatLoa
         processor.setValue ("Volume", 3.0f);
         ASSERT_TRUE (manager->loadPreset (preset));
         expectValue ("Volume", -6.0f);
+        EXPECT_TRUE (preset->unreadable);
         EXPECT_TRUE (manager->deletePreset (find (name)));
         EXPECT_FALSE (entry.file.exists());
     }
@@ -1100,6 +1101,59 @@ TEST_F (PresetManagerTest, NanAndGarbageInAUserFileLoadDefaults)
     expectValue ("FilterResonance", 24.0f); // clamped to the range
 }
 
+// A preset whose file held no preset loaded the default sound with nothing to tell it from one that
+// read. Whatever the reason, it is now marked unreadable when listed and when loaded (and no
+// longer once it reads), and it stays current under its name, which the host state keeps.
+TEST_F (PresetManagerTest, PresetsThatCannotBeReadAreMarkedWhenListedAndWhenLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const std::array cases {
+        Case { "Damaged", "<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>" },
+        Case { "Foreign", "<?xml version=\"1.0\"?><patch><param id=\"Volume\" value=\"-3\"/></patch>" },
+        Case { "Not Text", std::string ("\0\x01\x02\xff\xfe", 5) },
+        Case { "Over A Limit", HostileXml::plist (HostileXml::nested (1000)) },
+    };
+    const auto presetFolder = writeUserPresets (2);
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (presetFolder.getChildFile (juce::String (c.name) + ".orprs")
+                         .replaceWithData (c.text.data(), c.text.size()));
+
+    start();
+    ASSERT_NE (find ("USER 0"), nullptr);
+    EXPECT_FALSE (find ("USER 0")->unreadable);
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.name).toUpperCase();
+        SCOPED_TRACE (name);
+        auto* preset = find (name);
+        ASSERT_NE (preset, nullptr);
+        EXPECT_TRUE (preset->unreadable) << "when listed";
+
+        ASSERT_TRUE (manager->loadPreset (find ("USER 0")));
+        EXPECT_FALSE (find ("USER 0")->unreadable);
+        ASSERT_TRUE (manager->loadPreset (preset));
+        EXPECT_TRUE (preset->unreadable) << "when loaded";
+        expectValue ("Volume", -6.0f);
+        EXPECT_EQ (manager->currentPreset, preset);
+        EXPECT_EQ (manager->getCurrentPresetName(), name);
+    }
+
+    // A file gone since the listing cannot be read either; one that reads again is no longer marked.
+    ASSERT_TRUE (presetFolder.getChildFile ("User 1.orprs").deleteFile());
+    ASSERT_TRUE (manager->loadPreset (find ("USER 1")));
+    EXPECT_TRUE (find ("USER 1")->unreadable);
+    ASSERT_TRUE (presetFolder.getChildFile ("Damaged.orprs").replaceWithText (userPresetText ("bass", -3)));
+    ASSERT_TRUE (manager->loadPreset (find ("DAMAGED")));
+    EXPECT_FALSE (find ("DAMAGED")->unreadable);
+    expectValue ("Volume", -3.0f);
+}
+
 TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
 {
     const auto presetFolder = writeUserPresets (20);
@@ -1111,6 +1165,7 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
     // after "USER 8".
     ASSERT_TRUE (presetFolder.getChildFile ("User 9.orprs").replaceWithText (userPresetText ("drum", -3)));
     ASSERT_TRUE (presetFolder.getChildFile ("User 8.orprs").deleteFile());
+    ASSERT_TRUE (presetFolder.getChildFile ("User 7.orprs").replaceWithText ("<plist><dict>"));
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
     while (find ("USER 9")->categories != strings ({ "drum" }) && juce::Time::getMillisecondCounter() < deadline)
@@ -1122,6 +1177,9 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
     EXPECT_EQ (find ("USER 9")->categories, strings ({ "drum" }));
     EXPECT_EQ (find ("USER 0")->categories, strings ({ "bass" }));
     EXPECT_TRUE (find ("USER 8")->categories.empty()); // gone: read as an unreadable file
+    EXPECT_TRUE (find ("USER 8")->unreadable);
+    EXPECT_TRUE (find ("USER 7")->unreadable);
+    EXPECT_FALSE (find ("USER 0")->unreadable);
 }
 
 TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)

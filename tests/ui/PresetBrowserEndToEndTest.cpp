@@ -253,3 +253,72 @@ TEST (PresetBrowserEndToEndFileTest, AUserFileWhoseNameHasAnotherCaseIsOverwritt
     EXPECT_TRUE (filesBelow (world.home.getPresetFolder()).isEmpty());
     EXPECT_EQ (world.preset ("DEEP BASS"), nullptr);
 }
+
+// A user preset whose file could not be read loaded the initial sound under its name with nothing
+// said, and SAVE asked only whether to overwrite "this preset", then wrote that sound over the
+// user's file. The header and the browser now say that it could not be read, SAVE (and SAVE AS...
+// under its name) asks whether to replace the file, and nothing is written until that is confirmed.
+TEST (PresetBrowserEndToEndFileTest, APresetThatCouldNotBeReadSaysSoAndItsFileIsReplacedOnlyWhenConfirmed)
+{
+    const juce::String damaged { "<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>" };
+    HeaderWorld world (
+        [&] (const TemporaryHome& home)
+        {
+            ASSERT_TRUE (home.getPresetFolder().createDirectory());
+            ASSERT_TRUE (home.getPresetFolder().getChildFile ("Broken.orprs").replaceWithText (damaged));
+            ASSERT_TRUE (home.getPresetFolder()
+                             .getChildFile ("Fine.orprs")
+                             .replaceWithText ("<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>"
+                                               "</dict></plist>"));
+        });
+    auto& browser = *world.browser;
+    auto& header = *world.header;
+    auto& dialog = *browser.confirmDialog;
+    const auto file = world.home.getPresetFolder().getChildFile ("Broken.orprs");
+    const auto select = [&] (const juce::String& name)
+    {
+        browser.presetListBox->selectRow (browser.presetModel->indexOf (world.preset (name)));
+        ASSERT_EQ (world.manager->currentPreset, world.preset (name));
+        header.updateFromTimer();
+    };
+
+    select ("BROKEN");
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "BROKEN (UNREADABLE)");
+    EXPECT_TRUE (browser.unreadableNotice->isVisible());
+    EXPECT_EQ (browser.unreadableNotice->getText(), "PRESET COULD NOT BE READ");
+    EXPECT_EQ (world.manager->getCurrentPresetName(), "BROKEN") << "the host state keeps the name";
+
+    click (*browser.saveButton);
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.messageLabel->getText(), "This preset's file could not be read. Are you sure you want to "
+                                               "replace it?");
+    EXPECT_EQ (dialog.confirmButton->getButtonText(), "REPLACE");
+    click (*dialog.cancelButton);
+    EXPECT_EQ (file.loadFileAsString(), damaged);
+
+    // SAVE AS... under its name asks the same.
+    click (*browser.saveAsButton);
+    PresetBrowserTestSupport::type (*browser.saveAsDialog->nameEditor, "broken");
+    click (*browser.saveAsDialog->saveButton);
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.confirmButton->getButtonText(), "REPLACE");
+    click (*dialog.cancelButton);
+    EXPECT_EQ (file.loadFileAsString(), damaged);
+
+    // A preset that reads shows and asks as before.
+    select ("FINE");
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "FINE");
+    EXPECT_FALSE (browser.unreadableNotice->isVisible());
+    click (*browser.saveButton);
+    EXPECT_EQ (dialog.confirmButton->getButtonText(), "SAVE");
+    click (*dialog.cancelButton);
+
+    // Confirmed, the file takes the sound and reads again.
+    select ("BROKEN");
+    click (*browser.saveButton);
+    click (*dialog.confirmButton);
+    EXPECT_NEAR (volumeIn (file), -6.0f, 0.01f);
+    header.updateFromTimer();
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "BROKEN");
+    EXPECT_FALSE (browser.unreadableNotice->isVisible());
+}
