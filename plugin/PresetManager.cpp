@@ -444,8 +444,6 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
     return result;
 }
 
-std::vector<Preset*> PresetManager::getPresets() const { return rawPointers (presets); }
-
 std::vector<PresetDirectory*> PresetManager::getDirectories() const { return rawPointers (directories); }
 
 //==============================================================================

@@ -103,9 +103,7 @@ public:
     */
     std::mutex& getListLock() noexcept { return listAccess; }
 
-    std::vector<Preset*> getPresets() const;
     std::vector<PresetDirectory*> getDirectories() const;
-    PresetDirectory* getUserDirectory() const noexcept { return userDirectory; }
     PresetParser& getParser() noexcept { return *parser; }
 
     // Hooks for a product; empty here.

@@ -2,6 +2,7 @@
 // saving, finding, marking, reloading, overwriting and deleting user presets, and typed names
 // that are not plain.
 #include "PresetBrowserTestSupport.h"
+#include "support/PresetLists.h"
 #include "ui/product/BrowserListBoxItem.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F (PresetBrowserEndToEndTest, SaveFindMarkReloadOverwriteAndDelete)
         second.presetManager->updateOnMessageThread();
         Preset* reloaded = nullptr;
 
-        for (auto* preset : second.presetManager->getPresets())
+        for (auto* preset : PresetLists::all (*second.presetManager))
             if (preset->name == "NIGHT LEAD")
                 reloaded = preset;
 
@@ -233,7 +234,7 @@ TEST (PresetBrowserEndToEndFileTest, AUserFileWhoseNameHasAnotherCaseIsOverwritt
     const auto file = world.home.getPresetFolder().getChildFile ("deep Bass.orprs");
 
     // Chosen in the list as the user does: the USER folder, then its row.
-    browser.folderListBox->selectRow (browser.folderModel->indexOf (world.manager->getUserDirectory()));
+    browser.folderListBox->selectRow (browser.folderModel->indexOf (PresetLists::userFolder (*world.manager)));
     ASSERT_EQ (world.listedNames(), juce::StringArray { "DEEP BASS" });
     browser.presetListBox->selectRow (0);
     ASSERT_EQ (world.manager->currentPreset, world.preset ("DEEP BASS"));
