@@ -110,7 +110,7 @@ void BM_EveryFactoryPreset (benchmark::State& state)
     vantrel::render::ProcessorRenderer renderer;
     auto& manager = *renderer.getPlugin().presetManager;
     std::vector<Preset*> presets;
-    for (auto* preset : manager.getPresets())
+    for (auto* preset : manager.getFilteredPresets())
         if (preset->kind == PresetKind::archivePreset)
             presets.push_back (preset);
 

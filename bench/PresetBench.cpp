@@ -133,7 +133,7 @@ void measureStartUps (benchmark::State& state, Fixture& f)
     for (auto _ : state)
     {
         auto manager = startManager (f);
-        benchmark::DoNotOptimize (manager->getPresets().size());
+        benchmark::DoNotOptimize (manager->getFilteredPresets().size());
 
         // Stopping the category task waits for its current pause; not part of start-up.
         state.PauseTiming();

@@ -1,8 +1,8 @@
 # JUCE 7.0.5's VST3 wrapper, and the VST3 SDK classes it builds on, trust what a host hands them
 # (plugin/Vst3WrapperGuards.h lists what and why). The plug-in's VST3 format compiles a copy of the
-# wrapper's source, in place of the module's own, with our guards inserted at nineteen places, one
+# wrapper's source, in place of the module's own, with our guards inserted at twenty-one places, one
 # vantrel_replace_once or vantrel_insert_after_once each, in this order:
-# - the guards' header after the wrapper's includes;
+# - the guards' header (and the background reading's) after the wrapper's includes;
 # - the controller's getParameterInfo, setParamNormalized and getParamStringByValue refuse an index
 #   out of range (the SDK's container would throw) and a value that is not finite (it would be
 #   stored, saved and shown), and the text of a value is that of the value clamped into 0..1 (the
@@ -26,6 +26,8 @@
 #   it all, continuing after short writes, or answers kResultFalse;
 # - setStateInformation reads the private data only when Vst3WrapperGuards::hasSafePrivateData
 #   holds; otherwise the whole state goes to the processor.
+# - the module's exit stops and joins the instances' background reading (plugin/BackgroundReading.h):
+#   an instance a host never let go would read on while the process ends.
 # Each anchor must appear exactly once, so that another JUCE fails here instead of building a
 # wrapper without its guards. The source has CRLF line ends; the anchors are written with "\n"
 # alone because file(READ) drops the carriage returns.
@@ -71,7 +73,7 @@ function(vantrel_guard_vst3_wrapper plugin_target)
 
     vantrel_insert_after_once(source
         "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
-        "#include \"plugin/Vst3WrapperGuards.h\"\n")
+        "#include \"plugin/Vst3WrapperGuards.h\"\n#include \"plugin/BackgroundReading.h\"\n")
 
     # The controller.
     vantrel_insert_after_once(source [=[
@@ -246,6 +248,20 @@ function(vantrel_guard_vst3_wrapper plugin_target)
     vantrel_replace_once(source
         "            if (magic == kJucePrivateDataIdentifier)\n"
         "            if (magic == kJucePrivateDataIdentifier && Vst3WrapperGuards::hasSafePrivateData (data, (size_t) size))\n")
+
+    # The module's exit.
+    vantrel_replace_once(source [=[
+bool shutdownModule()
+{
+    return true;
+}
+]=] [=[
+bool shutdownModule()
+{
+    BackgroundReading::stopAll();
+    return true;
+}
+]=])
 
     # Written only when it changed, so that a new configure does not rebuild it.
     set(guarded "${CMAKE_CURRENT_BINARY_DIR}/vst3-wrapper/juce_audio_plugin_client_VST3.cpp")

@@ -111,6 +111,10 @@ public:
     std::vector<juce::String> categories;
     /** The preset's entry in the factory archive; -1 for presets outside it. */
     int archiveEntryIndex = -1;
+    /** Set when the preset's file or entry held no preset the last time it was read (loaded, or
+        read for its categories): it loaded as the default state.
+    */
+    bool unreadable = false;
 };
 
 /** A user preset stored in `file`, listed in the USER folder. */

@@ -11,8 +11,6 @@
 #include <VantrelBinaryData.h>
 
 #include <algorithm>
-#include <chrono>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,11 +64,7 @@ PresetManager::PresetManager (std::string extension, const void* archiveData, si
 
 PresetManager::~PresetManager()
 {
-    running = false;
-    stopSignal.signal();
-
-    for (auto& task : categoryTasks)
-        task.wait();
+    categoryReading.stop();
 
     currentPreset = nullptr;
     selectedPreset = nullptr;
@@ -261,13 +255,17 @@ void PresetManager::rescanUserPresets()
 void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories)
 {
     std::vector<juce::String> categories;
+    auto unreadable = false;
 
     if (readCategories)
     {
-        categories = readPresetCategories (XmlReader::readFile (file).get());
+        const auto document = XmlReader::readFile (file);
+        categories = readPresetCategories (document.get());
+        unreadable = ! isPresetDocument (document.get());
     }
 
     presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
+    presets.back()->unreadable = unreadable;
 }
 
 juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& fileName) const
@@ -320,24 +318,23 @@ bool PresetManager::loadPreset (Preset* preset)
         return false;
 
     PresetParseResult result;
+    const auto read = [&] (std::unique_ptr<juce::XmlElement> document)
+    {
+        preset->unreadable = ! isPresetDocument (document.get());
+        result = parser->readPreset (defaultState, document.get(), delegate->getParameterList());
+    };
 
     switch (preset->kind)
     {
         case PresetKind::userPreset:
-        {
-            result = parser->readPreset (defaultState, XmlReader::readFile (preset->path).get(),
-                                         delegate->getParameterList());
+            read (XmlReader::readFile (preset->path));
             break;
-        }
         case PresetKind::defaultPreset:
             result.state = defaultState.createCopy();
             break;
         case PresetKind::archivePreset:
-        {
-            result = parser->readPreset (defaultState, readArchiveEntryDocument (preset->archiveEntryIndex).get(),
-                                         delegate->getParameterList());
+            read (readArchiveEntryDocument (preset->archiveEntryIndex));
             break;
-        }
     }
 
     delegate->loadState (result.state);
@@ -446,8 +443,6 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
 
     return result;
 }
-
-std::vector<Preset*> PresetManager::getPresets() const { return rawPointers (presets); }
 
 std::vector<PresetDirectory*> PresetManager::getDirectories() const { return rawPointers (directories); }
 
@@ -659,23 +654,9 @@ void PresetManager::startReadingCategories (std::vector<juce::File> files, int p
 
     const auto generation = scanGeneration.load();
 
-    // Each rescan of a large folder starts a task: the finished ones are let go.
-    categoryTasks.erase (
-        std::remove_if (categoryTasks.begin(), categoryTasks.end(),
-                        [] (const auto& task)
-                        { return task.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }),
-        categoryTasks.end());
-
-    try
-    {
-        categoryTasks.push_back (std::async (std::launch::async,
-                                             [this, files = std::move (files), generation, pauseMilliseconds]
-                                             { loadCategories (files, generation, pauseMilliseconds); }));
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the categories read while listing stay as they are.
-    }
+    // Without a thread the categories read while listing stay as they are.
+    categoryReading.start ([this, files = std::move (files), generation, pauseMilliseconds]
+                           { loadCategories (files, generation, pauseMilliseconds); });
 }
 
 void PresetManager::loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds)
@@ -685,18 +666,19 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            auto categories = readPresetCategories (XmlReader::readFile (file).get());
+            const auto document = XmlReader::readFile (file);
+            auto categories = readPresetCategories (document.get());
+            const auto readable = isPresetDocument (document.get());
 
             std::lock_guard<std::mutex> lock (loadedCategoriesLock);
-            loadedCategories.push_back ({ file, std::move (categories), generation });
+            loadedCategories.push_back ({ file, std::move (categories), readable, generation });
         }
 
-        // The pause between two files; the destructor's stop signal ends it at once.
-        if (pauseMilliseconds > 0)
-            stopSignal.wait (pauseMilliseconds);
+        // The pause between two files; a stop ends it at once.
+        categoryReading.pause (pauseMilliseconds);
 
         // A rescan drops what was read for the list before it.
-        if (! running || generation != scanGeneration)
+        if (categoryReading.isStopping() || generation != scanGeneration)
             return;
     }
 }
@@ -727,11 +709,23 @@ void PresetManager::applyLoadedCategories()
 
         const auto found = userPresets.find (result.file.getFullPathName());
 
-        if (found != userPresets.end() && found->second->categories != result.categories)
+        if (found == userPresets.end())
+            continue;
+
+        auto& preset = *found->second;
+
+        if (preset.categories != result.categories)
         {
-            found->second->categories = std::move (result.categories);
+            preset.categories = std::move (result.categories);
             // The browser lists again, for its category filter.
             presetListChanged = true;
+        }
+
+        if (preset.unreadable == result.readable)
+        {
+            preset.unreadable = ! result.readable;
+            presetListChanged = true;
+            presetDisplayChanged = true;
         }
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "plugin/BackgroundReading.h"
 #include "plugin/Preset.h"
 #include "plugin/PresetManagerDelegate.h"
 #include "plugin/PresetParser.h"
 
 #include <atomic>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,7 +44,8 @@ public:
     void initialise (PresetManagerDelegate* presetDelegate, DSPKernel* kernel, juce::ValueTree initialState);
 
     /** Makes the preset selected and, unless it is already current, loads it through the delegate.
-        False for a null preset and for the current one.
+        A file or entry that holds no preset loads as the default state and marks the preset
+        `unreadable`. False for a null preset and for the current one.
     */
     virtual bool loadPreset (Preset* preset);
     /** Finds the preset named `presetName` upper-cased (the selected preset when it has that name,
@@ -102,9 +103,7 @@ public:
     */
     std::mutex& getListLock() noexcept { return listAccess; }
 
-    std::vector<Preset*> getPresets() const;
     std::vector<PresetDirectory*> getDirectories() const;
-    PresetDirectory* getUserDirectory() const noexcept { return userDirectory; }
     PresetParser& getParser() noexcept { return *parser; }
 
     // Hooks for a product; empty here.
@@ -139,6 +138,7 @@ private:
     {
         juce::File file;
         std::vector<juce::String> categories;
+        bool readable = true;
         int generation = 0;
     };
 
@@ -168,9 +168,6 @@ private:
     std::vector<std::unique_ptr<PresetDirectory>> directories;
     std::vector<std::unique_ptr<Preset>> presets;
     std::unique_ptr<PresetParser> parser;
-    std::atomic<bool> running { true };
-    /** Set once, by the destructor, to end the category task's pause between two files. */
-    juce::WaitableEvent stopSignal { true };
     PresetManagerDelegate* delegate = nullptr;
     juce::ValueTree defaultState;
     std::string presetExtension;
@@ -191,7 +188,7 @@ private:
     std::mutex loadedCategoriesLock;
     std::vector<LoadedCategories> loadedCategories;
     std::atomic<int> scanGeneration { 0 };
-    std::vector<std::future<void>> categoryTasks;
+    BackgroundReading categoryReading;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

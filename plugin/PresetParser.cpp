@@ -321,6 +321,12 @@ PresetPackInfo PresetParser::readPackInfo (const juce::XmlElement* document)
     return info;
 }
 
+bool isPresetDocument (const juce::XmlElement* document)
+{
+    const auto* dictionary = document != nullptr ? firstChildElement (*document) : nullptr;
+    return dictionary != nullptr && dictionary->hasTagName ("dict");
+}
+
 std::vector<juce::String> readPresetCategories (const juce::XmlElement* document)
 {
     std::vector<juce::String> categories;

@@ -61,5 +61,10 @@ public:
     JUCE_DECLARE_NON_COPYABLE (PresetParser)
 };
 
+/** Whether a document (its root; null when it could not be read) holds a preset: its first child
+    element is a dictionary. Any other gives the default state, as a damaged or foreign file does.
+*/
+bool isPresetDocument (const juce::XmlElement* document);
+
 /** The categories of a preset document (its root), lower case, in file order; none for null. */
 std::vector<juce::String> readPresetCategories (const juce::XmlElement* document);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     int loaded = 0;
 
-    for (auto* preset : manager->getPresets())
+    for (auto* preset : manager->getFilteredPresets())
     {
         if (preset->kind != PresetKind::archivePreset)
             continue;

@@ -47,7 +47,7 @@ std::vector<bool> marks (const PresetManager& manager)
 {
     std::vector<bool> result;
 
-    for (const auto* preset : manager.getPresets())
+    for (const auto* preset : manager.getFilteredPresets())
         result.push_back (preset->favourite);
 
     return result;
@@ -62,7 +62,7 @@ void applyAndCheck (Fixture& f, const juce::String& text)
     if (text.isNotEmpty())
         f.manager->applyFavourites (text);
 
-    for (const auto* preset : f.manager->getPresets())
+    for (const auto* preset : f.manager->getFilteredPresets())
         FuzzPresetSupport::checkFavouriteMark (*preset);
 
     const auto before = marks (*f.manager);

@@ -195,7 +195,7 @@ inline void checkFavouriteMark (const Preset& preset)
 */
 inline void checkPresetList (const PresetManager& manager)
 {
-    const auto presets = manager.getPresets();
+    const auto presets = manager.getFilteredPresets();
     const auto directories = manager.getDirectories();
 
     VANTREL_FUZZ_CHECK (! presets.empty() && presets.front()->kind == PresetKind::defaultPreset,

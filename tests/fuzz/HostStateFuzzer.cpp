@@ -40,7 +40,7 @@ void checkProcessor (OrlanProcessor& processor)
     FuzzPresetSupport::checkHostParameters (processor);
     FuzzPresetSupport::checkStateTree (processor.valueTreeState.copyState(), processor.getParameterList(), processor);
 
-    const auto presets = processor.presetManager->getPresets();
+    const auto presets = processor.presetManager->getFilteredPresets();
     const auto* current = processor.presetManager->currentPreset;
     VANTREL_FUZZ_CHECK (current == nullptr || std::find (presets.begin(), presets.end(), current) != presets.end(),
                         "current preset not in the preset list");

@@ -5,10 +5,15 @@
 #include "host/Vst3RawHost.h"
 #include "Vst3Bundle.h"
 #include "support/HangLimit.h"
+#include "support/HostileXml.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -373,6 +378,41 @@ const std::vector<HostileCall>& hostileCalls()
 
     std::_Exit (0);
 }
+
+/** Runs the module-exit host (tests/host/Vst3ModuleExitHost.cpp) with `arguments` and this process's
+    environment; its wait status, or -1 when it could not be started or did not end within a
+    minute (it is then killed).
+*/
+int runModuleExitHost (const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv { const_cast<char*> (VANTREL_MODULE_EXIT_HOST) };
+
+    for (const auto& argument : arguments)
+        argv.push_back (const_cast<char*> (argument.c_str()));
+
+    argv.push_back (nullptr);
+    pid_t child = 0;
+
+    if (posix_spawn (&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+    int status = 0;
+
+    while (waitpid (child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill (child, SIGKILL);
+            waitpid (child, &status, 0);
+            return -1;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
+    return status;
+}
 } // namespace
 
 // Calls a sloppy host makes: before, each crashed the host (an exception from the SDK, a bad_alloc,
@@ -515,5 +555,36 @@ TEST (Vst3RawHostTest, NonFiniteValuesFromTheHostAreRefusedOnBothPaths)
 
         EXPECT_EQ (plugin.getState(), before);
         EXPECT_TRUE (plugin.playsFiniteNote());
+    }
+}
+
+// With thousands of user presets an instance reads their categories on threads of its own for
+// seconds. A host that released the instance without terminating it (its component and controller
+// then hold each other) and called ModuleExit left that reading running while the process ended:
+// the reading went on after ModuleExit in every run, and ended in a segmentation fault after main
+// returned (in JUCE's string pool) in 3 to 6 of 10. Every order now ends with no reading left once
+// ModuleExit returns, and the process ends cleanly, also without ModuleExit.
+TEST (Vst3RawHostTest, AnInstancesPresetReadingEndsBeforeModuleExitReturnsWhateverTheHostReleases)
+{
+    const TemporaryHome home;
+    home.getPresetFolder().createDirectory();
+    const auto text = HostileXml::plist ("<key>Categories</key><array><string>bass</string></array>");
+
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE (
+            home.getPresetFolder().getChildFile ("User " + juce::String (i) + ".orprs").replaceWithText (text));
+
+    const std::vector<std::vector<std::string>> hosts {
+        { "controller-first" }, { "component-first" }, { "unterminated" }, { "unterminated", "without-module-exit" }
+    };
+
+    for (const auto& arguments : hosts)
+    {
+        SCOPED_TRACE (arguments.size() > 1 ? arguments[0] + " " + arguments[1] : arguments[0]);
+        const auto status = runModuleExitHost (arguments);
+        ASSERT_NE (status, -1) << "the host did not end within a minute";
+        EXPECT_FALSE (WIFSIGNALED (status)) << "the host ended by signal " << WTERMSIG (status);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
+            << "exit code " << WEXITSTATUS (status) << " (3: reading after ModuleExit returned)";
     }
 }

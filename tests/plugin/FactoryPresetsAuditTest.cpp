@@ -117,7 +117,7 @@ public:
     {
         std::vector<Preset*> presets;
 
-        for (auto* preset : processor.presetManager->getPresets())
+        for (auto* preset : processor.presetManager->getFilteredPresets())
             if (preset->kind == PresetKind::archivePreset)
                 presets.push_back (preset);
 

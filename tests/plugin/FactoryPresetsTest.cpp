@@ -196,7 +196,7 @@ TEST_F (FactoryPresetsTest, ManagerListsElevenPacksAndStartsOnElectricity)
 
     int archivePresets = 0;
 
-    for (const auto* preset : manager.getPresets())
+    for (const auto* preset : manager.getFilteredPresets())
     {
         if (preset->kind != PresetKind::archivePreset)
             continue;

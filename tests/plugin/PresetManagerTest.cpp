@@ -4,6 +4,7 @@
 #include "plugin/PresetTestProcessor.h"
 #include "support/HangLimit.h"
 #include "support/HostileUserFiles.h"
+#include "support/PresetLists.h"
 #include "support/TemporaryHome.h"
 
 #include <VantrelBinaryData.h>
@@ -127,7 +128,7 @@ protected:
 
     Preset* find (const juce::String& name) const
     {
-        for (auto* preset : manager->getPresets())
+        for (auto* preset : PresetLists::all (*manager))
             if (preset->name == name)
                 return preset;
 
@@ -227,9 +228,11 @@ TEST_F (PresetManagerTest, ManagersOfAPermanentArchiveShareItsListingButNotTheir
     for (auto* shared : { first.get(), second.get() })
     {
         EXPECT_EQ (namesOf (shared->getDirectories()), namesOf (manager->getDirectories()));
-        EXPECT_EQ (namesOf (shared->getPresets()), namesOf (manager->getPresets()));
-        for (size_t i = 0; i < shared->getPresets().size(); ++i)
-            EXPECT_EQ (shared->getPresets()[i]->categories, manager->getPresets()[i]->categories);
+        const auto sharedPresets = PresetLists::all (*shared);
+        const auto ownPresets = PresetLists::all (*manager);
+        EXPECT_EQ (namesOf (sharedPresets), namesOf (ownPresets));
+        for (size_t i = 0; i < sharedPresets.size(); ++i)
+            EXPECT_EQ (sharedPresets[i]->categories, ownPresets[i]->categories);
         EXPECT_EQ (folderOf (*shared, "WARM PADS")->packInfo.description, "Slow");
     }
 
@@ -238,9 +241,9 @@ TEST_F (PresetManagerTest, ManagersOfAPermanentArchiveShareItsListingButNotTheir
     EXPECT_TRUE (picture == folderOf (*second, "MAKER PACK")->getImage()) << "decoded once, shared";
     EXPECT_TRUE (folderOf (*second, "AMBER KEYS")->getImage().isNull());
 
-    first->getPresets()[1]->setFavourite (true);
-    EXPECT_FALSE (second->getPresets()[1]->favourite);
-    EXPECT_TRUE (first->loadPreset (first->getPresets()[1]));
+    PresetLists::all (*first)[1]->setFavourite (true);
+    EXPECT_FALSE (PresetLists::all (*second)[1]->favourite);
+    EXPECT_TRUE (first->loadPreset (PresetLists::all (*first)[1]));
     EXPECT_EQ (second->currentPreset, nullptr);
 
     first.reset();
@@ -255,7 +258,7 @@ TEST_F (PresetManagerTest, ListsTheFactoryArchive)
                strings ({ "ALL", "USER", "FAVOURITES", "MAKER PACK", "AMBER KEYS", "WARM PADS" }));
     // Upper-cased, a trailing space kept, DEFAULT first; the stray entry before any folder and
     // the root file are skipped.
-    EXPECT_EQ (namesOf (manager->getPresets()),
+    EXPECT_EQ (namesOf (PresetLists::all (*manager)),
                strings ({ "DEFAULT", "ALPHA", "BROKEN", "ELECTRICITY", "SOFT BELL", "TRAILING " }));
 
     EXPECT_EQ (folder ("WARM PADS")->presets.size(), 2u);
@@ -514,10 +517,10 @@ TEST_F (PresetManagerTest, SaveListLoadAndDeleteRoundTrip)
     ASSERT_NE (saved, nullptr);
     EXPECT_EQ (saved->kind, PresetKind::userPreset);
     EXPECT_EQ (saved->path, file);
-    EXPECT_EQ (saved->directory, manager->getUserDirectory());
+    EXPECT_EQ (saved->directory, PresetLists::userFolder (*manager));
     EXPECT_EQ (saved->folderNames, strings ({ "ALL", "USER" }));
     EXPECT_EQ (saved->categories, strings ({ "lead", "fxs" }));
-    EXPECT_EQ (manager->getUserDirectory()->presets, std::vector<Preset*> { saved });
+    EXPECT_EQ (PresetLists::userFolder (*manager)->presets, std::vector<Preset*> { saved });
 
     // The saved preset is current; another preset's load, then its own, reads the file back.
     EXPECT_EQ (manager->currentPreset, saved);
@@ -704,7 +707,7 @@ TEST_F (PresetManagerTest, NamesThatDifferInCaseActOnTheirOwnFile)
         { return presetFolder.getChildFile (name + juce::String (".orprs")); };
         Preset* selected = nullptr;
 
-        for (auto* preset : manager->getPresets())
+        for (auto* preset : PresetLists::all (*manager))
             if (preset->path == fileOf (c.selected))
                 selected = preset;
 
@@ -768,7 +771,7 @@ TEST_F (PresetManagerTest, OlderLocationIsListedOnceAndCleanedUpAfterASave)
     auto* twice = find ("TWICE");
     ASSERT_NE (twice, nullptr);
     EXPECT_EQ (twice->path, presetFolder.getChildFile ("Twice.orprs"));
-    EXPECT_EQ (manager->getUserDirectory()->presets.size(), 2u);
+    EXPECT_EQ (PresetLists::userFolder (*manager)->presets.size(), 2u);
     EXPECT_EQ (find ("OLD")->path, productFolder.getChildFile ("Old.orprs"));
 
     // Saving "Old" writes the new file and only then removes the older copy.
@@ -842,12 +845,12 @@ TEST_F (PresetManagerTest, ALargeUserFolderIsNamedAtOnceAndReadInTheBackground)
         ASSERT_TRUE (manager->selectPresetByName (last, true));
         EXPECT_LT (secondsSince (started), TestLimits::hangSeconds) << "created and loaded by name";
         expectValue ("Volume", -3.0f);
-        EXPECT_EQ (manager->getUserDirectory()->presets.size(), (size_t) (c.inPresetFolder + c.inOlderFolder));
+        EXPECT_EQ (PresetLists::userFolder (*manager)->presets.size(), (size_t) (c.inPresetFolder + c.inOlderFolder));
 
         const auto read = [&]
         {
             manager->updateOnMessageThread();
-            const auto presets = manager->getUserDirectory()->presets;
+            const auto presets = PresetLists::userFolder (*manager)->presets;
             return std::count_if (presets.begin(), presets.end(),
                                   [] (const auto* p) { return ! p->categories.empty(); });
         };
@@ -894,7 +897,7 @@ TEST_F (PresetManagerTest, HostileUserFilesNeitherCrashNorHangAndListOnlyWhatLoa
     // Names that are not UTF-8 are left out: the text library cannot hold them safely.
     const auto regularFiles =
         std::count_if (entries.begin(), entries.end(), [] (const auto& e) { return e.isRegularFile; });
-    EXPECT_EQ (manager->getUserDirectory()->presets.size(), (size_t) regularFiles + 1);
+    EXPECT_EQ (PresetLists::userFolder (*manager)->presets.size(), (size_t) regularFiles + 1);
 
     for (const auto& entry : entries)
     {
@@ -909,6 +912,7 @@ TEST_F (PresetManagerTest, HostileUserFilesNeitherCrashNorHangAndListOnlyWhatLoa
         processor.setValue ("Volume", 3.0f);
         ASSERT_TRUE (manager->loadPreset (preset));
         expectValue ("Volume", -6.0f);
+        EXPECT_TRUE (preset->unreadable);
         EXPECT_TRUE (manager->deletePreset (find (name)));
         EXPECT_FALSE (entry.file.exists());
     }
@@ -941,7 +945,7 @@ TEST_F (PresetManagerTest, RefusesNamesThatAreNotOneFileName)
     }
 
     EXPECT_EQ (snapshot (home.getFolder()), before);
-    EXPECT_TRUE (manager->getUserDirectory()->presets.empty());
+    EXPECT_TRUE (PresetLists::userFolder (*manager)->presets.empty());
 }
 
 namespace
@@ -1100,6 +1104,59 @@ TEST_F (PresetManagerTest, NanAndGarbageInAUserFileLoadDefaults)
     expectValue ("FilterResonance", 24.0f); // clamped to the range
 }
 
+// A preset whose file held no preset loaded the default sound with nothing to tell it from one that
+// read. Whatever the reason, it is now marked unreadable when listed and when loaded (and no
+// longer once it reads), and it stays current under its name, which the host state keeps.
+TEST_F (PresetManagerTest, PresetsThatCannotBeReadAreMarkedWhenListedAndWhenLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const std::array cases {
+        Case { "Damaged", "<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>" },
+        Case { "Foreign", "<?xml version=\"1.0\"?><patch><param id=\"Volume\" value=\"-3\"/></patch>" },
+        Case { "Not Text", std::string ("\0\x01\x02\xff\xfe", 5) },
+        Case { "Over A Limit", HostileXml::plist (HostileXml::nested (1000)) },
+    };
+    const auto presetFolder = writeUserPresets (2);
+
+    for (const auto& c : cases)
+        ASSERT_TRUE (presetFolder.getChildFile (juce::String (c.name) + ".orprs")
+                         .replaceWithData (c.text.data(), c.text.size()));
+
+    start();
+    ASSERT_NE (find ("USER 0"), nullptr);
+    EXPECT_FALSE (find ("USER 0")->unreadable);
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String (c.name).toUpperCase();
+        SCOPED_TRACE (name);
+        auto* preset = find (name);
+        ASSERT_NE (preset, nullptr);
+        EXPECT_TRUE (preset->unreadable) << "when listed";
+
+        ASSERT_TRUE (manager->loadPreset (find ("USER 0")));
+        EXPECT_FALSE (find ("USER 0")->unreadable);
+        ASSERT_TRUE (manager->loadPreset (preset));
+        EXPECT_TRUE (preset->unreadable) << "when loaded";
+        expectValue ("Volume", -6.0f);
+        EXPECT_EQ (manager->currentPreset, preset);
+        EXPECT_EQ (manager->getCurrentPresetName(), name);
+    }
+
+    // A file gone since the listing cannot be read either; one that reads again is no longer marked.
+    ASSERT_TRUE (presetFolder.getChildFile ("User 1.orprs").deleteFile());
+    ASSERT_TRUE (manager->loadPreset (find ("USER 1")));
+    EXPECT_TRUE (find ("USER 1")->unreadable);
+    ASSERT_TRUE (presetFolder.getChildFile ("Damaged.orprs").replaceWithText (userPresetText ("bass", -3)));
+    ASSERT_TRUE (manager->loadPreset (find ("DAMAGED")));
+    EXPECT_FALSE (find ("DAMAGED")->unreadable);
+    expectValue ("Volume", -3.0f);
+}
+
 TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
 {
     const auto presetFolder = writeUserPresets (20);
@@ -1111,6 +1168,7 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
     // after "USER 8".
     ASSERT_TRUE (presetFolder.getChildFile ("User 9.orprs").replaceWithText (userPresetText ("drum", -3)));
     ASSERT_TRUE (presetFolder.getChildFile ("User 8.orprs").deleteFile());
+    ASSERT_TRUE (presetFolder.getChildFile ("User 7.orprs").replaceWithText ("<plist><dict>"));
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
     while (find ("USER 9")->categories != strings ({ "drum" }) && juce::Time::getMillisecondCounter() < deadline)
@@ -1122,6 +1180,9 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
     EXPECT_EQ (find ("USER 9")->categories, strings ({ "drum" }));
     EXPECT_EQ (find ("USER 0")->categories, strings ({ "bass" }));
     EXPECT_TRUE (find ("USER 8")->categories.empty()); // gone: read as an unreadable file
+    EXPECT_TRUE (find ("USER 8")->unreadable);
+    EXPECT_TRUE (find ("USER 7")->unreadable);
+    EXPECT_FALSE (find ("USER 0")->unreadable);
 }
 
 TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)
@@ -1138,7 +1199,7 @@ TEST_F (PresetManagerTest, RescansWhileTheCategoryTaskRunsKeepEveryPresetValid)
         manager->updateOnMessageThread();
     }
 
-    EXPECT_EQ (manager->getUserDirectory()->presets.size(), 40u);
+    EXPECT_EQ (PresetLists::userFolder (*manager)->presets.size(), 40u);
     EXPECT_EQ (find ("FRESH 9")->categories, strings ({ "lead" }));
     // Destroying the manager stops and joins the task.
     stop();
@@ -1161,7 +1222,7 @@ TEST_F (PresetManagerTest, ArchiveEntriesWithoutNamesOrReadableDocumentsListSafe
     }));
 
     EXPECT_EQ (namesOf (manager->getDirectories()), strings ({ "ALL", "USER", "FAVOURITES", "PADS" }));
-    EXPECT_EQ (namesOf (manager->getPresets()), strings ({ "DEFAULT", "HANG" }));
+    EXPECT_EQ (namesOf (PresetLists::all (*manager)), strings ({ "DEFAULT", "HANG" }));
     EXPECT_EQ (folder ("PADS")->packInfo.packName, "");
 
     processor.setValue ("Volume", -30.0f);
@@ -1224,7 +1285,7 @@ TEST_F (PresetManagerTest, ArchiveEntriesWhoseNamesAreNotUtf8AreSkipped)
     start (std::move (zip));
 
     EXPECT_EQ (namesOf (manager->getDirectories()), strings ({ "ALL", "USER", "FAVOURITES", "PADS" }));
-    EXPECT_EQ (namesOf (manager->getPresets()), strings ({ "DEFAULT", "GOOD" }));
+    EXPECT_EQ (namesOf (PresetLists::all (*manager)), strings ({ "DEFAULT", "GOOD" }));
     ASSERT_TRUE (manager->loadPreset (find ("GOOD")));
     expectValue ("Volume", -12.0f);
 }
@@ -1315,7 +1376,7 @@ TEST_F (PresetManagerTest, EmbeddedArchiveListsAndLoadsElectricity)
     EXPECT_EQ (manager->currentPreset->kind, PresetKind::archivePreset);
     EXPECT_TRUE (manager->currentPreset->directory->packInfo.isMakerPack);
     EXPECT_FALSE (manager->currentPreset->directory->getImage().isNull());
-    EXPECT_GT (manager->getPresets().size(), 2u);
+    EXPECT_GT (PresetLists::all (*manager).size(), 2u);
 
     // Values from the file, texts included.
     expectValue ("Volume", -12.5f);

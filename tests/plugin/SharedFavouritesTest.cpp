@@ -35,7 +35,7 @@ void mark (OrlanProcessor& processor, const juce::StringArray& names, bool on = 
 
     for (const auto& name : names)
     {
-        for (auto* preset : manager.getPresets())
+        for (auto* preset : manager.getFilteredPresets())
             if (preset->name == name)
                 preset->setFavourite (on);
 
@@ -48,7 +48,7 @@ juce::String favouritesOf (const OrlanProcessor& processor)
 {
     juce::StringArray names;
 
-    for (const auto* preset : processor.presetManager->getPresets())
+    for (const auto* preset : processor.presetManager->getFilteredPresets())
         if (preset->favourite)
             names.add (preset->name);
 
@@ -60,7 +60,7 @@ juce::String favouritesOf (const OrlanProcessor& processor)
 juce::StringArray presetNames (const OrlanProcessor& processor, int first, int count)
 {
     juce::StringArray names;
-    const auto presets = processor.presetManager->getPresets();
+    const auto presets = processor.presetManager->getFilteredPresets();
 
     for (int i = first; i < first + count && i + 1 < (int) presets.size(); ++i)
         names.add (presets[(size_t) i + 1]->name);

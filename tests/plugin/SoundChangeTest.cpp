@@ -36,7 +36,7 @@ public:
 
     void load (const juce::String& name)
     {
-        for (auto* preset : processor.presetManager->getPresets())
+        for (auto* preset : processor.presetManager->getFilteredPresets())
         {
             if (preset->kind == PresetKind::archivePreset && preset->name.equalsIgnoreCase (name))
             {

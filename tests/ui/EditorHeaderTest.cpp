@@ -1,5 +1,6 @@
 #include "plugin/ProcessorTestSupport.h"
 #include "plugin/SettingsFile.h"
+#include "support/PresetLists.h"
 #include "support/TemporaryHome.h"
 #include "ui/framework/AlertOverlay.h"
 #include "ui/framework/ControlEditorOverlay.h"
@@ -47,7 +48,7 @@ protected:
 
     Preset* findPreset (const juce::String& name)
     {
-        for (auto* preset : manager().getPresets())
+        for (auto* preset : PresetLists::all (manager()))
             if (preset->name == name)
                 return preset;
 
@@ -216,8 +217,8 @@ TEST_F (EditorHeaderFixture, FolderCategoryAndSearchFiltersReachTheManagerAndThe
     editor->savePresetAs ("Deep Bass", { "bass" });
     editor->savePresetAs ("Soft Pad", { "pad" });
 
-    editor->folderSelected (manager().getUserDirectory());
-    EXPECT_EQ (manager().folderFilter, manager().getUserDirectory());
+    editor->folderSelected (PresetLists::userFolder (manager()));
+    EXPECT_EQ (manager().folderFilter, PresetLists::userFolder (manager()));
     EXPECT_EQ (listedNames(), (std::vector<juce::String> { "DEEP BASS", "SOFT PAD" }));
 
     editor->searchTextChanged ("pad");

@@ -2,6 +2,7 @@
 // saving, finding, marking, reloading, overwriting and deleting user presets, and typed names
 // that are not plain.
 #include "PresetBrowserTestSupport.h"
+#include "support/PresetLists.h"
 #include "ui/product/BrowserListBoxItem.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F (PresetBrowserEndToEndTest, SaveFindMarkReloadOverwriteAndDelete)
         second.presetManager->updateOnMessageThread();
         Preset* reloaded = nullptr;
 
-        for (auto* preset : second.presetManager->getPresets())
+        for (auto* preset : PresetLists::all (*second.presetManager))
             if (preset->name == "NIGHT LEAD")
                 reloaded = preset;
 
@@ -233,7 +234,7 @@ TEST (PresetBrowserEndToEndFileTest, AUserFileWhoseNameHasAnotherCaseIsOverwritt
     const auto file = world.home.getPresetFolder().getChildFile ("deep Bass.orprs");
 
     // Chosen in the list as the user does: the USER folder, then its row.
-    browser.folderListBox->selectRow (browser.folderModel->indexOf (world.manager->getUserDirectory()));
+    browser.folderListBox->selectRow (browser.folderModel->indexOf (PresetLists::userFolder (*world.manager)));
     ASSERT_EQ (world.listedNames(), juce::StringArray { "DEEP BASS" });
     browser.presetListBox->selectRow (0);
     ASSERT_EQ (world.manager->currentPreset, world.preset ("DEEP BASS"));
@@ -252,4 +253,73 @@ TEST (PresetBrowserEndToEndFileTest, AUserFileWhoseNameHasAnotherCaseIsOverwritt
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (filesBelow (world.home.getPresetFolder()).isEmpty());
     EXPECT_EQ (world.preset ("DEEP BASS"), nullptr);
+}
+
+// A user preset whose file could not be read loaded the initial sound under its name with nothing
+// said, and SAVE asked only whether to overwrite "this preset", then wrote that sound over the
+// user's file. The header and the browser now say that it could not be read, SAVE (and SAVE AS...
+// under its name) asks whether to replace the file, and nothing is written until that is confirmed.
+TEST (PresetBrowserEndToEndFileTest, APresetThatCouldNotBeReadSaysSoAndItsFileIsReplacedOnlyWhenConfirmed)
+{
+    const juce::String damaged { "<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>" };
+    HeaderWorld world (
+        [&] (const TemporaryHome& home)
+        {
+            ASSERT_TRUE (home.getPresetFolder().createDirectory());
+            ASSERT_TRUE (home.getPresetFolder().getChildFile ("Broken.orprs").replaceWithText (damaged));
+            ASSERT_TRUE (home.getPresetFolder()
+                             .getChildFile ("Fine.orprs")
+                             .replaceWithText ("<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>"
+                                               "</dict></plist>"));
+        });
+    auto& browser = *world.browser;
+    auto& header = *world.header;
+    auto& dialog = *browser.confirmDialog;
+    const auto file = world.home.getPresetFolder().getChildFile ("Broken.orprs");
+    const auto select = [&] (const juce::String& name)
+    {
+        browser.presetListBox->selectRow (browser.presetModel->indexOf (world.preset (name)));
+        ASSERT_EQ (world.manager->currentPreset, world.preset (name));
+        header.updateFromTimer();
+    };
+
+    select ("BROKEN");
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "BROKEN (UNREADABLE)");
+    EXPECT_TRUE (browser.unreadableNotice->isVisible());
+    EXPECT_EQ (browser.unreadableNotice->getText(), "PRESET COULD NOT BE READ");
+    EXPECT_EQ (world.manager->getCurrentPresetName(), "BROKEN") << "the host state keeps the name";
+
+    click (*browser.saveButton);
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.messageLabel->getText(), "This preset's file could not be read. Are you sure you want to "
+                                               "replace it?");
+    EXPECT_EQ (dialog.confirmButton->getButtonText(), "REPLACE");
+    click (*dialog.cancelButton);
+    EXPECT_EQ (file.loadFileAsString(), damaged);
+
+    // SAVE AS... under its name asks the same.
+    click (*browser.saveAsButton);
+    PresetBrowserTestSupport::type (*browser.saveAsDialog->nameEditor, "broken");
+    click (*browser.saveAsDialog->saveButton);
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.confirmButton->getButtonText(), "REPLACE");
+    click (*dialog.cancelButton);
+    EXPECT_EQ (file.loadFileAsString(), damaged);
+
+    // A preset that reads shows and asks as before.
+    select ("FINE");
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "FINE");
+    EXPECT_FALSE (browser.unreadableNotice->isVisible());
+    click (*browser.saveButton);
+    EXPECT_EQ (dialog.confirmButton->getButtonText(), "SAVE");
+    click (*dialog.cancelButton);
+
+    // Confirmed, the file takes the sound and reads again.
+    select ("BROKEN");
+    click (*browser.saveButton);
+    click (*dialog.confirmButton);
+    EXPECT_NEAR (volumeIn (file), -6.0f, 0.01f);
+    header.updateFromTimer();
+    EXPECT_EQ (header.presetNameButton->getButtonText(), "BROKEN");
+    EXPECT_FALSE (browser.unreadableNotice->isVisible());
 }

@@ -1,6 +1,7 @@
 // The header and the open browser as an editor of 1200 × 540 shows them, painted for people to
 // look at (VANTREL_WRITE_PNGS) and probed at a few places.
 #include "PresetBrowserTestSupport.h"
+#include "support/PresetLists.h"
 #include "support/UiTestSupport.h"
 
 #include <VantrelBinaryData.h>
@@ -84,7 +85,7 @@ TEST (PresetBrowserPicturesTest, BrowserWithTheUserFolder)
     ASSERT_TRUE (world.manager->savePreset ("Deep Sub", { "bass" }));
     world.preset ("DEEP SUB")->setFavourite (true);
 
-    browser.folderListBox->selectRow (browser.folderModel->indexOf (world.manager->getUserDirectory()));
+    browser.folderListBox->selectRow (browser.folderModel->indexOf (PresetLists::userFolder (*world.manager)));
     EXPECT_EQ (world.listedNames(), (juce::StringArray { "DEEP SUB", "NIGHT LEAD" }));
     browser.presetListBox->selectRow (1);
     EXPECT_TRUE (browser.deleteButton->isEnabled());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/OrlanProcessor.h"
+#include "support/PresetLists.h"
 #include "support/TemporaryHome.h"
 #include "ui/product/PluginHeader.h"
 #include "ui/product/WebPages.h"
@@ -208,7 +209,7 @@ struct HeaderWorld
 
     Preset* preset (const juce::String& name) const
     {
-        for (auto* p : manager->getPresets())
+        for (auto* p : PresetLists::all (*manager))
             if (p->name == name)
                 return p;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using PresetBrowserTestSupport::click;
 
 namespace
@@ -58,7 +60,9 @@ TEST (PresetDialogsTest, ConfirmDialogModes)
     const Case cases[] {
         { 1, "SAVE", juce::Colour (0xff00b8f8), "Are you sure you want to overwrite this preset?" },
         { 0, "DELETE", juce::Colour (0xffff6759), "Are you sure you want to delete this preset?" },
-        { 2, "", juce::Colour (0x00000000), "" },
+        { 2, "REPLACE", juce::Colour (0xffff6759),
+          "This preset's file could not be read. Are you sure you want to replace it?" },
+        { 3, "", juce::Colour (0x00000000), "" },
     };
 
     for (const auto& c : cases)
@@ -80,7 +84,7 @@ TEST (PresetDialogsTest, ConfirmDialogModes)
     dialog.setVisible (true);
     click (*dialog.cancelButton);
     EXPECT_FALSE (dialog.isVisible());
-    EXPECT_EQ (recorder.modes.size(), 3u);
+    EXPECT_EQ (recorder.modes.size(), std::size (cases));
 
     // Without a delegate a confirmation does nothing, and the dialog stays.
     ConfirmDialog lonely (nullptr);

@@ -217,7 +217,7 @@ void renderPresets (const Options& options, Checker& checker)
     auto& plugin = renderer.getPlugin();
     seedArpeggiator (*plugin.kernel);
     std::vector<Preset*> presets;
-    for (auto* preset : plugin.presetManager->getPresets())
+    for (auto* preset : plugin.presetManager->getFilteredPresets())
         if (preset->kind == PresetKind::archivePreset)
             presets.push_back (preset);
 

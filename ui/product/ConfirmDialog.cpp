@@ -7,6 +7,9 @@ const juce::Colour accent { 0xff00b8f8 };
 const juce::Colour grey { 0xff808080 };
 const juce::String deleteMessage { "Are you sure you want to delete this preset?" };
 const juce::String overwriteMessage { "Are you sure you want to overwrite this preset?" };
+const juce::String overwriteUnreadableMessage {
+    "This preset's file could not be read. Are you sure you want to replace it?"
+};
 } // namespace
 
 ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* dialogDelegate)
@@ -54,6 +57,13 @@ void ConfirmDialog::setMode (int newMode)
         buttonText = "SAVE";
         outline = accent;
         message = overwriteMessage;
+    }
+    else if (mode == overwriteUnreadableMode)
+    {
+        // What the file held is lost for good, as with a deletion.
+        buttonText = "REPLACE";
+        outline = red;
+        message = overwriteUnreadableMessage;
     }
 
     confirmButton->setButtonText (buttonText);

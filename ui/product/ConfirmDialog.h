@@ -5,14 +5,16 @@
 
 #include <memory>
 
-/** Asks before a destructive action: delete the current user preset (mode 0) or overwrite it
-    (mode 1). Reports the mode on confirmation, then hides itself; "CANCEL" only hides it.
+/** Asks before a destructive action: delete the current user preset (mode 0), overwrite it
+    (mode 1), or overwrite one whose file could not be read (mode 2). Reports the mode on
+    confirmation, then hides itself; "CANCEL" only hides it.
 */
 class ConfirmDialog : public Dialog
 {
 public:
     static constexpr int deleteMode = 0;
     static constexpr int overwriteMode = 1;
+    static constexpr int overwriteUnreadableMode = 2;
 
     explicit ConfirmDialog (ConfirmDialogDelegate* dialogDelegate);
     ~ConfirmDialog() override;

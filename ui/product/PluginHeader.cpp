@@ -158,7 +158,13 @@ void PluginHeader::setPresetList (std::vector<Preset*> presets)
 
 void PluginHeader::setPresetNameText (juce::String name)
 {
-    presetNameButton->setButtonText (presetManager->presetModified ? "*" + name : name);
+    auto text = presetManager->presetModified ? "*" + name : name;
+    const auto* current = presetManager->currentPreset;
+
+    if (current != nullptr && current->unreadable)
+        text << " (UNREADABLE)";
+
+    presetNameButton->setButtonText (text);
 }
 
 void PluginHeader::updateFromTimer()

@@ -33,7 +33,9 @@ public:
 
     /** Hands the list to the browser and keeps it for the previous and next buttons. */
     void setPresetList (std::vector<Preset*> presets);
-    /** The name, with a leading "*" while the preset manager says the parameters were modified. */
+    /** The name, with a leading "*" while the preset manager says the parameters were modified,
+        and " (UNREADABLE)" after it while the current preset's file could not be read.
+    */
     void setPresetNameText (juce::String name);
     /** Called on every editor tick: the preset name, the help button, the new-version notice. */
     void updateFromTimer();

@@ -58,6 +58,7 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> categoryNames, bool show
     , deleteButton (std::make_unique<juce::TextButton>())
     , doneButton (std::make_unique<juce::TextButton>())
     , favouritesNotice (std::make_unique<juce::Label> (juce::String(), "FAVOURITES NOT SAVED YET"))
+    , unreadableNotice (std::make_unique<juce::Label> (juce::String(), "PRESET COULD NOT BE READ"))
     , confirmDialog (std::make_unique<ConfirmDialog> (this))
     , saveAsDialog (std::make_unique<SaveAsDialog> (this))
     , font (getUIFont (1.0f))
@@ -118,7 +119,10 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> categoryNames, bool show
     deleteButton->setButtonText ("DELETE");
     doneButton->setButtonText ("DONE");
 
-    saveButton->onClick = [this] { showConfirmDialog (ConfirmDialog::overwriteMode); };
+    saveButton->onClick = [this] {
+        showConfirmDialog (shownPresetUnreadable ? ConfirmDialog::overwriteUnreadableMode
+                                                 : ConfirmDialog::overwriteMode);
+    };
     saveAsButton->onClick = [this] { showSaveAsDialog(); };
     deleteButton->onClick = [this] { showConfirmDialog (ConfirmDialog::deleteMode); };
     doneButton->onClick = [this] { setVisible (false); };
@@ -126,10 +130,13 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> categoryNames, bool show
     saveButton->setEnabled (false);
     deleteButton->setEnabled (false);
 
-    favouritesNotice->setColour (juce::Label::textColourId, red);
-    favouritesNotice->setJustificationType (juce::Justification::centred);
-    favouritesNotice->setInterceptsMouseClicks (false, false);
-    addChildComponent (*favouritesNotice);
+    for (auto* notice : { favouritesNotice.get(), unreadableNotice.get() })
+    {
+        notice->setColour (juce::Label::textColourId, red);
+        notice->setJustificationType (juce::Justification::centred);
+        notice->setInterceptsMouseClicks (false, false);
+        addChildComponent (*notice);
+    }
 
     addChildComponent (*confirmDialog);
     addChildComponent (*saveAsDialog);
@@ -175,6 +182,8 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
     const auto isUserPreset = preset->kind == PresetKind::userPreset;
     saveButton->setEnabled (isUserPreset);
     deleteButton->setEnabled (isUserPreset);
+    shownPresetUnreadable = preset->unreadable;
+    showNotice (*unreadableNotice, preset->unreadable);
 
     for (auto* button : categoriesSelector->buttons)
     {
@@ -200,6 +209,8 @@ void PresetBrowser::showNoCurrentPreset()
     presetListBox->deselectAllRows();
     saveButton->setEnabled (false);
     deleteButton->setEnabled (false);
+    shownPresetUnreadable = false;
+    showNotice (*unreadableNotice, false);
 }
 
 void PresetBrowser::showSaveAsDialog() { saveAsDialog->setVisible (true); }
@@ -281,12 +292,16 @@ void PresetBrowser::resized()
 
     const auto rowHeight = std::max (1, static_cast<int> (0.1f * L));
 
-    // The notice takes the preset list's last row, before the list finds its rows again.
-    if (favouritesNotice->isVisible())
+    // Each notice shown takes a row at the bottom of the preset list, before the list finds its
+    // rows again.
+    for (auto* notice : { favouritesNotice.get(), unreadableNotice.get() })
     {
+        if (! notice->isVisible())
+            continue;
+
         auto listArea = presetListBox->getBounds();
-        favouritesNotice->setBounds (listArea.removeFromBottom (rowHeight));
-        favouritesNotice->setFont (font.withHeight (0.5f * static_cast<float> (rowHeight)));
+        notice->setBounds (listArea.removeFromBottom (rowHeight));
+        notice->setFont (font.withHeight (0.5f * static_cast<float> (rowHeight)));
         presetListBox->setBounds (listArea);
     }
 
@@ -310,12 +325,14 @@ void PresetBrowser::resized()
     saveAsDialog->setBounds (contentBounds);
 }
 
-void PresetBrowser::showFavouritesUnsaved (bool unsaved)
+void PresetBrowser::showFavouritesUnsaved (bool unsaved) { showNotice (*favouritesNotice, unsaved); }
+
+void PresetBrowser::showNotice (juce::Label& notice, bool shown)
 {
-    if (favouritesNotice->isVisible() == unsaved)
+    if (notice.isVisible() == shown)
         return;
 
-    favouritesNotice->setVisible (unsaved);
+    notice.setVisible (shown);
     resized();
 }
 
@@ -351,7 +368,8 @@ void PresetBrowser::confirmed (int mode)
         if (delegate != nullptr)
             delegate->deletePreset();
     }
-    else if (mode == ConfirmDialog::overwriteMode && delegate != nullptr)
+    else if ((mode == ConfirmDialog::overwriteMode || mode == ConfirmDialog::overwriteUnreadableMode) &&
+             delegate != nullptr)
     {
         if (pendingSaveAs.has_value())
         {
@@ -374,9 +392,9 @@ void PresetBrowser::saveAsConfirmed (juce::String name, std::vector<juce::String
         return;
 
     // Saving under a user preset's name replaces its file: ask first, as "SAVE" does.
-    if (userPresetExists (name))
+    if (const auto* stored = findUserPreset (name))
     {
-        confirmDialog->setMode (ConfirmDialog::overwriteMode);
+        confirmDialog->setMode (overwriteModeFor (*stored));
         pendingSaveAs = PendingSaveAs { name, std::move (selected) };
         confirmDialog->setVisible (true);
         return;
@@ -391,13 +409,18 @@ void PresetBrowser::categoriesChanged (std::vector<juce::String> selected)
         delegate->categoryFilterChanged (std::move (selected));
 }
 
-bool PresetBrowser::userPresetExists (const juce::String& typedName) const
+int PresetBrowser::overwriteModeFor (const Preset& preset)
+{
+    return preset.unreadable ? ConfirmDialog::overwriteUnreadableMode : ConfirmDialog::overwriteMode;
+}
+
+const Preset* PresetBrowser::findUserPreset (const juce::String& typedName) const
 {
     // As the preset manager stores names: the legal file name, upper-cased.
     const auto storedName = UserPresetFiles::legalFileName (typedName).toUpperCase();
 
     if (storedName.isEmpty())
-        return false;
+        return nullptr;
 
     for (auto* item : folderModel->items)
     {
@@ -408,8 +431,8 @@ bool PresetBrowser::userPresetExists (const juce::String& typedName) const
 
         for (const auto* preset : folder->presets)
             if (preset != nullptr && preset->kind == PresetKind::userPreset && preset->name == storedName)
-                return true;
+                return preset;
     }
 
-    return false;
+    return nullptr;
 }

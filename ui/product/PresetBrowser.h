@@ -31,7 +31,8 @@ public:
     void setFolderItems (std::vector<PresetDirectory*> folders);
     void setPresetItems (std::vector<Preset*> presets);
     /** Selects the preset's row (which reports it like a click when the row changes) and shows
-        its buttons, category marks, pack and save-as defaults. Never null.
+        its buttons, category marks, pack and save-as defaults, and whether its file could not be
+        read. Never null.
     */
     void setCurrentPreset (Preset* preset);
     /** After the current preset went away (deleted): no row selected, SAVE and DELETE disabled. */
@@ -66,6 +67,8 @@ public:
     std::unique_ptr<juce::TextButton> doneButton;
     /** Says that favourite marks could not be saved; hidden while they are. */
     std::unique_ptr<juce::Label> favouritesNotice;
+    /** Says that the shown preset's file could not be read; hidden for every other preset. */
+    std::unique_ptr<juce::Label> unreadableNotice;
     PresetButtonLookAndFeel buttonLookAndFeel;
     std::unique_ptr<ConfirmDialog> confirmDialog;
     std::unique_ptr<SaveAsDialog> saveAsDialog;
@@ -77,12 +80,18 @@ private:
         std::vector<juce::String> categories;
     };
 
-    /** Whether a user preset is stored under the name that `typedName` becomes. */
-    bool userPresetExists (const juce::String& typedName) const;
+    /** The user preset stored under the name that `typedName` becomes, or null. */
+    const Preset* findUserPreset (const juce::String& typedName) const;
     void showConfirmDialog (int mode);
+    /** The question before writing over `preset`'s file: a file that could not be read asks so. */
+    static int overwriteModeFor (const Preset& preset);
+    /** Shows or hides a notice under the preset list, which gives it the list's last row. */
+    void showNotice (juce::Label& notice, bool shown);
 
     /** A save-as whose name is taken by a user preset, waiting for the overwrite question. */
     std::optional<PendingSaveAs> pendingSaveAs;
+    /** Whether the preset last shown by `setCurrentPreset` could not be read; SAVE asks then. */
+    bool shownPresetUnreadable = false;
     juce::Font font;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)

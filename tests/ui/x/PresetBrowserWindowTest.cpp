@@ -1,5 +1,6 @@
 // The browser in a real window: clicks reach rows, icons and stars as JUCE dispatches them, and the
 // keyboard focus follows the dialogs.
+#include "support/PresetLists.h"
 #include "ui/PresetBrowserTestSupport.h"
 #include "ui/product/BrowserListBoxItem.h"
 #include "ui/support/UiTestSupport.h"
@@ -35,7 +36,7 @@ TEST (PresetBrowserWindow, RowsIconsAndStarsTakeTheirClicks)
     world.delegate->refreshPresetLists();
 
     // A click on the USER folder's picture selects the folder.
-    const auto userRow = browser.folderModel->indexOf (world.manager->getUserDirectory());
+    const auto userRow = browser.folderModel->indexOf (PresetLists::userFolder (*world.manager));
     const auto rowArea =
         browser.getLocalArea (browser.folderListBox.get(), browser.folderListBox->getRowPosition (userRow, true));
     uitest::clickInWindow (
@@ -74,7 +75,7 @@ TEST (PresetBrowserWindow, AStarClickLeavesTheKeysWithTheListAndItsSelectedRow)
     for (const auto* name : { "Key One", "Key Two", "Key Three" })
         ASSERT_TRUE (world.manager->savePreset (name, {}));
 
-    world.manager->folderFilter = world.manager->getUserDirectory();
+    world.manager->folderFilter = PresetLists::userFolder (*world.manager);
     world.delegate->refreshPresetLists();
     ASSERT_EQ (world.listedNames(), (juce::StringArray { "KEY ONE", "KEY THREE", "KEY TWO" }));
     ASSERT_TRUE (uitest::runMessageLoopUntil (

@@ -1,0 +1,111 @@
+#include "plugin/BackgroundReading.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+namespace
+{
+/** Every live reading of the module. */
+class Readings
+{
+public:
+    static Readings& get()
+    {
+        static Readings readings;
+        return readings;
+    }
+
+    void add (BackgroundReading* reading)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        live.push_back (reading);
+    }
+
+    /** Waits while `stopAll` runs, so that the reading is not destroyed under it. */
+    void remove (BackgroundReading* reading)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        live.erase (std::remove (live.begin(), live.end(), reading), live.end());
+    }
+
+    void stopAll()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (auto* reading : live)
+            reading->stop();
+    }
+
+private:
+    Readings()
+    {
+        // The tasks read XML into JUCE's string pool, a static object of its own: made before this
+        // one, it is destroyed after it, so the process's exit stops the tasks while it is there.
+        juce::StringPool::getGlobalPool();
+    }
+
+    // The process's exit, for a host that never called the module's.
+    ~Readings() { stopAll(); }
+
+    std::mutex mutex;
+    std::vector<BackgroundReading*> live;
+};
+} // namespace
+
+BackgroundReading::BackgroundReading() { Readings::get().add (this); }
+
+BackgroundReading::~BackgroundReading()
+{
+    Readings::get().remove (this);
+    stop();
+}
+
+bool BackgroundReading::start (std::function<void()> task)
+{
+    const std::lock_guard<std::mutex> lock (tasksLock);
+
+    if (isStopping())
+        return false;
+
+    // Each rescan of a large folder starts a task: the finished ones are let go.
+    tasks.erase (std::remove_if (tasks.begin(), tasks.end(),
+                                 [] (const auto& t)
+                                 { return t.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }),
+                 tasks.end());
+
+    try
+    {
+        tasks.push_back (std::async (std::launch::async,
+                                     [task = std::move (task)]
+                                     {
+                                         juce::Thread::setCurrentThreadName (threadName);
+                                         task();
+                                     }));
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+
+    return true;
+}
+
+void BackgroundReading::stop()
+{
+    stopping = true;
+    stopSignal.signal();
+
+    const std::lock_guard<std::mutex> lock (tasksLock);
+
+    for (auto& task : tasks)
+        task.wait();
+}
+
+void BackgroundReading::pause (int milliseconds)
+{
+    if (milliseconds > 0)
+        stopSignal.wait (milliseconds);
+}
+
+void BackgroundReading::stopAll() { Readings::get().stopAll(); }
