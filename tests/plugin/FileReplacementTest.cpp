@@ -122,7 +122,7 @@ public:
 
     Preset* find (const juce::String& name) const
     {
-        for (auto* preset : manager.getPresets())
+        for (auto* preset : manager.getFilteredPresets())
             if (preset->name == name)
                 return preset;
 
