@@ -237,7 +237,7 @@ inline void OrlanMonoSynth::updateParameterPlaces()
 void OrlanMonoSynth::resetBlocks()
 {
     sounded = false;
-    layoutFade.left = 0;
+    layouts.fade.end();
     forEachSlot ([] (ModulationSlot& slot) { slot.endFade(); });
     filterStage.mainFilter->endTypeFade();
     filterStage.mainFilter->endStageFade();
@@ -334,46 +334,43 @@ inline ControlValue OrlanMonoSynth::parameterControl (int id) noexcept
 
 uint64_t OrlanMonoSynth::activeUnisonLanes() const noexcept
 {
-    return layoutFade.left > 0 ? std::max (layoutFade.from.lanes, layoutFade.to.lanes) : layoutFade.to.lanes;
+    return layouts.fade.isRunning() ? std::max (layouts.from.lanes, layouts.to.lanes) : layouts.to.lanes;
 }
 
 OrlanMonoSynth::OscillatorTarget OrlanMonoSynth::drawnUnisonTarget() const noexcept
 {
-    return layoutFade.left > 0 && layoutFade.from.target != layoutFade.to.target ? OscillatorTarget::both
-                                                                                 : layoutFade.to.target;
+    return layouts.fade.isRunning() && layouts.from.target != layouts.to.target ? OscillatorTarget::both
+                                                                                : layouts.to.target;
 }
 
 void OrlanMonoSynth::followLaneLayout() noexcept
 {
     const LaneLayout now { std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes), unisonTarget, fmDestination };
-    auto& fade = layoutFade;
-    if (now == fade.to)
+    if (now == layouts.to)
         return;
 
     if (! sounded || ! switchMoved)
     {
-        fade.to = now;
-        fade.left = 0;
+        layouts.to = now;
+        layouts.fade.end();
         return;
     }
 
     const uint64_t length = std::max<uint64_t> (switchEaseSamples(), 1);
-    if (fade.left > 0 && now == fade.from)
+    if (layouts.fade.isRunning() && now == layouts.from)
     {
         // Back to where the fade started: it turns back from where it stands.
-        fade.from = fade.to;
-        fade.left = std::min (length, fade.length - fade.left);
+        layouts.fade.turnBack (length);
     }
     else
     {
         // From the layout that holds the larger share of what sounds now.
-        if (fade.left > 0 && 2 * fade.left > fade.length)
-            fade.to = fade.from;
-        fade.from = fade.to;
-        fade.left = length;
+        if (layouts.fade.isRunning() && layouts.fade.oldHoldsMore())
+            layouts.to = layouts.from;
+        layouts.fade.start (length);
     }
-    fade.to = now;
-    fade.length = length;
+    layouts.from = layouts.to;
+    layouts.to = now;
 }
 
 void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noexcept
@@ -787,11 +784,11 @@ void OrlanMonoSynth::followPhaseOffsets (uint64_t channels, uint64_t laneOffset,
     // The entries point at the FM lanes, whose buffers never move: they are set again only when the
     // lanes, the FM destination or whether FM is off moved.
     const auto lanes = activeUnisonLanes();
-    const auto fmTarget = layoutFade.to.fmTarget;
+    const auto fmTarget = layouts.to.fmTarget;
     const PhaseOffsetLayout layout { lanes, channels, laneOffset, fmTarget, fmIsOff };
     if (! (layout == phaseOffsetLayout))
         setPhaseOffsets (layout);
-    if (layoutFade.left > 0 && layoutFade.from.fmTarget != fmTarget && ! fmIsOff)
+    if (layouts.fade.isRunning() && layouts.from.fmTarget != fmTarget && ! fmIsOff)
         fadeFmDepths (lanes, channels, laneOffset, n);
 }
 
@@ -853,13 +850,13 @@ void OrlanMonoSynth::addDrawnLanes (const DrawnLanes& drawn, uint64_t n) noexcep
     // the mix; oscillator 2's are added at its own level.
     const bool isOsc1 = drawn.oscillator == VoiceOscillator::osc1;
     const bool opensMix = isOsc1 && drawn.first == 0;
-    const bool fading = layoutFade.left > 0;
+    const bool fading = layouts.fade.isRunning();
     for (const bool old : { false, true })
     {
         if (old && ! fading)
             break;
 
-        const LaneLayout& layout = old ? layoutFade.from : layoutFade.to;
+        const LaneLayout& layout = old ? layouts.from : layouts.to;
         const bool stacks = reaches (layout.target, drawn.oscillator);
         const uint64_t stacked = stacks ? layout.lanes : 1;
         if (drawn.first < stacked)
@@ -871,14 +868,15 @@ void OrlanMonoSynth::addDrawnLanes (const DrawnLanes& drawn, uint64_t n) noexcep
 
 void OrlanMonoSynth::mixLayouts (uint64_t n) noexcept
 {
-    if (layoutFade.left == 0)
+    auto& fade = layouts.fade;
+    if (! fade.isRunning())
         return;
 
     // The one mix moves into the other: each sample stays between what the two layouts play.
     for (uint64_t i = 0; i < n; ++i)
-        mix.data[i] = fadeMix.data[i] + layoutFade.share (i) * (mix.data[i] - fadeMix.data[i]);
-    layoutFade.left -= std::min (layoutFade.left, n);
-    if (layoutFade.left == 0)
+        mix.data[i] = fadeMix.data[i] + fade.shareAfter (i + 1) * (mix.data[i] - fadeMix.data[i]);
+    fade.advance (n);
+    if (! fade.isRunning())
         phaseOffsetLayout = {}; // the FM depths of the fade give way to the FM lanes themselves
 }
 
@@ -890,10 +888,21 @@ void OrlanMonoSynth::filterWithShare (float* out, uint64_t n, uint64_t laneOffse
     // note, tens of decibels above what either setting plays. A switch fades from one signal to
     // the other, so that what is heard never exceeds the louder of the two.
     const bool heard = filterStage.enabled;
-    const float shareGoal = heard ? 1.0f : 0.0f;
     if (! sounded)
-        filterShare = shareGoal;
-    const bool fadingFilter = filterShare != shareGoal;
+    {
+        filterHeard = heard;
+        filterFade.end();
+    }
+    if (heard != filterHeard)
+    {
+        // A switch back while the fade runs turns it back from where it stands.
+        if (filterFade.isRunning())
+            filterFade.turnBack (switchEaseSamples());
+        else
+            filterFade.start (switchEaseSamples());
+        filterHeard = heard;
+    }
+    const bool fadingFilter = filterFade.isRunning();
     float* const filtered = heard && ! fadingFilter ? out : filterShadow.data;
 
     float driveFactor = 0.0f;
@@ -924,12 +933,12 @@ void OrlanMonoSynth::filterWithShare (float* out, uint64_t n, uint64_t laneOffse
 
     if (fadingFilter)
     {
-        const float step = 1.0f / static_cast<float> (std::max<uint64_t> (switchEaseSamples(), 1));
         for (uint64_t i = 0; i < n; ++i)
         {
-            filterShare = heard ? std::min (filterShare + step, 1.0f) : std::max (filterShare - step, 0.0f);
-            out[i] += filterShare * (filtered[i] - out[i]);
+            const float share = filterFade.shareAfter (i + 1);
+            out[i] += (heard ? share : 1.0f - share) * (filtered[i] - out[i]);
         }
+        filterFade.advance (n);
     }
 }
 
@@ -937,13 +946,13 @@ void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t l
 {
     // The fade's end sets the entries again for the layout alone.
     phaseOffsetLayout = {};
-    const auto& fade = layoutFade;
+    const auto& fade = layouts.fade;
     const std::array<std::vector<float*>*, 2> offsets { &osc1PhaseOffsets, &osc2PhaseOffsets };
     for (size_t k = 0; k < offsets.size(); ++k)
     {
         const auto oscillator = k == 0 ? VoiceOscillator::osc1 : VoiceOscillator::osc2;
-        const bool had = reaches (fade.from.fmTarget, oscillator);
-        const bool has = reaches (fade.to.fmTarget, oscillator);
+        const bool had = reaches (layouts.from.fmTarget, oscillator);
+        const bool has = reaches (layouts.to.fmTarget, oscillator);
         if (had == has)
             continue;
 
@@ -956,7 +965,7 @@ void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t l
             float* const faded = fadedFmLanes[k][i].data;
             const float* const full = fmLanes[i].data;
             for (uint64_t j = 0; j < n; ++j)
-                faded[j] = full[j] * (has ? fade.share (j) : 1.0f - fade.share (j));
+                faded[j] = full[j] * (has ? fade.shareAfter (j + 1) : 1.0f - fade.shareAfter (j + 1));
             (*offsets[k])[lane] = faded;
         }
     }

@@ -5,6 +5,7 @@
 #include "dsp/FilterStage.h"
 #include "dsp/Gain.h"
 #include "dsp/Lfo.h"
+#include "dsp/LinearFade.h"
 #include "dsp/MultitimbralOscillator.h"
 #include "dsp/OscillatorBank.h"
 #include "dsp/ScratchBuffer.h"
@@ -383,24 +384,14 @@ private:
         }
     };
 
-    /** The fade from the layout `from` to `to` (the settings as last taken up), with `left` of its
-        `length` samples to come; no fade while left is 0.
-    */
+    /** The layout `from` which the mix fades, while `fade` runs, to `to` (the settings as last taken up). */
     struct LayoutFade
     {
         LaneLayout from;
         LaneLayout to;
-        uint64_t left = 0;
-        uint64_t length = 1;
-
-        /** The new layout's share of the mix at sample i of the block. */
-        float share (uint64_t i) const noexcept
-        {
-            const uint64_t done = length - left + i + 1;
-            return done >= length ? 1.0f : static_cast<float> (done) / static_cast<float> (length);
-        }
+        QuorinDSP::LinearFade fade;
     };
-    LayoutFade layoutFade;
+    LayoutFade layouts;
 
     /** Takes up the settings of the lanes and FM destination before the block's lanes are found:
         after easeSwitch, a sounding voice starts a fade from what it played (turning back from where
@@ -417,7 +408,7 @@ private:
     /** The steps of `render`: the oscillators' FM phase offsets for the block's lanes, the
         oscillators' lanes drawn into the mix of each layout, the two layouts' mixes faded into one
         while the layout moves, and the drive, the saturation and the filter, whose output takes its
-        share (`filterShare`) of what the voice puts out.
+        share (`filterFade`) of what the voice puts out.
     */
     [[gnu::always_inline]] inline void followPhaseOffsets (uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
     [[gnu::always_inline]] inline void drawOscillators (uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
@@ -460,10 +451,12 @@ private:
     /** Per oscillator, the FM lanes scaled by its moving depth while a fade of the FM destination runs. */
     std::array<std::array<ScratchBuffer, maxUnisonLanes>, 2> fadedFmLanes;
 
-    /** How much of the filtered signal the voice puts out: it moves to 1 when the filter is switched
-        on and to 0 when it is switched off, over switchEaseSeconds, while the voice sounds.
+    /** Whether the filter's signal is the one the voice puts out (or, while `filterFade` runs, the
+        one it fades to): a switch on or off fades between the filtered and the unfiltered signal over
+        switchEaseSeconds while the voice sounds.
     */
-    float filterShare = 1.0f;
+    bool filterHeard = true;
+    QuorinDSP::LinearFade filterFade;
 
     /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
     std::vector<float*> osc1PhaseOffsets;
