@@ -101,20 +101,19 @@ void BiquadFilter::createSections()
 void BiquadFilter::fadeTypeFrom (int32_t previousType, uint64_t samples, uint64_t delay) noexcept
 {
     // A fade still waiting to start plays its earlier type as it is.
-    if (fadeLeft > fadeLength)
+    if (typeFade.isWaiting())
         previousType = fadeFromType;
 
     const auto respondsAlike = [] (int32_t t)
     { return t >= BiquadCoefficients::lowPass && t <= BiquadCoefficients::notch; };
     if (previousType == type || ! respondsAlike (previousType) || ! respondsAlike (type) || samples == 0)
     {
-        fadeLeft = 0;
+        typeFade.end();
         return;
     }
 
     fadeFromType = previousType;
-    fadeLength = samples;
-    fadeLeft = samples + delay;
+    typeFade.start (samples, delay);
 }
 
 float BiquadFilter::fadeShare (float share) const noexcept
@@ -136,23 +135,25 @@ bool BiquadFilter::fadeStagesFrom (int32_t previousStages, uint64_t samples) noe
     if (previousStages == activeStages)
         return true;
 
-    const bool turningBack = stageShare < 1.0f && stageFadeFrom == activeStages;
+    const bool turningBack = stageFade.isRunning() && stageFadeFrom == activeStages;
     if (samples == 0)
     {
-        stageShare = 1.0f;
+        stageFade.end();
         return false;
     }
 
-    stageShare = turningBack ? 1.0f - stageShare : 0.0f;
+    if (turningBack)
+        stageFade.turnBack (samples);
+    else
+        stageFade.start (samples);
     stageFadeFrom = previousStages;
-    stageStep = 1.0f / static_cast<float> (samples);
     return turningBack;
 }
 
 void BiquadFilter::reset()
 {
-    fadeLeft = 0;
-    stageShare = 1.0f;
+    typeFade.end();
+    stageFade.end();
 
     for (auto& section : sections)
         section->reset();
@@ -168,9 +169,9 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
     if (numSamples == 0)
         return;
 
-    const bool fadingStages = stageShare < 1.0f;
+    const bool fadingStages = stageFade.isRunning();
     const bool followsControls =
-        params.cutoff.isModulated || params.resonance.isModulated || fadeLeft > 0 || fadingStages;
+        params.cutoff.isModulated || params.resonance.isModulated || typeFade.isRunning() || fadingStages;
     uint64_t subBlockLength = followsControls ? std::clamp<uint64_t> (blockSize, 1, numSamples) : numSamples;
     if (fadingStages)
         subBlockLength = std::min (subBlockLength, fewerStagesOut.capacity);
@@ -184,10 +185,7 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
         const uint64_t length = std::min (subBlockLength, numSamples - start);
         float* const block = samples + start;
 
-        float typeShare = 1.0f;
-        if (fadeLeft > start)
-            typeShare = fadeShare (
-                std::max (1.0f - static_cast<float> (fadeLeft - start) / static_cast<float> (fadeLength), 0.0f));
+        const float typeShare = typeFade.isRunning() ? fadeShare (typeFade.shareAfter (start)) : 1.0f;
         updateCoefficients (params.cutoff.at (start), params.resonance.at (start), params.gain.at (start), typeShare);
 
         if (fadingStages)
@@ -218,9 +216,8 @@ void BiquadFilter::process (float* samples, uint64_t numSamples, uint64_t channe
 
     if (channel + 1 >= laneStride)
     {
-        fadeLeft -= std::min (fadeLeft, numSamples);
-        if (fadingStages)
-            stageShare = std::min (stageShare + static_cast<float> (numSamples) * stageStep, 1.0f);
+        typeFade.advance (numSamples);
+        stageFade.advance (numSamples);
     }
 }
 
@@ -255,7 +252,7 @@ void BiquadFilter::runStageFade (uint64_t channel, float* block, uint64_t length
     const bool adding = activeStages > stageFadeFrom;
     for (uint64_t i = 0; i < length; ++i)
     {
-        const float share = std::min (stageShare + static_cast<float> (offset + i + 1) * stageStep, 1.0f);
+        const float share = stageFade.shareAfter (offset + i + 1);
         const float moreShare = adding ? share : 1.0f - share;
         block[i] = fewerOut[i] + moreShare * (block[i] - fewerOut[i]);
     }
@@ -315,7 +312,7 @@ void BiquadFilter::settle (uint64_t channel, float input, const BiquadFilterPara
         x = histories[before].y1;
     }
 
-    const int32_t running = stageShare < 1.0f ? std::max (activeStages, stageFadeFrom) : activeStages;
+    const int32_t running = stageFade.isRunning() ? std::max (activeStages, stageFadeFrom) : activeStages;
     for (int32_t stage = firstStage; stage < running; ++stage)
     {
         const auto index = channel + static_cast<uint64_t> (stage) * laneStride;

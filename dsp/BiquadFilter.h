@@ -3,6 +3,7 @@
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/BiquadState.h"
 #include "dsp/BlockParameters.h"
+#include "dsp/LinearFade.h"
 #include "dsp/ProcessBlock.h"
 #include "dsp/ScratchBuffer.h"
 
@@ -54,7 +55,7 @@ public:
     void fadeTypeFrom (int32_t previousType, uint64_t samples, uint64_t delay = 0) noexcept;
 
     /** Ends a fade at once: the next sub-block is designed for `type` alone. */
-    void endTypeFade() noexcept { fadeLeft = 0; }
+    void endTypeFade() noexcept { typeFade.end(); }
 
     /** Moves every lane's output from what `previousStages` sections put out to what the current
         `activeStages` put out over the next `samples` samples: the sections of both counts run, and
@@ -67,7 +68,7 @@ public:
     bool fadeStagesFrom (int32_t previousStages, uint64_t samples) noexcept;
 
     /** Ends a fade of the stages at once: from the next call only `activeStages` run. */
-    void endStageFade() noexcept { stageShare = 1.0f; }
+    void endStageFade() noexcept { stageFade.end(); }
 
     int32_t type = BiquadCoefficients::lowPass;
     int32_t activeStages = 1;
@@ -131,20 +132,16 @@ private:
         }
     };
 
-    /** The response a fade from fadeTypeFrom starts from, the samples it lasts, those still to
-        come and the share of the current type in the last design.
+    /** The response a fade from fadeTypeFrom starts from, the fade (its wait included) and the
+        share of the current type in the last design.
     */
     int32_t fadeFromType = BiquadCoefficients::lowPass;
-    uint64_t fadeLength = 0;
-    uint64_t fadeLeft = 0;
+    QuorinDSP::LinearFade typeFade;
     float lastTypeShare = 1.0f;
 
-    /** The stage count a fade from fadeStagesFrom starts from, the share of the current count in
-        the output at the start of the next call (1: no fade) and its growth per sample.
-    */
+    /** The stage count a fade from fadeStagesFrom starts from, and the fade to the current count. */
     int32_t stageFadeFrom = 1;
-    float stageShare = 1.0f;
-    float stageStep = 1.0f;
+    QuorinDSP::LinearFade stageFade;
 
     /** The output of the fewer stages while the stages fade. */
     ScratchBuffer fewerStagesOut;

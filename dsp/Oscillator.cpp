@@ -22,7 +22,11 @@ constexpr int32_t phaseBendType = 9;
 /** The pulse-width breakpoint whose lag is the square's half cycle (exactly 0.5). */
 constexpr float squareBreakpoint = 0.5f;
 
-/** See Oscillator::pulseLag; written as selections so that a loop over a buffer vectorises. */
+/** The lag of the band-limited pulse's second saw for a pulse-width breakpoint: one less the share
+    of the cycle that the phase bent by that breakpoint (limited to 0.01 … 0.99, and 0.5 for NaN)
+    spends below one half, where the square is low. 0.5 gives the square's half cycle, exactly.
+    Written as selections so that a loop over a buffer vectorises.
+*/
 inline float lagOfBreakpoint (float breakpoint) noexcept
 {
     // The phase bend maps 0 … c onto 0 … 1 − c and c … 1 onto 1 − c … 1 (see PhaseCurver), so its
@@ -55,7 +59,7 @@ constexpr uint64_t tableChunk = 64;
 /** samples[i] = the saw read at sample i's lagged phase less the saw read at its plain phase, each in
     the row starts[i]: the square (or a pulse) on the offset phase frac (phase + offset), its second saw
     lagging by frac (that + lags[i]), or with `breakpoints` by the lag of each sample's pulse-width
-    breakpoint (see Oscillator::pulseLag; `lags` is then not read). The phases may come from `samples`:
+    breakpoint (see lagOfBreakpoint; `lags` is then not read). The phases may come from `samples`:
     a chunk's phases are all taken before the chunk is written. A square and a pulse share this one
     body, so that a block drawing both runs one copy of its code.
 */
@@ -395,8 +399,6 @@ VANTREL_VECTOR_CLONES void Oscillator::readTable (const float* phase, float* sam
             samples[start + i] = interpolatePair (pairs + 2 * i, fraction[i]);
     }
 }
-
-float Oscillator::pulseLag (float breakpoint) noexcept { return lagOfBreakpoint (breakpoint); }
 
 inline const float* Oscillator::heldLags (float breakpoint, uint64_t numSamples) noexcept
 {

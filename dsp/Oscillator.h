@@ -32,8 +32,9 @@ class Noise;
 
     A pulse width bends the phase of every waveform but the band-limited square, whose phase the
     bend would squeeze past the tables' limit: that one is the table saw a lag behind minus the
-    table saw, a pulse low for the share of the cycle that the bent phase spends below one half
-    (see pulseLag), with no mean of its own and every harmonic below that limit at any width.
+    table saw, a pulse low for the share of the cycle that the bent phase spends below one half,
+    with no mean of its own and every harmonic below that limit at any width. A width of one half
+    lags by exactly half a cycle: the square.
 
     With `phaseIsInput` the samples passed in already hold the phase (an oscillator group drives its
     members so) and the oscillator's own phasor does not run. A band-limited oscillator reads its
@@ -107,12 +108,6 @@ public:
     */
     static void findRowStarts (const ControlValue* frequencies, uint64_t lanes, float* starts, uint64_t numSamples,
                                float limitHz) noexcept;
-
-    /** The lag of the band-limited pulse's second saw for a pulse-width breakpoint: one less the
-        share of the cycle that the phase bent by that breakpoint (limited to 0.01 … 0.99, and 0.5
-        for NaN) spends below one half, where the square is low. 0.5 gives the square's half cycle.
-    */
-    static float pulseLag (float breakpoint) noexcept;
 
 private:
     /** How a waveform is drawn from its phase: read from the tables as a band-limited square (or

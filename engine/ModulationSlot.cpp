@@ -330,7 +330,7 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
     if (n > 0 && amount != nullptr)
         lastAmount = amount[n - 1];
 
-    if (fadeLeft == 0 || amount == nullptr)
+    if (! fade.isRunning() || amount == nullptr)
     {
         applyAt (destination, n, source, scratch, depthScale);
         return;
@@ -339,7 +339,6 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
     // The new destination takes the amount as it moves, rising with its share; the old one keeps
     // the amount it had, falling with its share.
     const float* const full = amount;
-    const uint64_t done = fadeSamples - fadeLeft;
     for (auto* faded : { followed, leaving })
     {
         if (faded == nullptr)
@@ -348,14 +347,14 @@ void ModulationSlot::applyTo (ModulationDestination& destination, uint64_t n, co
         const bool entering = faded == followed;
         for (uint64_t i = 0; i < n; ++i)
         {
-            const float share = std::min (static_cast<float> (done + i + 1) / static_cast<float> (fadeSamples), 1.0f);
+            const float share = fade.shareAfter (i + 1);
             fadeAmounts[i] = entering ? full[i] * share : leavingAmount * (1.0f - share);
         }
         amount = fadeAmounts;
         applyAt (*faded, n, source, scratch, depthScale);
     }
     amount = full;
-    fadeLeft -= std::min (fadeLeft, n);
+    fade.advance (n);
 }
 
 void ModulationSlot::applyAt (ModulationDestination& destination, uint64_t n, const float* source, float* scratch,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/LinearFade.h"
 #include "engine/ModulationDestinationList.h"
 
 #include <algorithm>
@@ -48,12 +49,12 @@ struct ModulationSlot
             const bool fades = fadeAmounts != nullptr && fadeSamples > 0 && hasFollowed;
             leaving = fades ? followed : nullptr;
             leavingAmount = lastAmount;
-            fadeLeft = fades ? fadeSamples : 0;
+            fade.start (fades ? fadeSamples : 0);
             followed = now;
         }
         hasFollowed = true;
 
-        return now != nullptr || fadeLeft == 0 ? now : leaving;
+        return now != nullptr || ! fade.isRunning() ? now : leaving;
     }
 
     /** `apply` into a destination that `destinationIn` returned for the list. */
@@ -63,7 +64,7 @@ struct ModulationSlot
     /** Ends a fade between destinations at once, and takes the next destination as found, unfaded. */
     void endFade() noexcept
     {
-        fadeLeft = 0;
+        fade.end();
         leaving = nullptr;
         hasFollowed = false;
     }
@@ -101,13 +102,13 @@ private:
                   float depthScale) noexcept;
 
     /** The destination found last (null: none), the one a fade leads the modulation out of (null:
-        none) at the amount the slot last applied there, the samples the fade has still to run, and
+        none) at the amount the slot last applied there, the fade from the one to the other, and
         whether a destination was found since the slot was made or its fade ended.
     */
     ModulationDestination* followed = nullptr;
     ModulationDestination* leaving = nullptr;
     float leavingAmount = 0.0f;
-    uint64_t fadeLeft = 0;
+    QuorinDSP::LinearFade fade;
     bool hasFollowed = false;
     /** The amount at the last sample the slot applied. */
     float lastAmount = 0.0f;

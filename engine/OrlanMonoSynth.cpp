@@ -237,7 +237,7 @@ inline void OrlanMonoSynth::updateParameterPlaces()
 void OrlanMonoSynth::resetBlocks()
 {
     sounded = false;
-    layoutFade.left = 0;
+    layouts.fade.end();
     forEachSlot ([] (ModulationSlot& slot) { slot.endFade(); });
     filterStage.mainFilter->endTypeFade();
     filterStage.mainFilter->endStageFade();
@@ -334,49 +334,44 @@ inline ControlValue OrlanMonoSynth::parameterControl (int id) noexcept
 
 uint64_t OrlanMonoSynth::activeUnisonLanes() const noexcept
 {
-    return layoutFade.left > 0 ? std::max (layoutFade.from.lanes, layoutFade.to.lanes) : layoutFade.to.lanes;
+    return layouts.fade.isRunning() ? std::max (layouts.from.lanes, layouts.to.lanes) : layouts.to.lanes;
 }
 
-int32_t OrlanMonoSynth::drawnUnisonTarget() const noexcept
+OrlanMonoSynth::OscillatorTarget OrlanMonoSynth::drawnUnisonTarget() const noexcept
 {
-    return layoutFade.left > 0 && layoutFade.from.target != layoutFade.to.target ? 0 : layoutFade.to.target;
+    return layouts.fade.isRunning() && layouts.from.target != layouts.to.target ? OscillatorTarget::both
+                                                                                : layouts.to.target;
 }
 
 void OrlanMonoSynth::followLaneLayout() noexcept
 {
-    const LaneLayout now { std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes), clampedChoice (unisonTarget),
-                           clampedChoice (fmDestination) };
-    auto& fade = layoutFade;
-    if (now == fade.to)
+    const LaneLayout now { std::clamp<uint64_t> (unisonCount, 1, maxUnisonLanes), unisonTarget, fmDestination };
+    if (now == layouts.to)
         return;
 
     if (! sounded || ! switchMoved)
     {
-        fade.to = now;
-        fade.left = 0;
+        layouts.to = now;
+        layouts.fade.end();
         return;
     }
 
     const uint64_t length = std::max<uint64_t> (switchEaseSamples(), 1);
-    if (fade.left > 0 && now == fade.from)
+    if (layouts.fade.isRunning() && now == layouts.from)
     {
         // Back to where the fade started: it turns back from where it stands.
-        fade.from = fade.to;
-        fade.left = std::min (length, fade.length - fade.left);
+        layouts.fade.turnBack (length);
     }
     else
     {
         // From the layout that holds the larger share of what sounds now.
-        if (fade.left > 0 && 2 * fade.left > fade.length)
-            fade.to = fade.from;
-        fade.from = fade.to;
-        fade.left = length;
+        if (layouts.fade.isRunning() && layouts.fade.oldHoldsMore())
+            layouts.to = layouts.from;
+        layouts.fade.start (length);
     }
-    fade.to = now;
-    fade.length = length;
+    layouts.from = layouts.to;
+    layouts.to = now;
 }
-
-int32_t OrlanMonoSynth::clampedChoice (int32_t choice) const noexcept { return std::clamp (choice, 0, 2); }
 
 void OrlanMonoSynth::scaleVelocity (float level, float* scaled, uint64_t n) noexcept
 {
@@ -652,7 +647,7 @@ void OrlanMonoSynth::findLaneFrequencies (uint64_t n, bool notesHold) noexcept
 bool OrlanMonoSynth::findLane (uint64_t i, uint64_t n, const LaneSources& sources) noexcept
 {
     const float factor = detuneFactor (i, detuneSpread);
-    const bool osc1HasLane = i == 0 || sources.target != 2;
+    const bool osc1HasLane = i == 0 || reaches (sources.target, VoiceOscillator::osc1);
     bool holds = true;
 
     if (osc1HasLane)
@@ -662,7 +657,7 @@ bool OrlanMonoSynth::findLane (uint64_t i, uint64_t n, const LaneSources& source
         holds = osc1LaneControls[i].holds;
     }
 
-    if (i == 0 || sources.target != 1)
+    if (i == 0 || reaches (sources.target, VoiceOscillator::osc2))
     {
         if (osc1HasLane && sources.osc2SharesOsc1)
         {
@@ -773,18 +768,34 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
     updateParameterPlaces();
     n = std::min (n, maxBlockSamples);
     const auto channels = static_cast<uint64_t> (std::max (numChannels, 1));
-    const auto lanes = activeUnisonLanes();
-    const auto target = drawnUnisonTarget();
-    const LaneLayout& layoutNow = layoutFade.to;
-    const bool fading = layoutFade.left > 0;
 
+    followPhaseOffsets (channels, laneOffset, n);
+    drawOscillators (channels, laneOffset, n);
+    mixLayouts (n);
+    mixDcBlocker.process (mix.data, n, laneOffset);
+    filterWithShare (out, n, laneOffset);
+
+    sounded = true;
+    switchMoved = false;
+}
+
+void OrlanMonoSynth::followPhaseOffsets (uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept
+{
     // The entries point at the FM lanes, whose buffers never move: they are set again only when the
     // lanes, the FM destination or whether FM is off moved.
-    const PhaseOffsetLayout layout { lanes, channels, laneOffset, layoutNow.fmTarget, fmIsOff };
+    const auto lanes = activeUnisonLanes();
+    const auto fmTarget = layouts.to.fmTarget;
+    const PhaseOffsetLayout layout { lanes, channels, laneOffset, fmTarget, fmIsOff };
     if (! (layout == phaseOffsetLayout))
         setPhaseOffsets (layout);
-    if (fading && layoutFade.from.fmTarget != layoutNow.fmTarget && ! fmIsOff)
+    if (layouts.fade.isRunning() && layouts.from.fmTarget != fmTarget && ! fmIsOff)
         fadeFmDepths (lanes, channels, laneOffset, n);
+}
+
+void OrlanMonoSynth::drawOscillators (uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept
+{
+    const auto lanes = activeUnisonLanes();
+    const auto target = drawnUnisonTarget();
 
     // The records keep their fixed fields; only this block's buffers are read here.
     osc1Parameters.shape = parameterControl (ids::osc1PulseWidth);
@@ -805,34 +816,12 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         return QuorinDSP::OscillatorLanes { frequencies + first, count, channels * first + laneOffset, channels };
     };
 
-    // The lanes each oscillator stacks in a layout (1 when the other one holds the unison), and the
-    // level of each of them. While a layout fade runs, the lanes of both layouts are drawn, and each
-    // layout's lanes are added into a mix of its own.
-    const auto stackedLanes = [] (const LaneLayout& l, int32_t other) { return l.target == other ? 1 : l.lanes; };
-    const auto laneLevel = [] (const LaneLayout& l, int32_t other)
-    { return l.target == other ? 1.0f : unisonGains[l.lanes]; };
-    const auto addDrawn = [&] (const float* drawn, uint64_t first, uint64_t count, int32_t other, bool opensMix,
-                               bool scaled, const float* factors, float factor)
-    {
-        for (const bool old : { false, true })
-        {
-            if (old && ! fading)
-                break;
-
-            const LaneLayout& l = old ? layoutFade.from : layoutNow;
-            const uint64_t stacked = stackedLanes (l, other);
-            if (first < stacked)
-                QuorinDSP::addLanes (drawn, std::min (count, stacked - first), n, scaled, factors, factor,
-                                     laneLevel (l, other), opensMix, old ? fadeMix.data : mix.data);
-        }
-    };
-
     const auto drawOsc1 = [&] (uint64_t first, uint64_t count)
     {
         osc1.processLanes (osc1Out.data, n, lanesFrom (osc1LaneControls.data(), first, count), osc1Parameters);
-        addDrawn (osc1Out.data, first, count, 2, first == 0, false, nullptr, 0.0f);
+        addDrawnLanes ({ osc1Out.data, first, count, VoiceOscillator::osc1 }, n);
     };
-    inGroupCalls (target == 2 ? uint64_t { 1 } : lanes, n, drawOsc1);
+    inGroupCalls (reaches (target, VoiceOscillator::osc1) ? lanes : uint64_t { 1 }, n, drawOsc1);
 
     // Every lane is added at the same level: its factors are found once for all of them.
     float osc2Factor = 0.0f;
@@ -849,32 +838,71 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
         }
 
         osc2.processLanes (osc2Out.data, n, drawn, osc2Parameters);
-        addDrawn (osc2Out.data, first, count, 1, false, true, osc2Factors, osc2Factor);
+        addDrawnLanes ({ osc2Out.data, first, count, VoiceOscillator::osc2, osc2Factors, osc2Factor }, n);
     };
-    inGroupCalls (target == 1 ? uint64_t { 1 } : lanes, n, drawOsc2);
+    inGroupCalls (reaches (target, VoiceOscillator::osc2) ? lanes : uint64_t { 1 }, n, drawOsc2);
+}
 
-    if (fading)
+void OrlanMonoSynth::addDrawnLanes (const DrawnLanes& drawn, uint64_t n) noexcept
+{
+    // Each layout stacks the lanes of the oscillators its unison reaches, at the unison's level; the
+    // other oscillator plays its first lane alone, at full level. Oscillator 1's first lanes open
+    // the mix; oscillator 2's are added at its own level.
+    const bool isOsc1 = drawn.oscillator == VoiceOscillator::osc1;
+    const bool opensMix = isOsc1 && drawn.first == 0;
+    const bool fading = layouts.fade.isRunning();
+    for (const bool old : { false, true })
     {
-        // The one mix moves into the other: each sample stays between what the two layouts play.
-        for (uint64_t i = 0; i < n; ++i)
-            mix.data[i] = fadeMix.data[i] + layoutFade.share (i) * (mix.data[i] - fadeMix.data[i]);
-        layoutFade.left -= std::min (layoutFade.left, n);
-        if (layoutFade.left == 0)
-            phaseOffsetLayout = {}; // the FM depths of the fade give way to the FM lanes themselves
+        if (old && ! fading)
+            break;
+
+        const LaneLayout& layout = old ? layouts.from : layouts.to;
+        const bool stacks = reaches (layout.target, drawn.oscillator);
+        const uint64_t stacked = stacks ? layout.lanes : 1;
+        if (drawn.first < stacked)
+            QuorinDSP::addLanes (drawn.samples, std::min (drawn.count, stacked - drawn.first), n, ! isOsc1,
+                                 drawn.levelFactors, drawn.levelFactor, stacks ? unisonGains[layout.lanes] : 1.0f,
+                                 opensMix, old ? fadeMix.data : mix.data);
     }
+}
 
-    mixDcBlocker.process (mix.data, n, laneOffset);
+void OrlanMonoSynth::mixLayouts (uint64_t n) noexcept
+{
+    auto& fade = layouts.fade;
+    if (! fade.isRunning())
+        return;
 
+    // The one mix moves into the other: each sample stays between what the two layouts play.
+    for (uint64_t i = 0; i < n; ++i)
+        mix.data[i] = fadeMix.data[i] + fade.shareAfter (i + 1) * (mix.data[i] - fadeMix.data[i]);
+    fade.advance (n);
+    if (! fade.isRunning())
+        phaseOffsetLayout = {}; // the FM depths of the fade give way to the FM lanes themselves
+}
+
+void OrlanMonoSynth::filterWithShare (float* out, uint64_t n, uint64_t laneOffset) noexcept
+{
     // Switched off, the saturation and the filter still run, on a copy of the signal that is then
     // dropped, so that switched on they go on from where the signal has left them. Any other state
     // rings against the samples that follow: under a resonant low-pass or high-pass far from the
     // note, tens of decibels above what either setting plays. A switch fades from one signal to
     // the other, so that what is heard never exceeds the louder of the two.
     const bool heard = filterStage.enabled;
-    const float shareGoal = heard ? 1.0f : 0.0f;
     if (! sounded)
-        filterShare = shareGoal;
-    const bool fadingFilter = filterShare != shareGoal;
+    {
+        filterHeard = heard;
+        filterFade.end();
+    }
+    if (heard != filterHeard)
+    {
+        // A switch back while the fade runs turns it back from where it stands.
+        if (filterFade.isRunning())
+            filterFade.turnBack (switchEaseSamples());
+        else
+            filterFade.start (switchEaseSamples());
+        filterHeard = heard;
+    }
+    const bool fadingFilter = filterFade.isRunning();
     float* const filtered = heard && ! fadingFilter ? out : filterShadow.data;
 
     float driveFactor = 0.0f;
@@ -905,30 +933,26 @@ void OrlanMonoSynth::render (float* out, uint64_t n, uint64_t laneOffset)
 
     if (fadingFilter)
     {
-        const float step = 1.0f / static_cast<float> (std::max<uint64_t> (switchEaseSamples(), 1));
         for (uint64_t i = 0; i < n; ++i)
         {
-            filterShare = heard ? std::min (filterShare + step, 1.0f) : std::max (filterShare - step, 0.0f);
-            out[i] += filterShare * (filtered[i] - out[i]);
+            const float share = filterFade.shareAfter (i + 1);
+            out[i] += (heard ? share : 1.0f - share) * (filtered[i] - out[i]);
         }
+        filterFade.advance (n);
     }
-
-    sounded = true;
-    switchMoved = false;
 }
 
 void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept
 {
     // The fade's end sets the entries again for the layout alone.
     phaseOffsetLayout = {};
-    const auto& fade = layoutFade;
+    const auto& fade = layouts.fade;
     const std::array<std::vector<float*>*, 2> offsets { &osc1PhaseOffsets, &osc2PhaseOffsets };
     for (size_t k = 0; k < offsets.size(); ++k)
     {
-        // FM reaches oscillator 1 unless it goes to oscillator 2 alone, and the other way round.
-        const auto excluded = static_cast<int32_t> (2 - k);
-        const bool had = fade.from.fmTarget != excluded;
-        const bool has = fade.to.fmTarget != excluded;
+        const auto oscillator = k == 0 ? VoiceOscillator::osc1 : VoiceOscillator::osc2;
+        const bool had = reaches (layouts.from.fmTarget, oscillator);
+        const bool has = reaches (layouts.to.fmTarget, oscillator);
         if (had == has)
             continue;
 
@@ -941,7 +965,7 @@ void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t l
             float* const faded = fadedFmLanes[k][i].data;
             const float* const full = fmLanes[i].data;
             for (uint64_t j = 0; j < n; ++j)
-                faded[j] = full[j] * (has ? fade.share (j) : 1.0f - fade.share (j));
+                faded[j] = full[j] * (has ? fade.shareAfter (j + 1) : 1.0f - fade.shareAfter (j + 1));
             (*offsets[k])[lane] = faded;
         }
     }
@@ -958,8 +982,9 @@ void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t l
         if (lane >= osc1PhaseOffsets.size())
             break;
 
-        osc1PhaseOffsets[lane] = layout.fmTarget != 2 && ! layout.fmIsOff ? fmLanes[i].data : nullptr;
-        osc2PhaseOffsets[lane] = layout.fmTarget != 1 && ! layout.fmIsOff ? fmLanes[i].data : nullptr;
+        const bool fmOn = ! layout.fmIsOff;
+        osc1PhaseOffsets[lane] = fmOn && reaches (layout.fmTarget, VoiceOscillator::osc1) ? fmLanes[i].data : nullptr;
+        osc2PhaseOffsets[lane] = fmOn && reaches (layout.fmTarget, VoiceOscillator::osc2) ? fmLanes[i].data : nullptr;
     }
 
     phaseOffsetLayout = layout;

@@ -5,6 +5,7 @@
 #include "dsp/FilterStage.h"
 #include "dsp/Gain.h"
 #include "dsp/Lfo.h"
+#include "dsp/LinearFade.h"
 #include "dsp/MultitimbralOscillator.h"
 #include "dsp/OscillatorBank.h"
 #include "dsp/ScratchBuffer.h"
@@ -14,6 +15,7 @@
 #include "engine/OrlanParameterList.h"
 #include "engine/ParameterBufferList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -33,13 +35,42 @@ class ParameterList;
     up and down; all lanes of a stacked oscillator are scaled by 10^((−3 − 1.5 (count − 1)) / 20).
 
     The settings below (`unisonCount`, `unisonTarget`, `fmDestination`, the slots' destination
-    indices, the velocity levels) are written by the voice container; out-of-range values are
-    clamped where they are used. Audio thread; nothing allocates after `prepare`.
+    indices, the velocity levels) are written by the voice container; out-of-range counts and
+    indices are clamped where they are used. Audio thread; nothing allocates after `prepare`.
 */
 class OrlanMonoSynth : public MonoSynth
 {
 public:
     static constexpr uint64_t maxUnisonLanes = 7;
+
+    /** The voice's two sounding oscillators, and the ones that the unison or the FM reaches: both,
+        or one of them alone.
+    */
+    enum class VoiceOscillator
+    {
+        osc1,
+        osc2
+    };
+    enum class OscillatorTarget : int32_t
+    {
+        both,
+        osc1Only,
+        osc2Only
+    };
+
+    static constexpr bool reaches (OscillatorTarget target, VoiceOscillator oscillator) noexcept
+    {
+        return target !=
+               (oscillator == VoiceOscillator::osc1 ? OscillatorTarget::osc2Only : OscillatorTarget::osc1Only);
+    }
+
+    /** The target of a setting's value (0 both, 1 oscillator 1 only, 2 oscillator 2 only), a value
+        out of range clamped into it.
+    */
+    static OscillatorTarget targetOf (int32_t setting) noexcept
+    {
+        return static_cast<OscillatorTarget> (std::clamp (setting, 0, 2));
+    }
 
     OrlanMonoSynth();
     ~OrlanMonoSynth() override;
@@ -132,10 +163,9 @@ public:
 
     ScratchBuffer lfoOut;
 
-    /** 0 unison on both oscillators, 1 on oscillator 1 only, 2 on oscillator 2 only. */
-    int32_t unisonTarget = 0;
-    /** 0 FM into both oscillators, 1 into oscillator 1 only, 2 into oscillator 2 only. */
-    int32_t fmDestination = 0;
+    /** The oscillators that the unison lanes stack, and those that the FM oscillator reaches. */
+    OscillatorTarget unisonTarget = OscillatorTarget::both;
+    OscillatorTarget fmDestination = OscillatorTarget::both;
     /** Active unison lanes, 1 ... 7. */
     uint64_t unisonCount = 1;
     float detuneSpread = 0.5f;
@@ -236,7 +266,7 @@ private:
         uint32_t detune = 0;
         uint32_t spread = 0;
         uint64_t lanes = 0;
-        int32_t target = 0;
+        OscillatorTarget target = OscillatorTarget::both;
         bool fmSharesOsc1 = false;
         uint64_t length = 0; // 0 while the frequencies hold nothing to reuse
 
@@ -256,7 +286,7 @@ private:
     struct LaneSources
     {
         uint64_t lanes = 0;
-        int32_t target = 0;
+        OscillatorTarget target = OscillatorTarget::both;
         const float* detune = nullptr;
         bool osc2SharesOsc1 = false;
         bool fmSharesOsc1 = false;
@@ -281,7 +311,6 @@ private:
     /** The parameter's buffer as a per-sample control, marked as holding when it is known to. */
     ControlValue parameterControl (int id) noexcept;
     uint64_t activeUnisonLanes() const noexcept;
-    int32_t clampedChoice (int32_t choice) const noexcept;
     void scaleVelocity (float level, float* scaled, uint64_t n) noexcept;
     /** Whether the channel control of `kind` rests at zero over the block, scanned again only
         once its buffer was written into or the block length moved.
@@ -340,14 +369,14 @@ private:
     /** Set by easeSwitch until the end of the next block. */
     bool switchMoved = false;
 
-    /** The unison lanes and the FM destination as the mix plays them: lanes 1 … 7, and the
-        clamped unison target and FM destination.
+    /** The unison lanes and the FM destination as the mix plays them: lanes 1 … 7, the unison target
+        and the FM destination.
     */
     struct LaneLayout
     {
         uint64_t lanes = 1;
-        int32_t target = 0;
-        int32_t fmTarget = 0;
+        OscillatorTarget target = OscillatorTarget::both;
+        OscillatorTarget fmTarget = OscillatorTarget::both;
 
         bool operator== (const LaneLayout& other) const noexcept
         {
@@ -355,36 +384,55 @@ private:
         }
     };
 
-    /** The fade from the layout `from` to `to` (the settings as last taken up), with `left` of its
-        `length` samples to come; no fade while left is 0.
-    */
+    /** The layout `from` which the mix fades, while `fade` runs, to `to` (the settings as last taken up). */
     struct LayoutFade
     {
         LaneLayout from;
         LaneLayout to;
-        uint64_t left = 0;
-        uint64_t length = 1;
-
-        /** The new layout's share of the mix at sample i of the block. */
-        float share (uint64_t i) const noexcept
-        {
-            const uint64_t done = length - left + i + 1;
-            return done >= length ? 1.0f : static_cast<float> (done) / static_cast<float> (length);
-        }
+        QuorinDSP::LinearFade fade;
     };
-    LayoutFade layoutFade;
+    LayoutFade layouts;
 
     /** Takes up the settings of the lanes and FM destination before the block's lanes are found:
         after easeSwitch, a sounding voice starts a fade from what it played (turning back from where
         a fade under way stands when the settings return to where it started).
     */
     void followLaneLayout() noexcept;
-    /** The unison target whose lanes are drawn: both oscillators' (0) while a fade moves the target. */
-    int32_t drawnUnisonTarget() const noexcept;
+    /** The unison target whose lanes are drawn: both oscillators' while a fade moves the target. */
+    OscillatorTarget drawnUnisonTarget() const noexcept;
     /** During a fade of the FM destination, points the lanes of an oscillator whose FM moves at the
         FM lanes scaled by its depth, moving from the old to the new.
     */
     void fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
+
+    /** The steps of `render`: the oscillators' FM phase offsets for the block's lanes, the
+        oscillators' lanes drawn into the mix of each layout, the two layouts' mixes faded into one
+        while the layout moves, and the drive, the saturation and the filter, whose output takes its
+        share (`filterFade`) of what the voice puts out.
+    */
+    [[gnu::always_inline]] inline void followPhaseOffsets (uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
+    [[gnu::always_inline]] inline void drawOscillators (uint64_t channels, uint64_t laneOffset, uint64_t n) noexcept;
+    [[gnu::always_inline]] inline void mixLayouts (uint64_t n) noexcept;
+    [[gnu::always_inline]] inline void filterWithShare (float* out, uint64_t n, uint64_t laneOffset) noexcept;
+
+    /** Lanes that an oscillator has just drawn, one after the other from `samples`: `count` of them
+        from lane `first`, oscillator 2's at its level (the factors `levelFactors`, or the one
+        `levelFactor` when null).
+    */
+    struct DrawnLanes
+    {
+        const float* samples = nullptr;
+        uint64_t first = 0;
+        uint64_t count = 0;
+        VoiceOscillator oscillator = VoiceOscillator::osc1;
+        const float* levelFactors = nullptr;
+        float levelFactor = 0.0f;
+    };
+
+    /** Adds drawn lanes into the mix of each layout that plays them: the new layout's, and while a
+        layout fade runs the old one's (`fadeMix`).
+    */
+    [[gnu::always_inline]] inline void addDrawnLanes (const DrawnLanes& drawn, uint64_t n) noexcept;
 
     /** Calls f (slot) for each of the voice's modulation slots. */
     template <typename F>
@@ -403,10 +451,12 @@ private:
     /** Per oscillator, the FM lanes scaled by its moving depth while a fade of the FM destination runs. */
     std::array<std::array<ScratchBuffer, maxUnisonLanes>, 2> fadedFmLanes;
 
-    /** How much of the filtered signal the voice puts out: it moves to 1 when the filter is switched
-        on and to 0 when it is switched off, over switchEaseSeconds, while the voice sounds.
+    /** Whether the filter's signal is the one the voice puts out (or, while `filterFade` runs, the
+        one it fades to): a switch on or off fades between the filtered and the unfiltered signal over
+        switchEaseSeconds while the voice sounds.
     */
-    float filterShare = 1.0f;
+    bool filterHeard = true;
+    QuorinDSP::LinearFade filterFade;
 
     /** Per oscillator lane, the FM phase offsets that lane receives this block (null: none). */
     std::vector<float*> osc1PhaseOffsets;
@@ -418,7 +468,7 @@ private:
         uint64_t lanes = 0;
         uint64_t channels = 0;
         uint64_t laneOffset = 0;
-        int32_t fmTarget = 0;
+        OscillatorTarget fmTarget = OscillatorTarget::both;
         bool fmIsOff = false;
 
         bool operator== (const PhaseOffsetLayout& other) const noexcept

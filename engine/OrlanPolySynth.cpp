@@ -102,10 +102,10 @@ void OrlanPolySynth::setParameter (int id, float value)
                 voice.unisonCount = static_cast<uint64_t> (std::clamp (setting, 1, maxUnisonLanes));
                 break;
             case unisonTarget:
-                voice.unisonTarget = setting;
+                voice.unisonTarget = OrlanMonoSynth::targetOf (setting);
                 break;
             case fmDestination:
-                voice.fmDestination = setting;
+                voice.fmDestination = OrlanMonoSynth::targetOf (setting);
                 break;
             case modWheelDestination1:
                 voice.controllerSlots[0].destinationIndex = setting;

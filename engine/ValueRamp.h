@@ -60,8 +60,6 @@ public:
     /** The last value requested, from any thread (the setting a host reads back). */
     float getPendingTarget() const noexcept;
 
-    float getTarget() const noexcept { return target; }
-
     /** Whether `render (n)` would leave the buffer as it is and report no change, as long as no
         request is taken up before it.
     */
@@ -72,8 +70,6 @@ public:
         before any request is made from another thread.
     */
     std::atomic<uint32_t>* requestCounter = nullptr;
-
-    uint64_t getRemaining() const noexcept { return remaining; }
 
 private:
     void takePendingRamp (uint32_t written, uint64_t lengthSamples) noexcept;

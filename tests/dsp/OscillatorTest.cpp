@@ -505,9 +505,6 @@ TEST (OscillatorTest, APulseKeepsNoLagOfAnEarlierCall)
         return out;
     };
 
-    // A square reads the lags of a held width of one half: its half cycle, exactly.
-    EXPECT_EQ (Oscillator::pulseLag (0.5f), 0.5f);
-
     Oscillator kept (Waveform::square, ShapeMode::pulseWidth, true);
     for (size_t k = 0; k < calls.size(); ++k)
     {
@@ -515,6 +512,14 @@ TEST (OscillatorTest, APulseKeepsNoLagOfAnEarlierCall)
         Oscillator fresh (Waveform::square, ShapeMode::pulseWidth, true);
         EXPECT_EQ (render (kept, calls[k]), render (fresh, calls[k]));
     }
+
+    // A held width of one half lags the second saw by exactly half a cycle: the square, whose
+    // second half cycle is its first negated, bit for bit.
+    Oscillator square (Waveform::square, ShapeMode::pulseWidth, true);
+    const auto halfWidth = render (square, Call { length, 0.5f });
+    ASSERT_GT (std::abs (halfWidth[0]), 0.5f);
+    for (size_t i = 0; i < length / 2; ++i)
+        EXPECT_EQ (halfWidth[i + length / 2], -halfWidth[i]) << "sample " << i;
 }
 
 TEST (OscillatorTest, BandLimitedShapesFollowTheirPlainCounterparts)

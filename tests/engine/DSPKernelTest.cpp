@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -123,26 +124,33 @@ TEST (DSPKernelTest, DisplayValuesIgnoreChangesAndUnknownIdsThrow)
 TEST (DSPKernelTest, RampLengthIsAtLeastTheSmoothingLength)
 {
     TestKernel kernel;
-    auto& ramp = *kernel.parameter ("VibratoAmount").smoother.ramp;
     const int id = kernel.idOf ("VibratoAmount");
+    const auto block = [&kernel, id]
+    {
+        const float* samples = vantrel::test::samplesOf (kernel.buffers, 0, id).data;
+        return std::vector<float> (samples, samples + 64);
+    };
 
     kernel.setParameter (id, 50.0f, 0);
-    kernel.process (64, 0, 0);
-    EXPECT_EQ (ramp.getRemaining(), 0u) << "no smoothing: jumps";
-    EXPECT_FLOAT_EQ (ramp.getTarget(), 0.5f) << "percent scaled to a fraction";
+    kernel.renderBlock (64);
+    EXPECT_EQ (block(), std::vector<float> (64, 0.5f)) << "no smoothing: jumps, percent scaled to a fraction";
 
     kernel.smoothingSamples = 100;
     kernel.parameterList->smoothingSamples = 100;
     kernel.setParameter (id, 20.0f, 10);
-    kernel.process (64, 0, 0);
-    EXPECT_EQ (ramp.getRemaining(), 100u);
-    EXPECT_FLOAT_EQ (ramp.getTarget(), 0.2f);
+    kernel.renderBlock (64);
+    EXPECT_LT (block().back(), 0.5f);
+    kernel.renderBlock (64);
+    const auto second = block();
+    EXPECT_GT (second[35], 0.2f) << "still ramping 99 samples on";
+    EXPECT_FLOAT_EQ (second[36], 0.2f) << "arrived 100 samples on";
     EXPECT_FLOAT_EQ (kernel.getParameterValue (id), 20.0f);
 
     // A later piece of the same host span does not take up new targets.
     kernel.setParameter (id, 80.0f, 0);
     kernel.process (64, 0, 1);
-    EXPECT_FLOAT_EQ (ramp.getTarget(), 0.2f);
+    vantrel::test::renderParameterRamps (*kernel.parameterList, kernel.buffers, 64);
+    EXPECT_FLOAT_EQ (block().back(), 0.2f);
 }
 
 TEST (DSPKernelTest, SyncRateRoundsToAnIndexAndReadsBackWhatWasSet)
@@ -548,12 +556,13 @@ TEST (DSPKernelThreadTest, PostedChangesReachTheAudioThread)
     EXPECT_EQ (kernel.changes.back(), std::make_pair (filterType, static_cast<float> (last % 4)));
     EXPECT_FLOAT_EQ (kernel.getParameterValue (filterType), static_cast<float> (last % 4));
 
-    auto& vibratoRamp = *kernel.parameter ("VibratoAmount").smoother.ramp;
-    EXPECT_FLOAT_EQ (vibratoRamp.getTarget(), static_cast<float> (last % 101) * 0.01f);
-    EXPECT_EQ (vibratoRamp.getRemaining(), 0u) << "a 16-sample ramp has arrived within a 64-sample block";
+    // A 16-sample ramp has arrived within the 64-sample block.
+    EXPECT_FLOAT_EQ (vantrel::test::samplesOf (kernel.buffers, 0, vibrato).data[63],
+                     static_cast<float> (last % 101) * 0.01f);
 
     auto& rate = kernel.parameter ("LfoSyncRate");
-    EXPECT_EQ (rate.smoother.ramp->getTarget(), rate.valueList[static_cast<size_t> (last % 21)]);
+    EXPECT_EQ (vantrel::test::samplesOf (kernel.buffers, 0, lfoRate).data[63],
+               rate.valueList[static_cast<size_t> (last % 21)]);
     EXPECT_FLOAT_EQ (kernel.getParameterValue (lfoRate), static_cast<float> (last % 21));
 }
 

@@ -20,6 +20,7 @@ namespace
 {
 namespace ids = OrlanParameterIds;
 using vantrel::test::VoiceHarness;
+using Target = OrlanMonoSynth::OscillatorTarget;
 
 constexpr double sampleRate = 44100.0;
 constexpr float silentDb = -90.0f;
@@ -189,13 +190,13 @@ TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
         float osc1Octave;
         float osc1Fine;
         float osc2Octave;
-        int target;
+        Target target;
     };
-    constexpr std::array cases { Case { "alike", 0.0f, 0.0f, 0.0f, 0 },
-                                 Case { "alike, unison on oscillator 2 only", 1.0f, 0.0f, 1.0f, 2 },
-                                 Case { "alike, unison on oscillator 1 only", 0.0f, 0.0f, 0.0f, 1 },
-                                 Case { "oscillator 2 an octave up", 0.0f, 0.0f, 1.0f, 0 },
-                                 Case { "oscillator 1 fine-tuned", 0.0f, 30.0f, 0.0f, 0 } };
+    constexpr std::array cases { Case { "alike", 0.0f, 0.0f, 0.0f, Target::both },
+                                 Case { "alike, unison on oscillator 2 only", 1.0f, 0.0f, 1.0f, Target::osc2Only },
+                                 Case { "alike, unison on oscillator 1 only", 0.0f, 0.0f, 0.0f, Target::osc1Only },
+                                 Case { "oscillator 2 an octave up", 0.0f, 0.0f, 1.0f, Target::both },
+                                 Case { "oscillator 1 fine-tuned", 0.0f, 30.0f, 0.0f, Target::both } };
     constexpr uint64_t blockLength = 64;
 
     for (const auto& c : cases)
@@ -225,7 +226,7 @@ TEST (OrlanMonoSynthTest, EachOscillatorPlaysItsOwnOctaveAndFineTune)
 
             // Both oscillators stack all lanes in the first block; in the second an oscillator that
             // the target leaves out of the unison plays its first lane alone, at full level.
-            const bool alone = c.target == (fromOsc2 ? 1 : 2);
+            const bool alone = c.target == (fromOsc2 ? Target::osc1Only : Target::osc2Only);
             const auto level = [alone] (uint64_t block, std::size_t lane)
             {
                 if (block == 0 || ! alone)
@@ -275,7 +276,7 @@ TEST (OrlanMonoSynthTest, HeldLaneFrequenciesFollowEveryChangeWhileANoteHolds)
         { "detune", [] (VoiceHarness& h) { h.set (ids::unisonDetune, 40.0f); }, 32 },
         { "spread", [] (VoiceHarness& h) { h.voice.detuneSpread = 0.25f; }, 32 },
         { "lane count", [] (VoiceHarness& h) { h.voice.unisonCount = 5; }, 32 },
-        { "target", [] (VoiceHarness& h) { h.voice.unisonTarget = 1; }, 32 },
+        { "target", [] (VoiceHarness& h) { h.voice.unisonTarget = Target::osc1Only; }, 32 },
         { "oscillator 1 octave", [] (VoiceHarness& h) { h.set (ids::osc1Octave, 1.0f); }, 32 },
         { "oscillator 2 octave", [] (VoiceHarness& h) { h.set (ids::osc2Octave, -1.0f); }, 32 },
         { "FM octave", [] (VoiceHarness& h) { h.set (ids::fmOctave, -1.0f); }, 32 },
@@ -349,22 +350,22 @@ TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
     {
         std::string name;
         bool osc2Sounds;
-        int32_t target;
+        Target target;
         uint64_t lanes;
         double expectedGainOverOneLane; // relative to one lane at -3 dB
     };
 
     const auto g = [] (double lanes) { return std::pow (10.0, (-3.0 - 1.5 * (lanes - 1.0)) / 20.0); };
     const std::vector<Case> cases {
-        { "osc 1, seven lanes", false, 0, 7, 7.0 * g (7) / g (1) },
-        { "osc 1, four lanes", false, 0, 4, 4.0 * g (4) / g (1) },
-        { "osc 2, seven lanes", true, 0, 7, 7.0 * g (7) / g (1) },
-        { "osc 1 stacked, osc 2 single: osc 1", false, 1, 4, 4.0 * g (4) / g (1) },
-        { "osc 1 stacked, osc 2 single: osc 2 at full level", true, 1, 4, 1.0 / g (1) },
-        { "osc 2 stacked, osc 1 single: osc 1 at full level", false, 2, 4, 1.0 / g (1) },
+        { "osc 1, seven lanes", false, Target::both, 7, 7.0 * g (7) / g (1) },
+        { "osc 1, four lanes", false, Target::both, 4, 4.0 * g (4) / g (1) },
+        { "osc 2, seven lanes", true, Target::both, 7, 7.0 * g (7) / g (1) },
+        { "osc 1 stacked, osc 2 single: osc 1", false, Target::osc1Only, 4, 4.0 * g (4) / g (1) },
+        { "osc 1 stacked, osc 2 single: osc 2 at full level", true, Target::osc1Only, 4, 1.0 / g (1) },
+        { "osc 2 stacked, osc 1 single: osc 1 at full level", false, Target::osc2Only, 4, 1.0 / g (1) },
     };
 
-    const auto render = [] (bool osc2Sounds, int32_t target, uint64_t lanes)
+    const auto render = [] (bool osc2Sounds, Target target, uint64_t lanes)
     {
         VoiceHarness h;
         unfilteredTone (h, osc2Sounds);
@@ -380,7 +381,7 @@ TEST (OrlanMonoSynthTest, UnisonGainFollowsTheLaneCountAndTarget)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto reference = render (c.osc2Sounds, 0, 1);
+        const auto reference = render (c.osc2Sounds, Target::both, 1);
         const auto stacked = render (c.osc2Sounds, c.target, c.lanes);
         const double ratio = peakOf (stacked, 512, stacked.size()) / peakOf (reference, 512, reference.size());
         EXPECT_NEAR (ratio, c.expectedGainOverOneLane, gainTolerance * c.expectedGainOverOneLane);
@@ -405,17 +406,17 @@ TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
 {
     struct Case
     {
-        int32_t destination;
+        Target destination;
         bool osc2Sounds;
         bool expectModulated;
     };
 
     const std::vector<Case> cases {
-        { 0, false, true }, { 0, true, true },   { 1, false, true },
-        { 1, true, false }, { 2, false, false }, { 2, true, true },
+        { Target::both, false, true },     { Target::both, true, true },       { Target::osc1Only, false, true },
+        { Target::osc1Only, true, false }, { Target::osc2Only, false, false }, { Target::osc2Only, true, true },
     };
 
-    const auto render = [] (int32_t destination, bool osc2Sounds, float fmAmount)
+    const auto render = [] (Target destination, bool osc2Sounds, float fmAmount)
     {
         VoiceHarness h;
         unfilteredTone (h, osc2Sounds);
@@ -428,7 +429,8 @@ TEST (OrlanMonoSynthTest, FmReachesOnlyTheChosenOscillators)
     constexpr float leakTolerance = 1.0e-3f; // the silenced oscillator's -90 dB
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("destination " + std::to_string (c.destination) + (c.osc2Sounds ? ", osc 2" : ", osc 1"));
+        SCOPED_TRACE ("destination " + std::to_string (static_cast<int> (c.destination)) +
+                      (c.osc2Sounds ? ", osc 2" : ", osc 1"));
         const auto plain = render (c.destination, c.osc2Sounds, 0.0f);
         const auto modulated = render (c.destination, c.osc2Sounds, 100.0f);
         float largestDifference = 0.0f;
@@ -454,12 +456,12 @@ TEST (OrlanMonoSynthTest, FmFollowsItsSettingsFromBlockToBlock)
         void (*after) (VoiceHarness&);
     };
     const std::array<Case, 4> cases { {
-        { "into oscillator 1 only", [] (VoiceHarness& h) { h.voice.fmDestination = 0; },
-          [] (VoiceHarness& h) { h.voice.fmDestination = 1; } },
-        { "into oscillator 2 only", [] (VoiceHarness& h) { h.voice.fmDestination = 1; },
-          [] (VoiceHarness& h) { h.voice.fmDestination = 2; } },
-        { "into both", [] (VoiceHarness& h) { h.voice.fmDestination = 2; },
-          [] (VoiceHarness& h) { h.voice.fmDestination = 0; } },
+        { "into oscillator 1 only", [] (VoiceHarness& h) { h.voice.fmDestination = Target::both; },
+          [] (VoiceHarness& h) { h.voice.fmDestination = Target::osc1Only; } },
+        { "into oscillator 2 only", [] (VoiceHarness& h) { h.voice.fmDestination = Target::osc1Only; },
+          [] (VoiceHarness& h) { h.voice.fmDestination = Target::osc2Only; } },
+        { "into both", [] (VoiceHarness& h) { h.voice.fmDestination = Target::osc2Only; },
+          [] (VoiceHarness& h) { h.voice.fmDestination = Target::both; } },
         { "from off", [] (VoiceHarness& h) { h.set (ids::fmAmount, 0.0f); },
           [] (VoiceHarness& h) { h.set (ids::fmAmount, 100.0f); } },
     } };
@@ -564,7 +566,7 @@ TEST (OrlanMonoSynthTest, SquaresOfOscillator2AndTheFmOscillatorAreSymmetric)
         v.set (ids::fmOctave, -2.0f);
         v.set (ids::fmWaveform, 1.0f);
         v.set (ids::fmAmount, fmAmount);
-        v.voice.fmDestination = 1; // oscillator 1 only
+        v.voice.fmDestination = Target::osc1Only;
         v.play (60, 127);
         return renderNote (v, 8);
     };

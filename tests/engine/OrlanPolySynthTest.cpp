@@ -236,9 +236,11 @@ TEST_F (OrlanPolySynthTest, SettingsReachTheVoice)
     EXPECT_EQ (voice.unisonCount, 1u);
 
     container.setParameter (unisonTarget, 1.6f);
-    EXPECT_EQ (voice.unisonTarget, 2);
+    EXPECT_EQ (voice.unisonTarget, OrlanMonoSynth::OscillatorTarget::osc2Only);
     container.setParameter (fmDestination, 1.0f);
-    EXPECT_EQ (voice.fmDestination, 1);
+    EXPECT_EQ (voice.fmDestination, OrlanMonoSynth::OscillatorTarget::osc1Only);
+    container.setParameter (fmDestination, 7.0f);
+    EXPECT_EQ (voice.fmDestination, OrlanMonoSynth::OscillatorTarget::osc2Only) << "clamped into the choices";
 
     // Destination choices, in the order of the controller slots.
     constexpr std::array<int, 6> controllerChoices { modWheelDestination1, slideDestination1, pressureDestination1,

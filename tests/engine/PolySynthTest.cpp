@@ -378,8 +378,7 @@ TEST_F (PolySynthTest, TheModWheelRestsOnlyWhileItsRampHoldsStillAtZero)
     std::vector<bool> rests;
     for (const float target : targets)
     {
-        if (target != container.modWheelRamp->getTarget())
-            container.modWheelRamp->postTarget (target);
+        container.modWheelRamp->postTarget (target);
         for (int block = 0; block < 16; ++block)
         {
             container.process (64);

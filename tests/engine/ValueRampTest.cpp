@@ -139,7 +139,7 @@ TEST (ValueRampTest, DiscreteTargetsRoundHalfAwayFromZero)
     ramp.setTarget (2.5f, 4, true);
     EXPECT_EQ (ramp.getPendingTarget(), 2.5f); // read back unrounded while ramping
     ramp.startPendingRamp (0);
-    EXPECT_EQ (ramp.getTarget(), 3.0f);
+    EXPECT_EQ (renderBlocks (ramp, { 5 }).back(), 3.0f); // from 0, 4 samples on
 
     ramp.setTarget (-2.5f, 0, true);
     EXPECT_EQ (ramp.getPendingTarget(), -3.0f); // a jump stores the rounded value

@@ -64,8 +64,8 @@ public:
     void routeHeaviest()
     {
         voice.unisonCount = 7;
-        voice.unisonTarget = 0;
-        voice.fmDestination = 0;
+        voice.unisonTarget = OrlanMonoSynth::OscillatorTarget::both;
+        voice.fmDestination = OrlanMonoSynth::OscillatorTarget::both;
         voice.filterStage.mainFilter->activeStages = 2;
         voice.lfoSlots[0].destinationIndex = getDestinationList (0).indexOf ("Pitch");
     }
