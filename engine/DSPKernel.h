@@ -132,7 +132,7 @@ public:
         taken up piecemeal: `process` leaves every posted change waiting from the first block that
         sees a change begun until every change begun has ended, and then takes them all up in one
         block, the ramps over their usual length unless the instrument asks for them at once
-        (`takeSoundChange`).
+        (`takeSoundChangeAtOnce`).
     */
     void beginSoundChange() noexcept;
     void endSoundChange() noexcept;
@@ -241,10 +241,6 @@ private:
         only when it moved since the last time it did.
     */
     std::atomic<uint32_t> immediateRequests { 0 };
-
-    std::atomic<uint32_t> soundChangesBegun { 0 };
-    std::atomic<uint32_t> soundChangesEnded { 0 };
-    uint32_t soundChangesTaken = 0;
     uint32_t immediateRequestsTaken = 0;
     uint32_t rampRequestsTaken = 0;
     bool rampsScanned = false;
@@ -254,5 +250,12 @@ private:
     std::vector<Parameter*> parameterLookup;     // by id; null for display values
     std::vector<Parameter*> immediateParameters;
     std::unique_ptr<PendingChange[]> pendingChanges;
+
+    /** Changes of the whole sound begun and ended by the threads that make them, and the count of
+        begun ones the audio thread has taken up.
+    */
+    std::atomic<uint32_t> soundChangesBegun { 0 };
+    std::atomic<uint32_t> soundChangesEnded { 0 };
+    uint32_t soundChangesTaken = 0;
     std::vector<DestinationBinding> destinationBindings;
 };

@@ -123,6 +123,7 @@ private:
     uint64_t fadeOutLeft = 0;
     /** Set for the piece that takes a change up: the held keys strike again. */
     bool restriking = false;
+
     void renderParameterBuffers (uint64_t numSamples) noexcept;
 
     /** A ramped parameter's ramp and its entry in `buffers`, found once at construction. */
