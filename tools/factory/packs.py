@@ -335,7 +335,7 @@ LEAD_FOUNDRY = (
               dict(cutoff=2000.0, resonance=6.0, breath=-16.0, glide=40.0),
               dict(cutoff=900.0, resonance=12.0, vibrato=25.0, octave=0)])
     + _eight(["Cobalt Blue", "Titan Lead", "Magnet", "Flux", "Ember", "Cinder"], "lead", s.brass_lead,
-             [dict(cutoff=900.0, swell=22.0, attack=12.0),
+             [dict(cutoff=900.0, swell=22.0),
               dict(cutoff=1400.0, swell=16.0, attack=40.0, unison=3, detune=20.0),
               dict(cutoff=600.0, swell=30.0, attack=150.0),
               dict(cutoff=1100.0, swell=20.0, attack=20.0, octave=1, unison=1),
