@@ -45,15 +45,35 @@ void DSPKernel::allNotesOff() {}
 
 void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
 {
+    // A preset's parameters arrive one by one from another thread: taken up as they come, a block
+    // could play half of the old sound with half of the new.
+    const auto begun = soundChangesBegun.load (std::memory_order_acquire);
+    const bool changing = begun != soundChangesTaken;
+    if (changing && (holdSoundChange || soundChangesEnded.load (std::memory_order_acquire) != begun))
+        return;
+
     applyPendingParameterChanges();
 
     // Read before it is exchanged: the exchange is a locked write, and nearly every block finds no request.
     if (needsReset.load (std::memory_order_relaxed) && needsReset.exchange (false, std::memory_order_acq_rel))
         resetSound();
 
-    if (continuation == 0)
+    if (continuation == 0 || changing)
         startPendingRamps();
+
+    if (changing)
+    {
+        soundChangesTaken = begun;
+        if (takeSoundChangeAtOnce && parameterList != nullptr)
+            for (auto* parameter : parameterList->parametersInOrder)
+                if (auto* ramp = parameter->smoother.ramp.get())
+                    ramp->arrive();
+    }
 }
+
+void DSPKernel::beginSoundChange() noexcept { soundChangesBegun.fetch_add (1, std::memory_order_acq_rel); }
+
+void DSPKernel::endSoundChange() noexcept { soundChangesEnded.fetch_add (1, std::memory_order_release); }
 
 void DSPKernel::handleMidiMessage (const uint8_t*, std::size_t, int64_t) {}
 

@@ -66,7 +66,8 @@ public:
 
     /** Renders numSamples (at most maxBlockSamples) from startSample of `outputChannels`. The base
         applies the pending parameter changes, resets the sound when asked and, on the first piece of
-        a host span (continuation 0), takes up the ramps' targets.
+        a host span (continuation 0) or with a change of the whole sound, takes up the ramps'
+        targets; while a change of the whole sound is under way or held, it does none of these.
     */
     virtual void process (uint32_t numSamples, uint64_t startSample, int32_t continuation);
 
@@ -126,6 +127,16 @@ public:
     */
     uint32_t getRampScanCount() const noexcept { return rampScans; }
 
+    /** Mark the start and the end of a change of the whole sound (a preset or a host state loaded),
+        from the thread that makes it; changes may overlap. The parameters set in between are not
+        taken up piecemeal: `process` leaves every posted change waiting from the first block that
+        sees a change begun until every change begun has ended, and then takes them all up in one
+        block, the ramps over their usual length unless the instrument asks for them at once
+        (`takeSoundChangeAtOnce`).
+    */
+    void beginSoundChange() noexcept;
+    void endSoundChange() noexcept;
+
     /** Seeds the generator that randomising draws from. */
     void seedRandom (uint32_t seed) noexcept { randomSource.seed (seed); }
 
@@ -169,6 +180,28 @@ public:
 protected:
     /** The generator that randomising (and a product's `adjustRandomValue`) draws from. */
     QuorinDSP::Random15 randomSource;
+
+    /** Whether a change of the whole sound has begun that is not taken up yet. Audio thread. */
+    bool soundChangePending() const noexcept
+    {
+        return soundChangesBegun.load (std::memory_order_acquire) != soundChangesTaken;
+    }
+
+    /** Whether every change of the whole sound begun so far has ended: all of its parameters are posted. */
+    bool soundChangeComplete() const noexcept
+    {
+        return soundChangesEnded.load (std::memory_order_acquire) == soundChangesBegun.load (std::memory_order_acquire);
+    }
+
+    /** While set, `process` leaves a pending change of the whole sound waiting, complete or not:
+        the instrument first fades out what it plays. Audio thread.
+    */
+    bool holdSoundChange = false;
+
+    /** Set by the instrument for the block that takes a change of the whole sound up: every ramp
+        then arrives at its target in that block's first sample. Audio thread.
+    */
+    bool takeSoundChangeAtOnce = false;
 
 private:
     /** The parameter at id, or null for a display value; throws std::out_of_range beyond the table. */
@@ -217,5 +250,12 @@ private:
     std::vector<Parameter*> parameterLookup;     // by id; null for display values
     std::vector<Parameter*> immediateParameters;
     std::unique_ptr<PendingChange[]> pendingChanges;
+
+    /** Changes of the whole sound begun and ended by the threads that make them, and the count of
+        begun ones the audio thread has taken up.
+    */
+    std::atomic<uint32_t> soundChangesBegun { 0 };
+    std::atomic<uint32_t> soundChangesEnded { 0 };
+    uint32_t soundChangesTaken = 0;
     std::vector<DestinationBinding> destinationBindings;
 };

@@ -42,6 +42,7 @@ void MonoSynth::reset()
     control->velocity.current = 0.0f;
     control->velocity.heldLength = maxBlockSamples;
     currentNote.velocity = 0;
+    lastAge = 0;
 }
 
 void MonoSynth::setVoiceIndex (uint64_t index, ParameterBufferList* list)

@@ -38,7 +38,9 @@ public:
     MonoSynth();
     ~MonoSynth() override;
 
-    /** Drops pending events, clears the control signals and marks the current note released. */
+    /** Drops pending events, clears the control signals and marks the current note released; the
+        next note fires the trigger, even the one that fired it last.
+    */
     void reset() override;
 
     virtual void setVoiceIndex (uint64_t index, ParameterBufferList* list);

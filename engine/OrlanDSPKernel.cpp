@@ -151,10 +151,82 @@ void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t
     uint64_t done = 0;
     do
     {
-        const auto length = std::min<uint64_t> (numSamples - done, maxBlockSamples);
+        followSoundChange();
+        auto length = std::min<uint64_t> (numSamples - done, maxBlockSamples);
+
+        // The new settings take effect on the sample after the fade, wherever the host's block ends.
+        if (soundChange == SoundChange::fadingOut)
+            length = std::min (length, fadeOutLeft);
+
         renderPiece (length, startSample + done, done == 0 ? continuation : 1);
         done += length;
     } while (done < numSamples);
+}
+
+void OrlanDSPKernel::followSoundChange()
+{
+    restriking = false;
+
+    switch (soundChange)
+    {
+        case SoundChange::none:
+        {
+            // Under a release alone the change is taken up as before: the held keys are what strike again.
+            if (! prepared || ! soundChangePending() || notesState.records.empty())
+                return;
+
+            // Asked only when a change arrives: the voices' own test for silence, as their next block would ask.
+            const bool sounding = std::any_of (polySynth->voices.begin(), polySynth->voices.end(),
+                                               [] (const auto& voice) { return voice->isActive(); });
+            if (! sounding)
+                return;
+
+            fadeOutLength = std::max<uint64_t> (1, static_cast<uint64_t> (sampleRate * soundChangeFadeSeconds));
+            fadeOutLeft = fadeOutLength;
+            soundChange = SoundChange::fadingOut;
+            holdSoundChange = true;
+            return;
+        }
+
+        case SoundChange::fadingOut:
+            return;
+
+        case SoundChange::muted:
+            if (! soundChangeComplete())
+                return;
+
+            // Silenced before the settings arrive, so that the voice takes each at once, without a fade.
+            polySynth->silenceVoices();
+            holdSoundChange = false;
+            takeSoundChangeAtOnce = true;
+            restriking = true;
+            soundChange = SoundChange::none;
+            return;
+    }
+}
+
+void OrlanDSPKernel::fadeOutPiece (float* first, float* second, uint64_t n) noexcept
+{
+    if (soundChange == SoundChange::muted)
+    {
+        vec::zero (first, n);
+        if (second != nullptr)
+            vec::zero (second, n);
+        return;
+    }
+
+    const float length = static_cast<float> (fadeOutLength);
+    for (uint64_t i = 0; i < n; ++i)
+    {
+        const float gain = static_cast<float> (fadeOutLeft - i - 1) / length;
+        first[i] *= gain;
+        if (second != nullptr)
+            second[i] *= gain;
+    }
+
+    fadeOutLeft -= n;
+    if (fadeOutLeft == 0)
+        soundChange = SoundChange::muted;
 }
 
 void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation)
@@ -162,7 +234,30 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     // Posted parameter changes, sound reset, ramp pick-up, held-note update. The output channels
     // are not cleared first, as MidiKernel::process would: the end of the piece writes every one.
     DSPKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+
+    if (restriking)
+    {
+        takeSoundChangeAtOnce = false;
+        awaitingFirstNote = true;
+        if (! notesState.records.empty())
+        {
+            notesState.changed = true;
+            notesDirty = true;
+
+            // The key held on strikes at its own pitch, without a glide from what played before.
+            for (auto& voice : polySynth->voices)
+                voice->glideRamp->setTarget (static_cast<float> (notesState.records.back().note), 0, false);
+        }
+    }
+
     beginMidiBlock (continuation);
+
+    // A piece that continues a host span handles no MIDI.
+    if (restriking && notesDirty)
+    {
+        notesChanged();
+        notesDirty = false;
+    }
 
     if (numSamples == 0)
         return;
@@ -233,6 +328,9 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
 
     float* const result = first != nullptr ? first : out;
     finishPiece (sum, last, polySynth->voiceGain, factors, factor, result, second, numSamples);
+
+    if (soundChange != SoundChange::none)
+        fadeOutPiece (result, second, numSamples);
 
     // The meter is a display value: it measures only while an editor can show it, and one opened
     // again never shows the sound from before the last one closed.

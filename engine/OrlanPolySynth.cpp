@@ -40,6 +40,16 @@ void OrlanPolySynth::prepare (int32_t newNumChannels, double newSampleRate)
 
 void OrlanPolySynth::reset() { vibratoPhasor->reset(); }
 
+void OrlanPolySynth::silenceVoices()
+{
+    for (auto& voice : voices)
+    {
+        voice->reset();
+        voice->filterStage.mainFilter->reset();
+        voice->filterStage.restartSmoothing();
+    }
+}
+
 void OrlanPolySynth::process (uint64_t n)
 {
     using namespace OrlanParameterIds;

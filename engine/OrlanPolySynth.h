@@ -34,6 +34,12 @@ public:
 
     void process (uint64_t n) override;
 
+    /** Silences every voice at once and clears what its blocks hold (envelopes, oscillators, filter
+        and the cutoff's smoothing, the note that last fired): the next note starts as on a voice
+        that has never sounded, and settings written before it take effect without a fade.
+    */
+    void silenceVoices();
+
     /** An immediate setting by parameter id; ids the voices do not use are ignored. */
     void setParameter (int id, float value);
 

@@ -108,6 +108,12 @@ void ValueRamp::beginRamp (float x, uint64_t lengthSamples) noexcept
     }
 }
 
+void ValueRamp::arrive() noexcept
+{
+    if (remaining > 0)
+        beginRamp (target, 0);
+}
+
 float* ValueRamp::rewrite (uint64_t n, bool& changed) noexcept
 {
     assert (n <= buffer.capacity);

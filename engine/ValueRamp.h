@@ -52,6 +52,9 @@ public:
     */
     bool hasPendingRequest() const noexcept { return writeCount.load (std::memory_order_acquire) != readCount; }
 
+    /** Ends a ramp under way at its target: the next `render` holds the target. Audio thread. */
+    void arrive() noexcept;
+
     /** Fills and returns the next n (at most maxBlockSamples) values. Sets `changed` when the buffer
         was rewritten and leaves it alone otherwise: a constant ramp is refilled only when n changes.
     */

@@ -441,8 +441,11 @@ bool PluginProcessor::parameterIdMatches (const juce::String& parameterID, int i
 //==============================================================================
 void PluginProcessor::loadState (juce::ValueTree state)
 {
+    // The kernel takes the state's parameters up together, never a block with only some of them.
+    kernel->beginSoundChange();
     kernel->needsReset = true;
     valueTreeState.replaceState (state);
+    kernel->endSoundChange();
 }
 
 void PluginProcessor::storeFavourites (juce::String text)

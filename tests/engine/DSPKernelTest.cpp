@@ -250,6 +250,32 @@ TEST (DSPKernelTest, ProcessResetsTheSoundOnceWhenAsked)
     EXPECT_FALSE (kernel.needsReset.load());
 }
 
+TEST (DSPKernelTest, AChangeOfTheWholeSoundIsTakenUpOnlyOnceAllOfItIsPosted)
+{
+    // Two changes overlap, as a host's state and a preset load may: nothing set while either is
+    // under way reaches the sound, then all of it does in one block, the resets and ramps with it.
+    TestKernel kernel (makeImmediateList());
+    kernel.beginSoundChange();
+    kernel.setParameter (0, 2.0f, 0);
+    kernel.beginSoundChange();
+    kernel.needsReset = true;
+    kernel.endSoundChange();
+    kernel.process (64, 0, 1);
+    EXPECT_TRUE (kernel.changes.empty());
+    EXPECT_EQ (kernel.resets, 0);
+
+    kernel.setParameter (0, 3.0f, 0);
+    kernel.endSoundChange();
+    kernel.process (64, 0, 1);
+    EXPECT_EQ (kernel.changes, (std::vector<std::pair<int, float>> { { 0, 3.0f } }));
+    EXPECT_EQ (kernel.resets, 1);
+    EXPECT_EQ (kernel.getRampScanCount(), 1u) << "a piece that continues a span takes the ramps up with the change";
+
+    kernel.setParameter (0, 4.0f, 0);
+    kernel.process (64, 0, 1);
+    EXPECT_EQ (kernel.changes.size(), 2u) << "later changes arrive as before";
+}
+
 class FeedbackTest : public ::testing::Test
 {
 protected:

@@ -992,7 +992,10 @@ TEST (FactoryPresetsAudit, NoTwoPresetsRenderTheSameAudio)
     {
         plugin.load (preset);
         renders.push_back (plugin.render (heldNote (48, fingerprintSeconds), fingerprintSeconds));
-        plugin.render ({}, plugin.releaseSeconds()); // let it fall silent before the next preset
+
+        // The note-off falls just past the fingerprint: released here, the note never reaches the
+        // next preset, and it falls silent before it.
+        plugin.render ({ { 0.0, juce::MidiMessage::noteOff (1, 48) } }, plugin.releaseSeconds());
         double energy = 0.0;
 
         for (auto x : renders.back())

@@ -1,0 +1,257 @@
+#include "dsp/Random15.h"
+#include "engine/ArpStage.h"
+#include "engine/OrlanDSPKernel.h"
+#include "engine/OrlanPolySynth.h"
+#include "plugin/OrlanProcessor.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+/** The factory presets where one sound gives way to another, through the whole plug-in as a host
+    plays it: a preset changed between two host blocks under a held note, over a fixed sample of
+    pairs at two rates and two block sizes, and the first note after the host prepares the plug-in,
+    at several block sizes. Each change writes a line to factory-audit/changes/<rate>-<block>.tsv in
+    the build folder.
+*/
+namespace
+{
+constexpr int velocity = 100;
+constexpr std::array<int, 3> changeNotes { 48, 60, 72 };
+constexpr int pairsPerSetting = 75;
+constexpr double settleSeconds = 0.1;
+constexpr double heldSeconds = 0.3;  // the old preset's note before the change
+constexpr double afterSeconds = 0.5; // after the change
+constexpr double silenceWithinSeconds = 6.0;
+// The change may not peak higher than this over the louder of the two presets played alone.
+constexpr float largestRiseDb = 1.0f;
+constexpr int sampleAndHold = 5; // "LfoWaveform"
+// An LFO slower than this, or one on the beat (which runs at the tempo while the transport stands),
+// has not gone round in a render: where it stands when a note starts sets the note's level.
+constexpr float slowestFullCycleHz = 1.0f / static_cast<float> (heldSeconds + afterSeconds);
+// A noise source's peak moves by a few dB from one note to the next: a preset whose noise is louder
+// than this ("Osc1NoiseGain") is measured by the loudest of several of its notes.
+constexpr float audibleNoiseDb = -40.0f;
+constexpr int noiseNotes = 3;
+
+float toDb (double level) { return level > 0.0 ? static_cast<float> (20.0 * std::log10 (level)) : -200.0f; }
+
+double peakOf (const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    float peak = 0.0f;
+    for (auto i = from; i < std::min (to, x.size()); ++i)
+        peak = std::max (peak, std::abs (x[i]));
+    return peak;
+}
+
+/** The plug-in with its factory presets, prepared as a host prepares it, rendering mono from its
+    first channel into `out` in blocks of one length. The arpeggiator's random steps start from a
+    fixed seed.
+*/
+class Plugin
+{
+public:
+    Plugin (double rate, int block)
+        : sampleRate (rate)
+        , blockSize (block)
+    {
+        prepare();
+
+        for (auto* preset : processor.presetManager->getPresets())
+            if (preset->kind == PresetKind::archivePreset)
+                presets.push_back (preset);
+    }
+
+    void prepare()
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        kernel().arpStage->arpeggiator.seedRandom (1);
+    }
+
+    OrlanDSPKernel& kernel() { return dynamic_cast<OrlanDSPKernel&> (*processor.kernel); }
+
+    void load (Preset* preset) { processor.presetManager->loadPreset (preset); }
+
+    float valueOf (const char* id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    std::size_t samplesIn (double seconds) const
+    {
+        return static_cast<std::size_t> (std::lround (seconds * sampleRate));
+    }
+
+    /** Renders whole blocks for at least `samples`, with `message` (if any) at the first sample. */
+    void render (std::size_t samples, const std::optional<juce::MidiMessage>& message = {})
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        if (message.has_value())
+            midi.addEvent (*message, 0);
+
+        for (std::size_t done = 0; done < samples; done += static_cast<std::size_t> (blockSize))
+        {
+            processor.processBlock (block, midi);
+            midi.clear();
+            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+        }
+    }
+
+    void render (double seconds, const std::optional<juce::MidiMessage>& message = {})
+    {
+        render (samplesIn (seconds), message);
+    }
+
+    /** Releases every note and renders on until the voice has fallen silent; false when it does not. */
+    bool silence()
+    {
+        render (std::size_t { 1 }, juce::MidiMessage::allNotesOff (1));
+        const auto limit = out.size() + samplesIn (silenceWithinSeconds);
+        while (kernel().polySynth->voices.front()->active)
+        {
+            if (out.size() >= limit)
+                return false;
+            render (std::size_t { 1 });
+        }
+        return true;
+    }
+
+    const double sampleRate;
+    const int blockSize;
+    std::vector<Preset*> presets;
+    std::vector<float> out;
+
+private:
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+public:
+    OrlanProcessor processor;
+};
+
+struct ChangeSetting
+{
+    double sampleRate;
+    int blockSize;
+    uint32_t seed; // of the pairs
+};
+
+std::string settingName (const ::testing::TestParamInfo<ChangeSetting>& setting)
+{
+    return std::to_string (static_cast<int> (setting.param.sampleRate)) + "Hz_" +
+           std::to_string (setting.param.blockSize);
+}
+
+class FactoryPresetsAuditChangeTest : public ::testing::TestWithParam<ChangeSetting>
+{
+};
+
+TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAndThenPlaysTheNewPresetsNote)
+{
+    const auto& setting = GetParam();
+    Plugin plugin (setting.sampleRate, setting.blockSize);
+    const auto presetCount = static_cast<uint32_t> (plugin.presets.size());
+    ASSERT_GT (presetCount, 1u);
+
+    // A preset alone: its note from where it starts, held as long as the old preset's note lasts.
+    struct Alone
+    {
+        double peak = 0.0;
+        // A sample-and-hold LFO that moves the sound draws its level at random, and a slow one sets
+        // it by where it stands: no two notes peak alike.
+        bool levelVaries = false;
+    };
+    std::map<std::pair<uint32_t, int>, Alone> alone;
+    const auto noteOf = [&plugin] (uint32_t preset, int note)
+    {
+        Alone result;
+        int strikes = 1;
+        for (int strike = 0; strike < strikes; ++strike)
+        {
+            EXPECT_TRUE (plugin.silence());
+            plugin.load (plugin.presets[preset]);
+            plugin.render (settleSeconds);
+            const auto start = plugin.out.size();
+            plugin.render (heldSeconds + afterSeconds,
+                           juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)));
+            result.peak = std::max (result.peak, peakOf (plugin.out, start, plugin.out.size()));
+            if (plugin.valueOf ("Osc1NoiseGain") > audibleNoiseDb)
+                strikes = noiseNotes;
+        }
+        const bool lfoMoves = plugin.valueOf ("LfoAmount1") != 0.0f || plugin.valueOf ("LfoAmount2") != 0.0f;
+        const bool slow = plugin.valueOf ("LfoSyncMode") != 0.0f || plugin.valueOf ("LfoFreeRate") < slowestFullCycleHz;
+        result.levelVaries = lfoMoves && (slow || static_cast<int> (plugin.valueOf ("LfoWaveform")) == sampleAndHold);
+        return result;
+    };
+    const auto aloneOf = [&] (uint32_t preset, int note) -> const Alone&
+    {
+        const auto key = std::make_pair (preset, note);
+        if (alone.find (key) == alone.end())
+            alone[key] = noteOf (preset, note);
+        return alone[key];
+    };
+
+    const auto folder = juce::File (VANTREL_FACTORY_AUDIT_DIR).getChildFile ("changes");
+    folder.createDirectory();
+    std::ofstream report (folder
+                              .getChildFile (juce::String (static_cast<int> (setting.sampleRate)) + "-" +
+                                             juce::String (setting.blockSize) + ".tsv")
+                              .getFullPathName()
+                              .toStdString());
+    report << "from\tto\tnote\tpeak after the change dBFS\tlouder alone dBFS\n" << std::fixed << std::setprecision (2);
+
+    int asserted = 0;
+    QuorinDSP::Random15 random;
+    random.seed (setting.seed);
+    for (int i = 0; i < pairsPerSetting; ++i)
+    {
+        const auto from = static_cast<uint32_t> (random.next()) % presetCount;
+        auto to = static_cast<uint32_t> (random.next()) % (presetCount - 1);
+        to += to >= from ? 1 : 0;
+        const int note = changeNotes[static_cast<std::size_t> (i) % changeNotes.size()];
+        const auto& before = aloneOf (from, note);
+        const auto& after = aloneOf (to, note);
+
+        ASSERT_TRUE (plugin.silence());
+        plugin.load (plugin.presets[from]);
+        plugin.render (settleSeconds);
+        const auto struck = plugin.out.size();
+        // The change comes at a different point of the note, and of the host's blocks, in each pair.
+        plugin.render (heldSeconds + 0.0013 * (i % 11),
+                       juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)));
+        const auto changed = plugin.out.size();
+        plugin.load (plugin.presets[to]);
+        plugin.render (afterSeconds);
+
+        const auto peak = toDb (peakOf (plugin.out, changed, plugin.out.size()));
+        // The old preset as it played up to the change counts too: an arpeggio's random steps differ from its render
+        // alone.
+        const auto louder = toDb (std::max ({ before.peak, peakOf (plugin.out, struck, changed), after.peak }));
+        report << plugin.presets[from]->name << '\t' << plugin.presets[to]->name << '\t' << note << '\t' << peak << '\t'
+               << louder << '\n';
+
+        if (! before.levelVaries && ! after.levelVaries)
+        {
+            ++asserted;
+            EXPECT_LE (peak, louder + largestRiseDb)
+                << plugin.presets[from]->name << " to " << plugin.presets[to]->name << ", note " << note << ": alone "
+                << toDb (before.peak) << " and " << toDb (after.peak) << " dBFS";
+        }
+    }
+
+    // Enough pairs are held to the bound for the sample to mean something.
+    EXPECT_GE (asserted, pairsPerSetting / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, FactoryPresetsAuditChangeTest,
+                          ::testing::Values (ChangeSetting { 44100.0, 64, 1 }, ChangeSetting { 44100.0, 4096, 2 },
+                                             ChangeSetting { 96000.0, 64, 3 }, ChangeSetting { 96000.0, 4096, 4 }),
+                          settingName);
+} // namespace
