@@ -66,7 +66,7 @@ public:
     {
         prepare();
 
-        for (auto* preset : processor.presetManager->getPresets())
+        for (auto* preset : processor.presetManager->getFilteredPresets())
             if (preset->kind == PresetKind::archivePreset)
                 presets.push_back (preset);
     }
