@@ -200,6 +200,18 @@ class App:
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", button)
 
+    def click_until(self, point, condition, message):
+        """A click whose work the condition sees, clicked again while it does not: under load a
+        click soon after the app's first paint was seen to have no effect. For clicks that change
+        nothing when repeated."""
+        end = time.monotonic() + TIMEOUT
+        self.click(*point)
+        while not wait_for(condition, min(3, max(0, end - time.monotonic()))):
+            if time.monotonic() >= end:
+                raise Failure(f"{message} (not within {TIMEOUT} s)")
+            self.click(*point)
+        print("ok: " + message, flush=True)
+
     def click_and_wait_for_change(self, point, area, message, button=1):
         """A click that must change what the area (x, y, w, h) shows; waits until it has."""
         before = self.grab(area)
@@ -267,8 +279,8 @@ class App:
         # The window's own title bar (no window manager runs): its close button is the rightmost,
         # about 23 pixels wide, ending 5 pixels before the window's right edge.
         x, y, width, _ = self.geometry()
-        self.click(x + width - 18, y + 13)
-        wait_for(lambda: self.process.poll() is not None, message="the close button quits the app")
+        self.click_until((x + width - 18, y + 13), lambda: self.process.poll() is not None,
+                         "the close button quits the app")
         check(self.process.returncode == 0, f"the app exits cleanly (status {self.process.returncode})")
 
     def stop(self):
@@ -397,9 +409,8 @@ def drive_product_editor(app, args):
 
 def show_page(app, layout, index, message=None):
     """Clicks a page button and waits until it is lit: light at a point inside it, clear of its text."""
-    app.click(*layout.centre(f"page.{index}"))
-    wait_for(lambda: is_light(app.pixel(*layout.centre(f"page.{index}", 0.05, 0.5))),
-             message=message or f"page {index} is shown")
+    lit = layout.centre(f"page.{index}", 0.05, 0.5)
+    app.click_until(layout.centre(f"page.{index}"), lambda: is_light(app.pixel(*lit)), message or f"page {index} is shown")
 
 
 # Controls whose ranges the host rounds to 1001 steps, dragged up 40 times by a few pixels with Ctrl
