@@ -89,6 +89,15 @@ def juce_base64_decode(text):
     return bytes(out)
 
 
+def lock_owner(number):
+    """The process id an X server wrote into the lock of its display number, or None."""
+    try:
+        with open(f"/tmp/.X{number}-lock") as lock:
+            return int(lock.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
 class XServer:
     """A virtual X server on the first free display number from 90 on."""
 
@@ -103,7 +112,9 @@ class XServer:
                     ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 display = f":{number}"
-                up = wait_for(lambda: process.poll() is None and subprocess.run(
+                # Ours only when the lock names our server: another one that took the number at the
+                # same moment answers on the display too, until ours gives up.
+                up = wait_for(lambda: process.poll() is None and lock_owner(number) == process.pid and subprocess.run(
                     ["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0, 10)
                 if up:
