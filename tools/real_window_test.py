@@ -511,6 +511,15 @@ def wait_until_matching(app, reference, area, name, message):
     return app.wait_for_screen(name, compared_with(app, reference, area, most_differing=0.02), message)
 
 
+def choose_menu_item(app, x, y):
+    """Clicks the popup menu's item at (x, y) once the menu answers the pointer by lighting the
+    item: a click the menu takes before it is ready does nothing."""
+    before = app.pixel(x, y)
+    app.xdotool("mousemove", "--sync", x, y)
+    wait_for(lambda: app.pixel(x, y) != before, message="the menu lights the item under the pointer")
+    app.xdotool("click", 1)
+
+
 def check_long_menu(app, layout):
     """The envelope's 26 destinations open whole on the screen, and a choice leaves none of the
     menu's pixels behind."""
@@ -525,7 +534,7 @@ def check_long_menu(app, layout):
           f"the menu ({w} x {h} at {x}, {y}) lies inside the {SCREEN[0]} x {SCREEN[1]} screen")
     # Two columns side by side: the menu is wider than one item is high times the items in a column.
     check(w > h * 0.6, f"the menu's 26 items stand in two columns ({w} x {h})")
-    app.click(x + w * 3 // 4, y + h - 10)
+    choose_menu_item(app, x + w * 3 // 4, y + h - 10)
     wait_for(lambda: popup_window(app) is None, message="a choice closes the menu")
     # The app repaints what the menu covered.
     wait_until_matching(app, before, popup, "long-menu-chosen", "nothing of the menu stays on the screen")
@@ -543,7 +552,7 @@ def check_typing_after_a_menu_choice(app, layout):
     app.screenshot("mod-wheel-menu")
     check(popup is not None, "the mod wheel's destination menu opens")
     x, y, w, h = popup
-    app.click(x + w // 4, y + h // 2)
+    choose_menu_item(app, x + w // 4, y + h // 2)
     wait_for(lambda: popup_window(app) is None, message="a choice closes the menu")
     before = wait_until_matching(app, clean, field, "menu-chosen", "the field's place is repainted after the menu")
     app.click(*layout.centre("slider.Volume"), button=3)
