@@ -51,14 +51,26 @@ def check(condition, message):
     print("ok: " + message, flush=True)
 
 
-def wait_for(predicate, timeout, interval=0.1):
+# How long a check waits for what it checks: generous, for a machine busy with other work.
+TIMEOUT = 30
+
+
+def wait_for(condition, timeout=TIMEOUT, message=None, interval=0.05):
+    """Polls until the condition holds and returns its value. On the time-out it raises the failure
+    `message`, or returns the falsy value when there is none. The app answers input at its own pace,
+    so every check waits for what it checks rather than for a fixed time."""
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        result = predicate()
+    while True:
+        result = condition()
         if result:
+            if message is not None:
+                print("ok: " + message, flush=True)
+            return result
+        if time.monotonic() >= end:
+            if message is not None:
+                raise Failure(f"{message} (not within {timeout} s)")
             return result
         time.sleep(interval)
-    return predicate()
 
 
 def juce_base64_decode(text):
@@ -77,6 +89,15 @@ def juce_base64_decode(text):
     return bytes(out)
 
 
+def lock_owner(number):
+    """The process id an X server wrote into the lock of its display number, or None."""
+    try:
+        with open(f"/tmp/.X{number}-lock") as lock:
+            return int(lock.read().strip())
+    except (OSError, ValueError):
+        return None
+
+
 class XServer:
     """A virtual X server on the first free display number from 90 on."""
 
@@ -91,7 +112,9 @@ class XServer:
                     ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 display = f":{number}"
-                up = wait_for(lambda: process.poll() is None and subprocess.run(
+                # Ours only when the lock names our server: another one that took the number at the
+                # same moment answers on the display too, until ours gives up.
+                up = wait_for(lambda: process.poll() is None and lock_owner(number) == process.pid and subprocess.run(
                     ["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0, 10)
                 if up:
@@ -134,7 +157,14 @@ class App:
         windows = self.visible_windows() if self.process.poll() is None else []
         check(windows, "the app shows a window")
         self.window = windows[0]
-        time.sleep(1.5)  # the first paint and the audio device's setup
+        wait_for(self.painted, message="the app paints its window")
+
+    def painted(self):
+        """Whether the window shows what its app drew: an unpainted window shows one colour (or
+        what lay under it), a painted editor hundreds."""
+        x, y, width, height = self.geometry()
+        pixels = self.grab((x, y, width, height))
+        return len({pixels[i:i + 3] for i in range(0, len(pixels), 3)}) > 50
 
     def visible_windows(self):
         found = self.xdotool("search", "--onlyvisible", "--pid", self.process.pid)
@@ -148,16 +178,59 @@ class App:
     def screenshot(self, name):
         self.shot_number += 1
         path = os.path.join(self.out, f"{self.shot_number:02d}-{name}.png")
+        self.capture(path, name)
+        return path
+
+    def capture(self, path, name):
         try:
             subprocess.run(["import", "-window", "root", path], env=self.env, check=True, timeout=60)
         except subprocess.TimeoutExpired:
             raise Failure(f"the screen could not be taken for {name} (the X server is held)")
+
+    def wait_for_screen(self, name, condition, message):
+        """Takes screenshots until the condition holds for one and keeps that one as the step's
+        screenshot. The condition returns whether it holds and what it saw, which the failure gives."""
+        probe = os.path.join(self.out, "waiting.png")
+        seen = []
+
+        def holds():
+            self.capture(probe, name)
+            held, what = condition(probe)
+            seen.append(what)
+            return held
+
+        try:
+            wait_for(holds, message=message)
+        except Failure as failure:
+            raise Failure(f"{failure}: {seen[-1]}")
+        path = self.screenshot(name)
+        os.replace(probe, path)
         return path
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", button)
-        time.sleep(0.4)
+
+    def click_until(self, point, condition, message):
+        """A click whose work the condition sees, clicked again while it does not: under load a
+        click soon after the app's first paint was seen to have no effect. For clicks that change
+        nothing when repeated."""
+        end = time.monotonic() + TIMEOUT
+        self.click(*point)
+        while not wait_for(condition, min(3, max(0, end - time.monotonic()))):
+            if time.monotonic() >= end:
+                raise Failure(f"{message} (not within {TIMEOUT} s)")
+            self.click(*point)
+        print("ok: " + message, flush=True)
+
+    def click_and_wait_for_change(self, point, area, message, button=1):
+        """A click that must change what the area (x, y, w, h) shows; waits until it has."""
+        before = self.grab(area)
+        self.click(*point, button=button)
+        wait_for(lambda: self.grab(area) != before, message=message)
+
+    def has_focus(self):
+        return self.xdotool("getwindowfocus") == self.window
 
     def drag(self, x, y, dx, dy, steps=12):
         self.xdotool("mousemove", "--sync", x, y)
@@ -166,7 +239,6 @@ class App:
             self.xdotool("mousemove", "--sync", x + dx * step // steps, y + dy * step // steps)
             time.sleep(0.02)
         self.xdotool("mouseup", 1)
-        time.sleep(0.4)
 
     def fine_drag(self, x, y, dy, steps, dx=0):
         """A slow drag with Ctrl held: `steps` motion events of `dx`, `dy` pixels each. The moves do
@@ -180,28 +252,29 @@ class App:
             time.sleep(0.03)
         self.xdotool("mouseup", 1)
         self.xdotool("keyup", "ctrl")
-        time.sleep(0.4)
 
     def alt_click(self, x, y):
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("keydown", "alt")
         self.xdotool("click", 1)
         self.xdotool("keyup", "alt")
-        time.sleep(0.4)
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 40, text)
-        time.sleep(0.3)
 
     def key(self, *keys):
         self.xdotool("key", *keys)
-        time.sleep(0.4)
 
     def pixel(self, x, y):
         """The screen's colour at (x, y) as (r, g, b)."""
-        result = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"],
-                                env=self.env, capture_output=True, check=True)
-        return tuple(result.stdout[:3])
+        return tuple(self.grab((x, y, 1, 1))[:3])
+
+    def grab(self, area):
+        """The screen's pixels in the area (x, y, w, h), 3 bytes each, row by row."""
+        x, y, w, h = area
+        result = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                                env=self.env, capture_output=True, check=True, timeout=60)
+        return result.stdout
 
     def cpu_seconds(self):
         with open(f"/proc/{self.process.pid}/stat") as stat:
@@ -217,9 +290,8 @@ class App:
         # The window's own title bar (no window manager runs): its close button is the rightmost,
         # about 23 pixels wide, ending 5 pixels before the window's right edge.
         x, y, width, _ = self.geometry()
-        self.click(x + width - 18, y + 13)
-        exited = wait_for(lambda: self.process.poll() is not None, 15)
-        check(exited, "the close button quits the app")
+        self.click_until((x + width - 18, y + 13), lambda: self.process.poll() is not None,
+                         "the close button quits the app")
         check(self.process.returncode == 0, f"the app exits cleanly (status {self.process.returncode})")
 
     def stop(self):
@@ -274,37 +346,45 @@ def drive_product_editor(app, args):
     layout.origin = (x + border, y + height - border - editor_h)
 
     for index, name in ((0, "general"), (2, "filter-mod"), (1, "oscillators")):
-        app.click(*layout.centre(f"page.{index}"))
+        show_page(app, layout, index, f"page {index} ({name}) is shown")
         app.screenshot(f"page-{name}")
-        # The lit button is light; a point inside it, clear of its text.
-        check(is_light(app.pixel(*layout.centre(f"page.{index}", 0.05, 0.5))), f"page {index} ({name}) is shown")
 
     # The preset browser: search, pick the first match, favour it, save it under a new name.
-    app.click(*layout.centre("header.presetName"))
+    search = layout.screen_rect("browser.search")
+    app.click_and_wait_for_change(layout.centre("header.presetName"), search, "the preset name opens the browser")
     app.click(*layout.centre("browser.search"))
     app.type_text("Glass")
     app.screenshot("browser-search")
     check(layout.values.get("browser.rows", "0") != "0", f"the search finds presets ({layout.values.get('browser.rows')})")
     picked = layout.values["browser.row0name"]
+    row0 = layout.centre("browser.row0", 0.97)
+    star0 = layout.centre("browser.star0")
     app.click(*layout.centre("browser.row0", 0.6))
-    app.click(*layout.centre("browser.star0"))
+    wait_for(lambda: is_selected_row(app.pixel(*row0)), message="a click selects the first match")
+    app.click(*star0)
+    wait_for(lambda: is_light(app.pixel(*star0)), message="a click on its star fills the star")
     app.screenshot("browser-picked-and-favoured")
     # The keys stay with the list: Return leaves the star just clicked alone (the filled star is light
-    # on the selected row's blue), and the arrows move the selection away and back.
+    # on the selected row's blue), and the arrows move the selection away and back. The app takes
+    # keys in order: once the arrows have shown their work, Return has shown its own.
     app.key("Return")
-    check(is_light(app.pixel(*layout.centre("browser.star0"))), "Return after a star click leaves the star filled")
     app.key("Down")
+    if int(layout.values["browser.rows"]) > 1:
+        wait_for(lambda: not is_selected_row(app.pixel(*row0)), message="the down arrow moves the selection away")
     app.key("Up")
+    wait_for(lambda: is_selected_row(app.pixel(*row0)), message="the arrow keys leave the first row selected")
     app.screenshot("browser-keys")
-    check(is_selected_row(app.pixel(*layout.centre("browser.row0", 0.97))), "the arrow keys leave the first row selected")
-    app.click(*layout.centre("browser.saveAs"))
+    check(is_light(app.pixel(*star0)), "Return after a star click leaves the star filled")
+    app.click_and_wait_for_change(layout.centre("browser.saveAs"), layout.screen_rect("saveDialog.name"),
+                                  "Save As opens the save dialog")
     app.click(*layout.centre("saveDialog.name"))
     app.key("ctrl+a")
     app.type_text(USER_PRESET)
     app.screenshot("save-dialog")
     app.click(*layout.centre("saveDialog.save"))
+    wait_for(lambda: user_preset_files(app.home), message="the save dialog writes the user preset")
     app.screenshot("saved")
-    app.click(*layout.centre("header.presetName"))
+    app.click_and_wait_for_change(layout.centre("header.presetName"), search, "the preset name closes the browser")
     app.screenshot("browser-closed")
 
     # A knob dragged upwards and a fader dragged down.
@@ -313,7 +393,8 @@ def drive_product_editor(app, args):
     app.screenshot("knob-and-fader-dragged")
 
     # A value typed into the control editor.
-    app.click(*layout.centre("slider.Osc1Fine"), button=3)
+    app.click_and_wait_for_change(layout.centre("slider.Osc1Fine"), layout.screen_rect("controlEditor.value.Osc1Fine"),
+                                  "a right-click opens the control editor", button=3)
     app.screenshot("control-editor")
     app.click(*layout.centre("controlEditor.value.Osc1Fine"))
     app.key("ctrl+a")
@@ -330,15 +411,18 @@ def drive_product_editor(app, args):
     key_x, key_y = layout.centre("key.60", 0.5, 0.85)
     app.xdotool("mousemove", "--sync", key_x, key_y)
     app.xdotool("mousedown", 1)
-    time.sleep(0.4)
+    wait_for(lambda: not is_light(app.pixel(key_x, key_y)), message="the held key lights")
     app.screenshot("key-held")
-    held = app.pixel(key_x, key_y)
     app.xdotool("mouseup", 1)
     app.xdotool("mousemove", "--sync", x + width // 2, y + 5)  # off the key, which lights on hover too
-    time.sleep(0.4)
-    check(not is_light(held), f"the held key lights ({held})")
-    check(is_light(app.pixel(key_x, key_y)), "the released key is white again")
+    wait_for(lambda: is_light(app.pixel(key_x, key_y)), message="the released key is white again")
     return picked
+
+
+def show_page(app, layout, index, message=None):
+    """Clicks a page button and waits until it is lit: light at a point inside it, clear of its text."""
+    lit = layout.centre(f"page.{index}", 0.05, 0.5)
+    app.click_until(layout.centre(f"page.{index}"), lambda: is_light(app.pixel(*lit)), message or f"page {index} is shown")
 
 
 # Controls whose ranges the host rounds to 1001 steps, dragged up 40 times by a few pixels with Ctrl
@@ -356,13 +440,13 @@ def fine_drags_and_fader_double_click(app, layout):
     """Fine drags on curved controls, then a double-click on the envelope's sustain fader that the
     header's Undo must take back in one step: to where a click near its bottom left it."""
     for name, page, default, pixels in FINE_DRAGGED:
-        app.click(*layout.centre(f"page.{page}"))
+        show_page(app, layout, page)
         if default is not None:
             app.alt_click(*layout.centre(f"slider.{name}"))
         app.fine_drag(*layout.centre(f"slider.{name}"), pixels, 40)
     app.screenshot("fine-drags")
 
-    app.click(*layout.centre("page.0"))
+    show_page(app, layout, 0)
     knob = layout.centre(f"slider.{STEPPED_KNOB}")
     app.alt_click(*knob)
     for _ in range(6):
@@ -373,11 +457,10 @@ def fine_drags_and_fader_double_click(app, layout):
     app.screenshot("stepped-knob-fine-drags")
 
     sustain = "slider.EnvelopeSustain"
-    app.click(*layout.centre("page.2"))
+    show_page(app, layout, 2)
     app.click(*layout.centre(sustain, 0.5, 0.9))
     app.xdotool("mousemove", "--sync", *layout.centre(sustain, 0.5, 0.3))
     app.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    time.sleep(0.4)
     app.screenshot("sustain-double-clicked")
     app.click(*layout.centre("header.undo"))
     app.screenshot("sustain-undone")
@@ -475,13 +558,39 @@ def differing_fraction(app, before, after, area):
     return float(result.stderr.split()[0]) / (w * h)
 
 
+def compared_with(app, reference, area, most_differing=None, least_differing=None):
+    """A screen condition: the share of the area's pixels that differ from the reference screenshot
+    is at most / at least the given share."""
+    def condition(shot):
+        changed = differing_fraction(app, reference, shot, area)
+        held = (most_differing is None or changed < most_differing) and (
+            least_differing is None or changed > least_differing)
+        return held, f"{100 * changed:.1f} % of the area differs"
+    return condition
+
+
+def wait_until_matching(app, reference, area, name, message):
+    """Waits until the screen, in the area, matches the reference screenshot (under 2 % of its
+    pixels differ) and returns the screenshot that did."""
+    return app.wait_for_screen(name, compared_with(app, reference, area, most_differing=0.02), message)
+
+
+def choose_menu_item(app, x, y):
+    """Clicks the popup menu's item at (x, y) once the menu answers the pointer by lighting the
+    item: a click the menu takes before it is ready does nothing."""
+    before = app.pixel(x, y)
+    app.xdotool("mousemove", "--sync", x, y)
+    wait_for(lambda: app.pixel(x, y) != before, message="the menu lights the item under the pointer")
+    app.xdotool("click", 1)
+
+
 def check_long_menu(app, layout):
     """The envelope's 26 destinations open whole on the screen, and a choice leaves none of the
     menu's pixels behind."""
-    app.click(*layout.centre("page.2"))
+    show_page(app, layout, 2)
     before = app.screenshot("before-long-menu")
     app.click(*layout.centre("control.EnvelopeDestination1"))
-    popup = wait_for(lambda: popup_window(app), 5)
+    popup = wait_for(lambda: popup_window(app))
     app.screenshot("long-menu")
     check(popup is not None, "the envelope's destination menu opens")
     x, y, w, h = popup
@@ -489,39 +598,43 @@ def check_long_menu(app, layout):
           f"the menu ({w} x {h} at {x}, {y}) lies inside the {SCREEN[0]} x {SCREEN[1]} screen")
     # Two columns side by side: the menu is wider than one item is high times the items in a column.
     check(w > h * 0.6, f"the menu's 26 items stand in two columns ({w} x {h})")
-    app.click(x + w * 3 // 4, y + h - 10)
-    gone = wait_for(lambda: popup_window(app) is None, 5)
-    check(gone, "a choice closes the menu")
-    time.sleep(0.5)
-    after = app.screenshot("long-menu-chosen")
-    changed = differing_fraction(app, before, after, popup)
-    check(changed < 0.02, f"nothing of the menu stays on the screen ({100 * changed:.1f} % of its area changed)")
+    choose_menu_item(app, x + w * 3 // 4, y + h - 10)
+    wait_for(lambda: popup_window(app) is None, message="a choice closes the menu")
+    # The app repaints what the menu covered.
+    wait_until_matching(app, before, popup, "long-menu-chosen", "nothing of the menu stays on the screen")
 
 
 def check_typing_after_a_menu_choice(app, layout):
     """A dropdown's item chosen with the mouse, then VOLUME's control editor opened by a right-click:
     its field takes the typed value and Return at once, with no click into it."""
-    app.click(*layout.centre("page.0"))
+    show_page(app, layout, 0)
+    # The panel's field (VOLUME has one row, as Osc1Fine).
+    field = layout.screen_rect("controlEditor.value.Osc1Fine")
+    clean = app.screenshot("before-mod-wheel-menu")
     app.click(*layout.centre("control.ModWheelDestination1"))
-    popup = wait_for(lambda: popup_window(app), 5)
+    popup = wait_for(lambda: popup_window(app))
     app.screenshot("mod-wheel-menu")
     check(popup is not None, "the mod wheel's destination menu opens")
     x, y, w, h = popup
-    app.click(x + w // 4, y + h // 2)
-    check(wait_for(lambda: popup_window(app) is None, 5), "a choice closes the menu")
-    time.sleep(0.5)
-    before = app.screenshot("menu-chosen")
+    choose_menu_item(app, x + w // 4, y + h // 2)
+    wait_for(lambda: popup_window(app) is None, message="a choice closes the menu")
+    before = wait_until_matching(app, clean, field, "menu-chosen", "the field's place is repainted after the menu")
     app.click(*layout.centre("slider.Volume"), button=3)
-    time.sleep(1.0)  # the window takes the focus back from the closed menu
-    app.screenshot("volume-editor")
+    app.wait_for_screen("volume-editor", compared_with(app, before, field, least_differing=0.02),
+                        "a right-click opens VOLUME's control editor")
+    # The click takes the keyboard focus back from the closed menu; the app sees that before the keys.
+    wait_for(app.has_focus, message="the app's window has the keyboard focus again")
     # Key by key: xdotool's type picks its own key codes for the characters, which here did not
     # always reach the field as text (the key names are those of the main keyboard).
     app.key(*[{"-": "minus", ".": "period"}.get(c, c) for c in TYPED_VOLUME])
     app.key("Return")
-    after = app.screenshot("volume-typed")
-    # The panel's field (VOLUME has one row, as Osc1Fine) is gone again: Return reached it.
-    changed = differing_fraction(app, before, after, layout.screen_rect("controlEditor.value.Osc1Fine"))
-    check(changed < 0.02, f"the typed value and Return reach the field ({100 * changed:.1f} % of it still differs)")
+    # The field is gone again: Return reached it.
+    wait_until_matching(app, before, field, "volume-typed", "the typed value and Return reach the field")
+
+
+def user_preset_files(home):
+    return [os.path.join(folder, name) for folder, _, names in os.walk(os.path.join(home, "Documents"))
+            for name in names if name.upper() == USER_PRESET + ".ORPRS"]
 
 
 def saved_state(home):
@@ -570,8 +683,7 @@ def check_saved_files(home, picked):
     check(state.get("PresetName", "").upper() == USER_PRESET,
           f"the state names the saved preset ({state.get('PresetName')})")
 
-    presets = [os.path.join(folder, name) for folder, _, names in os.walk(os.path.join(home, "Documents"))
-               for name in names if name.upper() == USER_PRESET + ".ORPRS"]
+    presets = user_preset_files(home)
     check(len(presets) == 1, f"the user preset file was written ({presets})")
     preset = read_plist(presets[0])
     check(abs(values["Osc1Fine"] - 12.0) < 1e-3, f"the control editor set Osc1Fine to 12 ({values['Osc1Fine']})")

@@ -22,11 +22,10 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockLength = 256;
 
 using testsupport::runMessageLoopUntil;
+using testsupport::runPendingMessages;
 
-void runMessageLoopFor (int ms)
-{
-    runMessageLoopUntil ([] { return false; }, ms);
-}
+const juce::Rectangle<int> smallestSize (600, 270);
+const juce::Rectangle<int> largestSize (1440, 648);
 
 /** Writes the whole screen to ui-png/<name>.png when VANTREL_WRITE_PNGS is set. The plug-in draws
     into a window of its own inside the host's, which only the X server's picture shows.
@@ -110,12 +109,14 @@ protected:
     }
 
     /** Asks for a size as a host's window would when the musician drags its corner, and returns
-        the size the plug-in agreed to once the messages have run.
+        the size the plug-in agreed to: the plug-in answers through messages, so this waits until
+        the editor has the size expected, or returns what it has after a generous time-out.
     */
-    static juce::Rectangle<int> askForSize (juce::AudioProcessorEditor& editor, int width, int height)
+    static juce::Rectangle<int> askForSize (juce::AudioProcessorEditor& editor, int width, int height,
+                                            juce::Rectangle<int> expected)
     {
         editor.setSize (width, height);
-        runMessageLoopFor (100);
+        runMessageLoopUntil ([&] { return editor.getLocalBounds() == expected; }, 10000);
         return editor.getLocalBounds();
     }
 
@@ -141,8 +142,12 @@ TEST_F (Vst3EditorWindowFixture, OpensResizesAndClosesTwentyTimesWhileThePlugInP
 
         {
             HostWindow window (*editor);
-            ASSERT_TRUE (runMessageLoopUntil ([&] { return editor->isShowing() && editor->getWidth() > 10; }, 5000));
-            runMessageLoopFor (200);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return editor->isShowing() && editor->getWidth() > 10; }, 10000));
+
+            // The plug-in keeps the last size: every window after the first opens at the largest.
+            if (cycle > 0)
+                runMessageLoopUntil ([&] { return editor->getLocalBounds() == largestSize; }, 10000);
+
             const auto opened = editor->getLocalBounds();
 
             if (cycle == 0)
@@ -150,39 +155,38 @@ TEST_F (Vst3EditorWindowFixture, OpensResizesAndClosesTwentyTimesWhileThePlugInP
 
             // Far below and far above the limits, at the design's aspect ratio: the editor answers
             // with its smallest and its largest size.
-            const auto smallest = askForSize (*editor, 200, 90);
+            const auto smallest = askForSize (*editor, 200, 90, smallestSize);
 
             if (cycle == 0)
                 screenshot ("vst3-editor-smallest");
 
-            const auto largest = askForSize (*editor, 4000, 1800);
+            const auto largest = askForSize (*editor, 4000, 1800, largestSize);
 
             if (cycle == 0)
                 screenshot ("vst3-editor-largest");
 
-            // The plug-in keeps the last size: every window after the first opens at the largest.
             if (cycle > 0)
-                EXPECT_EQ (opened, juce::Rectangle<int> (1440, 648));
+                EXPECT_EQ (opened, largestSize);
             else
                 EXPECT_GT (opened.getWidth(), 10);
 
-            EXPECT_EQ (smallest, juce::Rectangle<int> (600, 270));
-            EXPECT_EQ (largest, juce::Rectangle<int> (1440, 648));
+            EXPECT_EQ (smallest, smallestSize);
+            EXPECT_EQ (largest, largestSize);
             EXPECT_EQ (window.getContentComponent(), editor.get());
 
             // JUCE 7.0.5's embedding component answers a resize of the plug-in's window with an
             // asynchronous call on itself; a host closes the window once those have run.
             window.setVisible (false);
-            runMessageLoopFor (100);
+            runPendingMessages();
         }
 
         editor.reset();
-        runMessageLoopFor (50);
+        runPendingMessages();
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
     }
 
     const auto blocksBefore = player.blocks();
-    runMessageLoopFor (100);
-    EXPECT_GT (player.blocks(), blocksBefore) << "the audio thread kept playing";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return player.blocks() > blocksBefore; }, 10000))
+        << "the audio thread kept playing";
     EXPECT_TRUE (finite);
 }

@@ -32,4 +32,14 @@ inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutM
 
     return true;
 }
+
+/** Dispatches the messages already waiting, without sleeping: what was posted has run when it
+    returns.
+*/
+inline void runPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
 } // namespace testsupport

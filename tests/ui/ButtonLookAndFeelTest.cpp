@@ -1,5 +1,4 @@
 #include "ui/framework/ButtonLookAndFeel.h"
-#include "ui/framework/NamedIcons.h"
 #include "ui/support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -235,25 +234,4 @@ TEST_F (ButtonLookAndFeelTest, TextHeightsStayWithinTheButton)
     EXPECT_NEAR (lf.getTextButtonFont (button, 30).getHeight(), 30.0f, 1.0e-4); // the scaled font
     lf.largeText = true;
     EXPECT_NEAR (lf.getTextButtonFont (button, 30).getHeight(), 27.0f, 1.0e-4);
-}
-
-// Not a check: all named icons side by side, off and on, for people to look at.
-TEST_F (ButtonLookAndFeelTest, NamedIconSheet)
-{
-    const auto& names = getNamedIconNames();
-    juce::Image sheet (juce::Image::ARGB, 60 * names.size(), 120, true);
-    juce::Graphics g (sheet);
-
-    for (int i = 0; i < names.size(); ++i)
-    {
-        for (const auto on : { false, true })
-        {
-            ToggleFixture f (56, 56);
-            f.button.setButtonText (names[i]);
-            const auto image = f.render (on);
-            g.drawImageAt (image, 60 * i + 2, on ? 62 : 2);
-        }
-    }
-
-    uitest::writePngIfAsked (sheet, "named-icons");
 }

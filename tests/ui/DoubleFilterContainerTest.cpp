@@ -1,4 +1,5 @@
 #include "ui/widgets/DoubleFilterContainer.h"
+#include "support/DoubleFilterLevels.h"
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
 #include "support/WidgetTestSupport.h"
@@ -90,9 +91,8 @@ TEST_F (DoubleFilterFixture, ResponsePathFollowsTheEnabledFilters)
     const juce::Point<float> lowEnd (10.0f, 0.0f);
     const auto levelAt = [&] (float x)
     {
-        return DoubleFilterResponse::combinedLevel (Filter { 1000.0f, 0.0f, 0.0f, 0, true },
-                                                    Filter { 100.0f, 0.0f, 0.0f, 1, true },
-                                                    DoubleFilterResponse::xToFrequency (x, 440.0f));
+        return uitest::combinedLevel (Filter { 1000.0f, 0.0f, 0.0f, 0, true }, Filter { 100.0f, 0.0f, 0.0f, 1, true },
+                                      DoubleFilterResponse::xToFrequency (x, 440.0f));
     };
     EXPECT_LT (levelAt (lowEnd.x), -20.0);
 }

@@ -1,9 +1,11 @@
 #include "ui/framework/DoubleFilterResponse.h"
 
+#include "support/DoubleFilterLevels.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -47,12 +49,11 @@ TEST (DoubleFilterResponse, MagnitudeMatchesADirectComplexEvaluation)
             const auto expected = 20.0 * std::log10 (directMagnitude (coefficients, hz));
             EXPECT_NEAR (20.0 * std::log10 (DoubleFilterResponse::sectionMagnitude (coefficients, hz / 22050.0)),
                          expected, 1.0e-9);
-            EXPECT_NEAR (DoubleFilterResponse::combinedLevel (filter, Filter {}, hz), expected, 1.0e-9);
         }
     }
 }
 
-TEST (DoubleFilterResponse, CombinedLevelIsTheProductOfTheEnabledFilters)
+TEST (DoubleFilterResponse, DrawnLevelIsTheSumOfTheEnabledFiltersLevels)
 {
     const Filter lowPass { 2000.0f, 6.0f, 0.0f, 0, true };
     const Filter highPass { 200.0f, 0.0f, 0.0f, 1, true };
@@ -62,14 +63,32 @@ TEST (DoubleFilterResponse, CombinedLevelIsTheProductOfTheEnabledFilters)
         return f;
     };
 
-    for (auto hz : { 50.0, 500.0, 2000.0, 8000.0 })
+    constexpr float width = 440.0f;
+    constexpr float height = 200.0f;
+    const auto drawnLevel = [] (const juce::Path& path, int column)
+    { return 24.0f - yAtColumn (path, column) * 48.0f / height; };
+    const auto both = DoubleFilterResponse::buildResponsePath (width, height, lowPass, highPass);
+    const auto lowOnly = DoubleFilterResponse::buildResponsePath (width, height, lowPass, off (highPass));
+    const auto highOnly = DoubleFilterResponse::buildResponsePath (width, height, off (lowPass), highPass);
+    const auto neither = DoubleFilterResponse::buildResponsePath (width, height, off (lowPass), off (highPass));
+    int compared = 0;
+
+    for (int column = 0; column < static_cast<int> (width); ++column)
     {
-        SCOPED_TRACE (hz);
-        const auto a = DoubleFilterResponse::combinedLevel (lowPass, off (highPass), hz);
-        const auto b = DoubleFilterResponse::combinedLevel (off (lowPass), highPass, hz);
-        EXPECT_NEAR (DoubleFilterResponse::combinedLevel (lowPass, highPass, hz), a + b, 1.0e-9);
-        EXPECT_EQ (DoubleFilterResponse::combinedLevel (off (lowPass), off (highPass), hz), 0.0);
+        SCOPED_TRACE (column);
+        EXPECT_NEAR (drawnLevel (neither, column), 0.0f, 1.0e-4f);
+        const auto levels = { drawnLevel (both, column), drawnLevel (lowOnly, column), drawnLevel (highOnly, column) };
+
+        // Only where no level meets the display's limits.
+        if (std::all_of (levels.begin(), levels.end(), [] (float level) { return std::abs (level) < 23.9f; }))
+        {
+            EXPECT_NEAR (drawnLevel (both, column), drawnLevel (lowOnly, column) + drawnLevel (highOnly, column),
+                         1.0e-3f);
+            ++compared;
+        }
     }
+
+    EXPECT_GT (compared, 250);
 }
 
 TEST (DoubleFilterResponse, LevelsAtKnownPointsOfTheDesignAreDrawnInTheirColumns)
@@ -101,14 +120,14 @@ TEST (DoubleFilterResponse, LevelsAtKnownPointsOfTheDesignAreDrawnInTheirColumns
         SCOPED_TRACE (c.name);
         // The coefficients are designed in single precision: exact to about 1e-4 dB.
         constexpr double tolerance = 1.0e-3;
-        EXPECT_NEAR (DoubleFilterResponse::combinedLevel (c.a, c.b, c.hz), c.expectedDb, tolerance);
+        EXPECT_NEAR (uitest::combinedLevel (c.a, c.b, c.hz), c.expectedDb, tolerance);
 
         // The column drawn for that frequency shows the level of the column's own frequency.
         const auto column = static_cast<int> (DoubleFilterResponse::frequencyToX (static_cast<float> (c.hz), width));
         const auto columnHz =
             DoubleFilterResponse::limitCutoff (DoubleFilterResponse::xToFrequency (static_cast<float> (column), width));
         const auto path = DoubleFilterResponse::buildResponsePath (width, height, c.a, c.b);
-        const auto level = DoubleFilterResponse::combinedLevel (c.a, c.b, columnHz);
+        const auto level = uitest::combinedLevel (c.a, c.b, columnHz);
         EXPECT_NEAR (yAtColumn (path, column),
                      DoubleFilterResponse::levelToY (static_cast<float> (juce::jlimit (-24.0, 24.0, level)), height),
                      1.0e-3f);
@@ -177,7 +196,7 @@ TEST (DoubleFilterResponse, CutoffsBeyondTheDrawnRangeStayOnTheAxis)
         points.emplace_back (it.x2, it.y2);
 
     const auto lastColumnY = DoubleFilterResponse::levelToY (
-        static_cast<float> (DoubleFilterResponse::combinedLevel (high, Filter {}, 22050.0 / 1.005)), 200.0f);
+        static_cast<float> (uitest::combinedLevel (high, Filter {}, 22050.0 / 1.005)), 200.0f);
     int flat = 0;
 
     for (const auto& p : points)

@@ -1,5 +1,4 @@
 #include "ui/widgets/GlimraViewContainer.h"
-#include "support/PictureStrip.h"
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
 #include "support/WidgetTestSupport.h"
@@ -219,34 +218,5 @@ TEST (GlimraBuilder, TypeTwentyFiveBuildsAttachesRefreshesAndPaints)
         EXPECT_TRUE (container->needsPolling);
         EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 240, 160).getWidth(), 240);
     }
-}
-
-TEST (GlimraPictures, WritesTheStates)
-{
-    uitest::TestProcessor processor;
-    uitest::PictureStrip strip (300, 160, 3);
-
-    struct State
-    {
-        float upper, lower, left, right;
-        bool highlight;
-    };
-
-    const State states[] { { 0.0f, 0.0f, 445.0f, 1000.0f, false },
-                           { 0.4f, 0.7f, 261.6f, 98.0f, false },
-                           { 1.5f, 0.2f, 55.0f, 0.0f, true } };
-    for (const auto& s : states)
-    {
-        GlimraViewContainer glimra (dynamic_cast<ParameterUI*> (processor.get (TestParameterList::peak)), "Glimra");
-        std::array<std::atomic<float>, 4> display { s.upper, s.lower, s.left, s.right };
-        glimra.wingSource = display.data();
-        glimra.frequencySource = display.data() + 2;
-        glimra.highlight = s.highlight;
-        glimra.setBounds (0, 0, 300, 160);
-        glimra.refreshFromParameter();
-        strip.add (glimra);
-    }
-
-    strip.write ("glimra-view");
 }
 } // namespace

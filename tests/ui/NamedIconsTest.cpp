@@ -104,13 +104,22 @@ const IconCase iconCases[] = {
 };
 } // namespace
 
-TEST (NamedIcons, TwentyOneIconsInTheirMatchingOrder)
+TEST (NamedIcons, EachOfTheTwentyOneNamesHasAnIconOfItsOwn)
 {
-    ASSERT_EQ (getNamedIconNames().size(), 21);
     ASSERT_EQ (std::size (iconCases), 21u);
+    std::vector<NamedIcon> icons;
 
-    for (int i = 0; i < 21; ++i)
-        EXPECT_EQ (getNamedIconNames()[i], iconCases[i].name);
+    for (const auto& c : iconCases)
+    {
+        const auto icon = createNamedIcon (c.name, 100.0f, 100.0f, 2.0f);
+        ASSERT_TRUE (icon.has_value()) << c.name;
+
+        for (size_t i = 0; i < icons.size(); ++i)
+            EXPECT_FALSE (icons[i].stroke == icon->stroke && icons[i].fill == icon->fill)
+                << c.name << " draws the icon of " << iconCases[i].name;
+
+        icons.push_back (*icon);
+    }
 }
 
 TEST (NamedIcons, Geometry)

@@ -1,5 +1,4 @@
 #include "ui/widgets/SimpleCurveContainer.h"
-#include "support/PictureStrip.h"
 #include "support/TestProcessor.h"
 #include "support/UiTestSupport.h"
 #include "support/WidgetTestSupport.h"
@@ -236,47 +235,5 @@ TEST (SimpleCurveBuilder, TypeTwentyEightTakesDisplayAndChoiceFromTheLinkedParam
         EXPECT_EQ (curve->choiceSelector != nullptr, count >= 2);
         EXPECT_EQ (uitest::attachRefreshAndRender (*container, processor.state, 240, 160).getWidth(), 240);
     }
-}
-
-TEST (SimpleCurvePictures, WritesTheStates)
-{
-    uitest::ScopedMetrics metrics { 360.0f, 360.0f };
-    uitest::TestProcessor processor;
-    uitest::PictureStrip strip (200, 170, 4);
-
-    struct State
-    {
-        float amount, modulated, marker, choice;
-        bool inactive;
-    };
-
-    const State states[] { { 0.5f, 0.5f, 0.5f, 0.0f, false },
-                           { 0.0f, 0.8f, 0.3f, 0.0f, false },
-                           { 0.8f, 0.2f, -0.5f, 1.0f, false },
-                           { 0.5f, 0.5f, 0.5f, 0.0f, true } };
-    for (const auto& s : states)
-    {
-        for (auto [id, value] :
-             { std::pair { TestParameterList::depth, s.amount }, std::pair { TestParameterList::shape, s.choice } })
-        {
-            auto* host = processor.getHostParameter (id);
-            host->setValueNotifyingHost (host->convertTo0to1 (value));
-        }
-
-        SimpleCurveContainer curve (processor.getEngineParameter (TestParameterList::depth), "Curve",
-                                    dynamic_cast<ParameterUI*> (processor.get (TestParameterList::peak)),
-                                    processor.getEngineParameter (TestParameterList::shape));
-        curve.attach (processor.state);
-        std::atomic<float> feedback { s.modulated };
-        std::atomic<float> marker { s.marker };
-        curve.curveView->curveValue = &feedback;
-        curve.curveView->markerValues = &marker;
-        curve.setInactive (s.inactive);
-        curve.setBounds (0, 0, 200, 170);
-        curve.refreshFromParameter();
-        strip.add (curve);
-    }
-
-    strip.write ("simple-curve");
 }
 } // namespace

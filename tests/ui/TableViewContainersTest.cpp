@@ -275,7 +275,7 @@ TEST_F (TableViewFixture, TheToggleSwitchesModesMirrorsTheFlagAndRebuildsAtTheNe
     EXPECT_EQ (repaints.count, 1);
 
     std::atomic<bool> redraw { true };
-    shaper.getWindow().redrawRequest = &redraw;
+    dynamic_cast<TableWaveshaperWindow&> (*shaper.window).redrawRequest = &redraw;
     shaper.refreshFromParameter();
     EXPECT_FALSE (redraw);
     EXPECT_EQ (repaints.count, 2);

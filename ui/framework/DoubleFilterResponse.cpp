@@ -74,20 +74,6 @@ BiquadCoefficients designFilter (const FilterSettings& filter)
     return coefficients;
 }
 
-double combinedLevel (const FilterSettings& a, const FilterSettings& b, double hz)
-{
-    const double x = hz / (static_cast<double> (displaySampleRate) * 0.5);
-    double magnitude = 1.0;
-
-    if (a.enabled)
-        magnitude *= sectionMagnitude (designFilter (a), x);
-
-    if (b.enabled)
-        magnitude *= sectionMagnitude (designFilter (b), x);
-
-    return 20.0 * std::log10 (magnitude);
-}
-
 juce::Path buildResponsePath (float width, float height, const FilterSettings& a, const FilterSettings& b)
 {
     juce::Path path;

@@ -35,11 +35,6 @@ double sectionMagnitude (const BiquadCoefficients& c, double x);
 /** The coefficients the display uses for a filter: cutoff and resonance limited as drawn. */
 BiquadCoefficients designFilter (const FilterSettings& filter);
 
-/** The combined level in dB at frequency `hz` (not limited): the product of the enabled filters'
-    magnitudes, 0 dB when neither is.
-*/
-double combinedLevel (const FilterSettings& a, const FilterSettings& b, double hz);
-
 /** The closed response area for a view width × height: one point per pixel column, levels
     limited to ±levelLimit, an exact zero of the response at the bottom edge.
 */

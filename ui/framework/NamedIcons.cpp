@@ -311,15 +311,3 @@ std::optional<NamedIcon> createNamedIcon (const juce::String& name, float w, flo
 
     return std::nullopt;
 }
-
-const juce::StringArray& getNamedIconNames()
-{
-    static const juce::StringArray names = []
-    {
-        juce::StringArray result;
-        for (const auto& entry : builders())
-            result.add (entry.first);
-        return result;
-    }();
-    return names;
-}

@@ -20,6 +20,3 @@ struct NamedIcon
     "parallel4", "forward", "forward/forward", "forward/backward". Any other text: no icon.
 */
 std::optional<NamedIcon> createNamedIcon (const juce::String& name, float w, float h, float lineThickness);
-
-/** The 21 names in the order they are matched. */
-const juce::StringArray& getNamedIconNames();

@@ -19,8 +19,6 @@ public:
     void refreshFromParameter() override;
     void setAccentColour (juce::Colour colour) override;
 
-    TableWaveshaperWindow& getWindow() const { return static_cast<TableWaveshaperWindow&> (*window); }
-
     std::unique_ptr<OnOffContainer> symmetrySwitch;
 
 private:

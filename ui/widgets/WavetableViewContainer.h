@@ -14,8 +14,6 @@ public:
 
     void setInactive (bool shouldBeInactive) override;
 
-    WavetableWindow& getWindow() const { return static_cast<WavetableWindow&> (*window); }
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableViewContainer)
 };

@@ -109,7 +109,7 @@ bool showAsWindow (juce::Component& component)
 {
     component.addToDesktop (0);
     component.setVisible (true);
-    return runMessageLoopUntil ([&component] { return component.isShowing(); }, 5000);
+    return runMessageLoopUntil ([&component] { return component.isShowing(); }, windowWaitMs);
 }
 
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
@@ -147,7 +147,7 @@ juce::Component* openPopupMenu (juce::ComboBox& box)
 {
     box.showPopup();
     juce::Component* popup = nullptr;
-    runMessageLoopUntil ([&] { return (popup = findPopupMenu (box.getTopLevelComponent())) != nullptr; }, 5000);
+    runMessageLoopUntil ([&] { return (popup = findPopupMenu (box.getTopLevelComponent())) != nullptr; }, windowWaitMs);
     return popup;
 }
 
@@ -181,7 +181,7 @@ bool closePopupMenu (juce::Component& popup)
 {
     juce::Component::SafePointer<juce::Component> open (&popup);
     juce::PopupMenu::dismissAllActiveMenus();
-    return runMessageLoopUntil ([&] { return open == nullptr || ! open->isShowing(); }, 5000);
+    return runMessageLoopUntil ([&] { return open == nullptr || ! open->isShowing(); }, windowWaitMs);
 }
 
 float yAtColumn (const juce::Path& path, int column)

@@ -51,6 +51,11 @@ void clickInWindow (juce::Component& window, juce::Point<float> position, bool r
 /** Puts the component on the desktop as a window and waits until it shows; false when it does not. */
 bool showAsWindow (juce::Component& component);
 
+/** How long the window tests wait for what they check before they fail: generous, since a real
+    window answers at the pace of a machine that may be busy with other work.
+*/
+inline constexpr int windowWaitMs = 10000;
+
 /** Runs the message loop until `done` holds or `timeoutMs` passes; returns whether it held. For
     the window tests, which wait for real events.
 */

@@ -10,6 +10,25 @@
 
 using Id = uitest::TestParameterList;
 
+namespace
+{
+/** Runs the message loop until `frames` frame intervals of the displays (60 a second) have passed
+    on the message thread, as a timer of that rate counts them: long enough for running frames to
+    show, however busy the machine. False when even that timer does not run.
+*/
+bool runFrameIntervals (int frames)
+{
+    struct Ticks : juce::Timer
+    {
+        void timerCallback() override { ++count; }
+        int count = 0;
+    } ticks;
+
+    ticks.startTimer (1000 / 60);
+    return uitest::runMessageLoopUntil ([&ticks, frames] { return ticks.count >= frames; }, uitest::windowWaitMs);
+}
+} // namespace
+
 // The animated displays run their frames only while they show: a page switched away (the container
 // hidden), a hidden parent or a closed window stops them, and showing again resumes them.
 TEST (AnimatedDisplaysWindow, FramesRunOnlyWhileShowing)
@@ -49,13 +68,12 @@ TEST (AnimatedDisplaysWindow, FramesRunOnlyWhileShowing)
                         return false;
                 return true;
             },
-            3000);
+            uitest::windowWaitMs);
     };
     const auto noneRuns = [&]
     {
         const auto before = counts();
-        uitest::runMessageLoopUntil ([] { return false; }, 200);
-        return counts() == before;
+        return runFrameIntervals (12) && counts() == before;
     };
 
     EXPECT_TRUE (noneRuns());
@@ -80,6 +98,6 @@ TEST (AnimatedDisplaysWindow, FramesRunOnlyWhileShowing)
 
     // Closing the window tells no child; the next frame finds it no longer showing and stops.
     page.removeFromDesktop();
-    uitest::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (runFrameIntervals (2));
     EXPECT_TRUE (noneRuns());
 }

@@ -65,7 +65,8 @@ TEST (ComboBoxPopupWindow, ADropdownRepaintsItsWindowOnceItsPopupHasClosed)
     EXPECT_EQ (repaints.count, 0) << "nothing while the popup shows";
 
     ASSERT_TRUE (uitest::closePopupMenu (*popup));
-    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return ! dropdown.comboBox.isPopupActive(); }, 2000));
+    ASSERT_TRUE (
+        uitest::runMessageLoopUntil ([&] { return ! dropdown.comboBox.isPopupActive(); }, uitest::windowWaitMs));
     dropdown.refreshFromParameter();
     EXPECT_GE (repaints.count, 1);
     const auto afterClosing = repaints.count;

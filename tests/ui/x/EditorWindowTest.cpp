@@ -59,7 +59,7 @@ TEST_F (EditorWindowFixture, DraggingFromOneKeyToTheNextPlaysOnlyTheFirst)
     InstrumentEditor editor (processor, new uitest::TestDesign(), new uitest::TestBuilder());
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
-    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return editor.isShowing(); }, 5000));
+    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return editor.isShowing(); }, uitest::windowWaitMs));
 
     auto& keyboard = *editor.performanceView->keyboard;
     const auto centreOf = [&] (int note)

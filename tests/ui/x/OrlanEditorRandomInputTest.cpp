@@ -156,14 +156,6 @@ private:
     juce::int64 time = 100000;
 };
 
-/** Dispatches whatever messages are waiting, without sleeping. */
-void pumpMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 void playBlock (juce::AudioProcessor& processor, std::mt19937& random)
 {
     juce::AudioBuffer<float> buffer (2, 128);
@@ -200,7 +192,7 @@ TEST (OrlanEditorRandomInput, AnythingTheHandsDoLeavesTheEditorAndItsParametersS
     for (int event = 0; event < events; ++event)
     {
         hands.act();
-        pumpMessages();
+        testsupport::runPendingMessages();
 
         if (event % 4 == 0)
             editor->timerCallback();
@@ -217,7 +209,7 @@ TEST (OrlanEditorRandomInput, AnythingTheHandsDoLeavesTheEditorAndItsParametersS
     for (int i = 0; i < 4; ++i)
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
             focused->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages();
+    testsupport::runPendingMessages();
     editor->timerCallback();
 
     for (auto* parameter : processor.getParameters())
@@ -233,6 +225,6 @@ TEST (OrlanEditorRandomInput, AnythingTheHandsDoLeavesTheEditorAndItsParametersS
 
     editor.reset();
     juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages();
+    testsupport::runPendingMessages();
     WebPages::setOpener (previousOpener);
 }

@@ -48,7 +48,7 @@ TEST (OverlayWindow, ControlEditorStaysOpenForClicksOnItsRowsAndTakesReturn)
     editor.keyPressed (juce::KeyPress ('5', 0, '5'));
     editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     // The text editor reports Return through a message of its own.
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! overlay.isVisible(); }, 2000));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! overlay.isVisible(); }, uitest::windowWaitMs));
     EXPECT_FLOAT_EQ (processor.getPlainValue (Id::mix), 25.0f);
     EXPECT_EQ (processor.getUndoStepCount(), 1);
 

@@ -1,5 +1,6 @@
 // The browser in a real window: clicks reach rows, icons and stars as JUCE dispatches them, and the
 // keyboard focus follows the dialogs.
+#include "support/MessageLoop.h"
 #include "support/PresetLists.h"
 #include "ui/PresetBrowserTestSupport.h"
 #include "ui/product/BrowserListBoxItem.h"
@@ -51,7 +52,7 @@ TEST (PresetBrowserWindow, RowsIconsAndStarsTakeTheirClicks)
     EXPECT_EQ (browser.presetListBox->getNumSelectedRows(), 0);
     auto* row = dynamic_cast<BrowserListBoxItem*> (browser.presetListBox->getComponentForRowNumber (0));
     ASSERT_NE (row, nullptr);
-    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return row->button->getWidth() > 0; }, 2000));
+    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return row->button->getWidth() > 0; }, uitest::windowWaitMs));
     uitest::clickInWindow (browser, centreOf (browser, *row->button), false);
     EXPECT_TRUE (world.preset ("WINDOW STAR")->favourite);
     EXPECT_EQ (browser.presetListBox->getNumSelectedRows(), 0);
@@ -90,7 +91,8 @@ TEST (PresetBrowserWindow, AStarClickLeavesTheKeysWithTheListAndItsSelectedRow)
     const auto rowItem = [&] (int row)
     { return dynamic_cast<BrowserListBoxItem*> (browser.presetListBox->getComponentForRowNumber (row)); };
     ASSERT_NE (rowItem (2), nullptr);
-    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return rowItem (2)->button->getWidth() > 0; }, 2000));
+    ASSERT_TRUE (
+        uitest::runMessageLoopUntil ([&] { return rowItem (2)->button->getWidth() > 0; }, uitest::windowWaitMs));
 
     // The first row is selected; the third row's star is clicked: the list keeps the keyboard.
     const auto nameArea = browser.getLocalArea (rowItem (0), rowItem (0)->getLocalBounds());
@@ -103,7 +105,7 @@ TEST (PresetBrowserWindow, AStarClickLeavesTheKeysWithTheListAndItsSelectedRow)
 
     // Return no longer reaches the star; the arrow keys move the selection, which loads the preset.
     press (browser, juce::KeyPress (juce::KeyPress::returnKey));
-    uitest::runMessageLoopUntil ([] { return false; }, 100);
+    testsupport::runPendingMessages();
     EXPECT_TRUE (world.preset ("KEY TWO")->favourite);
     EXPECT_FALSE (world.preset ("KEY ONE")->favourite);
 
@@ -132,14 +134,15 @@ TEST (PresetBrowserWindow, KeyboardFocusFollowsTheDialogs)
     uitest::clickInWindow (browser, centreOf (browser, *browser.saveAsButton), false);
     auto& name = *browser.saveAsDialog->nameEditor;
     ASSERT_TRUE (browser.saveAsDialog->isVisible());
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return name.hasKeyboardFocus (false); }, 2000));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return name.hasKeyboardFocus (false); }, uitest::windowWaitMs));
     name.setText ({}, false);
 
     for (const auto c : juce::String ("Keyed"))
         press (browser, juce::KeyPress (static_cast<int> (c), 0, c));
 
     press (browser, juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! browser.saveAsDialog->isVisible(); }, 2000));
+    EXPECT_TRUE (
+        uitest::runMessageLoopUntil ([&] { return ! browser.saveAsDialog->isVisible(); }, uitest::windowWaitMs));
     const auto file = world.home.getPresetFolder().getChildFile ("Keyed.orprs");
     EXPECT_TRUE (file.existsAsFile());
     ASSERT_EQ (world.manager->currentPreset, world.preset ("KEYED"));
@@ -148,24 +151,25 @@ TEST (PresetBrowserWindow, KeyboardFocusFollowsTheDialogs)
     uitest::clickInWindow (browser, centreOf (browser, *browser.deleteButton), false);
     ASSERT_TRUE (browser.confirmDialog->isVisible());
     EXPECT_TRUE (uitest::runMessageLoopUntil (
-        [&] { return browser.confirmDialog->confirmButton->hasKeyboardFocus (false); }, 2000));
+        [&] { return browser.confirmDialog->confirmButton->hasKeyboardFocus (false); }, uitest::windowWaitMs));
     press (browser, juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_FALSE (browser.confirmDialog->isVisible());
     EXPECT_TRUE (file.existsAsFile());
 
     uitest::clickInWindow (browser, centreOf (browser, *browser.deleteButton), false);
     EXPECT_TRUE (uitest::runMessageLoopUntil (
-        [&] { return browser.confirmDialog->confirmButton->hasKeyboardFocus (false); }, 2000));
+        [&] { return browser.confirmDialog->confirmButton->hasKeyboardFocus (false); }, uitest::windowWaitMs));
     press (browser, juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! file.exists(); }, 2000));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! file.exists(); }, uitest::windowWaitMs));
     EXPECT_FALSE (browser.confirmDialog->isVisible());
     EXPECT_TRUE (browser.presetListBox->hasKeyboardFocus (true));
     EXPECT_FALSE (browser.deleteButton->isEnabled());
 
     // Escape in the name field cancels the save-as dialog.
     uitest::clickInWindow (browser, centreOf (browser, *browser.saveAsButton), false);
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return name.hasKeyboardFocus (false); }, 2000));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return name.hasKeyboardFocus (false); }, uitest::windowWaitMs));
     press (browser, juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! browser.saveAsDialog->isVisible(); }, 2000));
+    EXPECT_TRUE (
+        uitest::runMessageLoopUntil ([&] { return ! browser.saveAsDialog->isVisible(); }, uitest::windowWaitMs));
     browser.removeFromDesktop();
 }

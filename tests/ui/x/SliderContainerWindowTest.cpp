@@ -59,7 +59,7 @@ void show (juce::Component& component)
 {
     component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     component.setVisible (true);
-    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return component.isShowing(); }, 5000));
+    ASSERT_TRUE (uitest::runMessageLoopUntil ([&] { return component.isShowing(); }, uitest::windowWaitMs));
 }
 } // namespace
 

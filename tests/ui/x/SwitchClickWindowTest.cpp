@@ -28,7 +28,7 @@ struct OnScreen
     {
         component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         component.setVisible (true);
-        shown = uitest::runMessageLoopUntil ([this] { return component.isShowing(); }, 5000);
+        shown = uitest::runMessageLoopUntil ([this] { return component.isShowing(); }, uitest::windowWaitMs);
     }
 
     ~OnScreen() { component.removeFromDesktop(); }

@@ -1,5 +1,6 @@
-#include "support/TestProcessor.h"
-#include "support/UiTestSupport.h"
+#include "ui/gallery/Gallery.h"
+#include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
 #include "ui/widgets/BitFlagsGroupContainer.h"
 #include "ui/widgets/DoubleFilterContainer.h"
 #include "ui/widgets/DoubleSliderContainer.h"
@@ -75,15 +76,17 @@ private:
     int rowHeight = 0;
 };
 
-struct FurtherWidgetsGallery : testing::Test
+struct FurtherWidgetsGallery
 {
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
     Gallery gallery { 1400, 1380 };
+
+    void writesTheGallery();
 };
 
-TEST_F (FurtherWidgetsGallery, WritesTheGallery)
+void FurtherWidgetsGallery::writesTheGallery()
 {
     const juce::Colour green (0xff54bd61);
     const juce::Colour orange (0xffffa600);
@@ -263,4 +266,8 @@ TEST_F (FurtherWidgetsGallery, WritesTheGallery)
 
     uitest::writePngIfAsked (gallery.image, "FurtherWidgetsGallery");
 }
+
+const gallery::Registration pictures {
+    { "FurtherWidgetsGallery.WritesTheGallery", [] { FurtherWidgetsGallery().writesTheGallery(); } },
+};
 } // namespace

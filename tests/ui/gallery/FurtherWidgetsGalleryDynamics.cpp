@@ -1,6 +1,7 @@
-#include "support/PictureStrip.h"
-#include "support/TestProcessor.h"
-#include "support/UiTestSupport.h"
+#include "ui/gallery/Gallery.h"
+#include "ui/support/PictureStrip.h"
+#include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
 #include "ui/widgets/CompressorViewContainer.h"
 #include "ui/widgets/DoubleCompressorViewContainer.h"
 #include "ui/widgets/MultibandCompressorContainer.h"
@@ -18,16 +19,21 @@ using uitest::TestParameterList;
 /** The dynamics and shaper displays in their typical states, one strip per widget, for people
     to look at.
 */
-struct FurtherWidgetsGalleryDynamics : testing::Test
+struct FurtherWidgetsGalleryDynamics
 {
     ParameterUI* display() { return dynamic_cast<ParameterUI*> (processor.get (TestParameterList::peak)); }
     Parameter* engine (TestParameterList::Id id) { return processor.getEngineParameter (id); }
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
+
+    void compressors();
+    void doubleCompressors();
+    void multibandCompressor();
+    void waveshaperFamilies();
 };
 
-TEST_F (FurtherWidgetsGalleryDynamics, Compressors)
+void FurtherWidgetsGalleryDynamics::compressors()
 {
     uitest::PictureStrip strip (220, 200, 4);
     const std::array<std::array<float, 5>, 3> states { {
@@ -62,7 +68,7 @@ TEST_F (FurtherWidgetsGalleryDynamics, Compressors)
     strip.write ("FurtherWidgetsGalleryCompressor");
 }
 
-TEST_F (FurtherWidgetsGalleryDynamics, DoubleCompressors)
+void FurtherWidgetsGalleryDynamics::doubleCompressors()
 {
     uitest::PictureStrip strip (220, 200, 4);
     std::atomic<float> level { -24.0f };
@@ -94,7 +100,7 @@ TEST_F (FurtherWidgetsGalleryDynamics, DoubleCompressors)
     strip.write ("FurtherWidgetsGalleryDoubleCompressor");
 }
 
-TEST_F (FurtherWidgetsGalleryDynamics, MultibandCompressor)
+void FurtherWidgetsGalleryDynamics::multibandCompressor()
 {
     uitest::PictureStrip strip (360, 240, 3);
     processor.setPlainValue (TestParameterList::threshold, -18.0f);
@@ -144,7 +150,7 @@ TEST_F (FurtherWidgetsGalleryDynamics, MultibandCompressor)
     strip.write ("FurtherWidgetsGalleryMultibandCompressor");
 }
 
-TEST_F (FurtherWidgetsGalleryDynamics, WaveshaperFamilies)
+void FurtherWidgetsGalleryDynamics::waveshaperFamilies()
 {
     uitest::PictureStrip strip (180, 150, 12);
 
@@ -195,4 +201,13 @@ TEST_F (FurtherWidgetsGalleryDynamics, WaveshaperFamilies)
         });
     states.write ("FurtherWidgetsGalleryWaveshaperStates");
 }
+
+const gallery::Registration pictures {
+    { "FurtherWidgetsGalleryDynamics.Compressors", [] { FurtherWidgetsGalleryDynamics().compressors(); } },
+    { "FurtherWidgetsGalleryDynamics.DoubleCompressors", [] { FurtherWidgetsGalleryDynamics().doubleCompressors(); } },
+    { "FurtherWidgetsGalleryDynamics.MultibandCompressor",
+      [] { FurtherWidgetsGalleryDynamics().multibandCompressor(); } },
+    { "FurtherWidgetsGalleryDynamics.WaveshaperFamilies",
+      [] { FurtherWidgetsGalleryDynamics().waveshaperFamilies(); } },
+};
 } // namespace

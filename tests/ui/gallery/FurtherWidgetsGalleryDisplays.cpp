@@ -1,7 +1,8 @@
-#include "support/CurveSequencerTestProcessor.h"
-#include "support/PictureStrip.h"
-#include "support/TestProcessor.h"
-#include "support/UiTestSupport.h"
+#include "ui/gallery/Gallery.h"
+#include "ui/support/CurveSequencerTestProcessor.h"
+#include "ui/support/PictureStrip.h"
+#include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
 #include "ui/widgets/GranulizerViewContainer.h"
 #include "ui/widgets/MultiOscilloscopeContainer.h"
 
@@ -13,15 +14,19 @@ namespace
 {
 using uitest::TestParameterList;
 
-struct FurtherWidgetsGalleryDisplays : testing::Test
+struct FurtherWidgetsGalleryDisplays
 {
     ParameterUI* display() const { return dynamic_cast<ParameterUI*> (processor.get (TestParameterList::peak)); }
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
+
+    void multiOscilloscope();
+    void granulizerView();
+    void curveSequencer();
 };
 
-TEST_F (FurtherWidgetsGalleryDisplays, MultiOscilloscope)
+void FurtherWidgetsGalleryDisplays::multiOscilloscope()
 {
     uitest::PictureStrip strip (300, 160, 3);
 
@@ -36,7 +41,7 @@ TEST_F (FurtherWidgetsGalleryDisplays, MultiOscilloscope)
     strip.write ("gallery-multi-oscilloscope");
 }
 
-TEST_F (FurtherWidgetsGalleryDisplays, GranulizerView)
+void FurtherWidgetsGalleryDisplays::granulizerView()
 {
     uitest::PictureStrip strip (300, 200, 2);
     GranulizerViewContainer empty (display(), "Grains");
@@ -65,7 +70,7 @@ TEST_F (FurtherWidgetsGalleryDisplays, GranulizerView)
     strip.add (busy);
     strip.write ("gallery-granulizer-view");
 }
-TEST_F (FurtherWidgetsGalleryDisplays, CurveSequencer)
+void FurtherWidgetsGalleryDisplays::curveSequencer()
 {
     uitest::SequencerProcessor sequence;
 
@@ -105,4 +110,10 @@ TEST_F (FurtherWidgetsGalleryDisplays, CurveSequencer)
 
     strip.write ("gallery-curve-sequencer");
 }
+
+const gallery::Registration pictures {
+    { "FurtherWidgetsGalleryDisplays.MultiOscilloscope", [] { FurtherWidgetsGalleryDisplays().multiOscilloscope(); } },
+    { "FurtherWidgetsGalleryDisplays.GranulizerView", [] { FurtherWidgetsGalleryDisplays().granulizerView(); } },
+    { "FurtherWidgetsGalleryDisplays.CurveSequencer", [] { FurtherWidgetsGalleryDisplays().curveSequencer(); } },
+};
 } // namespace

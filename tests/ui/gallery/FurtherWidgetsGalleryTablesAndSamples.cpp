@@ -1,6 +1,7 @@
-#include "support/PictureStrip.h"
-#include "support/TestProcessor.h"
-#include "support/UiTestSupport.h"
+#include "ui/gallery/Gallery.h"
+#include "ui/support/PictureStrip.h"
+#include "ui/support/TestProcessor.h"
+#include "ui/support/UiTestSupport.h"
 #include "ui/widgets/SampleViewContainer.h"
 #include "ui/widgets/TableWaveshaperViewContainer.h"
 #include "ui/widgets/WavetableViewContainer.h"
@@ -52,15 +53,18 @@ std::vector<float> driveCurves()
     return values;
 }
 
-struct FurtherWidgetsGalleryTablesAndSamples : testing::Test
+struct FurtherWidgetsGalleryTablesAndSamples
 {
     Parameter* engine (TestParameterList::Id id) { return processor.getEngineParameter (id); }
 
     uitest::ScopedMetrics metrics { 360.0f, 360.0f };
     uitest::TestProcessor processor;
+
+    void tableViews();
+    void sampleViews();
 };
 
-TEST_F (FurtherWidgetsGalleryTablesAndSamples, TableViews)
+void FurtherWidgetsGalleryTablesAndSamples::tableViews()
 {
     const auto frames = morphingFrames();
     const auto curves = driveCurves();
@@ -133,7 +137,7 @@ TEST_F (FurtherWidgetsGalleryTablesAndSamples, TableViews)
     strip.write ("FurtherWidgetsGalleryTableViews");
 }
 
-TEST_F (FurtherWidgetsGalleryTablesAndSamples, SampleViews)
+void FurtherWidgetsGalleryTablesAndSamples::sampleViews()
 {
     // Two channels of a decaying tone with a little noise, 20000 samples each.
     std::vector<float> left, right;
@@ -217,4 +221,11 @@ TEST_F (FurtherWidgetsGalleryTablesAndSamples, SampleViews)
     strip.add (*dragged);
     strip.write ("FurtherWidgetsGallerySampleViews");
 }
+
+const gallery::Registration pictures {
+    { "FurtherWidgetsGalleryTablesAndSamples.TableViews",
+      [] { FurtherWidgetsGalleryTablesAndSamples().tableViews(); } },
+    { "FurtherWidgetsGalleryTablesAndSamples.SampleViews",
+      [] { FurtherWidgetsGalleryTablesAndSamples().sampleViews(); } },
+};
 } // namespace
