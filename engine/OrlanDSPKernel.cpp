@@ -142,6 +142,10 @@ void OrlanDSPKernel::prepare()
     MidiKernel::prepare();
     arpStage->prepare (sampleRate);
     polySynth->prepare (engineChannelCount, sampleRate);
+
+    // The held notes are dropped: the voices stop at once, so that no release runs into the first
+    // note after preparing.
+    polySynth->silenceVoices();
     prepared = true;
 }
 
@@ -442,6 +446,18 @@ void OrlanDSPKernel::notesChanged()
 {
     if (! prepared)
         return;
+
+    // A release handed to a voice that sounds nothing would wake it for a block, and the filter
+    // would follow that block alone (a preset's ramps under way, say): the next note would then
+    // start from wherever the block's length had left it.
+    if (! arpStage->enabled && notesState.records.empty() &&
+        std::none_of (polySynth->voices.begin(), polySynth->voices.end(),
+                      [] (const auto& voice) { return voice->isActive(); }))
+    {
+        notesState.clearChanged();
+        awaitingFirstNote = true;
+        return;
+    }
 
     if (arpStage->enabled)
     {

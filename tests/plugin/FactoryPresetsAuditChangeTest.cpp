@@ -53,6 +53,14 @@ double peakOf (const std::vector<float>& x, std::size_t from, std::size_t to)
     return peak;
 }
 
+double rmsOf (const std::vector<float>& x, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+    for (auto i = from; i < std::min (to, x.size()); ++i)
+        sum += static_cast<double> (x[i]) * x[i];
+    return to > from ? std::sqrt (sum / static_cast<double> (to - from)) : 0.0;
+}
+
 /** The plug-in with its factory presets, prepared as a host prepares it, rendering mono from its
     first channel into `out` in blocks of one length. The arpeggiator's random steps start from a
     fixed seed.
@@ -254,4 +262,51 @@ INSTANTIATE_TEST_SUITE_P (Settings, FactoryPresetsAuditChangeTest,
                           ::testing::Values (ChangeSetting { 44100.0, 64, 1 }, ChangeSetting { 44100.0, 4096, 2 },
                                              ChangeSetting { 96000.0, 64, 3 }, ChangeSetting { 96000.0, 4096, 4 }),
                           settingName);
+
+TEST (FactoryPresetsAuditFirstNote, TheFirstNoteAfterPreparingIsTheSameAtEveryBlockLength)
+{
+    // Each preset with a glide and no LFO on its sound, loaded after the host prepares the plug-in
+    // and played at once, on one instance per block length: the note's attack is the same at every
+    // length. (An LFO's free rate is read once a block, so during the load's ramps its phase still
+    // runs differently from one length to another.)
+    constexpr double rate = 48000.0;
+    constexpr std::array<int, 4> blockLengths { 512, 1, 64, 4096 };
+    constexpr std::size_t settleSamples = 4096; // every render is a whole number of blocks of each length
+    constexpr std::size_t noteSamples = 4096;
+    constexpr std::size_t attackSamples = 1200; // 25 ms
+    constexpr int note = 48;
+    constexpr float largestDifferenceDb = 1.0f;
+
+    std::vector<std::vector<float>> attacks; // by block length, then preset
+    std::vector<juce::String> names;
+    for (const auto blockLength : blockLengths)
+    {
+        Plugin plugin (rate, blockLength);
+        auto& levels = attacks.emplace_back();
+        for (auto* preset : plugin.presets)
+        {
+            plugin.prepare();
+            plugin.load (preset);
+            if (plugin.valueOf ("Glide") <= 0.0f || plugin.valueOf ("LfoAmount1") != 0.0f ||
+                plugin.valueOf ("LfoAmount2") != 0.0f)
+                continue;
+
+            plugin.out.clear();
+            plugin.render (settleSamples);
+            plugin.render (noteSamples, juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)));
+            levels.push_back (toDb (rmsOf (plugin.out, settleSamples, settleSamples + attackSamples)));
+            if (blockLength == blockLengths[0])
+                names.push_back (preset->name);
+        }
+    }
+
+    ASSERT_FALSE (names.empty());
+    for (std::size_t b = 1; b < blockLengths.size(); ++b)
+    {
+        ASSERT_EQ (attacks[b].size(), names.size());
+        for (std::size_t p = 0; p < names.size(); ++p)
+            EXPECT_NEAR (attacks[b][p], attacks[0][p], largestDifferenceDb)
+                << names[p] << ": its first 25 ms at blocks of " << blockLengths[b] << " against " << blockLengths[0];
+    }
+}
 } // namespace
