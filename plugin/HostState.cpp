@@ -117,6 +117,22 @@ double clampToRange (const juce::RangedAudioParameter& parameter, double value)
 }
 } // namespace
 
+juce::String withoutUnstorableCharacters (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if ((c >= 0x20 && c != 0xfffe && c != 0xffff) || c == '\t' || c == '\n' || c == '\r')
+            result += c;
+    }
+
+    return result;
+}
+
 void write (const juce::ValueTree& state, juce::MemoryBlock& destData)
 {
     if (auto xml = state.createXml())

@@ -19,6 +19,13 @@ inline const juce::Identifier presetModifiedProperty { "HasPresetBeenModified" }
 /** The longest state `readXml` reads: the header, the longest text `XmlReader` parses, its zero. */
 constexpr size_t maxStateBytes = 8 + XmlReader::maxDocumentBytes + 1;
 
+/** `text` without the characters XML 1.0 cannot carry (the controls other than tab, line feed
+    and carriage return, U+FFFE and U+FFFF): JUCE's writer stores them as references or bytes
+    that no conforming reader takes, so a state holding one would not restore. A user preset's
+    file name is the one way such a character reaches the state.
+*/
+juce::String withoutUnstorableCharacters (const juce::String& text);
+
 /** The state in its binary form. */
 void write (const juce::ValueTree& state, juce::MemoryBlock& destData);
 

@@ -301,7 +301,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto copy = valueTreeState.copyState();
     presetManager->getParser().onSaveState (copy);
-    copy.setProperty (HostState::presetNameProperty, name, nullptr);
+    copy.setProperty (HostState::presetNameProperty, HostState::withoutUnstorableCharacters (name), nullptr);
     copy.setProperty (HostState::presetModifiedProperty, presetManager->presetModified.load(), nullptr);
     HostState::write (copy, destData);
 }

@@ -200,6 +200,28 @@ TEST_F (HostStateFixture, RestoreRepairsMissingUnusableAndOutOfRangeValues)
     }
 }
 
+TEST_F (HostStateFixture, AStateRestoresWhateverCharactersThePresetsNameHolds)
+{
+    // A user preset's name is its file's name, which may hold characters XML cannot carry; the
+    // state written under it must still restore.
+    const juce::juce_wchar unstorable[] { 0x01, 0x0b, 0x1f, 0xfffe };
+
+    for (const auto c : unstorable)
+    {
+        SCOPED_TRACE (static_cast<int> (c));
+        processor.presetManager->selectStatePreset ("A" + juce::String::charToString (c) + "B\tC");
+        setPlainValue (processor.valueTreeState, "Volume", -12.0f);
+        const auto block = saveState (processor);
+
+        OrlanProcessor second;
+        restoreState (second, block);
+        EXPECT_EQ (second.valueTreeState.getRawParameterValue ("Volume")->load(), value ("Volume"));
+        EXPECT_NE (value ("Volume"), second.valueTreeState.getParameter ("Volume")->convertFrom0to1 (
+                                         second.valueTreeState.getParameter ("Volume")->getDefaultValue()));
+        EXPECT_EQ (second.presetManager->stateName, "AB\tC");
+    }
+}
+
 TEST_F (HostStateFixture, RestoreSelectsTheNamedPresetAndTakesTheModifiedMark)
 {
     struct FlagCase
