@@ -1,3 +1,5 @@
+#include "engine/ArpStage.h"
+#include "engine/OrlanDSPKernel.h"
 #include "plugin/OrlanProcessor.h"
 #include "support/TemporaryHome.h"
 #include "tools/render/Phrases.h"
@@ -102,6 +104,9 @@ public:
         : sampleRate (rate)
     {
         processor.prepareToPlay (sampleRate, blockSize);
+        // A random arpeggio draws from a seed of its own each run; what it plays moves the noise,
+        // the LFOs and the drift that every later preset starts from, so the audit fixes it.
+        dynamic_cast<OrlanDSPKernel&> (*processor.kernel).arpStage->arpeggiator.seedRandom (1);
     }
 
     std::vector<Preset*> presetsOf (const juce::String& pack) const
