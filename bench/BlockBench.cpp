@@ -234,19 +234,24 @@ static void BM_Waveshaper (benchmark::State& state)
 }
 BENCHMARK (BM_Waveshaper)->ArgNames ({ "block", "type" })->ArgsProduct ({ { 64, 512 }, { 9, 11 } });
 
-// Arguments: block length; mode (0 free, 1 beat-synced with the transport running). A sine with the
+// Arguments: block length; mode (0 free, 1 beat-synced with the transport running, 2 free with its
+// rate on a ramp, as after a preset load, which the LFO follows sample by sample). A sine with the
 // 100 Hz smoother, as the voice runs it.
 static void BM_Lfo (benchmark::State& state)
 {
     const auto blockLength = state.range (0);
-    const std::vector<float> rate (maxBlockSamples, 5.0f);
+    const bool ramping = state.range (1) == 2;
+    std::vector<float> rate (maxBlockSamples, 5.0f);
+    if (ramping)
+        for (size_t i = 0; i < rate.size(); ++i)
+            rate[i] = 1.0f + 4.0f * static_cast<float> (i) / static_cast<float> (rate.size());
     const std::vector<float> offset (maxBlockSamples, 25.0f);
     LfoParameters params;
     params.rate = rate.data();
     params.phaseOffset = offset.data();
 
     Lfo lfo;
-    lfo.mode = static_cast<int32_t> (state.range (1));
+    lfo.mode = ramping ? Lfo::freeRunning : static_cast<int32_t> (state.range (1));
     lfo.playing = true;
     lfo.smoothingEnabled = true;
     lfo.squareAmount = false;
@@ -263,4 +268,4 @@ static void BM_Lfo (benchmark::State& state)
     }
     reportSamples (state, blockLength);
 }
-BENCHMARK (BM_Lfo)->ArgNames ({ "block", "mode" })->ArgsProduct ({ { 64, 512 }, { 0, 1 } });
+BENCHMARK (BM_Lfo)->ArgNames ({ "block", "mode" })->ArgsProduct ({ { 64, 512 }, { 0, 1, 2 } });

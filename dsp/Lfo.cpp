@@ -168,11 +168,47 @@ void Lfo::process (float* out, uint64_t numSamples, uint64_t /*channel*/, const 
     if (numSamples == 0)
         return;
 
-    if (mode == beatSynced && playing)
-        renderBeatSynced (out, numSamples, params);
-    else
-        renderFree (out, numSamples, params, trigger);
+    // The cycle takes its rate, its beat ratio and its shift's sign from the first sample it
+    // renders, so a call is cut where one of them moves (a ramp, a modulation slot): the cycle then
+    // runs alike however the host's blocks cut the same samples. Most calls are one piece.
+    const bool synced = mode == beatSynced && playing;
+    const float* const rate = mode == beatSynced ? nullptr : params.rate;
+    const float* const ratio = mode == beatSynced ? params.syncRatio : nullptr;
+    const float* const shift = params.phaseShift;
+    const auto holds = [] (const float* samples, uint64_t from, uint64_t at)
+    { return samples == nullptr || samples[at] == samples[from]; };
 
+    const double blockStart = songPosition;
+    const double beatsPerSample = (static_cast<double> (tempo) / 60.0) / sampleRate;
+
+    for (uint64_t start = 0; start < numSamples;)
+    {
+        uint64_t end = start + 1;
+        while (end < numSamples && holds (rate, start, end) && holds (ratio, start, end) && holds (shift, start, end))
+            ++end;
+
+        LfoParameters piece = params;
+        const auto from = [start] (const float* samples) { return samples != nullptr ? samples + start : nullptr; };
+        piece.rate = from (params.rate);
+        piece.phaseOffset = from (params.phaseOffset);
+        piece.phaseShift = from (params.phaseShift);
+        if (ratio != nullptr)
+            syncRatio = ratio[start];
+
+        if (synced)
+        {
+            songPosition = blockStart + static_cast<double> (start) * beatsPerSample;
+            renderBeatSynced (out + start, end - start, piece);
+        }
+        else
+        {
+            renderFree (out + start, end - start, piece, from (trigger));
+        }
+
+        start = end;
+    }
+
+    songPosition = blockStart;
     applyAmountAndSmoothing (out, numSamples, params);
 }
 
@@ -246,8 +282,11 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
         periodMs = 1000.0f / std::max (std::min (rateHz, maximumRateHz), minimumRate);
     }
 
-    if (sampleAndHoldRunning)
-        runHoldTimer (n, periodMs, params, trigger);
+    // The held values' timer runs whatever the shape; a sample-and-hold writes them as it goes, once
+    // the phase has moved on below.
+    const bool holds = shape == sampleAndHold;
+    if (sampleAndHoldRunning && ! holds)
+        runHoldTimer (n, periodMs, params, trigger, nullptr);
 
     const float increment = static_cast<float> ((periodMs > 0.0f ? 1.0f / (periodMs * 0.001f) : 0.0f) / sampleRate);
     const bool restarts = mode == triggered && trigger != nullptr;
@@ -300,10 +339,12 @@ void Lfo::renderFree (float* out, uint64_t n, const LfoParameters& params, const
         vec::frac (out, out, n);
     }
 
-    if (shape == sampleAndHold)
-        vec::set (heldValue, out, n);
-    else
+    if (! holds)
         shapeFromPhases (shape, false, out, n);
+    else if (sampleAndHoldRunning)
+        runHoldTimer (n, periodMs, params, trigger, out);
+    else
+        vec::set (heldValue, out, n);
 }
 
 /*  The held-value timer of the free and trigger modes, per sample. A phase shift s delays the
@@ -360,7 +401,8 @@ inline bool takeHoldStep (float& timer, float halfPeriodMs) noexcept
 }
 } // namespace
 
-void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger) noexcept
+void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params, const float* trigger,
+                        float* out) noexcept
 {
     const float halfPeriodMs = periodMs * 0.5f;
     const float msPerSample = static_cast<float> (1000.0 / sampleRate);
@@ -375,17 +417,23 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
         float timer = holdTimer;
         for (uint64_t i = 0; i < n;)
         {
-            i += QuorinDSP::addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
+            const auto run = QuorinDSP::addRepeatedly (timer, msPerSample, halfPeriodMs, n - i);
+            if (out != nullptr)
+                vec::set (held, out + i, run);
+            i += run;
             if (takeHoldStep (timer, halfPeriodMs))
             {
                 held = drawRandom();
                 next = held;
+                if (out != nullptr)
+                    out[i - 1] = held;
             }
         }
         holdTimer = timer;
     }
     else if (params.phaseShift == nullptr)
     {
+        uint64_t i = 0;
         holdTimer = runTimer (holdTimer, n, msPerSample, halfPeriodMs, restart,
                               [&] (float& timer)
                               {
@@ -394,6 +442,8 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
                                       held = drawRandom();
                                       next = held;
                                   }
+                                  if (out != nullptr)
+                                      out[i++] = held;
                               });
     }
     else
@@ -402,6 +452,7 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
         const float earlyMs = periodMs * shift;
         const float delayMs = std::abs (shift) * periodMs;
 
+        uint64_t i = 0;
         holdTimer = runTimer (holdTimer, n, msPerSample, halfPeriodMs, restart,
                               [&] (float& timer)
                               {
@@ -426,6 +477,8 @@ void Lfo::runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
                                       if (takeHoldStep (timer, halfPeriodMs))
                                           next = drawRandom();
                                   }
+                                  if (out != nullptr)
+                                      out[i++] = held;
                               });
     }
 

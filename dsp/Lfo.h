@@ -10,10 +10,11 @@
 /** The per-call inputs of the LFO, each a per-sample buffer of the call or null. */
 struct LfoParameters
 {
-    const float* rate = nullptr;        // Hz, first sample only; read by the free and trigger modes
+    const float* rate = nullptr;        // Hz, per sample; read by the free and trigger modes
     const float* phaseOffset = nullptr; // percent of a cycle, per sample; beat mode only
     const float* phaseShift = nullptr;  // cycles; its first sample s also decides how the held value follows
     const float* amount = nullptr;      // percent, per sample; null means 100 %
+    const float* syncRatio = nullptr;   // per sample; the beat modes; null keeps Lfo::syncRatio
 };
 
 /** The voice's low-frequency oscillator.
@@ -91,8 +92,11 @@ private:
     // call: `process` takes them in, rather than call them.
     [[gnu::always_inline]] inline void renderFree (float* out, uint64_t n, const LfoParameters& params,
                                                    const float* trigger) noexcept;
+    /** Moves the held values' timer on over n samples, drawing where a hold ends, and writes the
+        value held at each sample to `out` when it is not null.
+    */
     [[gnu::always_inline]] inline void runHoldTimer (uint64_t n, float periodMs, const LfoParameters& params,
-                                                     const float* trigger) noexcept;
+                                                     const float* trigger, float* out) noexcept;
     [[gnu::always_inline]] inline void applyAmountAndSmoothing (float* out, uint64_t n,
                                                                 const LfoParameters& params) noexcept;
     float drawRandom() noexcept;

@@ -441,8 +441,8 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
                 { modEnvelopeOut.data, modEnvelopeOut.data }, n);
 
     // Read after the controller and envelope slots, which may modulate the LFO's rate.
-    lfo.syncRatio = parameterBuffer (ids::lfoSyncRate)[0];
     LfoParameters lfoParameters;
+    lfoParameters.syncRatio = parameterBuffer (ids::lfoSyncRate);
     lfoParameters.rate = parameterBuffer (ids::lfoFreeRate);
     lfoParameters.phaseOffset = parameterBuffer (ids::lfoSyncOffset);
     lfo.process (lfoOut.data, n, 0, lfoParameters, control->trigger.data);

@@ -34,6 +34,7 @@ struct LfoInputs
     std::vector<float> phaseShift;
     std::vector<float> amount;
     std::vector<float> trigger;
+    std::vector<float> syncRatio;
 };
 
 const float* from (const std::vector<float>& values, size_t start)
@@ -57,6 +58,7 @@ std::vector<float> render (Lfo& lfo, size_t length, const LfoInputs& inputs = {}
         params.phaseOffset = from (inputs.phaseOffset, start);
         params.phaseShift = from (inputs.phaseShift, start);
         params.amount = from (inputs.amount, start);
+        params.syncRatio = from (inputs.syncRatio, start);
 
         lfo.songPosition = startPosition + static_cast<double> (start) * beatsPerSample;
         const auto n = std::min<uint64_t> (callLength, length - start);
@@ -377,8 +379,7 @@ TEST (LfoTest, SampleAndHoldDrawsAtTheFirstSampleThenEveryHalfCycle)
     Lfo lfo;
     lfo.shape = Lfo::sampleAndHold;
     lfo.random.seed (seed);
-    // One sample per call: the held value is written for a whole call, so this shows each draw.
-    const auto out = render (lfo, length, atRate (1.0f, length), 1);
+    const auto out = render (lfo, length, atRate (1.0f, length));
 
     EXPECT_EQ (out[0], draws[0]);
     const auto changes = changesOf (out);
@@ -399,12 +400,11 @@ TEST (LfoTest, SampleAndHoldNeverDrawsFasterThanTwicePerCycle)
     lfo.shape = Lfo::sampleAndHold;
     lfo.random.seed (99);
 
-    // One sample per call, so that every draw shows.
-    const auto atFullRate = render (lfo, second, atRate (80.0f, second), 1);
+    const auto atFullRate = render (lfo, second, atRate (80.0f, second));
     EXPECT_NEAR (static_cast<double> (changesOf (atFullRate).size()), 159.0, 1.0); // 160 holds of 6.25 ms
 
     render (lfo, second, atRate (0.01f, second), 64);
-    const auto afterJump = render (lfo, second / 10, atRate (80.0f, second / 10), 1);
+    const auto afterJump = render (lfo, second / 10, atRate (80.0f, second / 10));
     EXPECT_LE (changesOf (afterJump).size(), 16u);
 }
 
@@ -584,19 +584,32 @@ TEST (LfoTest, CallSplitsDoNotChangeTheOutput)
         Lfo::Mode mode;
         Lfo::Shape shape;
         bool smoothing;
+        bool playing = true;
     };
-    constexpr std::array<SplitCase, 5> cases { {
+    constexpr std::array<SplitCase, 7> cases { {
         { "free sine, smoothed", Lfo::freeRunning, Lfo::sine, true },
         { "free triangle", Lfo::freeRunning, Lfo::triangle, false },
+        { "free sample-and-hold", Lfo::freeRunning, Lfo::sampleAndHold, false },
         { "triggered saw", Lfo::triggered, Lfo::risingSaw, false },
         { "beat square, smoothed", Lfo::beatSynced, Lfo::square, true },
         { "beat sample-and-hold", Lfo::beatSynced, Lfo::sampleAndHold, false },
+        { "beat saw, transport stopped", Lfo::beatSynced, Lfo::risingSaw, false, false },
     } };
 
-    auto inputs = atRate (13.0f, length);
-    inputs.trigger.assign (length, 0.0f);
-    inputs.trigger[2500] = 1.0f;
-    inputs.phaseOffset.assign (length, 23.0f); // positions off the edges' exact sample grid
+    auto steady = atRate (13.0f, length);
+    steady.trigger.assign (length, 0.0f);
+    steady.trigger[2500] = 1.0f;
+    steady.phaseOffset.assign (length, 23.0f); // positions off the edges' exact sample grid
+
+    // A rate and a beat ratio on their way to new values, as after a preset load: each sample's
+    // value holds for that sample, wherever a call starts.
+    auto moving = steady;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const float share = std::min (1.0f, static_cast<float> (i) / 3000.0f);
+        moving.rate[i] = 2.0f + 11.0f * share;
+        moving.syncRatio.push_back (0.25f + (1.0f / 16.0f - 0.25f) * share);
+    }
 
     const auto makeLfo = [] (const SplitCase& c)
     {
@@ -604,7 +617,7 @@ TEST (LfoTest, CallSplitsDoNotChangeTheOutput)
         lfo->mode = c.mode;
         lfo->shape = c.shape;
         lfo->smoothingEnabled = c.smoothing;
-        lfo->playing = true;
+        lfo->playing = c.playing;
         lfo->syncRatio = 1.0f / 16.0f;
         lfo->songPosition = -2.2917;
         lfo->random.seed (3);
@@ -612,20 +625,22 @@ TEST (LfoTest, CallSplitsDoNotChangeTheOutput)
         return lfo;
     };
 
-    for (const auto& c : cases)
-    {
-        auto whole = makeLfo (c);
-        const auto expected = render (*whole, length, inputs);
-
-        for (const uint64_t callLength : { 1u, 7u, 64u, 512u })
+    for (const auto* inputs : { &steady, &moving })
+        for (const auto& c : cases)
         {
-            SCOPED_TRACE (testing::Message() << c.what << ", calls of " << callLength);
-            auto split = makeLfo (c);
-            const auto out = render (*split, length, inputs, callLength);
-            for (size_t i = 0; i < length; ++i)
-                ASSERT_NEAR (out[i], expected[i], splitTolerance) << "sample " << i;
+            auto whole = makeLfo (c);
+            const auto expected = render (*whole, length, *inputs);
+
+            for (const uint64_t callLength : { 1u, 7u, 64u, 512u })
+            {
+                SCOPED_TRACE (testing::Message() << c.what << (inputs == &moving ? ", moving" : ", steady")
+                                                 << ", calls of " << callLength);
+                auto split = makeLfo (c);
+                const auto out = render (*split, length, *inputs, callLength);
+                for (size_t i = 0; i < length; ++i)
+                    ASSERT_NEAR (out[i], expected[i], splitTolerance) << "sample " << i;
+            }
         }
-    }
 }
 
 // Every mode and shape at the ends of the rate, amount, tempo, sync-ratio and offset ranges, and at

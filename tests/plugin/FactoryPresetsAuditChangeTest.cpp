@@ -265,10 +265,10 @@ INSTANTIATE_TEST_SUITE_P (Settings, FactoryPresetsAuditChangeTest,
 
 TEST (FactoryPresetsAuditFirstNote, TheFirstNoteAfterPreparingIsTheSameAtEveryBlockLength)
 {
-    // Each preset with a glide and no LFO on its sound, loaded after the host prepares the plug-in
-    // and played at once, on one instance per block length: the note's attack is the same at every
-    // length. (An LFO's free rate is read once a block, so during the load's ramps its phase still
-    // runs differently from one length to another.)
+    // Each preset with a glide, loaded after the host prepares the plug-in and played at once, on
+    // one instance per block length: the note's attack is the same at every length, its LFO's too,
+    // whose rate or beat ratio is still on its way from the load when the note starts. (Sample for
+    // sample the lengths differ by rounding, which a hard sync or a deep FM can carry far.)
     constexpr double rate = 48000.0;
     constexpr std::array<int, 4> blockLengths { 512, 1, 64, 4096 };
     constexpr std::size_t settleSamples = 4096; // every render is a whole number of blocks of each length
@@ -287,8 +287,7 @@ TEST (FactoryPresetsAuditFirstNote, TheFirstNoteAfterPreparingIsTheSameAtEveryBl
         {
             plugin.prepare();
             plugin.load (preset);
-            if (plugin.valueOf ("Glide") <= 0.0f || plugin.valueOf ("LfoAmount1") != 0.0f ||
-                plugin.valueOf ("LfoAmount2") != 0.0f)
+            if (plugin.valueOf ("Glide") <= 0.0f)
                 continue;
 
             plugin.out.clear();

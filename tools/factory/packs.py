@@ -609,7 +609,7 @@ NIGHT_DRIFT = [
     E("Velvet Night", "experimental", s.warm_pad, attack=600.0, cutoff=1000.0, voices=3, shape=SINE),
     E("Stillness", "experimental", s.glass_pad, attack=1500.0, index=4.0, kind=LOWPASS, cutoff=900.0,
       movement=5.0),
-    E("Distant City", "experimental", s.radio, rate=0.2, depth=10.0, noise=-16.0, centre=800.0, sweep=5.0),
+    E("Distant City", "experimental", s.radio, rate=0.2, depth=10.0, noise=-16.0, centre=800.0, sweep=3.0),
     E("Owl Hour", "experimental", s.whistle_lead, cutoff=900.0, resonance=11.0, breath=-22.0, octave=0,
       then=lambda p: p.amp(800.0, 500.0, 1.0, 1800.0)),
     E("Slow Orbit", "experimental", s.evolving, sync="2bars", morph=-40.0, fm_sweep=50.0, depth=20.0),
