@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -34,14 +35,23 @@ constexpr double afterSeconds = 0.5; // after the change
 constexpr double silenceWithinSeconds = 6.0;
 // The change may not peak higher than this over the louder of the two presets played alone.
 constexpr float largestRiseDb = 1.0f;
-constexpr int sampleAndHold = 5; // "LfoWaveform"
-// An LFO slower than this, or one on the beat (which runs at the tempo while the transport stands),
-// has not gone round in a render: where it stands when a note starts sets the note's level.
-constexpr float slowestFullCycleHz = 1.0f / static_cast<float> (heldSeconds + afterSeconds);
+constexpr int beatSynced = 1, triggered = 2; // "LfoSyncMode"
+constexpr int sampleAndHold = 5;             // "LfoWaveform"
+constexpr int randomSteps = 4;               // "ArpeggiatorPlayMode"
+// A note held while its LFO goes round once, or through this many cycles of random steps (two steps a
+// cycle), shows the loudest its LFO makes it; no longer than the cap.
+constexpr int sampleAndHoldCycles = 8;
+constexpr double longestNoteSeconds = 4.0;
 // A noise source's peak moves by a few dB from one note to the next: a preset whose noise is louder
 // than this ("Osc1NoiseGain") is measured by the loudest of several of its notes.
 constexpr float audibleNoiseDb = -40.0f;
 constexpr int noiseNotes = 3;
+// The held note struck again by the change plays at the new preset's own level: its RMS over this
+// window after the strike, well after the fade, may differ from the new preset's own note by at most
+// this.
+constexpr double levelFromSeconds = 0.1;
+constexpr double levelToSeconds = 0.4;
+constexpr float largestLevelDifferenceDb = 1.0f;
 
 float toDb (double level) { return level > 0.0 ? static_cast<float> (20.0 * std::log10 (level)) : -200.0f; }
 
@@ -168,13 +178,18 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
     const auto presetCount = static_cast<uint32_t> (plugin.presets.size());
     ASSERT_GT (presetCount, 1u);
 
-    // A preset alone: its note from where it starts, held as long as the old preset's note lasts.
+    // A preset alone: its note from where it starts, after the load has settled.
     struct Alone
     {
-        double peak = 0.0;
-        // A sample-and-hold LFO that moves the sound draws its level at random, and a slow one sets
-        // it by where it stands: no two notes peak alike.
-        bool levelVaries = false;
+        double peak = 0.0; // the loudest of its steady sound
+        // The quietest and the loudest of its notes' RMS over the level window: noise differs a little from one note to
+        // the next.
+        double quietest = std::numeric_limits<double>::infinity(), loudest = 0.0;
+        // Why a note's level at a given time after its strike does not follow from the strike, if it does not: a free
+        // or beat-synced LFO moving the sound runs on from where it stood, a sample-and-hold one draws its steps at
+        // random, and so does a random arpeggio. (Any other arpeggio starts again with the strike while the transport
+        // stands.)
+        const char* levelByChance = nullptr;
     };
     std::map<std::pair<uint32_t, int>, Alone> alone;
     const auto noteOf = [&plugin] (uint32_t preset, int note)
@@ -186,16 +201,36 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
             EXPECT_TRUE (plugin.silence());
             plugin.load (plugin.presets[preset]);
             plugin.render (settleSeconds);
+
+            // Such an LFO starts a note wherever it stands, or on a random step: the note is held on for one more of
+            // its cycles (several of random steps), so that its peak shows the loudest level the LFO gives it.
+            const auto& lfo = plugin.kernel().polySynth->voices.front()->lfo;
+            const bool lfoMoves = plugin.valueOf ("LfoAmount1") != 0.0f || plugin.valueOf ("LfoAmount2") != 0.0f;
+            const auto mode = static_cast<int> (plugin.valueOf ("LfoSyncMode"));
+            const bool steps = static_cast<int> (plugin.valueOf ("LfoWaveform")) == sampleAndHold;
+            const double cycleSeconds = mode == beatSynced ? 60.0 / lfo.tempo * lfo.syncRatio * lfo.beatsPerCycle
+                                                           : 1.0 / plugin.valueOf ("LfoFreeRate");
+            const bool lfoByChance = lfoMoves && (mode != triggered || steps);
+            auto seconds = heldSeconds + afterSeconds;
+            if (lfoByChance)
+            {
+                seconds = std::min (longestNoteSeconds, seconds + cycleSeconds * (steps ? sampleAndHoldCycles : 1));
+                result.levelByChance = "LFO";
+            }
+            else if (plugin.valueOf ("ArpeggiatorState") != 0.0f &&
+                     static_cast<int> (plugin.valueOf ("ArpeggiatorPlayMode")) == randomSteps)
+                result.levelByChance = "random arpeggio";
+
             const auto start = plugin.out.size();
-            plugin.render (heldSeconds + afterSeconds,
-                           juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)));
+            plugin.render (seconds, juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)));
             result.peak = std::max (result.peak, peakOf (plugin.out, start, plugin.out.size()));
+            const auto level = rmsOf (plugin.out, start + plugin.samplesIn (levelFromSeconds),
+                                      start + plugin.samplesIn (levelToSeconds));
+            result.quietest = std::min (result.quietest, level);
+            result.loudest = std::max (result.loudest, level);
             if (plugin.valueOf ("Osc1NoiseGain") > audibleNoiseDb)
                 strikes = noiseNotes;
         }
-        const bool lfoMoves = plugin.valueOf ("LfoAmount1") != 0.0f || plugin.valueOf ("LfoAmount2") != 0.0f;
-        const bool slow = plugin.valueOf ("LfoSyncMode") != 0.0f || plugin.valueOf ("LfoFreeRate") < slowestFullCycleHz;
-        result.levelVaries = lfoMoves && (slow || static_cast<int> (plugin.valueOf ("LfoWaveform")) == sampleAndHold);
         return result;
     };
     const auto aloneOf = [&] (uint32_t preset, int note) -> const Alone&
@@ -213,9 +248,11 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
                                              juce::String (setting.blockSize) + ".tsv")
                               .getFullPathName()
                               .toStdString());
-    report << "from\tto\tnote\tpeak after the change dBFS\tlouder alone dBFS\n" << std::fixed << std::setprecision (2);
+    report << "from\tto\tnote\tpeak after the change dBFS\tlouder steady dBFS\tstruck again dB RMS\tnew "
+              "preset's nearest note dB RMS\tlevel not held to it for\n"
+           << std::fixed << std::setprecision (2);
 
-    int asserted = 0;
+    int levelsChecked = 0;
     QuorinDSP::Random15 random;
     random.seed (setting.seed);
     for (int i = 0; i < pairsPerSetting; ++i)
@@ -235,6 +272,8 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
         plugin.render (heldSeconds + 0.0013 * (i % 11),
                        juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity)));
         const auto changed = plugin.out.size();
+        // A voice that has fallen silent under the key is not struck again: the change is taken up as it comes.
+        const bool sounding = plugin.kernel().polySynth->voices.front()->isActive();
         plugin.load (plugin.presets[to]);
         plugin.render (afterSeconds);
 
@@ -242,20 +281,30 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
         // The old preset as it played up to the change counts too: an arpeggio's random steps differ from its render
         // alone.
         const auto louder = toDb (std::max ({ before.peak, peakOf (plugin.out, struck, changed), after.peak }));
-        report << plugin.presets[from]->name << '\t' << plugin.presets[to]->name << '\t' << note << '\t' << peak << '\t'
-               << louder << '\n';
+        EXPECT_LE (peak, louder + largestRiseDb)
+            << plugin.presets[from]->name << " to " << plugin.presets[to]->name << ", note " << note << ": alone "
+            << toDb (before.peak) << " and " << toDb (after.peak) << " dBFS";
 
-        if (! before.levelVaries && ! after.levelVaries)
+        const auto restruck =
+            changed + static_cast<std::size_t> (setting.sampleRate * OrlanDSPKernel::soundChangeFadeSeconds);
+        const auto level = toDb (rmsOf (plugin.out, restruck + plugin.samplesIn (levelFromSeconds),
+                                        restruck + plugin.samplesIn (levelToSeconds)));
+        const auto own = std::clamp (level, toDb (after.quietest), toDb (after.loudest)); // the nearest of its notes
+        const char* unchecked = sounding ? after.levelByChance : "silent at the change";
+        report << plugin.presets[from]->name << '\t' << plugin.presets[to]->name << '\t' << note << '\t' << peak << '\t'
+               << louder << '\t' << level << '\t' << own << '\t' << (unchecked != nullptr ? unchecked : "") << '\n';
+
+        if (unchecked == nullptr)
         {
-            ++asserted;
-            EXPECT_LE (peak, louder + largestRiseDb)
-                << plugin.presets[from]->name << " to " << plugin.presets[to]->name << ", note " << note << ": alone "
-                << toDb (before.peak) << " and " << toDb (after.peak) << " dBFS";
+            ++levelsChecked;
+            EXPECT_NEAR (level, own, largestLevelDifferenceDb)
+                << plugin.presets[from]->name << " to " << plugin.presets[to]->name << ", note " << note
+                << ": the held note struck again against the new preset's own note";
         }
     }
 
-    // Enough pairs are held to the bound for the sample to mean something.
-    EXPECT_GE (asserted, pairsPerSetting / 3);
+    // Enough pairs are held to the level for the sample to mean something.
+    EXPECT_GE (levelsChecked, pairsPerSetting / 3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, FactoryPresetsAuditChangeTest,
