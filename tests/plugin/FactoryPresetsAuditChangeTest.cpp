@@ -15,12 +15,14 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 /** The factory presets where one sound gives way to another, through the whole plug-in as a host
-    plays it: a preset changed between two host blocks under a held note, over a fixed sample of
-    pairs at two rates and two block sizes, and the first note after the host prepares the plug-in,
+    plays it: a preset changed between two host blocks under a held note, over the pairs that burst
+    the most when the change ramped every setting at once and a fixed sample of others, at 44.1, 48
+    and 96 kHz and blocks of 64, 512 and 4096, and the first note after the host prepares the plug-in,
     at several block sizes. Each change writes a line to factory-audit/changes/<rate>-<block>.tsv in
     the build folder.
 */
@@ -252,7 +254,28 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
               "preset's nearest note dB RMS\tlevel not held to it for\n"
            << std::fixed << std::setprecision (2);
 
-    int levelsChecked = 0;
+    // Pairs that burst the most before the old sound faded out first, then a fixed sample of the rest.
+    struct Pair
+    {
+        uint32_t from, to;
+        int note;
+    };
+    std::vector<Pair> pairs;
+    const auto indexOf = [&plugin, presetCount] (const char* name)
+    {
+        const auto found = std::find_if (plugin.presets.begin(), plugin.presets.end(),
+                                         [name] (const Preset* preset) { return preset->name == name; });
+        EXPECT_NE (found, plugin.presets.end()) << name;
+        return static_cast<uint32_t> (
+            std::min<std::ptrdiff_t> (found - plugin.presets.begin(), static_cast<std::ptrdiff_t> (presetCount) - 1));
+    };
+    for (const auto& [from, to, note] :
+         { std::tuple { "QUICKSILVER TOUCH", "RADIO GHOST", 72 }, std::tuple { "WUB MACHINE", "EMPTY PLATFORM", 72 },
+           std::tuple { "LADDER", "DARK WATER", 72 }, std::tuple { "RAIN STICK", "NEON RAIN", 72 },
+           std::tuple { "NORTHERN ENGINE", "SCANNER", 48 }, std::tuple { "MINIMAL LEAD", "GROWLER", 48 },
+           std::tuple { "LANTERNS", "MIDNIGHT FOG", 48 }, std::tuple { "LURCH", "RIM SHOT", 60 } })
+        pairs.push_back ({ indexOf (from), indexOf (to), note });
+
     QuorinDSP::Random15 random;
     random.seed (setting.seed);
     for (int i = 0; i < pairsPerSetting; ++i)
@@ -260,7 +283,13 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
         const auto from = static_cast<uint32_t> (random.next()) % presetCount;
         auto to = static_cast<uint32_t> (random.next()) % (presetCount - 1);
         to += to >= from ? 1 : 0;
-        const int note = changeNotes[static_cast<std::size_t> (i) % changeNotes.size()];
+        pairs.push_back ({ from, to, changeNotes[static_cast<std::size_t> (i) % changeNotes.size()] });
+    }
+
+    int levelsChecked = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+    {
+        const auto [from, to, note] = pairs[i];
         const auto& before = aloneOf (from, note);
         const auto& after = aloneOf (to, note);
 
@@ -309,7 +338,8 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangedUnderAHeldNoteNeverBurstsAn
 
 INSTANTIATE_TEST_SUITE_P (Settings, FactoryPresetsAuditChangeTest,
                           ::testing::Values (ChangeSetting { 44100.0, 64, 1 }, ChangeSetting { 44100.0, 4096, 2 },
-                                             ChangeSetting { 96000.0, 64, 3 }, ChangeSetting { 96000.0, 4096, 4 }),
+                                             ChangeSetting { 48000.0, 512, 5 }, ChangeSetting { 96000.0, 64, 3 },
+                                             ChangeSetting { 96000.0, 4096, 4 }),
                           settingName);
 
 TEST (FactoryPresetsAuditFirstNote, TheFirstNoteAfterPreparingIsTheSameAtEveryBlockLength)
