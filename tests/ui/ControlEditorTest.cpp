@@ -407,6 +407,32 @@ TEST_F (ControlEditorTest, PanelLayout)
     EXPECT_FALSE (overlay.isVisible());
 }
 
+// Each row of an open panel follows its own parameter, in its own display units; a closed panel
+// leaves its rows alone.
+TEST_F (ControlEditorTest, EachRowOfAnOpenPanelFollowsItsParameter)
+{
+    ControlEditorOverlay overlay (processor.state);
+    overlay.setBounds (0, 0, 1000, 600);
+    overlay.showEntries ({ entry (Id::cutoff, "CUTOFF"), entry (Id::ratePeriod, "RATE") });
+    const auto set = [this] (Id::Id id, float plain)
+    {
+        auto& host = *processor.getHostParameter (id);
+        host.setValueNotifyingHost (host.convertTo0to1 (plain));
+    };
+
+    set (Id::cutoff, 2000.0f);
+    set (Id::ratePeriod, 4.0f);
+    overlay.refreshFromParameters();
+    EXPECT_EQ (overlay.rows[0]->valueEditor.getText(),
+               ControlEditorParameter::formatValue (processor.getPlainValue (Id::cutoff)));
+    EXPECT_EQ (overlay.rows[1]->valueEditor.getText(), "250");
+
+    overlay.setVisible (false);
+    set (Id::ratePeriod, 5.0f);
+    overlay.refreshFromParameters();
+    EXPECT_EQ (overlay.rows[1]->valueEditor.getText(), "250");
+}
+
 TEST_F (ControlEditorTest, PanelDrawing)
 {
     uitest::ScopedMetrics metrics (540.0f, 540.0f);
