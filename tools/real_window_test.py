@@ -18,8 +18,12 @@ and no input, and its resident memory, and prints them as FIGURE lines.
 With --hostile-settings it instead starts the app once with each damaged settings file of its
 own and checks that it starts, moved the file aside and writes fresh settings when it quits.
 
+With --control-editor it instead keeps VOLUME's control editor open while the header's next arrow
+loads another preset and while its undo takes back a typed value, and checks that the field shows
+each new value and that OK with nothing typed leaves it.
+
 Usage: real_window_test.py --app <Standalone binary> --probe <layout probe> --out <folder>
-                           [--idle-seconds N | --hostile-settings]
+                           [--idle-seconds N | --hostile-settings | --control-editor]
 """
 
 import argparse
@@ -211,16 +215,16 @@ class App:
         self.xdotool("mousemove", "--sync", x, y)
         self.xdotool("click", button)
 
-    def click_until(self, point, condition, message):
+    def click_until(self, point, condition, message, button=1):
         """A click whose work the condition sees, clicked again while it does not: under load a
         click soon after the app's first paint was seen to have no effect. For clicks that change
         nothing when repeated."""
         end = time.monotonic() + TIMEOUT
-        self.click(*point)
+        self.click(*point, button=button)
         while not wait_for(condition, min(3, max(0, end - time.monotonic()))):
             if time.monotonic() >= end:
                 raise Failure(f"{message} (not within {TIMEOUT} s)")
-            self.click(*point)
+            self.click(*point, button=button)
         print("ok: " + message, flush=True)
 
     def click_and_wait_for_change(self, point, area, message, button=1):
@@ -328,6 +332,20 @@ class Layout:
         return self.origin[0] + x + int(w * fx), self.origin[1] + y + int(h * fy)
 
 
+def placed_layout(app, args, control_editor_id):
+    """The probe's targets placed where the app's window shows its editor, with the control editor
+    opened on the parameter of that ID."""
+    x, y, width, height = app.geometry()
+    layout = Layout(args.probe, 1200, 540, "Glass", control_editor_id)
+    editor_w, editor_h = layout.rects["editor"][2:]
+    # The window's own frame: equal borders left, right and below, the title bar above.
+    border = (width - editor_w) // 2
+    check(0 <= border <= 10 and 15 <= height - editor_h - 2 * border <= 40,
+          f"the window ({width} x {height}) holds the editor at its design size ({editor_w} x {editor_h})")
+    layout.origin = (x + border, y + height - border - editor_h)
+    return layout
+
+
 def is_light(colour):
     return min(colour) > 180
 
@@ -337,13 +355,7 @@ def drive_product_editor(app, args):
     drag, a value typed into the control editor and a note on the keyboard. Returns what the saved
     state and files must then hold."""
     x, y, width, height = app.geometry()
-    layout = Layout(args.probe, 1200, 540, "Glass", "Osc1Fine")
-    editor_w, editor_h = layout.rects["editor"][2:]
-    # The window's own frame: equal borders left, right and below, the title bar above.
-    border = (width - editor_w) // 2
-    check(0 <= border <= 10 and 15 <= height - editor_h - 2 * border <= 40,
-          f"the window ({width} x {height}) holds the editor at its design size ({editor_w} x {editor_h})")
-    layout.origin = (x + border, y + height - border - editor_h)
+    layout = placed_layout(app, args, "Osc1Fine")
 
     for index, name in ((0, "general"), (2, "filter-mod"), (1, "oscillators")):
         show_page(app, layout, index, f"page {index} ({name}) is shown")
@@ -783,6 +795,102 @@ def run_with_hostile_settings(args):
             shutil.rmtree(home, ignore_errors=True)
 
 
+# A fresh app starts on ELECTRICITY (volume -12.53 dB); the preset after it, and its volume in dB.
+NEXT_PRESET, NEXT_VOLUME = "ELECTRO TOM", 1.47187
+CONTROL_EDITOR_PANEL = (0x00, 0x3d, 0x52)
+
+
+class VolumeEditor:
+    """VOLUME's control editor in the app's window: opened by a right-click, seen open by its
+    panel's colour beside the rows, its field compared with screenshots."""
+
+    def __init__(self, app, layout):
+        self.app, self.layout = app, layout
+        x, y, w, h = layout.screen_rect("controlEditor.panel.Volume")
+        self.panel_point = (x + 2, y + h // 2)
+        self.field = layout.screen_rect("controlEditor.value.Volume")
+
+    def is_open(self):
+        return all(abs(a - b) <= 8 for a, b in zip(self.app.pixel(*self.panel_point), CONTROL_EDITOR_PANEL))
+
+    def open(self, name):
+        """Opens the panel and returns the screenshot that shows it."""
+        show_page(self.app, self.layout, 0)
+        self.app.click_until(self.layout.centre("slider.Volume"), self.is_open, "a right-click opens VOLUME's editor",
+                             button=3)
+        return self.app.screenshot(name)
+
+    def wait_until_closed(self, message):
+        wait_for(lambda: not self.is_open(), message=message)
+
+    def wait_for_new_text(self, shown, name, message):
+        """Waits until the field shows other text than in the screenshot `shown`, taken as the panel
+        opened. A click on the header took the keyboard focus from the field, which then looks
+        otherwise; a click into it gives the focus back and selects its text as at the opening, so
+        that only other text can differ."""
+        self.app.click(*self.layout.centre("controlEditor.value.Volume"))
+        return self.app.wait_for_screen(name, compared_with(self.app, shown, self.field, least_differing=0.05),
+                                        message)
+
+
+def run_app_on_volume_editor(args, home, steps):
+    """Starts the app in a virtual X server of its own, runs the steps (app, layout, VOLUME's editor),
+    quits the app and returns the state it saved, and the parameter values of that state."""
+    with XServer() as server:
+        app = App(args.app, server.display, home, args.out)
+        try:
+            app.start()
+            layout = placed_layout(app, args, "Volume")
+            steps(app, layout, VolumeEditor(app, layout))
+            app.close_through_title_bar()
+        finally:
+            app.stop()
+    state = saved_state(home)
+    return state, {p.get("id"): float(p.get("value")) for p in state.findall("PARAM")}
+
+
+def run_control_editor_follows(args):
+    """VOLUME's control editor open while the preset changes under it (the header's next arrow),
+    then while the header's undo takes back a value typed into it: the field shows each new value,
+    and OK with nothing typed leaves it. Each part ends with the app quitting and its saved state
+    checked; the second starts the app again on the state the first saved."""
+    os.makedirs(args.out, exist_ok=True)
+    home = tempfile.mkdtemp(prefix="vantrel-app-home-")
+
+    def next_preset_then_ok(app, layout, volume):
+        opened = volume.open("volume-editor-on-first-preset")
+        app.click(*layout.centre("header.next"))
+        volume.wait_for_new_text(opened, "volume-editor-after-next", "the open field shows the next preset's volume")
+        app.click(*layout.centre("controlEditor.ok.Volume"))
+        volume.wait_until_closed("OK closes the panel")
+
+    def typed_value_undone_then_ok(app, layout, volume):
+        volume.open("volume-editor-to-type")
+        wait_for(app.has_focus, message="the app's window has the keyboard focus")
+        app.key("minus", "3", "0", "Return")
+        volume.wait_until_closed("Return sets the typed value and closes the panel")
+        typed = volume.open("volume-editor-after-typing")
+        app.click(*layout.centre("header.undo"))
+        volume.wait_for_new_text(typed, "volume-editor-after-undo", "the open field shows the undone volume")
+        app.click(*layout.centre("controlEditor.ok.Volume"))
+        volume.wait_until_closed("OK closes the panel")
+
+    try:
+        state, values = run_app_on_volume_editor(args, home, next_preset_then_ok)
+        check(state.get("PresetName", "").upper() == NEXT_PRESET,
+              f"the next arrow loaded {NEXT_PRESET} ({state.get('PresetName')})")
+        check(abs(values["Volume"] - NEXT_VOLUME) < 0.01,
+              f"OK with nothing typed left {NEXT_PRESET}'s volume at {NEXT_VOLUME} ({values['Volume']:.4f})")
+        check(state.get("HasPresetBeenModified") in ("0", "false"),
+              f"OK with nothing typed left {NEXT_PRESET} unmodified ({state.get('HasPresetBeenModified')})")
+
+        state, values = run_app_on_volume_editor(args, home, typed_value_undone_then_ok)
+        check(abs(values["Volume"] - NEXT_VOLUME) < 0.01,
+              f"OK with nothing typed kept the undo's volume of {NEXT_VOLUME} ({values['Volume']:.4f})")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True)
@@ -791,6 +899,8 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=0.0)
     parser.add_argument("--hostile-settings", action="store_true",
                         help="instead: start the app with each damaged settings file of its own")
+    parser.add_argument("--control-editor", action="store_true",
+                        help="instead: VOLUME's control editor open while the preset changes and undo runs")
     args = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool", "import"):
@@ -800,6 +910,8 @@ def main():
     try:
         if args.hostile_settings:
             run_with_hostile_settings(args)
+        elif args.control_editor:
+            run_control_editor_follows(args)
         else:
             run(args)
     except Failure as failure:

@@ -6,8 +6,9 @@
 // Targets: editor, page.<i>, control.<ID>, slider.<ID>, key.<note>, wheel.<0 pitch, 1 modulation>
 // (wheel.finePixelsForRange: the pixels a fine drag takes over a wheel's range), header.presetName, header.undo,
 // browser.search, browser.rows (the count the search leaves), browser.row0name, browser.row0, browser.star0,
-// browser.saveAs, saveDialog.name, saveDialog.save, controlEditor.value.<ID> (the value field the control editor shows
-// for that parameter). Usage: vantrel_editor_layout_probe <width> <height> <search text> <control-editor ID>
+// browser.saveAs, saveDialog.name, saveDialog.save, header.next, and for the control editor opened on that
+// parameter: controlEditor.value.<ID> (its value field), controlEditor.ok.<ID> and controlEditor.panel.<ID>. Usage:
+// vantrel_editor_layout_probe <width> <height> <search text> <control-editor ID>
 
 #include "plugin/OrlanProcessor.h"
 #include "support/TemporaryHome.h"
@@ -134,6 +135,7 @@ int main (int argc, char** argv)
     auto& header = *editor.header;
     out.print ("header.presetName", header.presetNameButton.get());
     out.print ("header.undo", header.undoButton.get());
+    out.print ("header.next", header.nextButton.get());
 
     header.togglePresetBrowser();
     auto& browser = *header.overlaysManager->presetBrowser;
@@ -165,7 +167,10 @@ int main (int argc, char** argv)
             continue;
 
         editor.showControlEditor ({ ControlEditRecord (controlId, dynamic_cast<Parameter*> (container->parameter)) });
-        out.print ("controlEditor.value." + controlId, &editor.controlEditorOverlay->rows[0]->valueEditor);
+        auto& overlay = *editor.controlEditorOverlay;
+        out.print ("controlEditor.value." + controlId, &overlay.rows[0]->valueEditor);
+        out.print ("controlEditor.ok." + controlId, &overlay.rows[0]->okButton);
+        out.print ("controlEditor.panel." + controlId, &overlay, overlay.contentBounds);
     }
 
     std::cout.flush();

@@ -7,10 +7,14 @@
 #include "plugin/OrlanProcessor.h"
 #include "support/TemporaryHome.h"
 #include "ui/framework/HostParameterGesture.h"
+#include "ui/product/OrlanEditor.h"
+#include "ui/product/PluginHeader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 using Id = uitest::TestParameterList;
 
@@ -403,6 +407,32 @@ TEST_F (ControlEditorTest, PanelLayout)
     EXPECT_FALSE (overlay.isVisible());
 }
 
+// Each row of an open panel follows its own parameter, in its own display units; a closed panel
+// leaves its rows alone.
+TEST_F (ControlEditorTest, EachRowOfAnOpenPanelFollowsItsParameter)
+{
+    ControlEditorOverlay overlay (processor.state);
+    overlay.setBounds (0, 0, 1000, 600);
+    overlay.showEntries ({ entry (Id::cutoff, "CUTOFF"), entry (Id::ratePeriod, "RATE") });
+    const auto set = [this] (Id::Id id, float plain)
+    {
+        auto& host = *processor.getHostParameter (id);
+        host.setValueNotifyingHost (host.convertTo0to1 (plain));
+    };
+
+    set (Id::cutoff, 2000.0f);
+    set (Id::ratePeriod, 4.0f);
+    overlay.refreshFromParameters();
+    EXPECT_EQ (overlay.rows[0]->valueEditor.getText(),
+               ControlEditorParameter::formatValue (processor.getPlainValue (Id::cutoff)));
+    EXPECT_EQ (overlay.rows[1]->valueEditor.getText(), "250");
+
+    overlay.setVisible (false);
+    set (Id::ratePeriod, 5.0f);
+    overlay.refreshFromParameters();
+    EXPECT_EQ (overlay.rows[1]->valueEditor.getText(), "250");
+}
+
 TEST_F (ControlEditorTest, PanelDrawing)
 {
     uitest::ScopedMetrics metrics (540.0f, 540.0f);
@@ -416,4 +446,160 @@ TEST_F (ControlEditorTest, PanelDrawing)
     EXPECT_TRUE (uitest::pixelIs (image, 100, 300, juce::Colours::transparentBlack)); // the panel's own paint only
     EXPECT_TRUE (uitest::pixelIs (image, 202, 300, panel));
     EXPECT_TRUE (uitest::pixelIs (image, 797, 215, panel));
+}
+
+namespace
+{
+/** The instrument's editor on ELECTRICITY, as the user sees it, with VOLUME's control editor. */
+struct InstrumentEditorWorld
+{
+    InstrumentEditorWorld() { editor.setSize (1200, 540); }
+
+    juce::RangedAudioParameter& volume() { return *processor.valueTreeState.getParameter ("Volume"); }
+    float volumeNow() { return volume().convertFrom0to1 (volume().getValue()); }
+    void setVolume (float plain) { volume().setValueNotifyingHost (volume().convertTo0to1 (plain)); }
+    bool modified() { return processor.presetManager->presetModified.load(); }
+
+    ControlEditorParameter& row() { return *editor.controlEditorOverlay->rows.front(); }
+    bool isOpen() { return editor.controlEditorOverlay->isVisible(); }
+
+    void openVolumeEditor()
+    {
+        auto* parameter = processor.getParameterList().parametersById[OrlanParameterIds::volume].get();
+        editor.showControlEditor ({ ControlEditRecord ("VOLUME", dynamic_cast<Parameter*> (parameter)) });
+    }
+
+    /** Types into the open field as the user does (the field reports the change), then presses OK. */
+    void typeAndConfirm (const juce::String& text)
+    {
+        row().valueEditor.setText (text, true);
+        row().okButton.onClick();
+    }
+
+    TemporaryHome home;
+    OrlanProcessor processor;
+    OrlanEditor editor { processor };
+};
+} // namespace
+
+// VOLUME's control editor open while its value changes from elsewhere: the untouched field shows
+// the new value at the editor's next tick, and OK with nothing typed writes nothing, so that it
+// cannot put back the value the panel opened with.
+TEST (ControlEditorFollowsItsParameter, TheUntouchedFieldShowsEachNewValueAndOkWritesNothing)
+{
+    using World = InstrumentEditorWorld;
+
+    struct Change
+    {
+        const char* what;
+        std::function<void (World&)> before; // with the panel closed
+        std::function<void (World&)> change; // with the panel open
+    };
+
+    const Change changes[] = {
+        { "the header's next arrow", {}, [] (World& w) { w.editor.header->nextButton->onClick(); } },
+        { "the header's undo",
+          [] (World& w)
+          {
+              w.openVolumeEditor();
+              w.typeAndConfirm ("-30");
+          },
+          [] (World& w) { w.editor.header->undoButton->onClick(); } },
+        { "the header's redo",
+          [] (World& w)
+          {
+              w.openVolumeEditor();
+              w.typeAndConfirm ("-30");
+              w.editor.header->undoButton->onClick();
+          },
+          [] (World& w) { w.editor.header->redoButton->onClick(); } },
+        { "the header's dice", [] (World& w) { w.processor.kernel->seedRandom (1); },
+          [] (World& w) { w.editor.header->randomizeButton->onClick(); } },
+        { "host automation on another thread",
+          {},
+          [] (World& w) { std::thread ([&w] { w.setVolume (-20.0f); }).join(); } },
+        { "a state restore",
+          {},
+          [] (World& w)
+          {
+              OrlanProcessor other;
+              other.valueTreeState.getParameter ("Volume")->setValueNotifyingHost (0.9f);
+              juce::MemoryBlock state;
+              other.getStateInformation (state);
+              w.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+          } },
+    };
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        World w;
+        ASSERT_EQ (w.processor.presetManager->getCurrentPresetName(), "ELECTRICITY");
+
+        if (c.before)
+            c.before (w);
+
+        w.openVolumeEditor();
+        const auto opened = w.volumeNow();
+        ASSERT_EQ (w.row().valueEditor.getText(), ControlEditorParameter::formatValue (opened));
+
+        c.change (w);
+        w.editor.timerCallback();
+        const auto changed = w.volumeNow();
+        ASSERT_GT (std::abs (changed - opened), 0.5f);
+        EXPECT_TRUE (w.isOpen());
+        EXPECT_EQ (w.row().valueEditor.getText(), ControlEditorParameter::formatValue (changed));
+
+        const auto modified = w.modified();
+        uitest::HostGestureCounter counter (w.volume());
+        w.row().okButton.onClick();
+        EXPECT_FALSE (w.isOpen());
+        EXPECT_EQ (w.volumeNow(), changed);
+        EXPECT_EQ (counter.valueChanges, 0);
+        EXPECT_EQ (w.modified(), modified);
+    }
+}
+
+// ELECTRICITY (-12.53 dB), the panel open, the next arrow to ELECTRO TOM (+1.47 dB), OK pressed:
+// ELECTRO TOM keeps its own volume and is not marked modified.
+TEST (ControlEditorFollowsItsParameter, OkAfterTheNextPresetLoadedKeepsThatPreset)
+{
+    InstrumentEditorWorld w;
+    w.openVolumeEditor();
+    EXPECT_EQ (w.row().valueEditor.getText(), "-12.5272");
+    w.editor.header->nextButton->onClick();
+    ASSERT_EQ (w.processor.presetManager->getCurrentPresetName(), "ELECTRO TOM");
+    ASSERT_FALSE (w.modified());
+    w.editor.timerCallback();
+    EXPECT_EQ (w.row().valueEditor.getText(), ControlEditorParameter::formatValue (w.volumeNow()));
+    w.row().okButton.onClick();
+    EXPECT_NEAR (w.volumeNow(), 1.47f, 0.01f);
+    EXPECT_FALSE (w.modified());
+}
+
+// Once the user has typed, the text is theirs: a change underneath leaves it, and Return writes it.
+TEST (ControlEditorFollowsItsParameter, TypedTextStaysAndIsWritten)
+{
+    InstrumentEditorWorld w;
+    w.openVolumeEditor();
+    w.row().valueEditor.setText ("-30", true);
+    w.setVolume (-5.0f);
+    w.editor.timerCallback();
+    EXPECT_EQ (w.row().valueEditor.getText(), "-30");
+    EXPECT_TRUE (w.row().valueEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return ! w.isOpen(); }, 2000));
+    EXPECT_NEAR (w.volumeNow(), -30.0f, 0.1f);
+
+    // Text typed and typed back to what the field showed is the user's too.
+    w.setVolume (-5.0f);
+    w.openVolumeEditor();
+    const auto shown = w.row().valueEditor.getText();
+    w.row().valueEditor.setText ("0", true);
+    w.row().valueEditor.setText (shown, true);
+    EXPECT_TRUE (uitest::runMessageLoopUntil ([&] { return w.row().hasTypedText(); }, 2000));
+    w.setVolume (-20.0f);
+    w.editor.timerCallback();
+    EXPECT_EQ (w.row().valueEditor.getText(), shown);
+    w.row().okButton.onClick();
+    EXPECT_NEAR (w.volumeNow(), -5.0f, 0.1f);
 }

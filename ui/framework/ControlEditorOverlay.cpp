@@ -44,6 +44,15 @@ void ControlEditorOverlay::showEntries (std::vector<Entry> newEntries)
     rows.front()->valueEditor.grabKeyboardFocus();
 }
 
+void ControlEditorOverlay::refreshFromParameters()
+{
+    if (! isVisible())
+        return;
+
+    for (size_t i = 0; i < entries.size() && i < rows.size(); ++i)
+        rows[i]->refreshFromParameter();
+}
+
 void ControlEditorOverlay::editFinished() { setVisible (false); }
 
 void ControlEditorOverlay::globalFocusChanged (juce::Component* focusedComponent)

@@ -28,6 +28,11 @@ public:
     */
     void showEntries (std::vector<Entry> newEntries);
 
+    /** While the panel is open, each shown row takes its parameter's latest value (see
+        `ControlEditorParameter`); called on the editor's tick.
+    */
+    void refreshFromParameters();
+
     void editFinished() override;
     void globalFocusChanged (juce::Component* focusedComponent) override;
     void paint (juce::Graphics& g) override;

@@ -24,6 +24,7 @@ ControlEditorParameter::ControlEditorParameter (ControlEditorParameterDelegate* 
     valueEditor.setSelectAllWhenFocused (true);
     valueEditor.setJustification (juce::Justification::centredLeft);
     valueEditor.setLookAndFeel (&buttonLookAndFeel);
+    valueEditor.onTextChange = [this] { userEdited = true; };
     valueEditor.onReturnKey = [this] { applyText(); };
     valueEditor.onEscapeKey = [this]
     {
@@ -165,8 +166,19 @@ void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
     record = newRecord;
     names = namesOf (record);
     binding.bind (state, record.parameter);
+    userEdited = false;
+    showValue (binding.plainValue());
+    nameLabel.setText (record.displayName, juce::dontSendNotification);
+    unitLabel.setText (record.customMapping && record.customUnit.isNotEmpty()
+                           ? record.customUnit
+                           : juce::String::fromUTF8 (getUnitSuffix (record.parameter).c_str()),
+                       juce::dontSendNotification);
+    valueEditor.toFront (true);
+}
 
-    auto v = binding.plainValue();
+void ControlEditorParameter::showValue (float hostValue)
+{
+    auto v = hostValue;
 
     if (isEditedAsPeriod())
         v = 1000.0f / v;
@@ -179,19 +191,30 @@ void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
             v = (record.customMax - record.customMin) * v + record.customMin;
     }
 
-    auto text = formatValue (v);
+    shownText = formatValue (v);
 
     if (const auto index = std::round (v); index >= 0.0f && index < static_cast<float> (names.size()))
-        text = names[static_cast<int> (index)];
+        shownText = names[static_cast<int> (index)];
 
-    valueEditor.setText (text, juce::dontSendNotification);
-    nameLabel.setText (record.displayName, juce::dontSendNotification);
-    unitLabel.setText (record.customMapping && record.customUnit.isNotEmpty()
-                           ? record.customUnit
-                           : juce::String::fromUTF8 (getUnitSuffix (record.parameter).c_str()),
-                       juce::dontSendNotification);
-    valueEditor.toFront (true);
+    valueEditor.setText (shownText, juce::dontSendNotification);
 }
+
+void ControlEditorParameter::refreshFromParameter()
+{
+    const auto changed = binding.takeChange();
+
+    if (! changed.has_value() || hasTypedText())
+        return;
+
+    const auto before = shownText;
+    showValue (*changed);
+
+    // Ready to be typed over, as the field is when it takes the focus.
+    if (shownText != before && valueEditor.hasKeyboardFocus (false))
+        valueEditor.selectAll();
+}
+
+bool ControlEditorParameter::hasTypedText() const { return userEdited || valueEditor.getText() != shownText; }
 
 std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) const
 {
@@ -227,21 +250,27 @@ void ControlEditorParameter::write (float hostValue) { binding.set (hostValue); 
 
 void ControlEditorParameter::applyText()
 {
-    const auto text = valueEditor.getText();
+    // With nothing typed the field shows the parameter's own value, which writing back could only
+    // round, or, from before a change the row has not shown yet, undo.
+    if (hasTypedText())
+        writeText (valueEditor.getText());
 
+    if (delegate != nullptr)
+        delegate->editFinished();
+}
+
+void ControlEditorParameter::writeText (const juce::String& text)
+{
     if (! names.isEmpty())
     {
         if (const auto index = indexForName (text))
             write (*index);
     }
-    else if (const auto typed = readTypedNumber (text))
+    else if (const auto typedNumber = readTypedNumber (text))
     {
-        if (const auto value = hostValueForDisplay (*typed))
+        if (const auto value = hostValueForDisplay (*typedNumber))
             write (*value);
     }
-
-    if (delegate != nullptr)
-        delegate->editFinished();
 }
 
 void ControlEditorParameter::setToDefault()

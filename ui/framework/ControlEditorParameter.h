@@ -25,7 +25,13 @@ class Parameter;
     or that maps to no finite value, leaves the parameter as it is; a unit after the number ("12 dB",
     "250ms") is ignored; a period of 0 or less means the fastest rate; values are clamped into the
     range. Each OK, Return or reset is one host gesture and one undo step, and nothing at all when
-    the value does not change; Escape closes the panel without writing. Message thread only.
+    the value does not change; Escape closes the panel without writing.
+
+    Until the user types into it, the field follows its parameter: a value changed from anywhere (a
+    preset load, undo, redo, randomise, host automation, a restored state) is shown at the next
+    `refreshFromParameter`, and OK or Return then write nothing, so that they never put back a value
+    the parameter no longer holds. What the user has typed stays, and is what OK writes. The value
+    crosses from the thread of the change through the binding's pending value. Message thread only.
 */
 class ControlEditorParameter : public juce::Component
 {
@@ -36,6 +42,10 @@ public:
 
     /** Shows the record's parameter, bound to the host parameter of the same ID in the state. */
     void setRecord (const ControlEditRecord& newRecord);
+    /** Shows the parameter's latest value in a field the user has not typed into. */
+    void refreshFromParameter();
+    /** Whether the field holds text of the user's rather than the value the row showed. */
+    bool hasTypedText() const;
     void applyText();
     void setToDefault();
 
@@ -75,9 +85,16 @@ private:
     std::optional<float> hostValueForDisplay (double typed) const;
 
     void write (float hostValue);
+    void writeText (const juce::String& text);
+
+    /** Puts a host value (its own units) into the field as the row shows it. */
+    void showValue (float hostValue);
 
     juce::AudioProcessorValueTreeState& state;
     juce::StringArray names;
+    /** The text the row put into the field last, and whether the user has edited it since. */
+    juce::String shownText;
+    bool userEdited = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlEditorParameter)
 };

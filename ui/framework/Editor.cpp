@@ -512,6 +512,7 @@ void Editor::timerCallback()
     header->presetBrowser->showFavouritesUnsaved (presetManager->favouritesUnsaved.load());
     refreshHeader();
     refreshContainers();
+    controlEditorOverlay->refreshFromParameters();
     takeRecordedParameterChanges();
     applyRules();
 }
