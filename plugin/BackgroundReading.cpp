@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <system_error>
+#include <unistd.h>
 
 namespace
 {
@@ -31,7 +32,14 @@ public:
 
     void stopAll()
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        // In a child that fork made, a thread of the parent may have held the lock: it is never
+        // let go there, and the child goes on without it.
+        std::unique_lock<std::mutex> lock (mutex, std::defer_lock);
+
+        if (::getpid() == owner)
+            lock.lock();
+        else if (! lock.try_lock())
+            return;
 
         for (auto* reading : live)
             reading->stop();
@@ -50,10 +58,15 @@ private:
 
     std::mutex mutex;
     std::vector<BackgroundReading*> live;
+    const pid_t owner = ::getpid();
 };
 } // namespace
 
-BackgroundReading::BackgroundReading() { Readings::get().add (this); }
+BackgroundReading::BackgroundReading()
+    : owner (::getpid())
+{
+    Readings::get().add (this);
+}
 
 BackgroundReading::~BackgroundReading()
 {
@@ -63,6 +76,9 @@ BackgroundReading::~BackgroundReading()
 
 bool BackgroundReading::start (std::function<void()> task)
 {
+    if (! isOwnedHere())
+        return false;
+
     const std::lock_guard<std::mutex> lock (tasksLock);
 
     if (isStopping())
@@ -94,6 +110,11 @@ bool BackgroundReading::start (std::function<void()> task)
 void BackgroundReading::stop()
 {
     stopping = true;
+
+    // Its tasks, and the locks they may hold, stayed in the process that started them.
+    if (! isOwnedHere())
+        return;
+
     stopSignal.signal();
 
     const std::lock_guard<std::mutex> lock (tasksLock);
@@ -107,5 +128,7 @@ void BackgroundReading::pause (int milliseconds)
     if (milliseconds > 0)
         stopSignal.wait (milliseconds);
 }
+
+bool BackgroundReading::isOwnedHere() const noexcept { return ::getpid() == owner; }
 
 void BackgroundReading::stopAll() { Readings::get().stopAll(); }

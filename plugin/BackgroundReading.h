@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sys/types.h>
 #include <vector>
 
 /** The files an instance reads on threads of its own (its user presets' categories): the tasks,
@@ -17,6 +18,10 @@
     the process ends under the running task. So every reading in the module is listed, and
     `stopAll` stops and joins them all: the module's exit calls it, and so does the process's exit
     when the module's was never called.
+
+    A reading belongs to the process that made it. A child that fork made of it (a host's scanner
+    or helper) has none of its threads: there the reading starts no task and its stop waits for
+    none, so that a child's exit never waits for its parent's threads.
 */
 class BackgroundReading
 {
@@ -44,6 +49,9 @@ public:
     static constexpr const char* threadName = "Preset reading";
 
 private:
+    bool isOwnedHere() const noexcept;
+
+    const pid_t owner;
     std::atomic<bool> stopping { false };
     juce::WaitableEvent stopSignal { true };
     std::mutex tasksLock;

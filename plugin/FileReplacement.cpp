@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -70,7 +71,8 @@ bool names (int folder, const char* name, const struct stat& info)
 
 /** Removes the temporary files in `folder` that no writer holds, as the header describes. A
     writer holds its lock until after its rename; one that has not taken it yet finds its file
-    gone and starts another.
+    gone and starts another. Where the file system keeps no locks none can be taken, and every
+    file is left.
 */
 void removeLeftTemporaryFiles (int folder)
 {
@@ -110,19 +112,24 @@ void removeLeftTemporaryFiles (int folder)
     ::closedir (directory);
 }
 
-/** This writer's temporary file in `folder`, locked while it exists and removed when it goes out
-    of scope, unless it was renamed.
+/** This writer's temporary file in `folder`, locked while it exists (where the file system
+    keeps locks) and removed when it goes out of scope, unless it was renamed. In place of
+    `replaced`, when given, it takes its owner (where the process may set it) and its mode before
+    it holds any data, and it is never more open than that file meanwhile.
 */
 class TemporaryFile
 {
 public:
-    explicit TemporaryFile (int folderToUse)
+    TemporaryFile (int folderToUse, const struct stat* replaced)
         : folder (folderToUse)
     {
         // Another name after a clash, or after a sweep took the file before its lock was taken.
         for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
-            if (! create())
+            if (! create (replaced != nullptr ? 0600 : 0644))
                 break;
+
+        if (fd >= 0 && replaced != nullptr)
+            takeOwnerAndMode (*replaced);
     }
 
     ~TemporaryFile()
@@ -170,7 +177,7 @@ public:
 
 private:
     /** False when no temporary file can be made here at all. */
-    bool create()
+    bool create (mode_t mode)
     {
         static std::atomic<juce::uint32> writes { 0 };
         const auto unique = ((juce::uint64)::getpid() << 32) ^ (juce::uint64) ++writes ^
@@ -178,7 +185,7 @@ private:
         std::snprintf (name, sizeof (name), ".%016llx%s", (unsigned long long) unique, temporarySuffix);
 
         const auto created =
-            ::openat (folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+            ::openat (folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
 
         if (created < 0)
             return errno == EEXIST;
@@ -188,7 +195,7 @@ private:
         while (locked != 0 && errno == EINTR)
             locked = ::flock (created, LOCK_EX);
 
-        if (locked != 0 || ::fstat (created, &info) != 0)
+        if ((locked != 0 && ! isMissingLock (errno)) || ::fstat (created, &info) != 0)
         {
             ::unlinkat (folder, name, 0);
             ::close (created);
@@ -205,6 +212,25 @@ private:
         return true;
     }
 
+    /** Failures are let be: a file system that keeps its own owners and modes (FAT, some network
+        file systems) refuses them, and the file then has the mode it was made with or stricter.
+    */
+    void takeOwnerAndMode (const struct stat& replaced)
+    {
+        auto mode = replaced.st_mode & 07777;
+
+        // Only root may give a file away; a member of the file's group may still keep that.
+        if ((info.st_uid != replaced.st_uid || info.st_gid != replaced.st_gid) &&
+            ::fchown (fd, replaced.st_uid, replaced.st_gid) != 0 && ::fchown (fd, (uid_t) -1, replaced.st_gid) != 0)
+        {
+            // Readable by another group than the file's, it would be open to accounts that could
+            // not read the file.
+            mode &= ~(mode_t) (S_ISGID | S_IRWXG);
+        }
+
+        ::fchmod (fd, mode);
+    }
+
     const int folder;
     int fd = -1;
     char name[sizeof (temporarySuffix) + temporaryDigits + 1] = {};
@@ -216,20 +242,72 @@ private:
 
 bool replaceIn (int folder, const std::string& targetName, const void* data, size_t numBytes)
 {
+    struct stat replaced = {};
+    const auto exists = ::fstatat (folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
+
+    if (! exists && errno != ENOENT)
+        return false;
+
+    const auto keepsMode = exists && S_ISREG (replaced.st_mode);
+
+    // The rename asks for the folder's permission alone. A file that no one may write (a preset
+    // the user made read-only) or this process may not is kept, as writing it in place would be.
+    if (keepsMode &&
+        ((replaced.st_mode & 0222) == 0 || ::faccessat (folder, targetName.c_str(), W_OK, AT_EACCESS) != 0))
+        return false;
+
     removeLeftTemporaryFiles (folder);
 
     {
-        TemporaryFile temporary (folder);
+        TemporaryFile temporary (folder, keepsMode ? &replaced : nullptr);
 
         if (! temporary.isOpen() || ! temporary.write (data, numBytes) || ! temporary.flush() ||
             ! temporary.renameTo (targetName))
             return false;
     }
 
-    // A file system that cannot flush a folder says so with EINVAL: there is nothing more to do.
-    return ::fsync (folder) == 0 || errno == EINVAL;
+    // Renamed, the file holds the new content and the save is done. A folder that then fails to
+    // flush (a network file system's EIO, or EINVAL where folders cannot be flushed) may lose the
+    // rename in a power cut, but a failure reported now would be taken for a file left as it was.
+    ::fsync (folder);
+    return true;
 }
 } // namespace
+
+bool isMissingLock (int error) noexcept
+{
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+bool moveAside (const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+    const auto folder = folderOf (path);
+    const auto stem = nameOf (path);
+    constexpr char suffix[] = ".unreadable";
+
+    if (stem.empty())
+        return false;
+
+    // The names JUCE's free-sibling lookup gives ("name.unreadable", "name2.unreadable", ...), but
+    // looked at as entries, so that a dangling or looping link there counts as taken.
+    for (int number = 1; number < 1000; ++number)
+    {
+        const auto aside =
+            folder + "/" + stem +
+            (number == 1 ? std::string()
+                         : (std::isdigit ((unsigned char) stem.back()) ? "_" : "") + std::to_string (number)) +
+            suffix;
+        struct stat info = {};
+
+        if (::lstat (aside.c_str(), &info) == 0)
+            continue;
+
+        return errno == ENOENT && ::rename (path.c_str(), aside.c_str()) == 0;
+    }
+
+    return false;
+}
 
 bool isTemporaryFileName (const char* name)
 {

@@ -11,6 +11,8 @@
 #include <VantrelBinaryData.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -501,7 +503,7 @@ bool PresetManager::deletePreset (Preset* preset)
 {
     const std::lock_guard<std::mutex> lock (listAccess);
 
-    if (preset == nullptr || preset->kind != PresetKind::userPreset || ! preset->path.existsAsFile())
+    if (preset == nullptr || preset->kind != PresetKind::userPreset)
         return false;
 
     const auto file = preset->path;
@@ -519,8 +521,12 @@ bool PresetManager::deletePreset (Preset* preset)
     auto* keptSelected = selectedPreset == preset ? nullptr : factoryOnly (selectedPreset);
     const auto keptModified = presetModified.load();
 
-    // A file that is still there (a link the folder would not let go) was not deleted.
-    if (! file.deleteFile() || file.exists() || file.isSymbolicLink())
+    // The entry itself goes (a link, not what it names). One that another instance removed first is
+    // not this one's to report deleted, but the lists lose it as for a delete. A file that is
+    // still there (a link the folder would not let go) was not deleted.
+    const auto removed = ::unlink (file.getFullPathName().toRawUTF8()) == 0;
+
+    if ((! removed && errno != ENOENT) || file.exists() || file.isSymbolicLink())
         return false;
 
     // Stored while the preset is still listed, so that its line leaves the stored favourites: the
@@ -558,7 +564,7 @@ bool PresetManager::deletePreset (Preset* preset)
     }
 
     saveFavourites();
-    return true;
+    return removed;
 }
 
 //==============================================================================

@@ -76,7 +76,9 @@ public:
                      const Preset* savedOver = nullptr);
     /** Deletes a user preset's file (and an older copy of it in the product folder), lists the
         user presets again and writes the favourites. False for presets that are not user presets
-        and when the file cannot be deleted. Holds `getListLock`.
+        and when the file cannot be deleted, leaving the lists as they were; false also when the
+        file was gone already (another instance deleted it), but the lists are then made again
+        without it, as after a delete. Holds `getListLock`.
     */
     bool deletePreset (Preset* preset);
 

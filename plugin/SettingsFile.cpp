@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -255,15 +256,22 @@ std::optional<std::array<juce::int64, 5>> attributesOf (const juce::File& file)
                                         (juce::int64) info.st_mtim.tv_nsec };
 }
 
-bool moveAside (const juce::File& file)
+/** Taken in place of the file's lock where the file system keeps none, so that the instances of
+    one process still take turns.
+*/
+std::timed_mutex& lockOfThisProcess()
 {
-    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+    static std::timed_mutex lock;
+    return lock;
 }
 
 /** The lock that every instance takes to read, change and write the file in one step: an
     exclusive lock on a lock file beside it. Such a lock belongs to the open file, so that two
     instances of one process exclude each other too. Closing the file releases it. A lock file that
     cannot be opened as a regular file, or a lock not had in time, is no lock: nothing is written.
+    Where the file system keeps no locks (`FileReplacement::isMissingLock`), a lock of this process
+    stands in for it: the settings are still written, as everything else there is, and only
+    instances in other processes may then cross.
 */
 class FileLock
 {
@@ -286,6 +294,13 @@ public:
         {
             held = ::flock (descriptor, LOCK_EX | LOCK_NB) == 0;
 
+            if (! held && FileReplacement::isMissingLock (errno))
+            {
+                heldInProcess = lockOfThisProcess().try_lock_for (std::chrono::milliseconds (waitMilliseconds));
+                held = heldInProcess;
+                break;
+            }
+
             if (held || (errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounter() >= deadline)
                 break;
 
@@ -295,6 +310,9 @@ public:
 
     ~FileLock()
     {
+        if (heldInProcess)
+            lockOfThisProcess().unlock();
+
         if (descriptor >= 0)
             ::close (descriptor);
     }
@@ -304,6 +322,7 @@ public:
 private:
     int descriptor = -1;
     bool held = false;
+    bool heldInProcess = false;
 
     JUCE_DECLARE_NON_COPYABLE (FileLock)
 };
@@ -347,11 +366,9 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
             break;
     }
 
-    // Kept, byte for byte, for the user; the settings start fresh. One that cannot be moved is
-    // never read or written: the settings then live in memory only.
-    if (! moveAside (file))
-        file = juce::File();
-
+    // Kept, byte for byte, for the user; the settings start fresh. One that cannot be moved stays
+    // where it is, and each write tries again: until one can, the changes stay pending.
+    FileReplacement::moveAside (file);
     rememberFileOnDisk();
 }
 
@@ -455,7 +472,7 @@ bool SettingsFile::write (int lockWait)
         case ReadSettings::Outcome::damaged:
             // Replaced by something damaged since it was read: kept aside as at the start, and
             // this instance's view, which holds its changes, written in its place.
-            if (! moveAside (file))
+            if (! FileReplacement::moveAside (file))
                 return false;
 
             merged = values;

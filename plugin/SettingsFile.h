@@ -18,16 +18,17 @@
     instance's view: under the file's lock (a lock file beside it, which also keeps two instances
     of one process apart) it reads what is on disk, applies the changes this instance made since
     it last wrote, and writes the result. An instance that changed nothing writes nothing, and
-    nothing is ever written without the lock or over a file that could not be read: such a write
-    keeps its changes pending (`hasUnwrittenChanges`) for the next one, and a reload applies them
-    over what it reads.
+    nothing is ever written without the lock (but where the file system keeps none) or over a file
+    that could not be read: such a write keeps its changes pending (`hasUnwrittenChanges`) for the
+    next one, and a reload applies them over what it reads.
 
     The file is read by a reader of our own, bounded in every form it can take: JUCE's compressed
     binary layout (the one written here), its plain binary layout and its XML layout. A file
     beyond `maxKeys` keys or `maxContentBytes` of content, one that is no regular file of a sane
     size (`UserFileReader`), one that is damaged or cut short and one that the XML library could
-    hang on is damaged: it is moved aside (renamed, not deleted) when the settings are made or
-    written, and later reads leave the values as they are. A file that could not be opened or read
+    hang on is damaged, and so is a link that loops: it is moved aside (renamed, not deleted; a
+    link as itself) when the settings are made or written, and later reads leave the values as
+    they are. A file that could not be opened or read
     at all (no free descriptor, no permission) is not damaged and is left alone.
 
     Thread-safe; never to be used on the audio thread.
@@ -50,8 +51,8 @@ public:
 
     /** Settings kept in `file`, read from it when it exists. A damaged file is moved aside
         first, under the file's lock and when it still reads as damaged there (without the lock,
-        the next write moves it); one that cannot be moved is not used, and an empty file, too,
-        keeps the settings in memory only.
+        or when it cannot be moved, the settings start empty and each write tries again, its
+        changes pending until one succeeds). An empty `file` keeps the settings in memory only.
     */
     explicit SettingsFile (const juce::File& file);
     /** Writes what this instance changed and could not write yet. */
@@ -101,9 +102,7 @@ private:
     using Values = std::map<juce::String, juce::String>;
     using Change = std::function<juce::String (const juce::String&)>;
 
-    /** True when the settings have no file (no usable home, or a damaged one that could not be
-        moved aside): nothing is read or written.
-    */
+    /** True when the settings have no file (no usable home): nothing is read or written. */
     bool isInMemoryOnly() const noexcept { return file == juce::File(); }
     bool write (int lockWait);
     void applyUnwritten (Values& target) const;

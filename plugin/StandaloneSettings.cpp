@@ -1,5 +1,6 @@
 #include "plugin/StandaloneSettings.h"
 
+#include "plugin/FileReplacement.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/XmlReader.h"
 
@@ -50,6 +51,6 @@ bool isSafeToRead (const juce::File& file)
 void moveAsideWhenUnsafe (const juce::File& file)
 {
     if (file != juce::File() && ! isSafeToRead (file))
-        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+        FileReplacement::moveAside (file);
 }
 } // namespace StandaloneSettings

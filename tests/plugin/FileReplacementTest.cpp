@@ -14,9 +14,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <future>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +143,14 @@ juce::String userPresetText (float volume)
 {
     return PresetArchiveBuilder::plist ("<key>Volume</key><real>" + juce::String (volume) + "</real>");
 }
+
+/** A user preset file of that name in the home's preset folder, made with it. */
+juce::File writeUserPreset (const TemporaryHome& home, const char* fileName)
+{
+    const auto folder = home.getPresetFolder();
+    const auto file = folder.getChildFile (fileName);
+    return folder.createDirectory() && file.replaceWithText (userPresetText (-3.0f)) ? file : juce::File();
+}
 } // namespace
 
 // Five favourites stored, and an instance adds a sixth while a step of its write fails: the write
@@ -217,9 +229,8 @@ TEST (FileReplacementTest, AFailedPresetSaveIsReportedAndKeepsThePreset)
 {
     TemporaryHome home;
     const auto folder = home.getPresetFolder();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile ("Keep.orprs");
-    ASSERT_TRUE (file.replaceWithText (userPresetText (-3.0f)));
+    const auto file = writeUserPreset (home, "Keep.orprs");
+    ASSERT_TRUE (file.existsAsFile());
     const auto before = bytesOf (file);
     PresetManagerUnderFaults presets;
     presets.processor.setValue ("Volume", -40.0f);
@@ -415,4 +426,389 @@ TEST (FileReplacementChild, SavesWithItsClockAhead)
     ASSERT_TRUE (waitForFile (readyFileBeside (folder))) << "the other process never paused";
     EXPECT_TRUE (FileReplacement::replaceWithText (folder.getChildFile ("Pad.orprs"), "pad"));
     EXPECT_TRUE (sweptFileBeside (folder).create());
+}
+
+namespace
+{
+/** Every matching call, for the length of a test. */
+constexpr int always = 1 << 30;
+
+/** The system's path of `folder` (its links resolved), as the faults see a folder flushed. */
+std::string systemPathOfFolder (const juce::File& folder)
+{
+    char path[PATH_MAX];
+    const auto* resolved = ::realpath (folder.getFullPathName().toRawUTF8(), path);
+    return resolved != nullptr ? std::string (resolved) : std::string();
+}
+
+struct stat statusOf (const juce::File& file)
+{
+    struct stat info = {};
+    ::lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info;
+}
+
+std::string octal (mode_t mode)
+{
+    char text[8];
+    std::snprintf (text, sizeof (text), "0%o", (unsigned) mode);
+    return text;
+}
+
+/** Sets the process's umask for its lifetime. */
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask (mode_t mask)
+        : previous (::umask (mask))
+    {
+    }
+    ~ScopedUmask() { ::umask (previous); }
+
+private:
+    const mode_t previous;
+};
+} // namespace
+
+// A home on a file system that keeps no locks: `flock` fails with ENOLCK (an NFS home whose lock
+// manager cannot be reached), EOPNOTSUPP, ENOSYS or EINVAL, while a write and a rename work. Every
+// preset save failed ("COULD NOT SAVE THE PRESET") and no favourite was ever stored: both now
+// save without the lock, two instances' marks both reach the file, and the sweep, which can take
+// no lock either, leaves another writer's temporary file where it is, however old it looks.
+TEST (FileReplacementTest, SavesWorkWhereTheFileSystemKeepsNoLocks)
+{
+    const std::pair<int, const char*> errors[] {
+        { ENOLCK, "ENOLCK" }, { EOPNOTSUPP, "EOPNOTSUPP" }, { ENOSYS, "ENOSYS" }, { EINVAL, "EINVAL" }
+    };
+
+    for (const auto& [error, name] : errors)
+    {
+        SCOPED_TRACE (name);
+        TemporaryHome home;
+        const auto settingsFile = createSettingsFile()->getFile();
+        const auto folder = home.getPresetFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        const auto otherWriters = folder.getChildFile (".0123456789abcdef.saving");
+        ASSERT_TRUE (otherWriters.replaceWithText ("another writer's"));
+        ASSERT_TRUE (
+            otherWriters.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5)));
+
+        PresetManagerUnderFaults presets;
+        const SystemCallFaults::Scope faults (
+            { { Call::flock, ".saving", error, {}, always }, { Call::flock, ".lock", error, {}, always } });
+
+        presets.processor.setValue ("Volume", -12.0f);
+        EXPECT_TRUE (presets.manager.savePreset ("Unlocked", {}));
+        ASSERT_NE (presets.find ("UNLOCKED"), nullptr);
+        presets.processor.setValue ("Volume", -24.0f);
+        EXPECT_TRUE (presets.manager.savePreset ("UNLOCKED", {}, presets.find ("UNLOCKED")));
+        EXPECT_TRUE (bytesOf (folder.getChildFile ("Unlocked.orprs")).find ("-24") != std::string::npos);
+
+        SettingsFile first (settingsFile);
+        SettingsFile second (settingsFile);
+        EXPECT_TRUE (first.changeValue (buildFavouritesKey(), withSixth));
+        EXPECT_TRUE (second.changeValue (buildFavouritesKey(), [] (const juce::String& held)
+                                         { return mergeFavourites (held, {}, "ALL/G\n"); }));
+        EXPECT_FALSE (first.hasUnwrittenChanges());
+        EXPECT_FALSE (second.hasUnwrittenChanges());
+        EXPECT_EQ (SettingsFile (settingsFile).getValue (buildFavouritesKey()), "ALL/F\nALL/G\n");
+
+        EXPECT_EQ (bytesOf (otherWriters), "another writer's");
+        EXPECT_EQ (temporaryFilesIn (folder), 1);
+        EXPECT_EQ (temporaryFilesIn (settingsFile.getParentDirectory()), 0);
+    }
+}
+
+// Where the file system keeps no locks, the instances of one process (a host's plug-ins) still take
+// turns: two that mark favourites at the same time each read, merge and write in one step, and
+// every mark reaches the file.
+TEST (FileReplacementTest, WithoutLocksTheInstancesOfOneProcessStillTakeTurns)
+{
+    TemporaryHome home;
+    const auto settingsFile = createSettingsFile()->getFile();
+    const SystemCallFaults::Scope faults (
+        { { Call::flock, ".saving", ENOLCK, {}, always }, { Call::flock, ".lock", ENOLCK, {}, always } });
+    constexpr int marksEach = 25;
+
+    const auto marker = [&] (const char* folder)
+    {
+        return std::async (std::launch::async,
+                           [&, folder]
+                           {
+                               // A mark not written at once (the other held the lock too long) is
+                               // written when the settings close.
+                               SettingsFile settings (settingsFile);
+
+                               for (int i = 0; i < marksEach; ++i)
+                               {
+                                   const auto line = juce::String (folder) + "/" + juce::String (i) + "\n";
+                                   settings.changeValue (buildFavouritesKey(), [line] (const juce::String& held)
+                                                         { return mergeFavourites (held, {}, line); });
+                               }
+                           });
+    };
+
+    auto first = marker ("ALL");
+    auto second = marker ("USER");
+    first.get();
+    second.get();
+
+    juce::StringArray lines;
+    lines.addTokens (SettingsFile (settingsFile).getValue (buildFavouritesKey()), "\n", "");
+    lines.removeEmptyStrings();
+    EXPECT_EQ (lines.size(), 2 * marksEach);
+}
+
+// A user's preset or settings file with a mode of its own, under a umask of 022: a replaced file
+// was left 0644, readable by every account, and a read-only one was replaced without a word. The
+// replacement now keeps the mode and the owner (where the process may set it; as root the test
+// gives the file another account), its temporary file is never more open than the file while it
+// holds any of its data, and a file that no one may write is kept, the save reported failed.
+TEST (FileReplacementTest, AReplacedFileKeepsItsModeAndOwnerAndAReadOnlyOneIsKept)
+{
+    TemporaryHome home;
+    const ScopedUmask umask (022);
+    const auto settingsFile = createSettingsFile()->getFile();
+    const auto folder = home.getPresetFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto presetFile = folder.getChildFile ("PRIVATE.orprs");
+    PresetManagerUnderFaults presets;
+
+    struct Target
+    {
+        const char* name;
+        juce::File file;
+        std::function<bool()> make;
+        std::function<bool()> save;
+    };
+    const Target targets[] {
+        { "a user preset", presetFile, [&] { return presetFile.replaceWithText (userPresetText (-3.0f)); },
+          [&] { return presets.manager.savePreset ("PRIVATE", {}); } },
+        { "the settings file", settingsFile,
+          [&]
+          {
+              SettingsFile writer (settingsFile);
+              writer.setValue (buildFavouritesKey(), fiveFavourites);
+              return writer.saveIfNeeded();
+          },
+          [&] { return SettingsFile (settingsFile).changeValue (buildFavouritesKey(), withSixth); } },
+    };
+
+    for (const auto& target : targets)
+    {
+        for (const mode_t mode : { 0600u, 0640u, 0604u, 0660u, 0444u, 0400u })
+        {
+            SCOPED_TRACE (std::string (target.name) + ", mode " + octal (mode));
+            const auto fullPath = target.file.getFullPathName();
+            const auto* path = fullPath.toRawUTF8();
+            ASSERT_TRUE (target.file.deleteFile());
+            ASSERT_TRUE (target.make());
+            ASSERT_EQ (::chmod (path, mode), 0);
+            const auto owned = ::chown (path, 4242, 4343) == 0;
+            const auto before = bytesOf (target.file);
+            const auto writable = (mode & 0200) != 0;
+            mode_t temporaryMode = 0;
+            auto saved = false;
+
+            {
+                const auto look = [&] (const SystemCallFaults::Seen& seen)
+                {
+                    struct stat info = {};
+
+                    if (temporaryMode == 0 && ::stat (seen.path.c_str(), &info) == 0)
+                        temporaryMode = info.st_mode & 07777;
+                };
+                const SystemCallFaults::Scope faults ({ { Call::write, ".saving", 0, look, always } });
+                saved = target.save();
+            }
+
+            const auto after = statusOf (target.file);
+            EXPECT_EQ (saved, writable);
+            EXPECT_EQ (octal (after.st_mode & 07777), octal (mode));
+            EXPECT_EQ (bytesOf (target.file) == before, ! writable);
+
+            if (owned)
+            {
+                EXPECT_EQ (after.st_uid, 4242u);
+                EXPECT_EQ (after.st_gid, 4343u);
+            }
+
+            if (writable)
+            {
+                EXPECT_EQ (temporaryMode & ~mode, 0u) << "the temporary file was " << octal (temporaryMode);
+            }
+
+            EXPECT_EQ (temporaryFilesIn (target.file.getParentDirectory()), 0);
+            ASSERT_EQ (::chmod (path, 0644), 0);
+        }
+    }
+}
+
+// The folder's flush after the rename fails (EIO from a network file system): the new file is in
+// place, so the save is done. SAVE said "COULD NOT SAVE THE PRESET", SAVE AS left the new preset
+// unlisted and the old one current, and a favourite's change stayed pending, its file written
+// again every 3 s for ever.
+TEST (FileReplacementTest, OnceRenamedASaveIsDoneThoughTheFolderCannotBeFlushed)
+{
+    TemporaryHome home;
+    const auto settingsFile = createSettingsFile()->getFile();
+    const auto folder = home.getPresetFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    PresetManagerUnderFaults presets;
+    SettingsFile settings (settingsFile);
+    const SystemCallFaults::Scope faults (
+        { { Call::fsync, systemPathOfFolder (folder), EIO, {}, always },
+          { Call::fsync, systemPathOfFolder (settingsFile.getParentDirectory()), EIO, {}, always } });
+
+    presets.processor.setValue ("Volume", -12.0f);
+    EXPECT_TRUE (presets.manager.savePreset ("Flush Lost", {})) << "SAVE AS";
+    auto* saved = presets.find ("FLUSH LOST");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (presets.manager.currentPreset, saved);
+    EXPECT_FALSE (presets.manager.presetModified);
+
+    presets.processor.setValue ("Volume", -24.0f);
+    EXPECT_TRUE (presets.manager.savePreset ("FLUSH LOST", {}, saved)) << "SAVE";
+    EXPECT_TRUE (bytesOf (folder.getChildFile ("Flush Lost.orprs")).find ("-24") != std::string::npos);
+
+    EXPECT_TRUE (settings.changeValue (buildFavouritesKey(), withSixth));
+    EXPECT_FALSE (settings.needsRetry()) << "written again and again";
+    EXPECT_EQ (SettingsFile (settingsFile).getValue (buildFavouritesKey()), "ALL/F\n");
+
+    const auto calls = faults.calls();
+    EXPECT_NE (std::find (calls.begin(), calls.end(), "fsync " + systemPathOfFolder (folder)), calls.end())
+        << "the folder's flush was tried";
+}
+
+// A write may store fewer bytes than it was given, or none when a signal interrupts it (EINTR):
+// the replace writes the rest. A replace that took a short write for the whole reported 7 of
+// 20 000 bytes saved.
+TEST (FileReplacementTest, AShortOrInterruptedWriteIsCompleted)
+{
+    TemporaryHome home;
+    const auto target = home.getFolder().getChildFile ("Long.orprs");
+    std::string data;
+
+    for (int i = 0; data.size() < 20000; ++i)
+        data += std::to_string (i) + " ";
+
+    data.resize (20000);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Fault> faults;
+    };
+    const Case cases[] {
+        { "interrupted twice, then three writes of 7 bytes",
+          { { Call::write, ".saving", EINTR, {}, 2 }, { Call::write, ".saving", 0, {}, 3, 7 } } },
+        { "every write 7 bytes", { { Call::write, ".saving", 0, {}, always, 7 } } },
+        { "interrupted between short writes",
+          { { Call::write, ".saving", 0, {}, 1, 1000 },
+            { Call::write, ".saving", EINTR, {}, 1 },
+            { Call::write, ".saving", 0, {}, 1, 1 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (target.replaceWithText ("before"));
+        bool saved = false;
+
+        {
+            const SystemCallFaults::Scope faults (c.faults);
+            saved = FileReplacement::replaceWithData (target, data.data(), data.size());
+        }
+
+        const auto written = bytesOf (target);
+        EXPECT_TRUE (saved);
+        EXPECT_EQ (written.size(), data.size());
+        EXPECT_TRUE (written == data);
+    }
+}
+
+// The settings file is a symbolic link that loops, to itself or through another link: nothing can
+// read it, and JUCE's move, which follows the link, could not move it aside, so the settings fell
+// back to memory: favourites marked were reported stored, and a fresh instance had none. The link
+// itself is now moved aside (as a link, naming what it named) and a fresh file written; while it
+// cannot be moved (here its rename fails), each change stays pending, never reported stored.
+TEST (FileReplacementTest, ASettingsFileThatIsALoopingLinkIsMovedAsideAsALink)
+{
+    TemporaryHome home;
+    const auto file = createSettingsFile()->getFile();
+    const auto other = file.getSiblingFile ("loop.settings");
+    const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");
+    const auto key = buildFavouritesKey();
+    const auto mark = [] (const char* line)
+    { return [line] (const juce::String& held) { return mergeFavourites (held, {}, line); }; };
+
+    for (const auto throughAnother : { false, true })
+    {
+        for (const auto renameFails : { false, true })
+        {
+            SCOPED_TRACE (std::string (throughAnother ? "two links to each other" : "a link to itself") +
+                          (renameFails ? ", its rename failing twice" : ""));
+            ASSERT_TRUE (file.getParentDirectory().deleteRecursively());
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            const auto named = throughAnother ? other.getFileName() : file.getFileName();
+            ASSERT_EQ (::symlink (named.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+
+            if (throughAnother)
+            {
+                ASSERT_EQ (::symlink (file.getFileName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+            }
+
+            bool firstStored = false;
+            bool secondStored = false;
+            std::unique_ptr<SettingsFile> settings;
+
+            {
+                const SystemCallFaults::Scope faults (
+                    { { Call::rename, ".unreadable", renameFails ? EACCES : 0, {}, renameFails ? 2 : 0 } });
+                settings = std::make_unique<SettingsFile> (file);
+                firstStored = settings->changeValue (key, mark ("ALL/A\n"));
+            }
+
+            secondStored = settings->changeValue (key, mark ("ALL/B\n"));
+            EXPECT_EQ (firstStored, ! renameFails);
+            EXPECT_TRUE (secondStored);
+            EXPECT_FALSE (settings->hasUnwrittenChanges());
+            EXPECT_EQ (SettingsFile (file).getValue (key), "ALL/A\nALL/B\n") << "a fresh instance";
+            EXPECT_TRUE (file.existsAsFile() && ! file.isSymbolicLink());
+
+            char link[PATH_MAX] = {};
+            ASSERT_GT (::readlink (aside.getFullPathName().toRawUTF8(), link, sizeof (link) - 1), 0)
+                << "moved aside as a link";
+            EXPECT_EQ (juce::String (link), named);
+        }
+    }
+}
+
+// DELETE of a preset whose file cannot be removed (a read-only folder or mount) or that another
+// instance removed first: false, which the editor reports. A file removed by another instance
+// leaves the lists of this one too, where it stayed listed, naming a file that was gone.
+TEST (FileReplacementTest, ADeleteThatRemovesNothingIsReportedAndAGoneFileLeavesTheList)
+{
+    TemporaryHome home;
+    const auto file = writeUserPreset (home, "Shared.orprs");
+    ASSERT_TRUE (file.existsAsFile());
+    PresetManagerUnderFaults first;
+    PresetManagerUnderFaults second;
+
+    for (const auto error : { EROFS, EACCES, EPERM })
+    {
+        SCOPED_TRACE (std::strerror (error));
+        const SystemCallFaults::Scope faults ({ { Call::unlink, "/Shared.orprs", error, {}, always } });
+        EXPECT_FALSE (first.manager.deletePreset (first.find ("SHARED")));
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_NE (first.find ("SHARED"), nullptr);
+    }
+
+    ASSERT_TRUE (first.manager.loadPreset (first.find ("SHARED")));
+    ASSERT_TRUE (second.manager.deletePreset (second.find ("SHARED")));
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (first.manager.deletePreset (first.find ("SHARED"))) << "removed by the other instance";
+    EXPECT_EQ (first.find ("SHARED"), nullptr);
+    EXPECT_EQ (first.manager.currentPreset, nullptr);
+    EXPECT_EQ (first.manager.getCurrentPresetName(), "SHARED");
 }

@@ -1,5 +1,6 @@
 #include "support/SystemCallFaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -65,19 +67,26 @@ bool endsWith (const std::string& text, const std::string& ending)
     return text.size() >= ending.size() && text.compare (text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-/** Records the call and applies the first fault that matches it: the error to fail it with, or 0
-    to make it.
+/** What a call is to do: fail with `error`, or, when it is 0, be made (a write of at most
+    `writesAtMost` bytes when that is not 0).
 */
+struct Verdict
+{
+    int error = 0;
+    size_t writesAtMost = 0;
+};
+
+/** Records the call and applies the first fault that matches it. */
 template <typename MakeSeen>
-int lookAt (Call call, const char* verb, MakeSeen makeSeen)
+Verdict judge (Call call, const char* verb, MakeSeen makeSeen)
 {
     if (! active.load() || inside)
-        return 0;
+        return {};
 
     inside = true;
     const Seen seen = makeSeen();
     std::function<void (const Seen&)> before;
-    auto error = 0;
+    Verdict verdict;
 
     {
         const std::lock_guard<std::mutex> guard (state().lock);
@@ -89,7 +98,7 @@ int lookAt (Call call, const char* verb, MakeSeen makeSeen)
             {
                 --fault.times;
                 before = fault.before;
-                error = fault.error;
+                verdict = { fault.error, fault.writesAtMost };
                 break;
             }
         }
@@ -99,7 +108,14 @@ int lookAt (Call call, const char* verb, MakeSeen makeSeen)
         before (seen);
 
     inside = false;
-    return error;
+    return verdict;
+}
+
+/** The error to fail the call with, or 0 to make it. */
+template <typename MakeSeen>
+int lookAt (Call call, const char* verb, MakeSeen makeSeen)
+{
+    return judge (call, verb, makeSeen).error;
 }
 
 mode_t modeOf (int flags, va_list arguments)
@@ -177,10 +193,12 @@ extern "C"
     {
         static const auto real = next<ssize_t (*) (int, const void*, size_t)> ("write");
 
-        if (const auto error = lookAt (Call::write, "write", [&] { return Seen { pathOf (descriptor), {} }; }))
-            return failWith<ssize_t> (error);
+        const auto verdict = judge (Call::write, "write", [&] { return Seen { pathOf (descriptor), {} }; });
 
-        return real (descriptor, data, size);
+        if (verdict.error != 0)
+            return failWith<ssize_t> (verdict.error);
+
+        return real (descriptor, data, verdict.writesAtMost != 0 ? std::min (size, verdict.writesAtMost) : size);
     }
 
     int fsync (int descriptor)
@@ -217,6 +235,26 @@ extern "C"
             return failWith<int> (error);
 
         return real (fromFolder, from, toFolder, to);
+    }
+
+    int flock (int descriptor, int operation) __THROW
+    {
+        static const auto real = next<int (*) (int, int)> ("flock");
+
+        if (const auto error = lookAt (Call::flock, "flock", [&] { return Seen { pathOf (descriptor), {} }; }))
+            return failWith<int> (error);
+
+        return real (descriptor, operation);
+    }
+
+    int unlink (const char* path) __THROW
+    {
+        static const auto real = next<int (*) (const char*)> ("unlink");
+
+        if (const auto error = lookAt (Call::unlink, "unlink", [&] { return Seen { pathAt (AT_FDCWD, path), {} }; }))
+            return failWith<int> (error);
+
+        return real (path);
     }
 
     int access (const char* path, int mode) __THROW

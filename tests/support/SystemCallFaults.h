@@ -6,7 +6,7 @@
 
 /** Failing system calls on demand, for the program that links `SystemCallFaults.cpp`. It defines
     the C library's file calls that the product and JUCE make (`open`, `openat`, `write`, `fsync`,
-    `rename`, `renameat`, `access`) and its wall clocks (`time`, `gettimeofday`, `clock_gettime`)
+    `rename`, `renameat`, `access`, `flock`, `unlink`) and its wall clocks (`time`, `gettimeofday`, `clock_gettime`)
     in the program itself, so that every call in it, the product's and JUCE's alike, passes
     through them on its way to the C library. Outside a `Scope` they only pass the call on.
 */
@@ -18,7 +18,9 @@ enum class Call
     write,
     fsync,
     rename,
-    access
+    access,
+    flock,
+    unlink
 };
 
 /** What the path a call acts on was and, for a rename, where it came from. Paths of descriptors
@@ -33,8 +35,8 @@ struct Seen
 struct Fault
 {
     Call call;
-    /** The end of the path the call acts on: the file opened, written, flushed or looked at, or
-        the path a rename renames to.
+    /** The end of the path the call acts on: the file opened, written, flushed, locked, removed or
+        looked at, or the path a rename renames to.
     */
     std::string pathEnding;
     /** The error the call fails with, without being made; 0 makes the call. */
@@ -43,6 +45,10 @@ struct Fault
     std::function<void (const Seen&)> before = {};
     /** How many matching calls it acts on. */
     int times = 1;
+    /** For a write made (`error` 0): when not 0, it writes at most this many bytes, as a write that
+        a signal or a full pipe cuts short does.
+    */
+    size_t writesAtMost = 0;
 };
 
 /** Applies `faults` for its lifetime and records the calls made meanwhile, one at a time. */
@@ -53,7 +59,7 @@ public:
     ~Scope();
 
     /** The calls made since the scope began, in order: "write <path>", "fsync <path>",
-        "rename <from> <path>", "open <path>", "access <path>".
+        "rename <from> <path>", "open <path>", "access <path>", "flock <path>", "unlink <path>".
     */
     std::vector<std::string> calls() const;
 

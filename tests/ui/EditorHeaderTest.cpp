@@ -15,7 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -210,6 +215,108 @@ TEST_F (EditorHeaderFixture, AFailedSaveIsReportedAndChangesNothing)
     // Any click dismisses the message.
     alert->mouseDown (uitest::makePress (*alert, { 1.0f, 1.0f }, false));
     EXPECT_FALSE (alert->isVisible());
+}
+
+namespace
+{
+/** Makes a folder read-only for its lifetime as the system would: no write permission and, for
+    root, which permissions do not stop, the immutable attribute where the file system has one.
+*/
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const juce::File& folderToProtect)
+        : folder (folderToProtect)
+    {
+        ::chmod (path(), 0555);
+        setImmutable (true);
+    }
+
+    ~ScopedReadOnlyFolder()
+    {
+        setImmutable (false);
+        ::chmod (path(), 0755);
+    }
+
+    /** False when the folder still takes new entries (root on a file system without the attribute). */
+    bool isReadOnly() const
+    {
+        const auto probe = folder.getChildFile ("probe");
+
+        if (! probe.create().wasOk())
+            return true;
+
+        probe.deleteFile();
+        return false;
+    }
+
+private:
+    const char* path() const { return folder.getFullPathName().toRawUTF8(); }
+
+    void setImmutable (bool immutable)
+    {
+        const auto descriptor = ::open (path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+
+        if (descriptor >= 0 && ::ioctl (descriptor, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl (descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    const juce::File folder;
+};
+} // namespace
+
+// DELETE that removes no file says so, as a failed save does; it closed the dialog without a word.
+// A preset another instance deleted first also leaves this one's list, where it stayed, naming a
+// file that was gone; one in a read-only folder stays listed and current.
+TEST_F (EditorHeaderFixture, AFailedDeleteIsReportedAndAPresetDeletedElsewhereLeavesTheList)
+{
+    auto* alert = editor->header->overlaysManager->alertOverlay.get();
+    editor->savePresetAs ("Gone", {});
+    editor->savePresetAs ("Kept", {});
+    ASSERT_TRUE (listed ("GONE") && listed ("KEPT"));
+
+    {
+        RecordingInstrument other;
+        Preset* gone = nullptr;
+
+        for (auto* preset : PresetLists::all (*other.presetManager))
+            if (preset->name == "GONE")
+                gone = preset;
+
+        ASSERT_TRUE (other.presetManager->deletePreset (gone));
+    }
+
+    editor->deletePreset (findPreset ("GONE"));
+    EXPECT_TRUE (alert->isVisible());
+    EXPECT_EQ (alert->messageLabel.getText().toStdString(), "COULD NOT DELETE THE PRESET \"GONE\"");
+    EXPECT_FALSE (listed ("GONE"));
+    EXPECT_TRUE (listed ("KEPT"));
+    alert->mouseDown (uitest::makePress (*alert, { 1.0f, 1.0f }, false));
+    ASSERT_FALSE (alert->isVisible());
+
+    const auto file = home.getPresetFolder().getChildFile ("Kept.orprs");
+    ASSERT_TRUE (file.existsAsFile());
+    const ScopedReadOnlyFolder readOnly (home.getPresetFolder());
+
+    if (! readOnly.isReadOnly())
+        GTEST_SKIP() << "the folder could not be made read-only for this account";
+
+    editor->header->deletePreset();
+    EXPECT_TRUE (alert->isVisible());
+    EXPECT_EQ (alert->messageLabel.getText().toStdString(), "COULD NOT DELETE THE PRESET \"KEPT\"");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (listed ("KEPT"));
+    ASSERT_NE (manager().currentPreset, nullptr);
+    EXPECT_EQ (manager().currentPreset->name, "KEPT");
+    editor->timerCallback();
+    EXPECT_EQ (editor->header->presetNameButton->getButtonText().toStdString(), "KEPT");
 }
 
 TEST_F (EditorHeaderFixture, FolderCategoryAndSearchFiltersReachTheManagerAndTheList)

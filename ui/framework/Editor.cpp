@@ -673,9 +673,7 @@ void Editor::savePreset (juce::String name, std::vector<juce::String> categories
 {
     if (! presetManager->savePreset (name, std::move (categories), savedOver))
     {
-        // The dialog has closed: without a word the user would take the preset for saved.
-        header->overlaysManager->alertOverlay->showMessage ("COULD NOT SAVE THE PRESET \"" + name.trim().toUpperCase() +
-                                                            "\"");
+        reportPresetFailure ("SAVE", name);
         return;
     }
 
@@ -687,8 +685,24 @@ void Editor::savePreset (juce::String name, std::vector<juce::String> categories
 
 void Editor::deletePreset (Preset* preset)
 {
-    if (presetManager->deletePreset (preset))
-        header->setPresetList (presetManager->getFilteredPresets());
+    if (preset == nullptr || preset->kind != PresetKind::userPreset)
+        return;
+
+    // A copy: deleting lists the user presets anew, and the preset goes.
+    const auto name = preset->name;
+    const auto deleted = presetManager->deletePreset (preset);
+
+    // After a failure too: a preset that another instance deleted first has left the lists.
+    header->setPresetList (presetManager->getFilteredPresets());
+
+    if (! deleted)
+        reportPresetFailure ("DELETE", name);
+}
+
+void Editor::reportPresetFailure (const juce::String& what, const juce::String& name)
+{
+    header->overlaysManager->alertOverlay->showMessage ("COULD NOT " + what + " THE PRESET \"" +
+                                                        name.trim().toUpperCase() + "\"");
 }
 
 void Editor::categoryFilterChanged (std::vector<juce::String> categories)

@@ -124,6 +124,10 @@ private:
         name is a copy: saving lists the user presets anew, and the preset goes.
     */
     void savePreset (juce::String name, std::vector<juce::String> categories, const Preset* savedOver);
+    /** Says that `what` ("SAVE", "DELETE") failed for the preset named `name`: the dialog that
+        asked for it has closed, and without a word the user would take it for done.
+    */
+    void reportPresetFailure (const juce::String& what, const juce::String& name);
     UIContainer* makeContainer (ContainerBuilder& builder, int id, ParameterBase* parameter,
                                 const ControlDescriptor& descriptor, bool& isDestinationList);
     void placeContainer (int id, UIContainer* container, const ControlDescriptor& descriptor);
