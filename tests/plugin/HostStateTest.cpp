@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -219,6 +221,65 @@ TEST_F (HostStateFixture, AStateRestoresWhateverCharactersThePresetsNameHolds)
         EXPECT_NE (value ("Volume"), second.valueTreeState.getParameter ("Volume")->convertFrom0to1 (
                                          second.valueTreeState.getParameter ("Volume")->getDefaultValue()));
         EXPECT_EQ (second.presetManager->stateName, "AB\tC");
+    }
+}
+
+// A property on the root that the product does not write is carried into every later state; one of
+// 3.9 MB made every later state 4 MB. Such properties are carried only while they are small.
+TEST_F (HostStateFixture, PropertiesTheProductDoesNotWriteAreCarriedOnlyWhileSmall)
+{
+    const auto clean = saveState (processor);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, juce::String>> properties;
+        /** The properties the later state holds again. */
+        std::vector<juce::String> carried;
+    };
+    const std::vector<Case> cases {
+        { "one short property", { { "Host", "kept" } }, { "Host" } },
+        { "one of 3.9 MB", { { "Huge", juce::String::repeatedString ("x", 3900 * 1024) } }, {} },
+        { "a short one, then a long one",
+          { { "Host", "kept" }, { "Long", juce::String::repeatedString ("x", 2000) } },
+          { "Host" } },
+        { "200 short ones, carried as far as they fit",
+          []
+          {
+              std::vector<std::pair<juce::String, juce::String>> many;
+
+              for (int i = 0; i < 200; ++i)
+                  many.emplace_back ("P" + juce::String (i), juce::String::repeatedString ("v", 20));
+
+              return many;
+          }(),
+          { "P0", "P1" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restoreState (processor, clean);
+        auto xml = juce::parseXML (textOf (clean));
+
+        for (const auto& [name, text] : c.properties)
+            xml->setAttribute (name, text);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        restoreState (processor, block);
+
+        const auto later = saveState (processor);
+        // Each carried property costs four bytes of markup besides its name and value.
+        EXPECT_LT (later.getSize(), clean.getSize() + 2 * HostState::maxCarriedPropertyBytes);
+        const auto laterXml = juce::parseXML (textOf (later));
+
+        for (const auto& name : c.carried)
+            EXPECT_TRUE (laterXml->hasAttribute (name)) << name;
+
+        EXPECT_FALSE (laterXml->hasAttribute ("Huge"));
+        EXPECT_FALSE (laterXml->hasAttribute ("Long"));
+        EXPECT_EQ (laterXml->getStringAttribute (HostState::presetNameProperty), "ELECTRICITY");
     }
 }
 
