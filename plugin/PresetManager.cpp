@@ -259,7 +259,7 @@ void PresetManager::addUserPreset (const juce::File& file, const juce::String& p
 
     if (readCategories)
     {
-        const auto document = XmlReader::readFile (file);
+        const auto document = XmlReader::readPropertyListFile (file);
         categories = readPresetCategories (document.get());
         unreadable = ! isPresetDocument (document.get());
     }
@@ -327,7 +327,7 @@ bool PresetManager::loadPreset (Preset* preset)
     switch (preset->kind)
     {
         case PresetKind::userPreset:
-            read (XmlReader::readFile (preset->path));
+            read (XmlReader::readPropertyListFile (preset->path));
             break;
         case PresetKind::defaultPreset:
             result.state = defaultState.createCopy();
@@ -666,7 +666,7 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            const auto document = XmlReader::readFile (file);
+            const auto document = XmlReader::readPropertyListFile (file);
             auto categories = readPresetCategories (document.get());
             const auto readable = isPresetDocument (document.get());
 

@@ -224,6 +224,52 @@ TEST_F (HostStateFixture, AStateRestoresWhateverCharactersThePresetsNameHolds)
     }
 }
 
+// The previous version wrote the name as it stood, and JUCE's writer wrote its unstorable
+// characters as references ("CTL&#1;CHAR"), which expat refused: the whole state, the project's
+// sound, was lost. It restores, the name without those characters.
+TEST_F (HostStateFixture, AStateOfThePreviousVersionRestoresWhateverItsNameHeld)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String presetName;
+        juce::String restoredName;
+    };
+    const std::vector<Case> cases {
+        { "U+0001",
+          juce::String::fromUTF8 ("CTL\x01"
+                                  "CHAR"),
+          "CTLCHAR" },
+        { "ESC, BEL and U+FFFE",
+          juce::String::fromUTF8 ("\x1b"
+                                  "A\x07"
+                                  "B\xef\xbf\xbe"),
+          "AB" },
+        { "nothing else", juce::String::fromUTF8 ("\x01"), "" },
+    };
+
+    setPlainValue (processor.valueTreeState, "Volume", -12.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto tree = processor.valueTreeState.copyState();
+        tree.setProperty (HostState::presetNameProperty, c.presetName, nullptr);
+        tree.setProperty (HostState::presetModifiedProperty, true, nullptr);
+        juce::MemoryBlock block;
+        HostState::write (tree, block);
+        ASSERT_TRUE (textOf (block).contains ("&#"));
+
+        OrlanProcessor second;
+        second.presetManager->presetDisplayChanged = false;
+        restoreState (second, block);
+        EXPECT_EQ (second.valueTreeState.getRawParameterValue ("Volume")->load(), value ("Volume"));
+        EXPECT_TRUE (second.presetManager->presetDisplayChanged);
+        EXPECT_TRUE (second.presetManager->presetModified);
+        EXPECT_EQ (second.presetManager->stateName, c.restoredName);
+    }
+}
+
 // A property on the root that the product does not write is carried into every later state; one of
 // 3.9 MB made every later state 4 MB. Such properties are carried only while they are small.
 TEST_F (HostStateFixture, PropertiesTheProductDoesNotWriteAreCarriedOnlyWhileSmall)
