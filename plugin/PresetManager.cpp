@@ -211,12 +211,14 @@ void PresetManager::rescanUserPresets()
     std::unordered_set<juce::String> listedNames;
     std::vector<juce::File> unread;
     size_t listed = 0;
+    juce::int64 bytesListed = 0;
 
     // A folder of ordinary size is read whole here; beyond that its presets are named at once and
     // read in the background, so that creating the plug-in never waits for a large folder.
     const auto add = [&] (const juce::File& file, const juce::String& presetName)
     {
-        const auto readNow = listed++ < presetsReadWhileListing;
+        const auto readNow = listed++ < presetsReadWhileListing && bytesListed < bytesReadWhileListing;
+        bytesListed += readNow ? file.getSize() : 0;
         addUserPreset (file, presetName, readNow);
 
         if (! readNow)
