@@ -10,13 +10,14 @@
 /** The reader of XML documents that come from outside (preset files, pack information, host state,
     the settings file). JUCE's own `juce::XmlDocument` reads only text this product made in memory.
 
-    The text is parsed by expat: a streaming parser that keeps its open elements on the heap, knows
-    UTF-8, UTF-16 and byte-order marks, decides names and white space by the XML rules whatever the
-    process's locale, and refuses text that is not well-formed. The bytes are taken as JUCE's
-    readers take them: UTF-16 when a byte-order mark says so, otherwise UTF-8, whatever encoding the
-    XML declaration names (expat is never left to guess: a zero among the first two bytes, which it
-    would take for UTF-16, is refused). The tree is built here, one event at a time, and every limit
-    below is checked as the tree grows, so a document beyond one stops where it passes it.
+    The text is parsed by expat: a streaming parser that keeps its open elements on the heap,
+    decides names and white space by the XML rules whatever the process's locale, and refuses text
+    that is not well-formed. The bytes are taken as JUCE's readers take them: UTF-16 when a
+    byte-order mark says so (turned into UTF-8 before expat sees it), otherwise UTF-8, whatever
+    encoding the XML declaration names. expat is never left to guess: it is told UTF-8, and a zero
+    among the first two bytes, which it would take for UTF-16 all the same, is refused. The tree is
+    built here, one event at a time, and every limit below is checked as the tree grows, so a
+    document beyond one stops where it passes it.
 
     JUCE's writer writes the characters that XML cannot carry (the controls other than tab and the
     line breaks, the surrogates, U+FFFE and U+FFFF) as character references, which expat refuses
