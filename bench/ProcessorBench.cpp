@@ -76,6 +76,45 @@ BENCHMARK (BM_ProcessorCreationWithHostileUserFolders)
     ->Args ({ 1, 2 })
     ->Unit (benchmark::kMillisecond);
 
+// Creation with a preset folder whose presets hold many long element and attribute names, each
+// preset within the reader's limits and every one with names of its own. Argument 0: 300 presets
+// of 37 KB with names of 24 bytes; 1: 256 presets of about 1 MB with names of 1 000 bytes. Every
+// name the library keeps enters its process-wide pool, one sorted array: creation should stay
+// under a second whatever the folder holds. One creation each, since the pool outlives it.
+static void BM_ProcessorCreationWithManyLongNames (benchmark::State& state)
+{
+    BenchHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto folder = getUserFolder ("Presets");
+    folder.createDirectory();
+    const auto longNames = state.range (0) != 0;
+    const auto presets = longNames ? 256 : 300;
+    const auto nameBytes = longNames ? 1000 : 24;
+
+    for (int preset = 0; preset < presets; ++preset)
+    {
+        const auto name = [&] (int i)
+        {
+            auto text =
+                "n" + std::to_string (state.range (0)) + "_" + std::to_string (preset) + "_" + std::to_string (i);
+            return text + std::string ((size_t) nameBytes - text.size(), 'x');
+        };
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>Volume</key><real>-7</real>\n";
+
+        // 1 000 distinct names in each, within the limit of 1 024.
+        for (int i = 0; i < 1000; i += 2)
+            text += "<" + name (i) + " " + name (i + 1) + "=\"" + std::string (longNames ? 0 : 20, 'v') + "\"/>\n";
+
+        text += "</dict></plist>\n";
+        folder.getChildFile ("Names " + juce::String (preset) + ".orprs").replaceWithData (text.data(), text.size());
+    }
+
+    for (auto _ : state)
+        createAndPrepare (state);
+}
+BENCHMARK (BM_ProcessorCreationWithManyLongNames)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kMillisecond);
+
 // A host opening a project: the processor's state restored from what it saved.
 static void BM_HostStateRestore (benchmark::State& state)
 {

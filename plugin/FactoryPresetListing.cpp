@@ -31,7 +31,7 @@ juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, int entryIndex)
 std::unique_ptr<juce::XmlElement> readArchiveEntryDocument (juce::ZipFile& archive, int entryIndex)
 {
     const auto data = readArchiveEntry (archive, entryIndex);
-    return XmlReader::parse (data.getData(), data.getSize());
+    return XmlReader::parsePropertyList (data.getData(), data.getSize());
 }
 
 FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const std::string& presetExtension,

@@ -12,7 +12,7 @@ class PresetParser;
 /** An archive entry's bytes, read in pieces as far as the data goes (empty when it cannot be read). */
 juce::MemoryBlock readArchiveEntry (juce::ZipFile& archive, int entryIndex);
 
-/** An archive entry's document (see `XmlReader::parse`), null when it cannot be read safely. */
+/** An archive entry's document (see `XmlReader::parsePropertyList`), null when it cannot be read safely. */
 std::unique_ptr<juce::XmlElement> readArchiveEntryDocument (juce::ZipFile& archive, int entryIndex);
 
 /** What a factory archive lists, read once and never changed afterwards: its pack folders (name,

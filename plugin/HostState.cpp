@@ -175,8 +175,25 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
     juce::NamedValueSet rootProperties;
     rootProperties.setFromXmlAttributes (xml);
 
+    // What the product does not write is carried only while it stays small: it is written again
+    // into every later state.
+    size_t carriedBytes = 0;
+
     for (const auto& property : rootProperties)
+    {
+        if (property.name != presetNameProperty && property.name != presetModifiedProperty)
+        {
+            const auto bytes =
+                property.name.toString().getNumBytesAsUTF8() + property.value.toString().getNumBytesAsUTF8();
+
+            if (carriedBytes + bytes > maxCarriedPropertyBytes)
+                continue;
+
+            carriedBytes += bytes;
+        }
+
         tree.setProperty (property.name, property.value, nullptr);
+    }
 
     // Each parameter by its id, and whether the tree holds it already.
     std::unordered_map<juce::String, std::pair<juce::RangedAudioParameter*, bool>> byId;

@@ -19,6 +19,11 @@ inline const juce::Identifier presetModifiedProperty { "HasPresetBeenModified" }
 /** The longest state `readXml` reads: the header, the longest text `XmlReader` parses, its zero. */
 constexpr size_t maxStateBytes = 8 + XmlReader::maxDocumentBytes + 1;
 
+/** The most bytes (names and values) of root properties that the product does not write which a
+    restored tree carries into later states.
+*/
+constexpr size_t maxCarriedPropertyBytes = 1024;
+
 /** `text` without the characters XML 1.0 cannot carry (the controls other than tab, line feed
     and carriage return, U+FFFE and U+FFFF): JUCE's writer stores them as references or bytes
     that no conforming reader takes, so a state holding one would not restore. A user preset's
@@ -37,8 +42,9 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
 /** The parameter tree to restore from a state's XML, or an invalid tree when the root is not
     `stateType` (compared without regard to case). The tree has the type `stateType`, the root's
-    properties, and one "PARAM" child per host parameter of `parameters`, as a fresh state has:
-    for each parameter the first child whose "id" names it, in their order, then a child for each
+    properties (of those the product does not write, in their order, those that fit within
+    `maxCarriedPropertyBytes` with the ones before them), and one "PARAM" child per host parameter of `parameters`, as a
+   fresh state has: for each parameter the first child whose "id" names it, in their order, then a child for each
     parameter without one, in byte order of the IDs. A child's "value" is kept only when it is a
     finite number and is then clamped to the parameter's range; a missing or unusable value
     becomes the parameter's default. Everything else the XML holds (children that name no

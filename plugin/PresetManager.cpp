@@ -213,12 +213,14 @@ void PresetManager::rescanUserPresets()
     std::unordered_set<juce::String> listedNames;
     std::vector<juce::File> unread;
     size_t listed = 0;
+    juce::int64 bytesListed = 0;
 
     // A folder of ordinary size is read whole here; beyond that its presets are named at once and
     // read in the background, so that creating the plug-in never waits for a large folder.
     const auto add = [&] (const juce::File& file, const juce::String& presetName)
     {
-        const auto readNow = listed++ < presetsReadWhileListing;
+        const auto readNow = listed++ < presetsReadWhileListing && bytesListed < bytesReadWhileListing;
+        bytesListed += readNow ? file.getSize() : 0;
         addUserPreset (file, presetName, readNow);
 
         if (! readNow)
@@ -261,7 +263,7 @@ void PresetManager::addUserPreset (const juce::File& file, const juce::String& p
 
     if (readCategories)
     {
-        const auto document = XmlReader::readFile (file);
+        const auto document = XmlReader::readPropertyListFile (file);
         categories = readPresetCategories (document.get());
         unreadable = ! isPresetDocument (document.get());
     }
@@ -329,7 +331,7 @@ bool PresetManager::loadPreset (Preset* preset)
     switch (preset->kind)
     {
         case PresetKind::userPreset:
-            read (XmlReader::readFile (preset->path));
+            read (XmlReader::readPropertyListFile (preset->path));
             break;
         case PresetKind::defaultPreset:
             result.state = defaultState.createCopy();
@@ -672,7 +674,7 @@ void PresetManager::loadCategories (std::vector<juce::File> files, int generatio
         // A file that has gone since the listing reads as no categories, like an unreadable one.
         if (file != juce::File())
         {
-            const auto document = XmlReader::readFile (file);
+            const auto document = XmlReader::readPropertyListFile (file);
             auto categories = readPresetCategories (document.get());
             const auto readable = isPresetDocument (document.get());
 

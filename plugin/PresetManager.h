@@ -162,8 +162,12 @@ private:
     void loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds);
     void applyLoadedCategories();
 
-    /** User presets read for their categories while listing; the rest are read in the background. */
+    /** User presets read for their categories while listing, until they reach
+        `bytesReadWhileListing` in all (some hundred ordinary presets); the rest are read in the
+        background.
+    */
     static constexpr size_t presetsReadWhileListing = 256;
+    static constexpr juce::int64 bytesReadWhileListing = juce::int64 { 4 } << 20;
     static constexpr int categoryPauseMilliseconds = 4;
 
     PresetDirectory* userDirectory = nullptr;

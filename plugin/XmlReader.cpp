@@ -4,6 +4,8 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -26,8 +28,294 @@ enum class Reader
 {
     ours,
     /** JUCE's property file reads the text after us. */
-    library
+    library,
+    /** A property list (preset, pack information): names beyond its vocabulary are not kept. */
+    propertyList
 };
+
+/** JUCE's property file first reads this many bytes of a file, to look at the root's tag. */
+constexpr size_t libraryFirstReadBytes = 8192;
+
+/** The UTF-8 text expat parses, and where in it the library's first read of the document ends. */
+class ParsedText
+{
+public:
+    std::string_view bytes() const { return isConverted ? std::string_view (converted) : original; }
+
+    /** Prepares `data`: nothing when it cannot be XML in the encoding it is taken in. UTF-16 when
+        a byte-order mark says so, otherwise UTF-8, whatever encoding the XML declaration names.
+    */
+    bool prepare (const unsigned char* data, size_t size)
+    {
+        const auto bigEndian = size >= 2 && data[0] == 0xfe && data[1] == 0xff;
+
+        if (bigEndian || (size >= 2 && data[0] == 0xff && data[1] == 0xfe))
+        {
+            if (! convertUtf16 (data, size, bigEndian))
+                return false;
+
+            libraryReadsFirstReadOnly = true;
+        }
+        else
+        {
+            // expat takes a zero among the first two bytes for UTF-16, whatever encoding it is
+            // told; XML holds no zero.
+            if (data[0] == 0 || (size > 1 && data[1] == 0))
+                return false;
+
+            original = std::string_view (reinterpret_cast<const char*> (data), size);
+            firstReadEnd = std::min (size, libraryFirstReadBytes);
+        }
+
+        dropUnstorableReferences();
+        return true;
+    }
+
+    /** Where the library's first read ends in `bytes`. */
+    size_t firstReadEnd = 0;
+
+    /** The library parses its first read again as the whole document: it keeps a UTF-16
+        document's first read as its text.
+    */
+    bool libraryReadsFirstReadOnly = false;
+
+private:
+    static void appendUtf8 (std::string& text, uint32_t c)
+    {
+        if (c < 0x80)
+        {
+            text += (char) c;
+            return;
+        }
+
+        constexpr unsigned char leadBits[] { 0, 0xc0, 0xe0, 0xf0 };
+        const auto continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+        text += (char) (leadBits[continuations] | (c >> (6 * continuations)));
+
+        for (auto i = continuations - 1; i >= 0; --i)
+            text += (char) (0x80 | ((c >> (6 * i)) & 0x3f));
+    }
+
+    /** UTF-16 after its byte-order mark as UTF-8: false when it is cut in a code unit or holds a
+        zero or a surrogate without its pair.
+    */
+    bool convertUtf16 (const unsigned char* data, size_t size, bool bigEndian)
+    {
+        if (size % 2 != 0)
+            return false;
+
+        const auto unitAt = [&] (size_t i)
+        { return bigEndian ? (uint32_t) (data[i] << 8 | data[i + 1]) : (uint32_t) (data[i + 1] << 8 | data[i]); };
+
+        isConverted = true;
+        converted.reserve (size * 3 / 2);
+
+        for (size_t i = 2; i < size;)
+        {
+            auto c = unitAt (i);
+            i += 2;
+
+            if (c == 0 || (c >= 0xdc00 && c <= 0xdfff))
+                return false;
+
+            if (c >= 0xd800 && c <= 0xdbff)
+            {
+                const auto low = i < size ? unitAt (i) : 0;
+
+                if (low < 0xdc00 || low > 0xdfff)
+                    return false;
+
+                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                i += 2;
+            }
+
+            appendUtf8 (converted, c);
+
+            // A character that the first read cuts is not in it.
+            if (i <= libraryFirstReadBytes)
+                firstReadEnd = converted.size();
+        }
+
+        return true;
+    }
+
+    /** True for the characters that XML cannot carry and JUCE's writer writes as references: the
+        controls other than tab and the line breaks, the surrogates, U+FFFE and U+FFFF.
+    */
+    static bool isUnstorable (uint32_t c) noexcept
+    {
+        return (c >= 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0xd800 && c <= 0xdfff) ||
+               c == 0xfffe || c == 0xffff;
+    }
+
+    /** The length of the character reference at `i` ("&#" known) when it names an unstorable
+        character, else 0.
+    */
+    static size_t unstorableReferenceLength (std::string_view text, size_t i)
+    {
+        auto p = i + 2;
+        const auto hex = p < text.size() && text[p] == 'x';
+        p += hex ? 1 : 0;
+        const auto digitsStart = p;
+        uint32_t value = 0;
+
+        for (; p < text.size(); ++p)
+        {
+            const auto c = text[p];
+            const auto digit = c >= '0' && c <= '9'          ? c - '0'
+                               : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                               : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                             : -1;
+
+            if (digit < 0)
+                break;
+
+            // Past U+10FFFF it is no character at all, which the parser refuses.
+            value = std::min<uint32_t> (value * (hex ? 16 : 10) + (uint32_t) digit, 0x110000);
+        }
+
+        return p > digitsStart && p < text.size() && text[p] == ';' && isUnstorable (value) ? p + 1 - i : 0;
+    }
+
+    /** Where the markup at `i` ('<') ends when its text is literal (a comment, a CDATA section, a
+        processing instruction, a declaration), else `i` + 1.
+    */
+    static size_t skipLiteralMarkup (std::string_view text, size_t i)
+    {
+        const auto startsWith = [&] (std::string_view start) { return text.substr (i, start.size()) == start; };
+        const auto endOf = [&] (std::string_view start, std::string_view end)
+        {
+            const auto found = text.find (end, i + start.size());
+            return found == std::string_view::npos ? text.size() : found + end.size();
+        };
+
+        if (startsWith ("<!--"))
+            return endOf ("<!--", "-->");
+
+        if (startsWith ("<![CDATA["))
+            return endOf ("<![CDATA[", "]]>");
+
+        if (startsWith ("<?"))
+            return endOf ("<?", "?>");
+
+        if (! startsWith ("<!"))
+            return i + 1;
+
+        // A document type declaration: its literals and its internal subset may hold '>'.
+        char quote = 0;
+        int brackets = 0;
+
+        for (auto p = i + 2; p < text.size(); ++p)
+        {
+            const auto c = text[p];
+
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '[')
+                ++brackets;
+            else if (c == ']')
+                --brackets;
+            else if (c == '>' && brackets <= 0)
+                return p + 1;
+        }
+
+        return text.size();
+    }
+
+    /** Drops the references to unstorable characters from character data and attribute values,
+        where JUCE's writer makes them: expat refuses them, JUCE's reader takes them. Literal
+        markup and the rest of a tag stay as they are. `firstReadEnd` moves with the text before it.
+    */
+    void dropUnstorableReferences()
+    {
+        const auto text = bytes();
+        auto found = false;
+
+        // Most texts hold none: they are not walked.
+        for (auto at = text.find ("&#"); at != std::string_view::npos && ! found; at = text.find ("&#", at + 2))
+            found = unstorableReferenceLength (text, at) > 0;
+
+        if (! found)
+            return;
+
+        std::string kept;
+        size_t copiedUpTo = 0;
+        auto movedFirstReadEnd = firstReadEnd;
+
+        // Inside a tag, references stand only in quoted values.
+        auto inTag = false;
+        char quote = 0;
+
+        for (size_t i = 0; i < text.size();)
+        {
+            const auto c = text[i];
+
+            if (! inTag && c == '<')
+            {
+                const auto end = skipLiteralMarkup (text, i);
+                inTag = end == i + 1;
+                i = end;
+                continue;
+            }
+
+            if (inTag && (quote == 0 || c == quote))
+            {
+                inTag = quote != 0 || c != '>';
+                quote = quote == 0 && (c == '"' || c == '\'') ? c : 0;
+                ++i;
+                continue;
+            }
+
+            const auto length = text.substr (i, 2) == "&#" ? unstorableReferenceLength (text, i) : 0;
+
+            if (length == 0)
+            {
+                ++i;
+                continue;
+            }
+
+            kept.append (text.substr (copiedUpTo, i - copiedUpTo));
+
+            if (firstReadEnd > i)
+                movedFirstReadEnd -= std::min (length, firstReadEnd - i);
+
+            i += length;
+            copiedUpTo = i;
+        }
+
+        if (copiedUpTo == 0)
+            return;
+
+        kept.append (text.substr (copiedUpTo));
+        converted = std::move (kept);
+        isConverted = true;
+        firstReadEnd = movedFirstReadEnd;
+    }
+
+    std::string_view original;
+    std::string converted;
+    bool isConverted = false;
+};
+
+/** The names of the property-list vocabulary, and the name of any other element. */
+const juce::StringArray propertyListNames { "plist", "dict",  "key",  "string", "real", "integer",
+                                            "true",  "false", "date", "data",   "array" };
+const juce::String otherPropertyListElement { "unknown" };
+
+/** A property list's element name as the tree keeps it: one of the vocabulary, as the document
+    spells it (the library compares tags with and without regard to case), or
+    `otherPropertyListElement`, so that names nobody reads never reach the library's pool.
+*/
+juce::String propertyListName (const juce::String& name)
+{
+    for (const auto& known : propertyListNames)
+        if (name.equalsIgnoreCase (known))
+            return name;
+
+    return otherPropertyListElement;
+}
 
 /** Builds the tree from expat's events. Once the parser is stopped (refused, or the root has
     ended) every handler returns at once: expat may still deliver an event it had begun, such as
@@ -36,9 +324,10 @@ enum class Reader
 class TreeBuilder
 {
 public:
-    TreeBuilder (XML_Parser parserToUse, Reader readerAfterUs)
+    TreeBuilder (XML_Parser parserToUse, Reader readerAfterUs, const ParsedText& textToParse)
         : parser (parserToUse)
         , reader (readerAfterUs)
+        , text (textToParse)
     {
         XML_SetUserData (parser, this);
         XML_SetElementHandler (parser, startElement, endElement);
@@ -49,9 +338,10 @@ public:
         XML_SetProcessingInstructionHandler (parser, processingInstruction);
     }
 
-    std::unique_ptr<juce::XmlElement> build (const char* bytes, size_t size)
+    std::unique_ptr<juce::XmlElement> build()
     {
-        const auto status = XML_Parse (parser, bytes, (int) size, XML_TRUE);
+        const auto bytes = text.bytes();
+        const auto status = XML_Parse (parser, bytes.data(), (int) bytes.size(), XML_TRUE);
 
         // The parser is stopped once the root has ended: what follows is not read.
         if (refused || root == nullptr || (status != XML_STATUS_OK && XML_GetErrorCode (parser) != XML_ERROR_ABORTED))
@@ -85,7 +375,13 @@ private:
 
     bool isNameAccepted (std::string_view name)
     {
-        return name.size() <= maxNameBytes && (reader == Reader::ours || isAscii (name)) && names.add (name);
+        return name.size() <= maxNameBytes && (reader != Reader::library || isAscii (name)) && names.add (name);
+    }
+
+    /** True when the library's first read holds the markup being read. */
+    bool isInLibraryFirstRead() const
+    {
+        return (size_t) (XML_GetCurrentByteIndex (parser) + XML_GetCurrentByteCount (parser)) <= text.firstReadEnd;
     }
 
     static void startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
@@ -100,22 +396,23 @@ private:
             return b.refuse();
 
         // JUCE's property file reads the root's tag from the file's first bytes alone.
-        constexpr XML_Index libraryFirstReadBytes = 8192;
-
-        if (b.reader == Reader::library && b.open.empty() &&
-            XML_GetCurrentByteIndex (b.parser) + XML_GetCurrentByteCount (b.parser) > libraryFirstReadBytes)
+        if (b.reader == Reader::library && b.open.empty() && ! b.isInLibraryFirstRead())
             return b.refuse();
 
-        auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+        const auto propertyList = b.reader == Reader::propertyList;
+        auto element = std::make_unique<juce::XmlElement> (
+            propertyList ? propertyListName (juce::String::fromUTF8 (name)) : juce::String::fromUTF8 (name));
 
-        // Names and values in pairs; expat has refused a name given twice.
+        // Names and values in pairs; expat has refused a name given twice. A property list's
+        // vocabulary names no attribute.
         for (int i = 0; attributes[i] != nullptr; i += 2)
         {
             if (i / 2 >= maxAttributesPerElement || ! b.isNameAccepted (attributes[i]))
                 return b.refuse();
 
-            element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributes[i])),
-                                   juce::String::fromUTF8 (attributes[i + 1]));
+            if (! propertyList)
+                element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributes[i])),
+                                       juce::String::fromUTF8 (attributes[i + 1]));
         }
 
         b.open.push_back ({ std::move (element), {} });
@@ -142,6 +439,9 @@ private:
             return;
         }
 
+        if (b.reader == Reader::library && b.text.libraryReadsFirstReadOnly && ! b.isInLibraryFirstRead())
+            return b.refuse();
+
         b.root = std::move (ended.element);
         b.stop();
     }
@@ -153,7 +453,7 @@ private:
         if (b.stopped)
             return;
 
-        b.text.append (data, (size_t) length);
+        b.characters.append (data, (size_t) length);
 
         for (int i = 0; i < length && ! b.textHasContent; ++i)
             b.textHasContent = ! isXmlWhiteSpace (data[i]);
@@ -167,7 +467,7 @@ private:
         if (! stopped && textHasContent)
             addText();
 
-        text.clear();
+        characters.clear();
         textHasContent = false;
     }
 
@@ -177,7 +477,7 @@ private:
             return refuse();
 
         open.back().children.push_back (std::unique_ptr<juce::XmlElement> (
-            juce::XmlElement::createTextElement (juce::String::fromUTF8 (text.data(), (int) text.size()))));
+            juce::XmlElement::createTextElement (juce::String::fromUTF8 (characters.data(), (int) characters.size()))));
     }
 
     static void startCdata (void* userData) { of (userData).endText(); }
@@ -190,7 +490,7 @@ private:
         if (! b.stopped)
             b.addText();
 
-        b.text.clear();
+        b.characters.clear();
         b.textHasContent = false;
     }
 
@@ -214,9 +514,10 @@ private:
 
     XML_Parser parser;
     const Reader reader;
+    const ParsedText& text;
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
-    std::string text;
+    std::string characters;
     bool textHasContent = false;
     bool refused = false;
     bool stopped = false;
@@ -226,17 +527,20 @@ private:
 
 std::unique_ptr<juce::XmlElement> parseFor (Reader reader, const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > maxDocumentBytes)
+    ParsedText text;
+
+    if (data == nullptr || size == 0 || size > maxDocumentBytes ||
+        ! text.prepare (static_cast<const unsigned char*> (data), size))
         return nullptr;
 
-    // UTF-8 whatever the declaration says, unless a byte-order mark says UTF-16, as JUCE reads.
+    // The text is UTF-8 now, whatever its declaration says.
     const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (
         XML_ParserCreate ("UTF-8"), &XML_ParserFree);
 
     if (parser == nullptr)
         return nullptr;
 
-    return TreeBuilder (parser.get(), reader).build (static_cast<const char*> (data), size);
+    return TreeBuilder (parser.get(), reader, text).build();
 }
 } // namespace
 
@@ -255,10 +559,15 @@ std::unique_ptr<juce::XmlElement> parseLibraryFile (const void* data, size_t siz
     return parseFor (Reader::library, data, size);
 }
 
-std::unique_ptr<juce::XmlElement> readFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parsePropertyList (const void* data, size_t size)
+{
+    return parseFor (Reader::propertyList, data, size);
+}
+
+std::unique_ptr<juce::XmlElement> readPropertyListFile (const juce::File& file)
 {
     const auto data = UserFileReader::readBytes (file);
-    return data.has_value() ? parse (data->getData(), data->getSize()) : nullptr;
+    return data.has_value() ? parsePropertyList (data->getData(), data->getSize()) : nullptr;
 }
 
 bool writesAsOneLine (const juce::XmlElement& element)

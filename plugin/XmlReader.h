@@ -10,12 +10,19 @@
 /** The reader of XML documents that come from outside (preset files, pack information, host state,
     the settings file). JUCE's own `juce::XmlDocument` reads only text this product made in memory.
 
-    The text is parsed by expat: a streaming parser that keeps its open elements on the heap, knows
-    UTF-8, UTF-16 and byte-order marks, decides names and white space by the XML rules whatever the
-    process's locale, and refuses text that is not well-formed. The bytes are taken as JUCE's
-    readers take them: UTF-16 when a byte-order mark says so, otherwise UTF-8, whatever encoding the
-    XML declaration names. The tree is built here, one event at a time, and every limit below is
-    checked as the tree grows, so a document beyond one stops where it passes it.
+    The text is parsed by expat: a streaming parser that keeps its open elements on the heap,
+    decides names and white space by the XML rules whatever the process's locale, and refuses text
+    that is not well-formed. The bytes are taken as JUCE's readers take them: UTF-16 when a
+    byte-order mark says so (turned into UTF-8 before expat sees it), otherwise UTF-8, whatever
+    encoding the XML declaration names. expat is never left to guess: it is told UTF-8, and a zero
+    among the first two bytes, which it would take for UTF-16 all the same, is refused. The tree is
+    built here, one event at a time, and every limit below is checked as the tree grows, so a
+    document beyond one stops where it passes it.
+
+    JUCE's writer writes the characters that XML cannot carry (the controls other than tab and the
+    line breaks, the surrogates, U+FFFE and U+FFFF) as character references, which expat refuses
+    and JUCE's reader takes: such references are dropped from the text and values they stand in,
+    so that every document JUCE wrote reads, without those characters.
 
     The tree is the one JUCE's reader makes of the same well-formed text: white space alone between
     elements makes no text element, other text (comments left out, references resolved) one text
@@ -27,7 +34,8 @@
     The XML library keeps every attribute name, and a value tree every element name, in one
     process-wide pool whose every new entry moves the ones after it; and every element costs a few
     hundred bytes. Our own documents use some tens of names, some hundreds of elements, nest under
-    ten levels and carry at most three attributes on an element.
+    ten levels and carry at most three attributes on an element. A property list keeps only the
+    names of its vocabulary, so that no number of user presets can fill the pool.
 */
 namespace XmlReader
 {
@@ -58,8 +66,17 @@ private:
 */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size);
 
-/** The same for a file's bytes, read through `UserFileReader`: null when the file is refused. */
-std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
+/** The same for a property list (a preset, pack information), whose readers look at no attribute
+    and at no element name beyond the vocabulary (`plist`, `dict`, `key`, `string`, `real`,
+    `integer`, `true`, `false`, `date`, `data`, `array`, in any case): the tree holds no attribute,
+    and every element of another name is named "unknown". Everything else is as `parse` reads it.
+*/
+std::unique_ptr<juce::XmlElement> parsePropertyList (const void* data, size_t size);
+
+/** `parsePropertyList` of a file's bytes, read through `UserFileReader`: null when the file is
+    refused.
+*/
+std::unique_ptr<juce::XmlElement> readPropertyListFile (const juce::File& file);
 
 /** The same for a file that JUCE's property file reads after us (the Standalone app's settings,
     and the plug-in's settings file, which earlier versions read that way), null unless JUCE's
@@ -67,7 +84,9 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
     library first reads only those, to look at the root's tag, and loads nothing when the tag is
     cut), every element and attribute name is ASCII (the library decides other letters by the
     locale), no document type declaration (the library counts its brackets without regard to
-    quotes) and no processing instruction inside the root (the library reads on it for ever).
+    quotes) and no processing instruction inside the root (the library reads on it for ever). In
+    UTF-16 the whole root must end within those bytes: the library then parses its first read
+    again as if it were the whole file, and reads nothing from a root it cuts.
 */
 std::unique_ptr<juce::XmlElement> parseLibraryFile (const void* data, size_t size);
 

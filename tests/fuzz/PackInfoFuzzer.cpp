@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static PresetParser parser;
     const FuzzPresetSupport::InputScope scope;
 
-    const auto info = parser.readPackInfo (XmlReader::parse (data, size).get());
+    const auto info = parser.readPackInfo (XmlReader::parsePropertyList (data, size).get());
 
     VANTREL_FUZZ_CHECK (info.folderType == PresetFolderType::packFolder, "pack information of another folder type");
 

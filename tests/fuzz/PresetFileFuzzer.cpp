@@ -23,13 +23,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& f = FuzzPresetSupport::fixtureOnce<Fixture>();
     const FuzzPresetSupport::InputScope scope;
 
-    const auto document = XmlReader::parse (data, size);
+    const auto document = XmlReader::parsePropertyList (data, size);
 
     const auto result = f.parser.readPreset (f.defaultState, document.get(), f.host.parameters);
     FuzzPresetSupport::checkStateTree (result.state, f.host.parameters, f.host);
 
     for (const auto& category : readPresetCategories (document.get()))
         VANTREL_FUZZ_CHECK (FuzzPresetSupport::isLowerCase (category), "category not lower case");
+
+    // The property list's reader keeps only the names the preset's readers look at.
+    const auto whole = XmlReader::parse (data, size);
+    VANTREL_FUZZ_CHECK ((whole == nullptr) == (document == nullptr), "a property list read otherwise");
+    VANTREL_FUZZ_CHECK (
+        f.parser.readPreset (f.defaultState, whole.get(), f.host.parameters).state.isEquivalentTo (result.state),
+        "a property list read to other values");
+    VANTREL_FUZZ_CHECK (readPresetCategories (whole.get()) == readPresetCategories (document.get()),
+                        "a property list read to other categories");
+    VANTREL_FUZZ_CHECK (isPresetDocument (whole.get()) == isPresetDocument (document.get()),
+                        "a property list read as another kind of document");
 
     // A document that set nothing leaves the default state, whose load is checked once below.
     if (result.state.isEquivalentTo (f.defaultState) && f.checkedDefaultLoad)

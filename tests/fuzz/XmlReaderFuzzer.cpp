@@ -4,6 +4,9 @@
 // text, and read alike in both locales. What it accepts as a file that JUCE's property file reads
 // after it must be read by JUCE the same way too: its first read of 8192 bytes finds the root's
 // tag, and its whole read the same elements under the root, in both locales.
+//
+// The input also draws a tree with text of every character class, which JUCE's writer writes: what
+// it writes must be read, as the same tree without the characters XML cannot carry.
 
 #include "FuzzCheck.h"
 #include "SmallStack.h"
@@ -15,6 +18,7 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -102,6 +106,122 @@ private:
     size_t size;
 };
 
+/** Draws values from the input, then zeros once it is used up. */
+class Draw
+{
+public:
+    Draw (const uint8_t* dataToUse, size_t sizeToUse)
+        : data (dataToUse)
+        , size (sizeToUse)
+    {
+    }
+
+    int below (int limit)
+    {
+        auto value = next();
+
+        for (auto reach = 256; reach < limit && reach < (1 << 24); reach <<= 8)
+            value = value << 8 | next();
+
+        return limit <= 1 ? 0 : (int) (value % (unsigned) limit);
+    }
+
+private:
+    unsigned next()
+    {
+        if (used >= size)
+            return 0;
+
+        return data[used++];
+    }
+
+    const uint8_t* data;
+    size_t size;
+    size_t used = 0;
+};
+
+/** A character of one of the classes a text can hold: letters, markup, white space, controls,
+    Latin-1, the rest of the Basic Multilingual Plane, surrogates, U+FFFE and U+FFFF, private use,
+    the planes beyond.
+*/
+juce::juce_wchar drawCharacter (Draw& draw)
+{
+    struct CharacterClass
+    {
+        const char* set;
+        juce::juce_wchar first;
+        int count;
+    };
+    static constexpr CharacterClass classes[] {
+        { nullptr, 'a', 26 },        { "&<>\"' ]=/;#", 0, 11 },      { "\t\n\r", 0, 3 },         { nullptr, 1, 31 },
+        { nullptr, 0x7f, 0x81 },     { nullptr, 0x100, 0xd700 },     { nullptr, 0xd800, 0x800 }, { nullptr, 0xfffe, 2 },
+        { nullptr, 0xe000, 0x1ffe }, { nullptr, 0x10000, 0x100000 },
+    };
+    const auto& drawn = classes[draw.below ((int) std::size (classes))];
+    const auto index = draw.below (drawn.count);
+    return drawn.set != nullptr ? (juce::juce_wchar) drawn.set[index] : drawn.first + (juce::juce_wchar) index;
+}
+
+/** False for the characters XML cannot carry. */
+bool isStorable (juce::juce_wchar c)
+{
+    return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && (c < 0xd800 || c > 0xdfff) && c != 0xfffe &&
+           c != 0xffff;
+}
+
+/** A text as written and as read: the reader drops what XML cannot carry. */
+std::pair<juce::String, juce::String> drawText (Draw& draw, bool inAttribute)
+{
+    // Text elements begin with a letter: one of white space alone, or nothing, is no text.
+    juce::String written (inAttribute ? "" : "t");
+    auto read = written;
+
+    for (int i = draw.below (12); --i >= 0;)
+    {
+        const auto c = drawCharacter (draw);
+
+        // JUCE's writer writes a carriage return in text as it is, which XML reads as a line end.
+        if (c == '\r' && ! inAttribute)
+            continue;
+
+        written += c;
+
+        if (isStorable (c))
+            read += c;
+    }
+
+    return { written, read };
+}
+
+/** Adds a drawn element to both trees: the one written and the one expected to be read. */
+void drawElement (Draw& draw, juce::XmlElement& written, juce::XmlElement& read, int depth, int& elements)
+{
+    for (int i = draw.below (4); --i >= 0;)
+    {
+        const auto name = "a" + juce::String (draw.below (8));
+        const auto [value, readValue] = drawText (draw, true);
+        written.setAttribute (name, value);
+        read.setAttribute (name, readValue);
+    }
+
+    // No children, one text or elements.
+    const auto kind = draw.below (3);
+
+    if (kind == 1)
+    {
+        const auto [text, readText] = drawText (draw, false);
+        written.addTextElement (text);
+        read.addTextElement (readText);
+    }
+
+    for (int i = kind == 2 && depth < 6 ? draw.below (5) : 0; --i >= 0 && elements < 64; ++elements)
+    {
+        const auto name = "e" + juce::String (draw.below (16));
+        drawElement (draw, *written.createNewChildElement (name), *read.createNewChildElement (name), depth + 1,
+                     elements);
+    }
+}
+
 /** The tags of the root's elements, text elements left out. */
 std::vector<juce::String> childTags (const juce::XmlElement& root)
 {
@@ -166,6 +286,33 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             VANTREL_FUZZ_CHECK (childTags (*library) == childTags (*libraryFiles[0]),
                                 "JUCE's property file reads other elements");
         }
+    }
+
+    // What JUCE's writer writes.
+    {
+        Draw draw (data, size);
+        juce::XmlElement written ("ROOT");
+        juce::XmlElement read ("ROOT");
+        int elements = 1;
+        drawElement (draw, written, read, 1, elements);
+        const auto format =
+            draw.below (2) == 0 ? juce::XmlElement::TextFormat() : juce::XmlElement::TextFormat().singleLine();
+        const auto text = written.toString (format).toStdString();
+        std::unique_ptr<juce::XmlElement> document;
+        std::unique_ptr<juce::XmlElement> libraryFile;
+        runWithSmallStack (
+            [&]
+            {
+                document = XmlReader::parse (text.data(), text.size());
+                libraryFile = XmlReader::parseLibraryFile (text.data(), text.size());
+            });
+
+        VANTREL_FUZZ_CHECK (document != nullptr, "refused what JUCE's writer wrote");
+        VANTREL_FUZZ_CHECK (document->isEquivalentTo (&read, false), "read otherwise what JUCE's writer wrote");
+
+        // JUCE's property file reads its root's tag from its first 8192 bytes.
+        if (text.size() <= 8192)
+            VANTREL_FUZZ_CHECK (libraryFile != nullptr, "refused as a library file what JUCE's writer wrote");
     }
 
     std::setlocale (LC_ALL, "C");

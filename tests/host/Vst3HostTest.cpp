@@ -250,6 +250,23 @@ juce::MemoryBlock processorStateOf (const juce::MemoryBlock& componentState)
     return juce::MemoryBlock (bytes, size - identifierBytes - 16 - treeBytes);
 }
 
+/** The plug-in's own state in the component's state that `instance` saves, empty when there is
+    none.
+*/
+juce::MemoryBlock savedProcessorState (juce::AudioProcessor& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock componentState;
+
+    if (component == nullptr || ! componentState.fromBase64Encoding (component->getAllSubText()))
+        return {};
+
+    return processorStateOf (componentState);
+}
+
 /** `processorState` followed by a trailer with the given tree and declared size. */
 juce::MemoryBlock withTrailer (const juce::MemoryBlock& processorState, const juce::MemoryBlock& tree,
                                juce::uint64 declaredTreeBytes)
@@ -336,13 +353,8 @@ TEST_F (Vst3HostFixture, ForgedStateTrailersAreNotReadOutsideTheState)
     auto* volume = ownParameters (*first)[0];
     volume->setValueNotifyingHost (0.3f);
 
-    juce::MemoryBlock hostState;
-    first->getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    ASSERT_NE (xml, nullptr);
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()));
-    const auto processorState = processorStateOf (componentState);
+    const auto processorState = savedProcessorState (*first);
+    ASSERT_GT (processorState.getSize(), 0u);
     const auto goodTree = privateTree (0, 0);
 
     struct Case
@@ -373,6 +385,58 @@ TEST_F (Vst3HostFixture, ForgedStateTrailersAreNotReadOutsideTheState)
         const auto state = hostStateAround (c.componentState);
         second->setStateInformation (state.getData(), (int) state.getSize());
         EXPECT_NEAR (ownParameters (*second)[0]->getValue(), c.restoresTheState ? 0.3f : before, 0.001f);
+    }
+}
+
+// A project's state as the component reads it. The previous version wrote a current preset's name
+// holding U+0001 as "&#1;", which the reader refused: the project's sound was lost; it restores.
+// expat took a text in UTF-16 without a byte-order mark for UTF-16 and restored it, where a state
+// is UTF-8 alone: it is refused.
+TEST_F (Vst3HostFixture, AStateIsReadAsTheTextItsWriterWrote)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    ownParameters (*first)[0]->setValueNotifyingHost (0.3f);
+    const auto processorState = savedProcessorState (*first);
+    ASSERT_GT (processorState.getSize(), 0u);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (processorState.getData()) + 8,
+                                              (int) processorState.getSize() - 9);
+    ASSERT_TRUE (text.contains ("PresetName=\"ELECTRICITY\""));
+
+    const auto stateOf = [] (const void* bytes, size_t size)
+    {
+        juce::MemoryOutputStream out;
+        out << "VC2!";
+        out.writeInt ((int) size);
+        out.write (bytes, size);
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const auto named = text.replace ("PresetName=\"ELECTRICITY\"", "PresetName=\"CTL&#1;CHAR\"");
+    const auto utf16 = text.toUTF16();
+    const auto utf16Bytes = (size_t) (utf16.findTerminatingNull().getAddress() - utf16.getAddress()) * 2;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock processorState;
+        bool restores;
+    };
+    const std::vector<Case> cases {
+        { "as saved", stateOf (text.toRawUTF8(), text.getNumBytesAsUTF8()), true },
+        { "the previous version's name holding U+0001", stateOf (named.toRawUTF8(), named.getNumBytesAsUTF8()), true },
+        { "UTF-16 without a byte-order mark", stateOf (utf16.getAddress(), utf16Bytes), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto second = load();
+        ASSERT_NE (second, nullptr);
+        const auto before = ownParameters (*second)[0]->getValue();
+        const auto state = hostStateAround (withTrailer (c.processorState, privateTree (0, 0)));
+        second->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_NEAR (ownParameters (*second)[0]->getValue(), c.restores ? 0.3f : before, 0.001f);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -219,6 +221,111 @@ TEST_F (HostStateFixture, AStateRestoresWhateverCharactersThePresetsNameHolds)
         EXPECT_NE (value ("Volume"), second.valueTreeState.getParameter ("Volume")->convertFrom0to1 (
                                          second.valueTreeState.getParameter ("Volume")->getDefaultValue()));
         EXPECT_EQ (second.presetManager->stateName, "AB\tC");
+    }
+}
+
+// The previous version wrote the name as it stood, and JUCE's writer wrote its unstorable
+// characters as references ("CTL&#1;CHAR"), which expat refused: the whole state, the project's
+// sound, was lost. It restores, the name without those characters.
+TEST_F (HostStateFixture, AStateOfThePreviousVersionRestoresWhateverItsNameHeld)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String presetName;
+        juce::String restoredName;
+    };
+    const std::vector<Case> cases {
+        { "U+0001",
+          juce::String::fromUTF8 ("CTL\x01"
+                                  "CHAR"),
+          "CTLCHAR" },
+        { "ESC, BEL and U+FFFE",
+          juce::String::fromUTF8 ("\x1b"
+                                  "A\x07"
+                                  "B\xef\xbf\xbe"),
+          "AB" },
+        { "nothing else", juce::String::fromUTF8 ("\x01"), "" },
+    };
+
+    setPlainValue (processor.valueTreeState, "Volume", -12.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto tree = processor.valueTreeState.copyState();
+        tree.setProperty (HostState::presetNameProperty, c.presetName, nullptr);
+        tree.setProperty (HostState::presetModifiedProperty, true, nullptr);
+        juce::MemoryBlock block;
+        HostState::write (tree, block);
+        ASSERT_TRUE (textOf (block).contains ("&#"));
+
+        OrlanProcessor second;
+        second.presetManager->presetDisplayChanged = false;
+        restoreState (second, block);
+        EXPECT_EQ (second.valueTreeState.getRawParameterValue ("Volume")->load(), value ("Volume"));
+        EXPECT_TRUE (second.presetManager->presetDisplayChanged);
+        EXPECT_TRUE (second.presetManager->presetModified);
+        EXPECT_EQ (second.presetManager->stateName, c.restoredName);
+    }
+}
+
+// A property on the root that the product does not write is carried into every later state; one of
+// 3.9 MB made every later state 4 MB. Such properties are carried only while they are small.
+TEST_F (HostStateFixture, PropertiesTheProductDoesNotWriteAreCarriedOnlyWhileSmall)
+{
+    const auto clean = saveState (processor);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, juce::String>> properties;
+        /** The properties the later state holds again. */
+        std::vector<juce::String> carried;
+    };
+    const std::vector<Case> cases {
+        { "one short property", { { "Host", "kept" } }, { "Host" } },
+        { "one of 3.9 MB", { { "Huge", juce::String::repeatedString ("x", 3900 * 1024) } }, {} },
+        { "a short one, then a long one",
+          { { "Host", "kept" }, { "Long", juce::String::repeatedString ("x", 2000) } },
+          { "Host" } },
+        { "200 short ones, carried as far as they fit",
+          []
+          {
+              std::vector<std::pair<juce::String, juce::String>> many;
+
+              for (int i = 0; i < 200; ++i)
+                  many.emplace_back ("P" + juce::String (i), juce::String::repeatedString ("v", 20));
+
+              return many;
+          }(),
+          { "P0", "P1" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restoreState (processor, clean);
+        auto xml = juce::parseXML (textOf (clean));
+
+        for (const auto& [name, text] : c.properties)
+            xml->setAttribute (name, text);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        restoreState (processor, block);
+
+        const auto later = saveState (processor);
+        // Each carried property costs four bytes of markup besides its name and value.
+        EXPECT_LT (later.getSize(), clean.getSize() + 2 * HostState::maxCarriedPropertyBytes);
+        const auto laterXml = juce::parseXML (textOf (later));
+
+        for (const auto& name : c.carried)
+            EXPECT_TRUE (laterXml->hasAttribute (name)) << name;
+
+        EXPECT_FALSE (laterXml->hasAttribute ("Huge"));
+        EXPECT_FALSE (laterXml->hasAttribute ("Long"));
+        EXPECT_EQ (laterXml->getStringAttribute (HostState::presetNameProperty), "ELECTRICITY");
     }
 }
 

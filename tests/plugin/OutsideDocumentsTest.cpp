@@ -254,14 +254,25 @@ private:
     bool isSet;
 };
 
-std::string utf16WithByteOrderMark (const std::string& utf8)
+enum class Utf16
+{
+    withByteOrderMark,
+    littleEndian,
+    bigEndian
+};
+
+std::string inUtf16 (const std::string& utf8, Utf16 form)
 {
     const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     juce::MemoryOutputStream out;
-    out.writeShort ((short) 0xfeff);
+    const auto write = [&] (int unit)
+    { form == Utf16::bigEndian ? out.writeShortBigEndian ((short) unit) : out.writeShort ((short) unit); };
+
+    if (form == Utf16::withByteOrderMark)
+        write (0xfeff);
 
     for (const auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
-        out.writeShort ((short) *unit);
+        write (*unit);
 
     return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
 }
@@ -374,8 +385,18 @@ TEST_F (OutsideDocumentsTest, EveryEntranceReadsOutsideXmlAlikeInEveryLocale)
         { "a processing instruction after the root", decorated ("", "<?done?>\n"), true, true },
         { "a reference with leading zeros", decorated ("&#x000000E9;"), true, true },
         { "UTF-16 with a character beyond the Basic Multilingual Plane",
-          [] (const Entrance& e) { return utf16WithByteOrderMark (e.document ("\xf0\x9f\x98\x80", {})); }, true,
-          false },
+          [] (const Entrance& e) { return inUtf16 (e.document ("\xf0\x9f\x98\x80", {}), Utf16::withByteOrderMark); },
+          true, false },
+        // JUCE's writer writes the characters XML cannot carry as references, which expat refuses:
+        // such a file was refused whole.
+        { "references JUCE's writer makes for U+0001, ESC, BEL, U+FFFE and U+FFFF",
+          decorated ("&#1;&#27;&#7;&#65534;&#65535;"), true, true },
+        // expat took the zero bytes for UTF-16 and read it, against the rule that only a byte-order
+        // mark makes UTF-16.
+        { "UTF-16 without a byte-order mark, little-endian",
+          [] (const Entrance& e) { return inUtf16 (e.document ({}, {}), Utf16::littleEndian); }, false, false },
+        { "UTF-16 without a byte-order mark, big-endian",
+          [] (const Entrance& e) { return inUtf16 (e.document ({}, {}), Utf16::bigEndian); }, false, false },
     };
 
     for (const auto& entrance : entrances)

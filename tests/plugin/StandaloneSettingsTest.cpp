@@ -16,6 +16,34 @@
 #include <unistd.h>
 #include <vector>
 
+namespace
+{
+/** The options the app gives its settings file. */
+juce::PropertiesFile::Options appOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "QUORIN Vantrel";
+    options.filenameSuffix = ".settings";
+    options.folderName = "~/.config";
+    return options;
+}
+
+/** The text in little-endian UTF-16. */
+std::string inUtf16 (const std::string& utf8, bool byteOrderMark)
+{
+    const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
+    juce::MemoryOutputStream out;
+
+    if (byteOrderMark)
+        out.writeShort ((short) 0xfeff);
+
+    for (const auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
+        out.writeShort ((short) *unit);
+
+    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+} // namespace
+
 // The app's own settings file is read by JUCE's application before the plug-in exists: what the
 // property file cannot read safely is moved aside before, and what it writes itself stays.
 TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
@@ -42,28 +70,38 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
         const std::string start = "<PROPERTIES note=\"";
         return start + std::string (bytes - start.size() - 2, 'n') + "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>";
     };
-    const auto written = [&]
+    const auto writtenWith = [&] (const juce::String& text)
     {
-        // As the app writes it.
-        juce::PropertiesFile::Options options;
-        options.applicationName = "QUORIN Vantrel";
-        options.filenameSuffix = ".settings";
-        options.folderName = "~/.config";
-        juce::PropertiesFile settings (options);
-        settings.setValue ("filterState", "12.abcdef");
-        settings.setValue ("audioSetup", juce::XmlElement ("DEVICESETUP").createNewChildElement ("MIDIINPUT"));
-        return settings.save();
+        return [&, text]
+        {
+            // As the app writes it.
+            juce::PropertiesFile settings (appOptions());
+            settings.setValue ("filterState", "12.abcdef");
+            juce::XmlElement setup ("DEVICESETUP");
+            setup.setAttribute ("deviceName", "Card" + text);
+            setup.createNewChildElement ("MIDIINPUT");
+            settings.setValue ("audioSetup", &setup);
+            settings.setValue ("lastStateFile", "/home/a" + text + "/b.xml");
+            return settings.save();
+        };
     };
+    const auto written = writtenWith ({});
 
     struct Case
     {
         const char* name;
         std::function<bool()> make;
         bool safe;
+        /** JUCE's property file reads the file safely, and loads values from it when it is kept. */
+        bool compareWithJuce = false;
     };
     const std::vector<Case> cases {
         { "missing", [] { return true; }, true },
-        { "as the app writes it", written, true },
+        { "as the app writes it", written, true, true },
+        // JUCE's writer writes these as references, which expat refuses: such a file was moved aside
+        // though JUCE reads it.
+        { "as the app writes it, with U+0001, ESC, BEL, U+FFFE and U+FFFF in its values",
+          writtenWith (juce::String::fromUTF8 ("\x01\x1b\x07\xef\xbf\xbe\xef\xbf\xbf")), true, true },
         { "nested 40 000 deep",
           writeText ("<PROPERTIES><VALUE name=\"audioSetup\">" + HostileXml::nested (40000) + "</VALUE></PROPERTIES>"),
           false },
@@ -87,13 +125,20 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
         { "a 9 000-byte attribute on the root",
           writeText ("<PROPERTIES note=\"" + std::string (9000, 'n') + "\"><VALUE name=\"a\" val=\"b\"/></PROPERTIES>"),
           false },
-        { "a root's tag ending with byte 8 192", writeText (rootTagOfLength (8192)), true },
+        { "a root's tag ending with byte 8 192", writeText (rootTagOfLength (8192)), true, true },
         { "a root's tag ending with byte 8 193", writeText (rootTagOfLength (8193)), false },
         { "a root of another name", writeText ("<SETTINGS><VALUE name=\"a\" val=\"b\"/></SETTINGS>"), false },
         { "an attribute named beyond ASCII, which JUCE reads by the locale",
           writeText ("<PROPERTIES><VALUE name=\"a\" v\xc3\xa9=\"b\"/></PROPERTIES>"), false },
         { "a document type declaration, whose brackets JUCE counts without regard to quotes",
           writeText ("<!DOCTYPE PROPERTIES SYSTEM \"a>b\">" + values (1, "x")), false },
+        // expat took it for UTF-16 and read it; JUCE reads nothing and writes over it.
+        { "UTF-16 without a byte-order mark", writeText (inUtf16 (values (1, "x"), false)), false, true },
+        // JUCE parses the first read of 8 192 bytes again as the whole file.
+        { "UTF-16 with a byte-order mark, its root ending past byte 8 192",
+          writeText (inUtf16 (values (200, "x"), true)), false, true },
+        { "UTF-16 with a byte-order mark over 8 192 bytes, its root ending before",
+          writeText (inUtf16 (values (1, "x") + std::string (5000, ' '), true)), true, true },
     };
 
     for (const auto& c : cases)
@@ -102,6 +147,11 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
         file.deleteFile();
         aside.deleteFile();
         ASSERT_TRUE (c.make());
+
+        if (c.compareWithJuce)
+        {
+            EXPECT_EQ (c.safe, juce::PropertiesFile (appOptions()).getAllProperties().size() > 0);
+        }
 
         StandaloneSettings::moveAsideWhenUnsafe (file);
         EXPECT_EQ (c.safe, ! aside.existsAsFile() && ! aside.isSymbolicLink() && ! aside.exists());

@@ -29,8 +29,15 @@ std::unique_ptr<juce::XmlElement> parse (const std::string& bytes)
     return XmlReader::parse (bytes.data(), bytes.size());
 }
 
-/** The text in UTF-16 of the given byte order, after its byte-order mark. */
-std::string utf16 (const std::string& utf8, bool bigEndian)
+/** The tree written on one line, or empty when there is none. */
+juce::String oneLine (const std::unique_ptr<juce::XmlElement>& document)
+{
+    return document != nullptr ? document->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                               : juce::String();
+}
+
+/** The text in UTF-16 of the given byte order, after its byte-order mark unless told otherwise. */
+std::string utf16 (const std::string& utf8, bool bigEndian, bool byteOrderMark = true)
 {
     const auto text = juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
     std::string bytes;
@@ -41,7 +48,8 @@ std::string utf16 (const std::string& utf8, bool bigEndian)
         bytes += (char) (bigEndian ? unit & 0xff : unit >> 8);
     };
 
-    add (0xfeff);
+    if (byteOrderMark)
+        add (0xfeff);
 
     for (const auto* unit = text.toUTF16().getAddress(); *unit != 0; ++unit)
         add ((uint16_t) *unit);
@@ -135,7 +143,6 @@ TEST (XmlReaderTest, RefusesWhatIsNotWellFormedAndEntitiesItCannotSee)
         { "a UTF-16 byte-order mark alone", "\xff\xfe", "" },
         { "an unfinished hexadecimal reference at the end", "<a>&#x", "" },
         { "a reference beyond Unicode", "<a>&#x7FFFFFFF;</a>", "" },
-        { "a reference to a surrogate", "<a>&#xD800;</a>", "" },
         { "a reference to character 0", "<a>&#0;</a>", "" },
         { "a predefined entity in upper case", "<a>&AMP;</a>", "" },
         { "an entity the document declares", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "" },
@@ -159,17 +166,104 @@ TEST (XmlReaderTest, RefusesWhatIsNotWellFormedAndEntitiesItCannotSee)
         { "a lead byte without its continuation at the end", "<a>x</a>\xec", "<a>x</a>" },
         { "a lead byte without its continuation", "<a>x\xec</a>", "" },
         { "an overlong zero", "<a>\xc0\x80</a>", "" },
+        // expat took zero bytes for UTF-16 whatever it was told.
+        { "UTF-16 without a byte-order mark, little-endian", utf16 ("<a>x</a>", false, false), "" },
+        { "UTF-16 without a byte-order mark, big-endian", utf16 ("<a>x</a>", true, false), "" },
+        { "UTF-16 without a byte-order mark, with a declaration naming it",
+          utf16 ("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>x</a>", false, false), "" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto document = parse (c.text);
-        EXPECT_EQ (document != nullptr
-                       ? document->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                       : juce::String(),
-                   c.readAs);
+        EXPECT_EQ (oneLine (parse (c.text)), c.readAs);
     }
+}
+
+// JUCE's writer writes the characters XML cannot carry (controls other than tab and the line
+// breaks, surrogates, U+FFFE, U+FFFF) as references, which expat refused, so that a whole file
+// JUCE wrote was refused. They are dropped where they stand, and only there: in a comment, a CDATA
+// section or an instruction the same text is literal.
+TEST (XmlReaderTest, WhatJucesWriterWritesReadsWithoutTheCharactersXmlCannotCarry)
+{
+    juce::String unstorable;
+
+    for (const auto c : { 0x01, 0x07, 0x08, 0x0b, 0x0c, 0x0e, 0x1b, 0x1f, 0xd800, 0xdfff, 0xfffe, 0xffff })
+        unstorable += juce::String::charToString ((juce::juce_wchar) c);
+
+    const auto storable = juce::String::fromUTF8 ("tab\t line\n & <\"caf\xc3\xa9\"> \xf0\x9f\x98\x80 \x7f");
+    const auto tree = [&] (const juce::String& between)
+    {
+        juce::XmlElement root ("PROPERTIES");
+        root.setAttribute ("val", "a" + between + storable + between);
+        auto* value = root.createNewChildElement ("VALUE");
+        value->addTextElement (between + "b" + between);
+        value->createNewChildElement ("key")->addTextElement (storable + between);
+        return root;
+    };
+
+    for (const auto& format : { juce::XmlElement::TextFormat(), juce::XmlElement::TextFormat().singleLine() })
+    {
+        const auto written = tree (unstorable).toString (format).toStdString();
+        ASSERT_NE (written.find ("&#1;"), std::string::npos);
+        ASSERT_NE (written.find ("&#65534;"), std::string::npos);
+
+        const auto document = parse (written);
+        ASSERT_NE (document, nullptr);
+        EXPECT_TRUE (document->isEquivalentTo (std::make_unique<juce::XmlElement> (tree ({})).get(), false));
+        EXPECT_NE (XmlReader::parseLibraryFile (written.data(), written.size()), nullptr);
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* readAs;
+    };
+    const std::vector<Case> cases {
+        { "decimal and hexadecimal, in a value and in text", "<a v=\"x&#1;&#x1B;y\">&#x1f;z&#65535;</a>",
+          "<a v=\"xy\">z</a>" },
+        { "a surrogate, as JUCE holds one of a UTF-16 file", "<a>&#55296;&#xD800;</a>", "<a/>" },
+        { "literal in a comment, a CDATA section and an instruction", "<a><!-- &#1; --><?p &#1;?><![CDATA[&#1;]]></a>",
+          "<a>&amp;#1;</a>" },
+        { "literal in a document type declaration, read around it", "<!DOCTYPE a SYSTEM \"&#1;>\"><a v=\"&#1;\"/>",
+          "<a v=\"\"/>" },
+        { "a reference to character 0 stays refused", "<a>&#0;</a>", "" },
+        { "a reference beyond Unicode stays refused", "<a>&#1114113;</a>", "" },
+        { "a reference without its end stays refused", "<a>&#1</a>", "" },
+        { "a reference in a name stays refused", "<a&#1;/>", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (oneLine (parse (c.text)), c.readAs);
+    }
+}
+
+// Every name the library keeps enters its process-wide pool, one sorted array that never shrinks
+// while it is small: a folder of presets full of names of their own made creating the plug-in take
+// seconds. A property list keeps the names of its vocabulary alone, which is all its readers see.
+TEST (XmlReaderTest, APropertyListKeepsOnlyTheNamesOfItsVocabulary)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>Categories</key><array><string>pads</string><Own o=\"1\"/></array>"
+                             "<key>Volume</key><real unit=\"dB\">-7</real><Own><string>x</string></Own>"
+                             "<KEY>Ignored</KEY><String>s</String></dict></plist>";
+    const auto whole = parse (text);
+    const auto list = XmlReader::parsePropertyList (text.data(), text.size());
+    ASSERT_NE (whole, nullptr);
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (
+        oneLine (list),
+        "<plist><dict><key>Categories</key><array><string>pads</string><unknown/></array><key>Volume</key>"
+        "<real>-7</real><unknown><string>x</string></unknown><KEY>Ignored</KEY><String>s</String></dict></plist>");
+    EXPECT_EQ (readPresetCategories (list.get()), readPresetCategories (whole.get()));
+    EXPECT_TRUE (isPresetDocument (list.get()));
+
+    // The limits hold for the names it does not keep, as for any document.
+    const auto names = HostileXml::plist (HostileXml::manyNames (2000));
+    EXPECT_EQ (XmlReader::parsePropertyList (names.data(), names.size()), nullptr);
 }
 
 // JUCE 7's reader recursed once per level (40 000 levels overflowed its stack); every attribute
