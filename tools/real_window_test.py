@@ -103,36 +103,58 @@ def lock_owner(number):
 
 
 class XServer:
-    """A virtual X server on the first free display number from 90 on."""
+    """A virtual X server on the first free display number from 90 on. A server is up in well under
+    a second here (0.1 to 0.25 s beside one busy loop per core): one that does not answer within
+    START_SECONDS is given up and the next free number tried, at most TRIES times."""
+
+    START_SECONDS = 10
+    TRIES = 5
 
     def __init__(self):
         self.display = None
         self.process = None
 
     def __enter__(self):
+        tries = 0
         for number in range(90, 190):
+            if tries == self.TRIES:
+                break
             if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                tries += 1
                 process = subprocess.Popen(
                     ["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                display = f":{number}"
-                # Ours only when the lock names our server: another one that took the number at the
-                # same moment answers on the display too, until ours gives up.
-                up = wait_for(lambda: process.poll() is None and lock_owner(number) == process.pid and subprocess.run(
-                    ["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0, 10)
-                if up:
-                    self.display, self.process = display, process
+                if wait_for(lambda: self.answers(process, number), self.START_SECONDS):
+                    self.display, self.process = f":{number}", process
                     return self
-                if process.poll() is None:
-                    process.terminate()
-                    process.wait()
-        raise Failure("no virtual X server could be started")
+                self.stop(process)
+        raise Failure(f"no virtual X server could be started ({tries} tries)")
 
     def __exit__(self, *args):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait()
+        if self.process is not None:
+            self.stop(self.process)
+
+    def answers(self, process, number):
+        # Ours only when the lock names our server: another one that took the number at the same
+        # moment answers on the display too, until ours gives up.
+        if process.poll() is not None or lock_owner(number) != process.pid:
+            return False
+        try:
+            return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{number}"),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  timeout=self.START_SECONDS).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
+
+    @staticmethod
+    def stop(process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
 
 
 class App:

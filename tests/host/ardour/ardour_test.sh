@@ -5,11 +5,20 @@
 # renders it. The render must hold both notes at their detuned pitch and a sane level, in two
 # identical channels.
 #
-# Usage: ardour_test.sh <the bundle's shared library>   (the bundle is three folders up)
+# Usage: ardour_test.sh <the bundle's shared library> <seconds a try> <tries of a Lua script>
+#                       <tries of an export> [<exports made to hang>]
+# (the bundle is three folders up). Every run of an Ardour tool is given <seconds a try>, and one
+# that hangs or dies on a signal is tried again up to the given tries. With <exports made to hang>,
+# a stand-in for ardour7-export earlier on PATH hangs that many times before it runs the real one:
+# the test then passes only through its retries.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 bundle="$(cd "$(dirname "$1")/../.." && pwd)"
+try_seconds="$2"
+lua_tries="$3"
+export_tries="$4"
+hung_exports="${5:-0}"
 
 rate=48000
 # MasterDetune at its top adds half a semitone: A4 and E5 a quarter tone sharp.
@@ -31,26 +40,76 @@ export VANTREL_SESSION_DIR="$work/vantrel"
 export VANTREL_SESSION_NAME=vantrel
 mkdir -p "$HOME" "$VST3_PATH"
 
+if [ "$hung_exports" -gt 0 ]; then
+    mkdir "$work/bin"
+    cat > "$work/bin/ardour7-export" <<STAND_IN
+#!/usr/bin/env bash
+runs=\$((\$(cat "$work/bin/runs" 2> /dev/null || echo 0) + 1))
+echo "\$runs" > "$work/bin/runs"
+[ "\$runs" -gt "$hung_exports" ] || sleep "$((try_seconds + 60))"
+exec "$(command -v ardour7-export)" "\$@"
+STAND_IN
+    chmod +x "$work/bin/ardour7-export"
+    export PATH="$work/bin:$PATH"
+fi
+
+# Ardour 7.3's tools fail by chance on a loaded machine, whatever instrument the session holds.
+# Beside one busy loop per core, ardour7-export hung at its start in 2 of 60 exports of this
+# session, and in 3 of 90 with Ardour's own ACE Reasonable Synth in place of ours: its main thread
+# waits in Butler::wait_until_finished under Session::start_audio_export for the butler, which
+# waits for a lock in butler_transport_work, while the process graph and the plug-in's threads
+# idle. It also corrupted its heap and aborted in glibc's heap check ("double free or corruption",
+# "free(): invalid next size") or died of a segmentation fault in 7 of those 60 and 4 of those 90.
+# An export took 2 to 7 s there and a Lua script 3 to 8 s: a try's limit of a few times that
+# ends a hang early, and a run that hangs or dies on a signal is run again, up to its tries.
+#
+# tries <tries> <name> <before each try> <command...>: the command's output goes to
+# $work/<name>.out and $work/<name>.err; $status is the last try's exit status.
+tries() {
+    local count="$1" name="$2" prepare="$3" try started
+    shift 3
+    for try in $(seq "$count"); do
+        "$prepare"
+        started=$SECONDS
+        status=0
+        timeout -k 5 "$try_seconds" "$@" > "$work/$name.out" 2> "$work/$name.err" || status=$?
+        echo "$name, try $try of $count: $((SECONDS - started)) s, status $status"
+        if [ "$status" -ne 124 ] && [ "$status" -le 128 ]; then
+            return
+        fi
+        if [ "$status" -eq 124 ] || [ $((SECONDS - started)) -ge "$try_seconds" ]; then
+            echo "    no end within $try_seconds s:"
+        else
+            echo "    died on signal $((status - 128)):"
+        fi
+        cat "$work/$name.out" "$work/$name.err" | sed 's/^/    /'
+    done
+}
+nothing() { :; }
+
 # The headless tools only read the scan cache, and a cache entry counts only when it is strictly
-# newer (in whole seconds) than the bundle, so the copy is back-dated before it is scanned.
+# newer (in whole seconds) than the bundle, so the copy is back-dated before it is scanned. The
+# scanner runs the plug-in itself: it gets one try.
 cp -r "$bundle" "$VST3_PATH/"
 find "$VST3_PATH" -exec touch -h -d '-2 minutes' {} +
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$VST3_PATH/$(basename "$bundle")" \
-    || fail "the VST3 scanner refused the bundle"
+tries 1 scan nothing env LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q \
+    "$VST3_PATH/$(basename "$bundle")"
+[ "$status" -eq 0 ] || fail "the VST3 scanner refused the bundle (status $status)"
 
 # Ardour's threads print while the script does, and a message of theirs can land inside the line
 # that holds the marker: the script's output is kept apart from stderr, and the marker may share
 # its line.
 run_lua() {
-    local script="$1" marker="$2" status=0
-    timeout -k 10 120 ardour7-lua "$here/$script" > "$work/$script.out" 2> "$work/$script.err" || status=$?
+    local script="$1" marker="$2" prepare="$3"
+    tries "$lua_tries" "$script" "$prepare" ardour7-lua "$here/$script"
     cat "$work/$script.out" "$work/$script.err" | grep -v '^$' | sed 's/^/    /'
     # A crash loses the script's buffered output, so the exit status is all there is to go on.
     grep -qF "$marker" "$work/$script.out" || fail "$script did not finish (ardour7-lua exit status $status)"
 }
+no_session() { rm -rf "$VANTREL_SESSION_DIR"; }
 
 echo "== create the session"
-run_lua create_session.lua "SESSION CREATED"
+run_lua create_session.lua "SESSION CREATED" no_session
 
 echo "== the plug-in's own state in the saved session"
 python3 "$here/saved_state.py" "$VANTREL_SESSION_DIR/$VANTREL_SESSION_NAME.ardour" MasterDetune UnisonVoiceCount \
@@ -64,31 +123,13 @@ python3 "$root/tools/write_midi.py" "$work/Phrase.mid" 69:0.25:1 76:1.75:1
 python3 "$here/add_midi_region.py" "$VANTREL_SESSION_DIR" "$VANTREL_SESSION_NAME" "$work/Phrase.mid" 3.5
 
 echo "== reload the session"
-run_lua check_session.lua "SESSION RESTORED"
+run_lua check_session.lua "SESSION RESTORED" nothing
 
 echo "== render"
-# Ardour 7.3's ardour7-export now and then (about one run in twenty on a loaded machine) corrupts
-# its heap while it tears its export down: its main thread frees the export channels while its
-# process threads still finish the export graph. It then aborts in glibc's heap check ("double
-# free or corruption", "free(): invalid next size") or dies of a segmentation fault inside free().
-# It does the same with Ardour's own instrument in place of ours. The same teardown can also hang,
-# so a run is given two minutes. A run that dies on a signal or hangs is retried, at most twice; any
-# other failure and a third crash still fail the test.
-export_session() {
-    timeout -k 10 120 ardour7-export -s "$rate" -b float -o "$work/render.wav" "$VANTREL_SESSION_DIR" "$VANTREL_SESSION_NAME" \
-        > "$work/export.log" 2>&1
-}
-status=0
-export_session || status=$?
-for retry in 1 2; do
-    [ "$status" -gt 128 ] || [ "$status" -eq 124 ] || break
-    echo "ardour7-export died on a signal or hung (status $status); retry $retry:"
-    sed 's/^/    /' "$work/export.log"
-    rm -f "$work/render.wav"
-    status=0
-    export_session || status=$?
-done
-[ "$status" -eq 0 ] || { cat "$work/export.log"; fail "ardour7-export failed ($status)"; }
+no_render() { rm -f "$work/render.wav"; }
+tries "$export_tries" export no_render \
+    ardour7-export -s "$rate" -b float -o "$work/render.wav" "$VANTREL_SESSION_DIR" "$VANTREL_SESSION_NAME"
+[ "$status" -eq 0 ] || { cat "$work/export.out" "$work/export.err"; fail "ardour7-export failed ($status)"; }
 [ -s "$work/render.wav" ] || fail "no render"
 
 stat_of() { sox "$work/render.wav" -n "$@" stat 2>&1; }
@@ -119,4 +160,8 @@ PY
 echo "== check the notes"
 check_note "A4" 0.6 69
 check_note "E5" 2.1 76
+if [ "$hung_exports" -gt 0 ]; then
+    [ "$(cat "$work/bin/runs")" -gt "$hung_exports" ] || fail "the hung exports were not tried again"
+    echo "the first $hung_exports exports hung and were tried again"
+fi
 echo "Ardour rendered the instrument"
