@@ -50,8 +50,9 @@ public:
     virtual bool loadPreset (Preset* preset);
     /** Finds the preset named `presetName` upper-cased (the selected preset when it has that name,
         else the first in the list, so that a user preset just saved under a factory preset's name
-        stays the one selected); loads it, or only makes it current and selected. False when no
-        preset has that name.
+        stays the one selected), or else the first whose name an earlier version stored as
+        `presetName` (`NameCase::storedNameKey`); loads it, or only makes it current and selected.
+        False when no preset has that name.
     */
     bool selectPresetByName (const juce::String& presetName, bool load);
     /** Takes the preset name of a restored host state: the preset of that name (see

@@ -2,6 +2,7 @@
 
 #include "engine/ModulationDestinationList.h"
 #include "engine/Parameter.h"
+#include "plugin/NameCase.h"
 #include "plugin/PresetManager.h"
 #include "ui/framework/ButtonLookAndFeel.h"
 #include "ui/framework/ContainerBuilder.h"
@@ -673,14 +674,14 @@ void Editor::savePreset (juce::String name, std::vector<juce::String> categories
     if (! presetManager->savePreset (name, std::move (categories), savedOver))
     {
         // The dialog has closed: without a word the user would take the preset for saved.
-        header->overlaysManager->alertOverlay->showMessage ("COULD NOT SAVE THE PRESET \"" + name.trim().toUpperCase() +
-                                                            "\"");
+        header->overlaysManager->alertOverlay->showMessage ("COULD NOT SAVE THE PRESET \"" +
+                                                            NameCase::toUpperCase (name.trim()) + "\"");
         return;
     }
 
     header->setPresetList (presetManager->getFilteredPresets());
 
-    if (presetManager->selectPresetByName (name.toUpperCase(), true) && presetManager->selectedPreset != nullptr)
+    if (presetManager->selectPresetByName (name, true) && presetManager->selectedPreset != nullptr)
         header->presetBrowser->setCurrentPreset (presetManager->selectedPreset);
 }
 
