@@ -383,9 +383,18 @@ bool PresetManager::selectPresetByName (const juce::String& presetName, bool loa
 void PresetManager::selectStatePreset (const juce::String& presetName)
 {
     stateName = presetName;
+    // The browser shows the state's preset, or none, as it shows one loaded from it.
+    presetListChanged = true;
 
     if (selectPresetByName (presetName, false))
+    {
+        // Read again, as a load from the browser reads it: the header and SAVE then say whether
+        // its file holds a preset now, not when it was last listed.
+        if (currentPreset->kind == PresetKind::userPreset)
+            currentPreset->unreadable = ! isPresetDocument (XmlReader::readFile (currentPreset->path).get());
+
         return;
+    }
 
     // The restored values belong to no listed preset: one left current would show its name beside
     // them, and saving over it would store them under that name.

@@ -56,9 +56,11 @@ public:
     */
     bool selectPresetByName (const juce::String& presetName, bool load);
     /** Takes the preset name of a restored host state: the preset of that name (see
-        `selectPresetByName`) becomes current and selected without being loaded. When no preset has
-        that name, none is current or selected and the name itself is the current name, so that the
-        header shows it and the next state saved keeps it.
+        `selectPresetByName`) becomes current and selected without being loaded, its file read
+        again for whether it holds a preset (`Preset::unreadable`). When no preset has that name,
+        none is current or selected and the name itself is the current name, so that the header
+        shows it and the next state saved keeps it. Flags `presetListChanged`, so that the browser
+        shows the selection as after a load.
     */
     void selectStatePreset (const juce::String& presetName);
     /** The presets, in list order, that pass the folder, category and search filters. */

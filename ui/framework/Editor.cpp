@@ -504,11 +504,10 @@ void Editor::parameterChangedInTimer (int id, float value)
 
 void Editor::timerCallback()
 {
-    if (presetManager->presetListChanged.load())
-    {
+    // Cleared before the lists are read: a change flagged meanwhile (a host restoring a state on
+    // its own thread) is taken up at the next tick.
+    if (presetManager->presetListChanged.exchange (false))
         refreshPresetLists();
-        presetManager->presetListChanged = false;
-    }
 
     header->presetBrowser->showFavouritesUnsaved (presetManager->favouritesUnsaved.load());
     refreshHeader();
@@ -643,6 +642,8 @@ void Editor::refreshPresetLists()
 
     if (presetManager->selectedPreset != nullptr)
         header->presetBrowser->setCurrentPreset (presetManager->selectedPreset);
+    else
+        header->presetBrowser->showNoCurrentPreset();
 }
 
 void Editor::folderSelected (PresetDirectory* folder)
