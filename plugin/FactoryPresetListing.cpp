@@ -1,5 +1,6 @@
 #include "plugin/FactoryPresetListing.h"
 
+#include "plugin/NameCase.h"
 #include "plugin/PresetParser.h"
 #include "plugin/Utf8.h"
 #include "plugin/XmlReader.h"
@@ -57,7 +58,7 @@ FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const
 
         if (path.endsWithChar ('/'))
         {
-            auto folderName = path.dropLastCharacters (1).toUpperCase();
+            auto folderName = NameCase::toUpperCase (path.dropLastCharacters (1));
 
             if (folderName.containsChar ('/'))
                 folderName = folderName.fromFirstOccurrenceOf ("/", false, false);
@@ -86,7 +87,8 @@ FactoryPresetListing::FactoryPresetListing (const void* data, size_t size, const
             if (base.isNotEmpty())
             {
                 const auto document = readArchiveEntryDocument (archive, i);
-                presets.push_back ({ packs.size() - 1, base.toUpperCase(), readPresetCategories (document.get()), i });
+                presets.push_back (
+                    { packs.size() - 1, NameCase::toUpperCase (base), readPresetCategories (document.get()), i });
             }
         }
         else if (path.contains ("packInfo.plist"))

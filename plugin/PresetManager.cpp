@@ -2,6 +2,7 @@
 
 #include "plugin/FactoryPresetListing.h"
 #include "plugin/FileReplacement.h"
+#include "plugin/NameCase.h"
 #include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/UserPresetFolders.h"
@@ -231,7 +232,7 @@ void PresetManager::rescanUserPresets()
     // would be a preset that loads as nothing and that DELETE could not remove.
     for (const auto& file : UserFileReader::findReadableEntries (folder, juce::String (presetExtension)))
     {
-        const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
+        const auto presetName = NameCase::toUpperCase (file.getFileNameWithoutExtension());
         add (file, presetName);
         listedNames.insert (presetName);
     }
@@ -242,7 +243,7 @@ void PresetManager::rescanUserPresets()
     {
         for (const auto& file : UserFileReader::findReadableEntries (legacyFolder, juce::String (presetExtension)))
         {
-            const auto presetName = file.getFileNameWithoutExtension().toUpperCase();
+            const auto presetName = NameCase::toUpperCase (file.getFileNameWithoutExtension());
 
             if (listedNames.count (presetName) == 0)
                 add (file, presetName);
@@ -277,7 +278,7 @@ juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folde
     // Names differ in case where the file system tells them apart: the file of exactly that name
     // comes first, then the selected preset's, then any of that name.
     const auto exact = UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
-    const auto upperName = fileName.toUpperCase();
+    const auto upperName = NameCase::toUpperCase (fileName);
     const auto isCandidate = [&] (const Preset* preset)
     {
         return preset != nullptr && preset->kind == PresetKind::userPreset && preset->name == upperName &&
@@ -351,13 +352,18 @@ bool PresetManager::loadPreset (Preset* preset)
 
 bool PresetManager::selectPresetByName (const juce::String& presetName, bool load)
 {
-    const auto upperName = presetName.toUpperCase();
+    const auto upperName = NameCase::toUpperCase (presetName);
     auto* preset = selectedPreset != nullptr && selectedPreset->name == upperName ? selectedPreset : nullptr;
 
     if (preset == nullptr)
     {
-        const auto found =
+        auto found =
             std::find_if (presets.begin(), presets.end(), [&] (const auto& p) { return p->name == upperName; });
+
+        // A name stored by an earlier version, upper-cased by the locale of its process.
+        if (const auto key = NameCase::storedNameKey (presetName); found == presets.end() && key != upperName)
+            found = std::find_if (presets.begin(), presets.end(),
+                                  [&] (const auto& p) { return NameCase::storedNameKey (p->name) == key; });
 
         if (found == presets.end())
             return false;
@@ -381,9 +387,18 @@ bool PresetManager::selectPresetByName (const juce::String& presetName, bool loa
 void PresetManager::selectStatePreset (const juce::String& presetName)
 {
     stateName = presetName;
+    // The browser shows the state's preset, or none, as it shows one loaded from it.
+    presetListChanged = true;
 
     if (selectPresetByName (presetName, false))
+    {
+        // Read again, as a load from the browser reads it: the header and SAVE then say whether
+        // its file holds a preset now, not when it was last listed.
+        if (currentPreset->kind == PresetKind::userPreset)
+            currentPreset->unreadable = ! isPresetDocument (XmlReader::readFile (currentPreset->path).get());
+
         return;
+    }
 
     // The restored values belong to no listed preset: one left current would show its name beside
     // them, and saving over it would store them under that name.
@@ -417,7 +432,7 @@ juce::String PresetManager::getCurrentPresetName() const
 std::vector<Preset*> PresetManager::getFilteredPresets() const
 {
     const auto folderName = folderFilter != nullptr ? folderFilter->name : PresetFolderNames::all;
-    const auto search = searchText.toLowerCase();
+    const auto search = NameCase::toLowerCase (searchText);
     std::vector<Preset*> result;
 
     for (const auto& preset : presets)
@@ -439,7 +454,7 @@ std::vector<Preset*> PresetManager::getFilteredPresets() const
                 continue;
         }
 
-        if (search.isNotEmpty() && ! preset->name.toLowerCase().contains (search))
+        if (search.isNotEmpty() && ! NameCase::toLowerCase (preset->name).contains (search))
             continue;
 
         result.push_back (preset.get());
@@ -596,7 +611,7 @@ void PresetManager::applyFavourites (const juce::String& text)
 
     // Quotes are ordinary characters: names may hold them, and a quote taken as a quote mark
     // would join the lines up to the next one, losing every favourite on them.
-    std::vector<std::pair<juce::String, juce::String>> pairs;
+    std::unordered_set<juce::String> marked;
     juce::StringArray lines;
     lines.addTokens (text, "\n", "");
 
@@ -606,22 +621,34 @@ void PresetManager::applyFavourites (const juce::String& text)
         parts.addTokens (line, "/", "");
 
         if (parts.size() == 2)
-            pairs.emplace_back (parts[0], parts[1]);
+            marked.insert (line);
     }
+
+    const auto lineOf = [] (const Preset& preset)
+    { return (preset.directory != nullptr ? preset.directory->name : juce::String()) + "/" + preset.name; };
+
+    // A line as an earlier version stored it (see `NameCase::storedNameKey`) marks the preset of
+    // its key, unless it names a listed preset as it is.
+    std::unordered_set<juce::String> storedKeys;
+
+    for (const auto& line : marked)
+        if (auto key = NameCase::storedNameKey (line); key != line)
+            storedKeys.insert (std::move (key));
+
+    if (! storedKeys.empty())
+        for (const auto& preset : presets)
+            if (marked.count (lineOf (*preset)) != 0)
+                storedKeys.erase (NameCase::storedNameKey (lineOf (*preset)));
 
     for (const auto& preset : presets)
     {
+        // Unmarked first: marking adds the folder name again, also when it is there.
         preset->setFavourite (false);
-        const auto folderName = preset->directory != nullptr ? preset->directory->name : juce::String();
+        const auto line = lineOf (*preset);
 
-        for (const auto& [folder, presetName] : pairs)
-        {
-            if (presetName == preset->name && folder == folderName)
-            {
-                preset->setFavourite (true);
-                break;
-            }
-        }
+        if (marked.count (line) != 0 ||
+            (! storedKeys.empty() && storedKeys.count (NameCase::storedNameKey (line)) != 0))
+            preset->setFavourite (true);
     }
 }
 

@@ -50,14 +50,17 @@ public:
     virtual bool loadPreset (Preset* preset);
     /** Finds the preset named `presetName` upper-cased (the selected preset when it has that name,
         else the first in the list, so that a user preset just saved under a factory preset's name
-        stays the one selected); loads it, or only makes it current and selected. False when no
-        preset has that name.
+        stays the one selected), or else the first whose name an earlier version stored as
+        `presetName` (`NameCase::storedNameKey`); loads it, or only makes it current and selected.
+        False when no preset has that name.
     */
     bool selectPresetByName (const juce::String& presetName, bool load);
     /** Takes the preset name of a restored host state: the preset of that name (see
-        `selectPresetByName`) becomes current and selected without being loaded. When no preset has
-        that name, none is current or selected and the name itself is the current name, so that the
-        header shows it and the next state saved keeps it.
+        `selectPresetByName`) becomes current and selected without being loaded, its file read
+        again for whether it holds a preset (`Preset::unreadable`). When no preset has that name,
+        none is current or selected and the name itself is the current name, so that the header
+        shows it and the next state saved keeps it. Flags `presetListChanged`, so that the browser
+        shows the selection as after a load.
     */
     void selectStatePreset (const juce::String& presetName);
     /** The presets, in list order, that pass the folder, category and search filters. */

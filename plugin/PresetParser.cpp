@@ -2,6 +2,7 @@
 
 #include "engine/ModulationDestinationList.h"
 #include "engine/ParameterList.h"
+#include "plugin/NameCase.h"
 
 #include <cmath>
 #include <functional>
@@ -228,7 +229,7 @@ std::unique_ptr<juce::XmlElement> PresetParser::writePreset (juce::ValueTree sta
         auto* array = dictionary->createNewChildElement ("array");
 
         for (const auto& category : categories)
-            addTextElement (*array, "string", category.toLowerCase());
+            addTextElement (*array, "string", NameCase::toLowerCase (category));
     }
 
     onWriteDictionary (*dictionary);
@@ -339,7 +340,7 @@ std::vector<juce::String> readPresetCategories (const juce::XmlElement* document
 
                         for (auto* item : element.getChildIterator())
                             if (! item->isTextElement() && item->getFirstChildElement() != nullptr)
-                                categories.push_back (elementText (*item).toLowerCase());
+                                categories.push_back (NameCase::toLowerCase (elementText (*item)));
 
                         return false;
                     });

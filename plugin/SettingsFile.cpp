@@ -1,6 +1,7 @@
 #include "plugin/SettingsFile.h"
 
 #include "plugin/FileReplacement.h"
+#include "plugin/NameCase.h"
 #include "plugin/Platform.h"
 #include "plugin/UserFileReader.h"
 #include "plugin/Utf8.h"
@@ -553,8 +554,18 @@ juce::String mergeFavourites (const juce::String& onDisk, const juce::String& be
     auto lines = linesOf (onDisk);
 
     for (const auto& line : previous)
-        if (! next.contains (line))
-            lines.removeString (line);
+    {
+        if (next.contains (line))
+            continue;
+
+        // The mark read from a line in an earlier spelling is stored in the listed one: removing
+        // only that would leave the earlier line to mark the preset again.
+        const auto key = NameCase::storedNameKey (line);
+
+        for (int i = lines.size(); --i >= 0;)
+            if (lines[i] == line || (NameCase::storedNameKey (lines[i]) == key && ! next.contains (lines[i])))
+                lines.remove (i);
+    }
 
     for (const auto& line : next)
         if (! previous.contains (line) && ! lines.contains (line))

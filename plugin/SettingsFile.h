@@ -128,8 +128,10 @@ private:
 std::unique_ptr<SettingsFile> createSettingsFile();
 
 /** The favourites text `onDisk` with the change from `before` to `after` applied: lines that
-    `before` has and `after` lacks are removed, lines that `after` adds are appended, every other
-    line stays, also those of presets that this instance does not list.
+    `before` has and `after` lacks are removed, with the lines that name the same preset as an
+    earlier version stored it (`NameCase::storedNameKey`) unless `after` has them; lines that
+    `after` adds are appended; every other line stays, also those of presets that this instance
+    does not list.
 */
 juce::String mergeFavourites (const juce::String& onDisk, const juce::String& before, const juce::String& after);
 

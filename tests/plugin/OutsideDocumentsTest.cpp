@@ -5,13 +5,13 @@
 
 #include "support/HangLimit.h"
 #include "support/HostileXml.h"
+#include "support/ScopedLocale.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
-#include <clocale>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -235,25 +235,6 @@ TEST_F (OutsideDocumentsTest, RestoringKeepsOnlyWhatTheInstrumentKnows)
 
 namespace
 {
-/** The process's locale set to `name` for the object's lifetime, as most hosts set theirs. */
-class ScopedLocale
-{
-public:
-    explicit ScopedLocale (const char* name)
-        : previous (std::setlocale (LC_ALL, nullptr))
-        , isSet (std::setlocale (LC_ALL, name) != nullptr)
-    {
-    }
-
-    ~ScopedLocale() { std::setlocale (LC_ALL, previous.c_str()); }
-
-    const bool& wasSet() const noexcept { return isSet; }
-
-private:
-    std::string previous;
-    bool isSet;
-};
-
 enum class Utf16
 {
     withByteOrderMark,

@@ -6,6 +6,7 @@
 #include "ui/framework/ControlEditorOverlay.h"
 #include "ui/framework/Editor.h"
 #include "ui/framework/UIMetrics.h"
+#include "ui/product/ConfirmDialog.h"
 #include "ui/product/OverlaysManager.h"
 #include "ui/product/PluginHeader.h"
 #include "ui/support/EditorTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fcntl.h>
 #include <functional>
@@ -363,6 +365,75 @@ TEST_F (EditorHeaderFixture, ARestoredStateShowsItsOwnPresetName)
         editor->timerCallback();
         EXPECT_EQ (editor->header->presetNameButton->getButtonText(), juce::String (name));
     }
+}
+
+// A host restores a state naming a preset while another is selected: the editor shows it as
+// loading it from the browser does. The browser kept the other preset highlighted with its notice
+// and its question, so a restored preset whose file could not be read was marked in the header
+// only, and SAVE asked the plain "overwrite this preset?" before writing over that file.
+TEST_F (EditorHeaderFixture, ARestoredStateShowsItsPresetInTheBrowserAsLoadingItDoes)
+{
+    const auto folder = home.getPresetFolder();
+    const juce::String damaged { "<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>-3</real>" };
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Broken.orprs").replaceWithText (damaged));
+    editor->savePresetAs ("Fine", {});
+    editor->savePresetAs ("Damaged Later", {});
+    editor->savePresetAs ("Other", {});
+    ASSERT_TRUE (folder.getChildFile ("Damaged Later.orprs").replaceWithText (damaged));
+
+    auto& browser = *editor->header->presetBrowser;
+    auto& dialog = *browser.confirmDialog;
+    browser.setVisible (true);
+
+    struct Case
+    {
+        const char* stateName;
+        /** The header's text; the browser highlights the preset of the state's name, if listed. */
+        const char* header;
+        bool listed;
+        bool unreadable;
+    };
+    constexpr std::array cases {
+        Case { "BROKEN", "BROKEN (UNREADABLE)", true, true },
+        Case { "DAMAGED LATER", "DAMAGED LATER (UNREADABLE)", true, true },
+        Case { "FINE", "FINE", true, false },
+        Case { "SONG LEAD", "SONG LEAD", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stateName);
+        editor->presetSelected (findPreset ("OTHER"));
+        ASSERT_EQ (manager().currentPreset, findPreset ("OTHER"));
+        ASSERT_EQ (browser.presetListBox->getLastRowSelected(), browser.presetModel->indexOf (findPreset ("OTHER")));
+        editor->timerCallback();
+
+        auto state = processor.valueTreeState.copyState();
+        state.setProperty ("PresetName", c.stateName, nullptr);
+        state.setProperty ("HasPresetBeenModified", false, nullptr);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*state.createXml(), block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        editor->timerCallback();
+
+        EXPECT_EQ (editor->header->presetNameButton->getButtonText(), c.header);
+        EXPECT_EQ (browser.presetListBox->getLastRowSelected(),
+                   c.listed ? browser.presetModel->indexOf (findPreset (c.stateName)) : -1);
+        EXPECT_EQ (browser.unreadableNotice->isVisible(), c.unreadable);
+        EXPECT_EQ (browser.saveButton->isEnabled(), c.listed);
+
+        if (! c.listed)
+            continue;
+
+        browser.saveButton->onClick();
+        ASSERT_TRUE (dialog.isVisible());
+        EXPECT_EQ (dialog.confirmButton->getButtonText(), c.unreadable ? "REPLACE" : "SAVE");
+        dialog.cancelButton->onClick();
+    }
+
+    EXPECT_EQ (folder.getChildFile ("Broken.orprs").loadFileAsString(), damaged);
+    EXPECT_EQ (folder.getChildFile ("Damaged Later.orprs").loadFileAsString(), damaged);
 }
 
 TEST_F (EditorHeaderFixture, FavouritesAreStoredAndReadBackWhenTheBrowserCloses)

@@ -151,6 +151,8 @@ public:
 
         if (manager.selectedPreset != nullptr)
             header.presetBrowser->setCurrentPreset (manager.selectedPreset);
+        else
+            header.presetBrowser->showNoCurrentPreset();
     }
 
     juce::StringArray log;

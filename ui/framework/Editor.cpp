@@ -2,6 +2,7 @@
 
 #include "engine/ModulationDestinationList.h"
 #include "engine/Parameter.h"
+#include "plugin/NameCase.h"
 #include "plugin/PresetManager.h"
 #include "ui/framework/ButtonLookAndFeel.h"
 #include "ui/framework/ContainerBuilder.h"
@@ -503,11 +504,10 @@ void Editor::parameterChangedInTimer (int id, float value)
 
 void Editor::timerCallback()
 {
-    if (presetManager->presetListChanged.load())
-    {
+    // Cleared before the lists are read: a change flagged meanwhile (a host restoring a state on
+    // its own thread) is taken up at the next tick.
+    if (presetManager->presetListChanged.exchange (false))
         refreshPresetLists();
-        presetManager->presetListChanged = false;
-    }
 
     header->presetBrowser->showFavouritesUnsaved (presetManager->favouritesUnsaved.load());
     refreshHeader();
@@ -643,6 +643,8 @@ void Editor::refreshPresetLists()
 
     if (presetManager->selectedPreset != nullptr)
         header->presetBrowser->setCurrentPreset (presetManager->selectedPreset);
+    else
+        header->presetBrowser->showNoCurrentPreset();
 }
 
 void Editor::folderSelected (PresetDirectory* folder)
@@ -679,7 +681,7 @@ void Editor::savePreset (juce::String name, std::vector<juce::String> categories
 
     header->setPresetList (presetManager->getFilteredPresets());
 
-    if (presetManager->selectPresetByName (name.toUpperCase(), true) && presetManager->selectedPreset != nullptr)
+    if (presetManager->selectPresetByName (name, true) && presetManager->selectedPreset != nullptr)
         header->presetBrowser->setCurrentPreset (presetManager->selectedPreset);
 }
 
@@ -702,7 +704,7 @@ void Editor::deletePreset (Preset* preset)
 void Editor::reportPresetFailure (const juce::String& what, const juce::String& name)
 {
     header->overlaysManager->alertOverlay->showMessage ("COULD NOT " + what + " THE PRESET \"" +
-                                                        name.trim().toUpperCase() + "\"");
+                                                        NameCase::toUpperCase (name.trim()) + "\"");
 }
 
 void Editor::categoryFilterChanged (std::vector<juce::String> categories)

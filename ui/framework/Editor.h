@@ -88,7 +88,9 @@ public:
     void redoRequested() override;
     void presetBrowserHidden() override;
 
-    /** Hands the filtered presets to the header and marks the selected preset in the browser. */
+    /** Hands the filtered presets to the header and shows the selected preset in the browser, or
+        none when no preset is selected.
+    */
     void refreshPresetLists();
 
     /** Every condition and switch takes its parameter's current value (rounded), then the rules

@@ -1,5 +1,7 @@
 #include "ui/product/CategoriesSelector.h"
 
+#include "plugin/NameCase.h"
+
 #include <algorithm>
 
 namespace
@@ -41,7 +43,7 @@ void CategoriesSelector::setCategories (std::vector<juce::String> names)
 {
     for (const auto& name : names)
     {
-        auto* button = new juce::ToggleButton (name.toUpperCase());
+        auto* button = new juce::ToggleButton (NameCase::toUpperCase (name));
         button->setColour (juce::TextButton::buttonColourId, offColour);
         button->setColour (juce::TextButton::buttonOnColourId, onColour);
         button->setColour (juce::TextButton::textColourOffId, juce::Colour (0x00000000));
@@ -56,7 +58,7 @@ void CategoriesSelector::setSelectedCategories (std::vector<juce::String> list)
 {
     for (auto* button : buttons)
     {
-        const auto lower = button->getButtonText().toLowerCase();
+        const auto lower = NameCase::toLowerCase (button->getButtonText());
         const auto on = std::find (list.begin(), list.end(), lower) != list.end();
         button->setToggleState (on, juce::dontSendNotification);
     }
@@ -66,7 +68,7 @@ void CategoriesSelector::setSelectedCategories (std::vector<juce::String> list)
 
 void CategoriesSelector::buttonToggled (juce::String name, juce::ToggleButton* button)
 {
-    const auto lower = name.toLowerCase();
+    const auto lower = NameCase::toLowerCase (name);
 
     if (button->getToggleState())
         selectedCategories.push_back (lower);

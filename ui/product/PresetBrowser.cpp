@@ -1,5 +1,6 @@
 #include "ui/product/PresetBrowser.h"
 
+#include "plugin/NameCase.h"
 #include "plugin/UserPresetFolders.h"
 #include "ui/framework/UIMetrics.h"
 
@@ -187,7 +188,7 @@ void PresetBrowser::setCurrentPreset (Preset* preset)
 
     for (auto* button : categoriesSelector->buttons)
     {
-        const auto name = button->getButtonText().toLowerCase();
+        const auto name = NameCase::toLowerCase (button->getButtonText());
         const auto marked =
             std::find (preset->categories.begin(), preset->categories.end(), name) != preset->categories.end();
         button->setColour (juce::TextButton::textColourOffId, juce::Colour (marked ? 0xffffffff : 0x00000000));
@@ -417,7 +418,7 @@ int PresetBrowser::overwriteModeFor (const Preset& preset)
 const Preset* PresetBrowser::findUserPreset (const juce::String& typedName) const
 {
     // As the preset manager stores names: the legal file name, upper-cased.
-    const auto storedName = UserPresetFiles::legalFileName (typedName).toUpperCase();
+    const auto storedName = NameCase::toUpperCase (UserPresetFiles::legalFileName (typedName));
 
     if (storedName.isEmpty())
         return nullptr;
