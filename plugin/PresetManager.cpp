@@ -395,7 +395,8 @@ void PresetManager::selectStatePreset (const juce::String& presetName)
         // Read again, as a load from the browser reads it: the header and SAVE then say whether
         // its file holds a preset now, not when it was last listed.
         if (currentPreset->kind == PresetKind::userPreset)
-            currentPreset->unreadable = ! isPresetDocument (XmlReader::readFile (currentPreset->path).get());
+            currentPreset->unreadable =
+                ! isPresetDocument (XmlReader::readPropertyListFile (currentPreset->path).get());
 
         return;
     }
