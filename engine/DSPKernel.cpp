@@ -59,7 +59,7 @@ void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
         applyPendingParameterChanges();
     }
 
-    // A state asks for its reset while it loads: the reset comes with the change, not before it.
+    // A reset asked for while a change of the whole sound is under way comes with the change, not before it.
     // Read before it is exchanged: the exchange is a locked write, and nearly every block finds no request.
     if (needsReset.load (std::memory_order_relaxed) && ! soundChangeWaiting() &&
         needsReset.exchange (false, std::memory_order_acq_rel))

@@ -40,12 +40,15 @@ constexpr double silenceWithinSeconds = 6.0;
 // The change may not peak higher than this over the louder of the two presets played alone.
 constexpr float largestRiseDb = 1.0f;
 
-/** The pairs whose change still rises further, held to what they reach: a held note keeps its envelopes
-    and its LFO's phase through the change, and the new preset plays them in a combination its own notes
-    never reach (a slow LFO's phase its notes alone do not cover, an envelope level with another's); and
-    a note of Power Down (its pitch under a full LFO) struck after a change from silence peaks 2.4 dB
-    over the one struck after it was loaded over itself, the voice's filter and vibrato left elsewhere
-    by the note before.
+/** The pairs whose change still rises further, held to what they reach. A held note keeps its
+    envelopes and its LFO's phase through the change: Polar Haze and Midnight Fog then play a phase of
+    their slow LFOs (0.1 and 0.2 Hz) that their notes here, at most 4 s, do not reach, and stay under
+    their notes held through a whole cycle (-6.7 and -2.7 dBFS at 48 kHz, note 48); Radio Ghost meets
+    a random step of its sample-and-hold LFO under its noise; Wind Chime (its envelope on the FM
+    amount) plays with the envelopes where Countdown's stood, which its own notes never combine. A
+    note of Power Down (its pitch under a full LFO) struck after a change from silence peaks 2.4 dB
+    over the one struck after it was loaded over itself: its notes differ with what the note before
+    them left.
 */
 struct KnownRise
 {
