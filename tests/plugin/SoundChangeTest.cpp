@@ -352,14 +352,18 @@ TEST (SoundChangeTest, APresetLoadedInTheReleaseStaysWithinTheTwoSounds)
     const auto noteOn = juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (127));
     const auto noteOff = juce::MidiMessage::noteOff (1, note);
 
+    // The loudest of three notes: a preset's noise peaks a little differently in each.
     const auto playAlone = [&] (const char* preset)
     {
         Plugin plugin;
         plugin.load (preset);
         plugin.render (0.1);
         const auto struck = plugin.out.size();
-        plugin.render (1.0, &noteOn);
-        plugin.render (1.0, &noteOff);
+        for (int strike = 0; strike < 3; ++strike)
+        {
+            plugin.render (1.0, &noteOn);
+            plugin.render (1.0, &noteOff);
+        }
         return peakOf (plugin.out, struck, plugin.out.size());
     };
 
