@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -45,35 +46,110 @@ void DSPKernel::allNotesOff() {}
 
 void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
 {
-    // A preset's parameters arrive one by one from another thread: taken up as they come, a block
-    // could play half of the old sound with half of the new.
-    const auto begun = soundChangesBegun.load (std::memory_order_acquire);
-    const bool changing = begun != soundChangesTaken;
-    if (changing && (holdSoundChange || soundChangesEnded.load (std::memory_order_acquire) != begun))
-        return;
-
     applyPendingParameterChanges();
 
+    if (! followsSoundChanges && pollSoundChange() >= 0)
+        soundChangeTake = SoundChangeTake::ramped;
+
+    const auto take = std::exchange (soundChangeTake, SoundChangeTake::none);
+    const bool taking = take != SoundChangeTake::none;
+    if (taking)
+    {
+        postSoundChange();
+        applyPendingParameterChanges();
+    }
+
+    // A reset asked for while a change of the whole sound is under way comes with the change, not before it.
     // Read before it is exchanged: the exchange is a locked write, and nearly every block finds no request.
-    if (needsReset.load (std::memory_order_relaxed) && needsReset.exchange (false, std::memory_order_acq_rel))
+    if (needsReset.load (std::memory_order_relaxed) && ! soundChangeWaiting() &&
+        needsReset.exchange (false, std::memory_order_acq_rel))
         resetSound();
 
-    if (continuation == 0 || changing)
+    if (continuation == 0 || taking)
         startPendingRamps();
 
-    if (changing)
-    {
-        soundChangesTaken = begun;
-        if (takeSoundChangeAtOnce && parameterList != nullptr)
-            for (auto* parameter : parameterList->parametersInOrder)
-                if (auto* ramp = parameter->smoother.ramp.get())
-                    ramp->arrive();
-    }
+    if (take == SoundChangeTake::atOnce && parameterList != nullptr)
+        for (auto* parameter : parameterList->parametersInOrder)
+            if (auto* ramp = parameter->smoother.ramp.get())
+                ramp->arrive();
 }
 
-void DSPKernel::beginSoundChange() noexcept { soundChangesBegun.fetch_add (1, std::memory_order_acq_rel); }
+void DSPKernel::beginSoundChange() noexcept
+{
+    soundChangesBegun.fetch_add (1, std::memory_order_acq_rel);
+    // A value staged after this is seen by a copy only together with this count (pollSoundChange).
+    std::atomic_thread_fence (std::memory_order_release);
+}
 
 void DSPKernel::endSoundChange() noexcept { soundChangesEnded.fetch_add (1, std::memory_order_release); }
+
+bool DSPKernel::soundChangeWaiting() const noexcept
+{
+    return soundChangesBegun.load (std::memory_order_acquire) != soundChangesEnded.load (std::memory_order_acquire) ||
+           stagedRequests.load (std::memory_order_acquire) != stagedRequestsTaken.load (std::memory_order_acquire);
+}
+
+int DSPKernel::pollSoundChange() noexcept
+{
+    copiedCount = 0;
+    if (staged == nullptr)
+        return -1;
+
+    const auto requests = stagedRequests.load (std::memory_order_acquire);
+    if (requests == stagedRequestsTaken.load (std::memory_order_relaxed))
+        return -1;
+
+    // A seqlock read: no change may be under way when the copy starts, nor begin while it runs;
+    // otherwise the copy could hold part of a change, and the change is looked at again next block.
+    const auto ended = soundChangesEnded.load (std::memory_order_acquire);
+    const auto begun = soundChangesBegun.load (std::memory_order_acquire);
+    if (begun != ended)
+        return -1;
+
+    for (auto* parameter : stageableParameters)
+    {
+        const auto id = static_cast<size_t> (parameter->id);
+        const auto stamp = staged[id].stamp.load (std::memory_order_acquire);
+        if (stamp != stampsTaken[id])
+            copiedChange[copiedCount++] = { parameter->id, staged[id].value.load (std::memory_order_relaxed), stamp };
+    }
+
+    std::atomic_thread_fence (std::memory_order_acquire);
+    if (soundChangesBegun.load (std::memory_order_relaxed) != begun)
+    {
+        copiedCount = 0;
+        return -1;
+    }
+
+    copiedRequests = requests;
+
+    // What is taken up ramped moves by a hair, so a value that only rounding separates from the one
+    // playing counts as none.
+    int moved = 0;
+    for (size_t i = 0; i < copiedCount; ++i)
+    {
+        const auto& change = copiedChange[i];
+        const auto& p = *parameterLookup[static_cast<size_t> (change.id)];
+        const float now = postedValues[static_cast<size_t> (change.id)].load (std::memory_order_relaxed);
+        const float tolerance = 1.0e-6f * std::max (1.0f, std::abs (p.maxValue - p.minValue));
+        moved += std::abs (change.value - now) > tolerance ? 1 : 0;
+    }
+    return moved;
+}
+
+void DSPKernel::postSoundChange() noexcept
+{
+    const auto length = smoothingSamples.load (std::memory_order_relaxed);
+    for (size_t i = 0; i < copiedCount; ++i)
+    {
+        const auto& change = copiedChange[i];
+        post (*parameterLookup[static_cast<size_t> (change.id)], change.value, length);
+        stampsTaken[static_cast<size_t> (change.id)] = change.stamp;
+    }
+
+    stagedRequestsTaken.store (copiedRequests, std::memory_order_release);
+    copiedCount = 0;
+}
 
 void DSPKernel::handleMidiMessage (const uint8_t*, std::size_t, int64_t) {}
 
@@ -101,6 +177,10 @@ void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
     parameterLookup.assign (count, nullptr);
     publishedValues.assign (count, {});
     pendingChanges = std::make_unique<PendingChange[]> (count);
+    staged = std::make_unique<StagedChange[]> (count);
+    stampsTaken.assign (count, 0);
+    postedValues = std::make_unique<std::atomic<float>[]> (count);
+    copiedChange.resize (count);
 
     for (size_t id = 0; id < count; ++id)
     {
@@ -134,6 +214,9 @@ void DSPKernel::bindParameterList (std::unique_ptr<ParameterList> list)
 
         if (parameter->isImmediate())
             immediateParameters.push_back (parameter);
+
+        stageableParameters.push_back (parameter);
+        postedValues[static_cast<size_t> (parameter->id)].store (parameter->defaultValue, std::memory_order_relaxed);
     }
 
     // The destination lists are shared by every instance, so the binding of their entries to this
@@ -171,17 +254,35 @@ void DSPKernel::setParameter (int id, float value, uint64_t rampSamples)
     if (parameter == nullptr || ! std::isfinite (value))
         return;
 
-    if (parameter->isImmediate())
+    // While a change is under way or waits to be taken, a value set meanwhile joins it, so that it is
+    // not overridden by the change's older value.
+    if (soundChangeWaiting())
+    {
+        // Staged for the audio thread to take with the whole change: value first, then its stamp.
+        auto& entry = staged[static_cast<size_t> (id)];
+        entry.value.store (value, std::memory_order_relaxed);
+        entry.stamp.fetch_add (1, std::memory_order_release);
+        stagedRequests.fetch_add (1, std::memory_order_release);
+        return;
+    }
+
+    post (*parameter, value, rampSamples);
+}
+
+void DSPKernel::post (Parameter& p, float value, uint64_t rampSamples) noexcept
+{
+    postedValues[static_cast<size_t> (p.id)].store (value, std::memory_order_relaxed);
+
+    if (p.isImmediate())
     {
         // Posted for the audio thread: value first, then the flag that publishes it.
-        auto& pending = pendingChanges[static_cast<size_t> (id)];
+        auto& pending = pendingChanges[static_cast<size_t> (p.id)];
         pending.value.store (value, std::memory_order_relaxed);
         pending.dirty.store (true, std::memory_order_release);
         immediateRequests.fetch_add (1, std::memory_order_release);
         return;
     }
 
-    auto& p = *parameter;
     const float scale = p.dspScale;
     const uint64_t length = std::max (rampSamples, smoothingSamples.load());
     float target;

@@ -30,7 +30,8 @@ class ParameterBufferList;
       the start of its next block, where it reaches `parameterChanged`; several changes of one
       parameter between two blocks collapse to the last. A ramped change is handed to the
       parameter's `ValueRamp`, whose atomic hand-off the audio thread takes up at the start of its
-      next block.
+      next block. While a change of the whole sound is under way or waits to be taken, every change
+      is staged with it instead (`beginSoundChange`).
     - `getParameterValue` may be read from any thread; it shows an immediate change once the audio
       thread has applied it.
     - Message thread: `randomizeParameters` (it owns the kernel's random generator) and `editorOpen`.
@@ -65,9 +66,10 @@ public:
     virtual void allNotesOff();
 
     /** Renders numSamples (at most maxBlockSamples) from startSample of `outputChannels`. The base
-        applies the pending parameter changes, resets the sound when asked and, on the first piece of
-        a host span (continuation 0) or with a change of the whole sound, takes up the ramps'
-        targets; while a change of the whole sound is under way or held, it does none of these.
+        applies the pending parameter changes, takes up a complete change of the whole sound (see
+        `beginSoundChange`), resets the sound when asked (after the change it came with) and, on the
+        first piece of a host span (continuation 0) or with a change of the whole sound, takes up
+        the ramps' targets.
     */
     virtual void process (uint32_t numSamples, uint64_t startSample, int32_t continuation);
 
@@ -128,14 +130,31 @@ public:
     uint32_t getRampScanCount() const noexcept { return rampScans; }
 
     /** Mark the start and the end of a change of the whole sound (a preset or a host state loaded),
-        from the thread that makes it; changes may overlap. The parameters set in between are not
-        taken up piecemeal: `process` leaves every posted change waiting from the first block that
-        sees a change begun until every change begun has ended, and then takes them all up in one
-        block, the ramps over their usual length unless the instrument asks for them at once
-        (`takeSoundChangeAtOnce`).
+        from the thread that makes it; changes may overlap. The parameters set while any change is
+        under way are staged, never taken up piecemeal: `process` takes what is staged only once
+        every change begun has ended, all of it in one block, and never a change begun while it
+        looked (see `pollSoundChange`). Use `SoundChangeScope`, so that a change always ends.
     */
     void beginSoundChange() noexcept;
     void endSoundChange() noexcept;
+
+    /** A change of the whole sound for as long as it lives: it ends however the scope is left. */
+    class SoundChangeScope
+    {
+    public:
+        explicit SoundChangeScope (DSPKernel& k) noexcept
+            : kernel (k)
+        {
+            kernel.beginSoundChange();
+        }
+        ~SoundChangeScope() { kernel.endSoundChange(); }
+
+        SoundChangeScope (const SoundChangeScope&) = delete;
+        SoundChangeScope& operator= (const SoundChangeScope&) = delete;
+
+    private:
+        DSPKernel& kernel;
+    };
 
     /** Seeds the generator that randomising draws from. */
     void seedRandom (uint32_t seed) noexcept { randomSource.seed (seed); }
@@ -181,27 +200,29 @@ protected:
     /** The generator that randomising (and a product's `adjustRandomValue`) draws from. */
     QuorinDSP::Random15 randomSource;
 
-    /** Whether a change of the whole sound has begun that is not taken up yet. Audio thread. */
-    bool soundChangePending() const noexcept
+    /** How the block takes up a staged change of the whole sound. */
+    enum class SoundChangeTake
     {
-        return soundChangesBegun.load (std::memory_order_acquire) != soundChangesTaken;
-    }
+        none,   // not in this block
+        ramped, // as automation: every ramp over its usual length
+        atOnce  // every ramp arrives at its target in the block's first sample
+    };
 
-    /** Whether every change of the whole sound begun so far has ended: all of its parameters are posted. */
-    bool soundChangeComplete() const noexcept
-    {
-        return soundChangesEnded.load (std::memory_order_acquire) == soundChangesBegun.load (std::memory_order_acquire);
-    }
-
-    /** While set, `process` leaves a pending change of the whole sound waiting, complete or not:
-        the instrument first fades out what it plays. Audio thread.
+    /** Looks for a complete change of the whole sound that is staged and not taken yet. When there
+        is one, copies it (as it stands, with no change begun while it was copied) for `process` to
+        take up and returns how many parameters it moves audibly; otherwise returns −1. Audio thread.
     */
-    bool holdSoundChange = false;
+    int pollSoundChange() noexcept;
 
-    /** Set by the instrument for the block that takes a change of the whole sound up: every ramp
-        then arrives at its target in that block's first sample. Audio thread.
+    /** Set by an instrument that decides itself, with `pollSoundChange`, how and when each change
+        is taken (`soundChangeTake`); otherwise `process` takes each as it completes, ramped.
     */
-    bool takeSoundChangeAtOnce = false;
+    bool followsSoundChanges = false;
+
+    /** What the next `process` does with the change found by the last `pollSoundChange`; it is
+        reset to none by that `process`. Audio thread.
+    */
+    SoundChangeTake soundChangeTake = SoundChangeTake::none;
 
 private:
     /** The parameter at id, or null for a display value; throws std::out_of_range beyond the table. */
@@ -251,11 +272,49 @@ private:
     std::vector<Parameter*> immediateParameters;
     std::unique_ptr<PendingChange[]> pendingChanges;
 
-    /** Changes of the whole sound begun and ended by the threads that make them, and the count of
-        begun ones the audio thread has taken up.
-    */
+    /** Posts a change for the audio thread as it comes (immediate or ramped). */
+    void post (Parameter& parameter, float value, uint64_t rampSamples) noexcept;
+
+    /** Posts what the last `pollSoundChange` copied. Audio thread. */
+    void postSoundChange() noexcept;
+
+    /** Whether a change of the whole sound is under way or staged and not taken yet. */
+    bool soundChangeWaiting() const noexcept;
+
+    /** Changes of the whole sound begun and ended by the threads that make them. */
     std::atomic<uint32_t> soundChangesBegun { 0 };
     std::atomic<uint32_t> soundChangesEnded { 0 };
-    uint32_t soundChangesTaken = 0;
+
+    /** Per id: a value set while a change was under way, and a count that each such value moves
+        once the value is stored. The audio thread keeps the count it last took per id.
+    */
+    struct StagedChange
+    {
+        std::atomic<float> value { 0.0f };
+        std::atomic<uint32_t> stamp { 0 };
+    };
+    std::unique_ptr<StagedChange[]> staged;
+    std::vector<uint32_t> stampsTaken; // by id
+    /** Bumped after every staged value, as `immediateRequests` is, and the count the audio thread
+        last took (which the threads that set values read).
+    */
+    std::atomic<uint32_t> stagedRequests { 0 };
+    std::atomic<uint32_t> stagedRequestsTaken { 0 };
+
+    /** The last value posted per id, as set: what a staged value is compared with. */
+    std::unique_ptr<std::atomic<float>[]> postedValues;
+
+    /** What `pollSoundChange` copied: ids, values and stamps, and the request count it saw. */
+    struct CopiedChange
+    {
+        int id = 0;
+        float value = 0.0f;
+        uint32_t stamp = 0;
+    };
+    std::vector<CopiedChange> copiedChange;
+    size_t copiedCount = 0;
+    uint32_t copiedRequests = 0;
+    std::vector<Parameter*> stageableParameters;
+
     std::vector<DestinationBinding> destinationBindings;
 };

@@ -70,6 +70,9 @@ void MonoSynth::takeNoteRecords (const std::vector<NoteRecord>& records)
 
 uint64_t MonoSynth::glideLengthSamples() const noexcept
 {
+    if (jumpToNotes)
+        return 0;
+
     const double lengthSamples = (glideTime != nullptr ? glideTime[0] : 0.0f) * sampleRate * 0.001;
 
     // A negative, NaN or absurd glide time must not reach an undefined conversion.

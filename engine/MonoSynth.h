@@ -96,6 +96,10 @@ public:
     const float* glideTime = nullptr;
     /** Pitch glide in note numbers. It starts at note 0, so a first note with a glide slides up. */
     std::unique_ptr<ValueRamp> glideRamp;
+    /** While set, every note starts at its own pitch, without a glide: a change of the whole sound
+        brings no glide from the pitch that played before it.
+    */
+    bool jumpToNotes = false;
 
 private:
     uint64_t glideLengthSamples() const noexcept;

@@ -87,6 +87,7 @@ OrlanDSPKernel::OrlanDSPKernel()
     , outputGain (std::make_unique<Gain>())
 {
     peakMeter->meterScale = true;
+    followsSoundChanges = true;
 
     bindParameterList (std::make_unique<OrlanParameterList>());
 
@@ -137,6 +138,13 @@ OrlanDSPKernel::~OrlanDSPKernel() = default;
 
 void OrlanDSPKernel::resetSound() { polySynth->reset(); }
 
+bool OrlanDSPKernel::anyVoiceSounding()
+{
+    // The voices' own test for silence, as their next block would ask.
+    return std::any_of (polySynth->voices.begin(), polySynth->voices.end(),
+                        [] (const auto& voice) { return voice->isActive(); });
+}
+
 void OrlanDSPKernel::prepare()
 {
     MidiKernel::prepare();
@@ -146,6 +154,11 @@ void OrlanDSPKernel::prepare()
     // The held notes are dropped: the voices stop at once, so that no release runs into the first
     // note after preparing.
     polySynth->silenceVoices();
+    fadeLength = std::max<uint64_t> (1, static_cast<uint64_t> (sampleRate * soundChangeFadeSeconds));
+    fadeLevel = fadeLength;
+    soundChange = SoundChange::none;
+    for (auto& voice : polySynth->voices)
+        voice->jumpToNotes = false;
     prepared = true;
 }
 
@@ -160,7 +173,7 @@ void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t
 
         // The new settings take effect on the sample after the fade, wherever the host's block ends.
         if (soundChange == SoundChange::fadingOut)
-            length = std::min (length, fadeOutLeft);
+            length = std::min (length, fadeLevel);
 
         renderPiece (length, startSample + done, done == 0 ? continuation : 1);
         done += length;
@@ -169,47 +182,56 @@ void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t
 
 void OrlanDSPKernel::followSoundChange()
 {
-    restriking = false;
+    swapping = false;
+    if (soundChange == SoundChange::fadingOut)
+        return;
 
-    switch (soundChange)
+    const int moved = pollSoundChange();
+    if (moved < 0)
+        return;
+
+    if (soundChange != SoundChange::muted)
     {
-        case SoundChange::none:
+        if (! prepared || ! anyVoiceSounding())
         {
-            // Under a release alone the change is taken up as before: the held keys are what strike again.
-            if (! prepared || ! soundChangePending() || notesState.records.empty())
-                return;
-
-            // Asked only when a change arrives: the voices' own test for silence, as their next block would ask.
-            const bool sounding = std::any_of (polySynth->voices.begin(), polySynth->voices.end(),
-                                               [] (const auto& voice) { return voice->isActive(); });
-            if (! sounding)
-                return;
-
-            fadeOutLength = std::max<uint64_t> (1, static_cast<uint64_t> (sampleRate * soundChangeFadeSeconds));
-            fadeOutLeft = fadeOutLength;
-            soundChange = SoundChange::fadingOut;
-            holdSoundChange = true;
+            // The next note is the new sound's own: no switch fades into it, its vibrato starts its cycle.
+            soundChangeTake = SoundChangeTake::atOnce;
+            if (moved > 0)
+            {
+                polySynth->reset();
+                for (auto& voice : polySynth->voices)
+                    voice->takeNextSettingsAtOnce();
+            }
             return;
         }
 
-        case SoundChange::fadingOut:
+        if (moved <= 1)
+        {
+            soundChangeTake = SoundChangeTake::ramped;
             return;
+        }
 
-        case SoundChange::muted:
-            if (! soundChangeComplete())
-                return;
-
-            // Silenced before the settings arrive, so that the voice takes each at once, without a fade.
-            polySynth->silenceVoices();
-            holdSoundChange = false;
-            takeSoundChangeAtOnce = true;
-            restriking = true;
-            soundChange = SoundChange::none;
+        // From where a fade in stands, if one runs.
+        if (fadeLevel > 0)
+        {
+            soundChange = SoundChange::fadingOut;
             return;
+        }
     }
+
+    // Every setting arrives at once while nothing is heard; the voice plays on under them.
+    for (auto& voice : polySynth->voices)
+    {
+        voice->takeNextSettingsAtOnce();
+        voice->jumpToNotes = true;
+    }
+    arpeggiatorWasOn = arpStage->enabled;
+    soundChangeTake = SoundChangeTake::atOnce;
+    swapping = true;
+    soundChange = SoundChange::fadingIn;
 }
 
-void OrlanDSPKernel::fadeOutPiece (float* first, float* second, uint64_t n) noexcept
+void OrlanDSPKernel::fadePiece (float* first, float* second, uint64_t n) noexcept
 {
     if (soundChange == SoundChange::muted)
     {
@@ -219,18 +241,32 @@ void OrlanDSPKernel::fadeOutPiece (float* first, float* second, uint64_t n) noex
         return;
     }
 
-    const float length = static_cast<float> (fadeOutLength);
-    for (uint64_t i = 0; i < n; ++i)
+    const bool out = soundChange == SoundChange::fadingOut;
+    const float length = static_cast<float> (fadeLength);
+    const uint64_t faded = out ? n : std::min (n, fadeLength - fadeLevel);
+    for (uint64_t i = 0; i < faded; ++i)
     {
-        const float gain = static_cast<float> (fadeOutLeft - i - 1) / length;
+        const float gain = static_cast<float> (out ? fadeLevel - i - 1 : fadeLevel + i + 1) / length;
         first[i] *= gain;
         if (second != nullptr)
             second[i] *= gain;
     }
 
-    fadeOutLeft -= n;
-    if (fadeOutLeft == 0)
-        soundChange = SoundChange::muted;
+    if (out)
+    {
+        fadeLevel -= n;
+        if (fadeLevel == 0)
+            soundChange = SoundChange::muted;
+        return;
+    }
+
+    fadeLevel += faded;
+    if (fadeLevel == fadeLength)
+    {
+        soundChange = SoundChange::none;
+        for (auto& voice : polySynth->voices)
+            voice->jumpToNotes = false;
+    }
 }
 
 void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation)
@@ -239,25 +275,14 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     // are not cleared first, as MidiKernel::process would: the end of the piece writes every one.
     DSPKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
 
-    if (restriking)
-    {
-        takeSoundChangeAtOnce = false;
+    // An arpeggiator that the change switches on starts from its first step, as after a silence;
+    // a piece that continues a host span handles no MIDI, so the switch is followed here.
+    if (swapping && arpStage->enabled && ! arpeggiatorWasOn)
         awaitingFirstNote = true;
-        if (! notesState.records.empty())
-        {
-            notesState.changed = true;
-            notesDirty = true;
-
-            // The key held on strikes at its own pitch, without a glide from what played before.
-            for (auto& voice : polySynth->voices)
-                voice->glideRamp->setTarget (static_cast<float> (notesState.records.back().note), 0, false);
-        }
-    }
 
     beginMidiBlock (continuation);
 
-    // A piece that continues a host span handles no MIDI.
-    if (restriking && notesDirty)
+    if (swapping && notesDirty)
     {
         notesChanged();
         notesDirty = false;
@@ -334,7 +359,7 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     finishPiece (sum, last, polySynth->voiceGain, factors, factor, result, second, numSamples);
 
     if (soundChange != SoundChange::none)
-        fadeOutPiece (result, second, numSamples);
+        fadePiece (result, second, numSamples);
 
     // The meter is a display value: it measures only while an editor can show it, and one opened
     // again never shows the sound from before the last one closed.

@@ -29,13 +29,14 @@ class ValueRamp;
     sum × `voiceGain`; the "Volume" gain; the peak meter (while an editor is open); the copy of the
     mono signal to every other output channel; the display values.
 
-    A change of the whole sound (a preset or a host state loaded) under a held, sounding note is not
-    ramped, as a single parameter is: many parameters moving together pass through settings that
-    belong to neither sound, and some of them burst. The output fades out over
-    `soundChangeFadeSeconds` with the old settings while the change waits, the voice is silenced,
-    every new setting is taken up at once and the held keys strike again, so that the note then
-    sounds as the new sound's own note. Any other change is taken up in one block, ramped as a
-    parameter is.
+    A change of the whole sound (a preset or a host state loaded) keeps the voice sounding. A change
+    that moves nothing audible does nothing, and one that moves a single parameter is taken as
+    automation of it. A silent voice takes every new setting at once, so the next note is the new
+    sound's own. Under a sounding or releasing voice, many parameters moving together would pass
+    through settings that belong to neither sound, and some of them burst: the output fades out over
+    `soundChangeFadeSeconds` with the old settings, every new setting is taken at once while it is
+    muted, and it fades in again over as long, the voice not struck again: its envelopes and LFO run
+    on from where they stood, and a note it starts meanwhile brings no glide.
 
     The engine is mono: it renders channel 0 and copies it to the other channels bit for bit. One
     call renders at most maxBlockSamples; a longer call is rendered in pieces of that size.
@@ -78,8 +79,10 @@ public:
     */
     void notesChanged() override;
 
-    /** How long what plays fades out before a change of the whole sound takes effect under it. */
-    static constexpr double soundChangeFadeSeconds = 0.01;
+    /** How long what plays fades out before a change of the whole sound takes effect under it, and
+        in again after.
+    */
+    static constexpr double soundChangeFadeSeconds = 0.008;
 
     /** The channel count given to the voice container: the engine renders one channel. */
     int32_t engineChannelCount = 1;
@@ -100,29 +103,34 @@ private:
     void renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation);
 
     /** Where a change of the whole sound under a sounding voice stands: the old sound fading out,
-        then muted until the change has ended and is taken up.
+        muted until the change is complete and taken, the new one fading in.
     */
     enum class SoundChange
     {
         none,
         fadingOut,
-        muted
+        muted,
+        fadingIn
     };
 
-    /** Moves the change on at the start of a piece: starts the fade when a change arrives under a
-        sounding voice, and once the fade is over and the change complete, silences the voice and
-        lets the piece take every setting up at once.
+    /** Decides at the start of a piece how a change of the whole sound is taken (see the class
+        notes): starts the fade out, and once it is over and the change complete, lets the piece
+        take every setting at once and starts the fade in.
     */
     void followSoundChange();
 
+    bool anyVoiceSounding();
+
     /** Scales the piece's output channels (second may be null) by the fade, or mutes them. */
-    void fadeOutPiece (float* first, float* second, uint64_t n) noexcept;
+    void fadePiece (float* first, float* second, uint64_t n) noexcept;
 
     SoundChange soundChange = SoundChange::none;
-    uint64_t fadeOutLength = 1;
-    uint64_t fadeOutLeft = 0;
-    /** Set for the piece that takes a change up: the held keys strike again. */
-    bool restriking = false;
+    /** The fade's length and where it stands, in samples: the output's gain is fadeLevel / fadeLength. */
+    uint64_t fadeLength = 1;
+    uint64_t fadeLevel = 1;
+    /** Set for the piece that takes a change up under a muted voice. */
+    bool swapping = false;
+    bool arpeggiatorWasOn = false;
 
     void renderParameterBuffers (uint64_t numSamples) noexcept;
 

@@ -254,6 +254,23 @@ void OrlanMonoSynth::resetBlocks()
     filterEnvelopeFollowsFor = 0;
 }
 
+void OrlanMonoSynth::takeNextSettingsAtOnce() noexcept
+{
+    sounded = false;
+    layouts.fade.end();
+    forEachSlot ([] (ModulationSlot& slot) { slot.endFade(); });
+    filterStage.mainFilter->endTypeFade();
+    filterStage.mainFilter->endStageFade();
+    filterStage.mainFilter->reset();
+    filterStage.restartSmoothing();
+    osc1.reset();
+    osc2.reset();
+    fmOscillator.reset();
+    mixDcBlocker.reset();
+    saturationDcBlocker.reset();
+    glideRamp->arrive();
+}
+
 void OrlanMonoSynth::reset()
 {
     resetBlocks();

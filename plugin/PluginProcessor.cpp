@@ -441,11 +441,10 @@ bool PluginProcessor::parameterIdMatches (const juce::String& parameterID, int i
 //==============================================================================
 void PluginProcessor::loadState (juce::ValueTree state)
 {
-    // The kernel takes the state's parameters up together, never a block with only some of them.
-    kernel->beginSoundChange();
-    kernel->needsReset = true;
+    // The kernel takes the state's parameters up together, never a block with only some of them;
+    // the change ends even when the state throws halfway.
+    const DSPKernel::SoundChangeScope change (*kernel);
     valueTreeState.replaceState (state);
-    kernel->endSoundChange();
 }
 
 void PluginProcessor::storeFavourites (juce::String text)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -274,6 +275,63 @@ TEST (DSPKernelTest, AChangeOfTheWholeSoundIsTakenUpOnlyOnceAllOfItIsPosted)
     kernel.setParameter (0, 4.0f, 0);
     kernel.process (64, 0, 1);
     EXPECT_EQ (kernel.changes.size(), 2u) << "later changes arrive as before";
+}
+
+TEST (DSPKernelTest, AChangeOfTheWholeSoundIsTakenWholeWhateverTheThreadsTiming)
+{
+    // One thread makes changes back to back, each setting two switches to the same value, while
+    // another automates a third parameter: after every block the two switches agree, however the
+    // threads interleave with it.
+    TestKernel kernel;
+    const int first = kernel.idOf ("ArpeggiatorPlayMode");
+    const int second = kernel.idOf ("ArpeggiatorRepeat");
+    const int automated = kernel.idOf ("Volume");
+    const auto change = [&] (int value)
+    {
+        kernel.beginSoundChange();
+        kernel.setParameter (first, static_cast<float> (value), 0);
+        kernel.setParameter (second, static_cast<float> (value), 0);
+        kernel.endSoundChange();
+    };
+    change (1);
+    kernel.process (64, 0, 0);
+
+    constexpr int changes = 20000;
+    std::atomic<bool> done { false };
+    std::thread changer (
+        [&]
+        {
+            for (int k = 0; k < changes; ++k)
+                change (1 + k % 4);
+            done = true;
+        });
+    std::thread automation (
+        [&]
+        {
+            for (int k = 0; ! done; ++k)
+                kernel.setParameter (automated, static_cast<float> (-(k % 20)), 0);
+        });
+
+    std::map<int, float> values;
+    int mixed = 0, blocks = 0;
+    size_t seen = 0;
+    const auto check = [&]
+    {
+        kernel.process (64, 0, 0);
+        ++blocks;
+        for (; seen < kernel.changes.size(); ++seen)
+            values[kernel.changes[seen].first] = kernel.changes[seen].second;
+        mixed += values[first] != values[second] ? 1 : 0;
+    };
+    while (! done)
+        check();
+    changer.join();
+    automation.join();
+    check();
+
+    EXPECT_EQ (mixed, 0) << "of " << blocks << " blocks";
+    EXPECT_EQ (values[first], 4.0f);
+    EXPECT_EQ (values[second], 4.0f);
 }
 
 class FeedbackTest : public ::testing::Test

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +166,10 @@ void changeParameters (OrlanDSPKernel& kernel, const std::atomic<bool>& stop, ui
         }
         else if (choice == 0)
         {
+            // Every other one as a change of the whole sound, as a preset load makes it.
+            std::optional<DSPKernel::SoundChangeScope> change;
+            if (dice.below (2) == 0)
+                change.emplace (kernel);
             for (const auto& [parameter, value] : kernel.randomizeParameters())
                 kernel.setParameter (parameter->id, withinLevelCeiling (*parameter, value), kernel.smoothingSamples);
         }

@@ -153,7 +153,7 @@ TEST_F (HostStateFixture, RoundTripRestoresValuesNameAndModifiedMark)
     EXPECT_EQ (second.presetManager->stateName, "ELECTRICITY");
     ASSERT_NE (second.presetManager->currentPreset, nullptr);
     EXPECT_EQ (second.presetManager->currentPreset->name, "ELECTRICITY");
-    EXPECT_TRUE (second.kernel->needsReset);
+    EXPECT_FALSE (second.kernel->needsReset) << "a state keeps the voices sounding: the kernel takes it up itself";
 }
 
 TEST_F (HostStateFixture, RestoreRepairsMissingUnusableAndOutOfRangeValues)

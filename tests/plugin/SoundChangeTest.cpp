@@ -1,3 +1,5 @@
+#include "engine/OrlanDSPKernel.h"
+#include "engine/OrlanPolySynth.h"
 #include "plugin/OrlanProcessor.h"
 #include "support/TemporaryHome.h"
 
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 /** Sounds changed under a held note through the whole plug-in, with the factory presets: another
@@ -18,6 +21,14 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
+/** One preset changed to another under a note. */
+struct PresetPair
+{
+    const char* from;
+    const char* to;
+    int note;
+};
+
 float toDb (float level) { return level > 0.0f ? 20.0f * std::log10 (level) : -200.0f; }
 
 float peakOf (const std::vector<float>& samples, size_t from, size_t to)
@@ -27,6 +38,17 @@ float peakOf (const std::vector<float>& samples, size_t from, size_t to)
         peak = std::max (peak, std::abs (samples[i]));
     return peak;
 }
+
+float rmsDbOf (const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    to = std::min (to, samples.size());
+    for (auto i = from; i < to; ++i)
+        sum += static_cast<double> (samples[i]) * samples[i];
+    return to > from ? toDb (static_cast<float> (std::sqrt (sum / static_cast<double> (to - from)))) : -200.0f;
+}
+
+size_t samplesIn (double seconds) { return static_cast<size_t> (std::lround (seconds * rate)); }
 
 /** The plug-in with its factory presets, prepared at 48 kHz, rendering mono from its first channel. */
 class Plugin
@@ -50,13 +72,27 @@ public:
 
     void set (const juce::String& id, float value) { setPlainValue (processor.valueTreeState, id, value); }
 
-    /** Renders whole blocks for at least `seconds`, starting `message` (if any) at the first sample. */
-    void render (double seconds, const juce::MidiMessage* message = nullptr)
+    float valueOf (const juce::String& id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+    juce::MemoryBlock state()
+    {
+        juce::MemoryBlock data;
+        processor.getStateInformation (data);
+        return data;
+    }
+
+    void restore (const juce::MemoryBlock& data)
+    {
+        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+    }
+
+    /** Renders whole blocks for at least `seconds`, starting `message` (if any) at sample `at`. */
+    void render (double seconds, const juce::MidiMessage* message = nullptr, int at = 0)
     {
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
         if (message != nullptr)
-            midi.addEvent (*message, 0);
+            midi.addEvent (*message, at);
 
         const auto blocks = static_cast<int> (std::ceil (seconds * rate / blockSize));
         for (int b = 0; b < blocks; ++b)
@@ -101,16 +137,10 @@ TEST (SoundChangeTest, APresetLoadedUnderAHeldNoteStaysWithinTheSoundsBeforeAndA
     // The 100 ms after the load stay within 1 dB of the louder of the old preset's last half second
     // and the new one's sound once its parameters have moved (0.1 to 2.5 s after the load, which
     // holds a step of the slowest sample-and-hold LFO among them).
-    struct Case
-    {
-        const char* from;
-        const char* to;
-        int note;
-    };
-    constexpr Case cases[] { { "Wind Tunnel", "Radio Ghost", 60 },
-                             { "Dust Motes", "Lift Off", 60 },
-                             { "Dust Motes", "Lift Off", 48 },
-                             { "Jet Stream", "Helicopter", 60 } };
+    constexpr PresetPair cases[] { { "Wind Tunnel", "Radio Ghost", 60 },
+                                   { "Dust Motes", "Lift Off", 60 },
+                                   { "Dust Motes", "Lift Off", 48 },
+                                   { "Jet Stream", "Helicopter", 60 } };
     constexpr float largestRiseDb = 1.0f;
 
     for (const auto& c : cases)
@@ -186,4 +216,286 @@ TEST (SoundChangeTest, ASwitchThatChangesNothingAudibleLeavesTheSoundAsItWas)
         EXPECT_EQ (largest, 0.0f) << "the peak moves from " << toDb (peakOf (still, changed, still.size())) << " to "
                                   << toDb (peakOf (moved, changed, moved.size())) << " dBFS";
     }
+}
+
+namespace
+{
+/** The level of each window of `seconds` (RMS, dB) from `from` to `to`. */
+std::vector<float> windowLevels (const std::vector<float>& samples, size_t from, size_t to, double seconds)
+{
+    std::vector<float> levels;
+    const auto length = samplesIn (seconds);
+    for (auto start = from; start + length <= std::min (to, samples.size()); start += length)
+        levels.push_back (rmsDbOf (samples, start, start + length));
+    return levels;
+}
+
+/** The largest difference between two renders' window levels where the second is audible. */
+float largestLevelDifference (const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t to,
+                              double seconds)
+{
+    const auto first = windowLevels (a, from, to, seconds);
+    const auto second = windowLevels (b, from, to, seconds);
+    float largest = 0.0f;
+    for (size_t i = 0; i < std::min (first.size(), second.size()); ++i)
+        if (second[i] > -80.0f)
+            largest = std::max (largest, std::abs (first[i] - second[i]));
+    return largest;
+}
+
+OrlanDSPKernel& kernelOf (Plugin& plugin) { return dynamic_cast<OrlanDSPKernel&> (*plugin.processor.kernel); }
+} // namespace
+
+TEST (SoundChangeTest, AHostStateThatChangesNothingOrOneParameterPlaysAsTheParameterWould)
+{
+    // A host restores the state the plug-in has (nothing audible may change) or the one from before
+    // a 1 dB move of "Volume" (it plays as that move undone by automation) under a held pad: its
+    // 10 ms levels match the render where the state is not restored and the move is undone as
+    // automation.
+    struct Case
+    {
+        const char* preset;
+        float volumeMoveDb;
+    };
+    constexpr Case cases[] { { "Felt Pad", 0.0f }, { "Neon Rain", 0.0f }, { "Felt Pad", 1.0f }, { "Neon Rain", 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.preset << ", Volume moved by " << c.volumeMoveDb << " dB");
+        size_t changed = 0;
+        const auto render = [&] (bool byState)
+        {
+            Plugin plugin;
+            plugin.load (c.preset);
+            plugin.render (0.1);
+            const auto noteOn = juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100));
+            plugin.render (1.0, &noteOn);
+            const auto volume = plugin.valueOf ("Volume");
+            const auto before = plugin.state();
+            if (c.volumeMoveDb != 0.0f)
+            {
+                plugin.set ("Volume", volume + c.volumeMoveDb);
+                plugin.render (0.3);
+            }
+            changed = plugin.out.size();
+            if (byState)
+                plugin.restore (before);
+            else
+                plugin.set ("Volume", volume);
+            plugin.render (0.6);
+            return plugin.out;
+        };
+
+        const auto restored = render (true);
+        const auto automated = render (false);
+        EXPECT_LE (largestLevelDifference (restored, automated, changed, restored.size(), 0.01), 0.5f)
+            << "15 to 30 ms after: " << rmsDbOf (restored, changed + samplesIn (0.015), changed + samplesIn (0.03))
+            << " dB RMS, as automation "
+            << rmsDbOf (automated, changed + samplesIn (0.015), changed + samplesIn (0.03));
+    }
+}
+
+TEST (SoundChangeTest, APresetLoadedUnderAHeldNoteKeepsItSoundingWithinTheTwoSounds)
+{
+    // The new preset attacks slowly: the held note is not struck again, so it keeps sounding from
+    // where its envelopes stand. After a dip of at most 20 ms no 10 ms window falls more than 10 dB
+    // under the quieter of the note before the change and the new preset's steady note, and none
+    // peaks more than 1 dB over the louder of the two sounds.
+    constexpr PresetPair cases[] { { "Felt Pad", "Slow Bloom", 60 },
+                                   { "Growler", "Stillness", 48 },
+                                   { "Neon Rain", "Tidal Pull", 60 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " to " << c.to << ", note " << c.note);
+        const auto noteOn = juce::MidiMessage::noteOn (1, c.note, static_cast<juce::uint8> (100));
+
+        Plugin alone;
+        alone.load (c.to);
+        alone.render (0.1);
+        const auto struckAlone = alone.out.size();
+        alone.render (3.0, &noteOn);
+        const float steady = rmsDbOf (alone.out, struckAlone + samplesIn (2.0), alone.out.size());
+        const float peakAlone = toDb (peakOf (alone.out, struckAlone, alone.out.size()));
+
+        Plugin plugin;
+        plugin.load (c.from);
+        plugin.render (0.1);
+        const auto struck = plugin.out.size();
+        plugin.render (1.0, &noteOn);
+        const auto changed = plugin.out.size();
+        const float held = rmsDbOf (plugin.out, changed - samplesIn (0.2), changed);
+        const float peakHeld = toDb (peakOf (plugin.out, struck, changed));
+        plugin.load (c.to);
+        plugin.render (1.0);
+
+        const auto levels = windowLevels (plugin.out, changed + samplesIn (0.02), changed + samplesIn (0.5), 0.01);
+        const float quietest = *std::min_element (levels.begin(), levels.end());
+        EXPECT_GE (quietest, std::min (held, steady) - 10.0f)
+            << "held " << held << " dB RMS, the new preset's steady note " << steady;
+        const float peak = toDb (peakOf (plugin.out, changed, plugin.out.size()));
+        EXPECT_LE (peak, std::max (peakHeld, peakAlone) + 1.0f) << "alone " << peakHeld << " and " << peakAlone;
+    }
+}
+
+TEST (SoundChangeTest, APresetLoadedInTheReleaseStaysWithinTheTwoSounds)
+{
+    // Key 84 at velocity 127 released 0.1 s before the load: no 5 ms window after it peaks more
+    // than 1 dB over the louder of the two presets' notes alone (and the old one as it played).
+    struct Case
+    {
+        const char* from;
+        const char* to;
+    };
+    constexpr Case cases[] { { "Loom", "Neon Rain" }, { "Velvet Night", "Gravel" }, { "Scatter", "Rim Shot" } };
+    constexpr int note = 84;
+    const auto noteOn = juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (127));
+    const auto noteOff = juce::MidiMessage::noteOff (1, note);
+
+    // The loudest of three notes: a preset's noise peaks a little differently in each.
+    const auto playAlone = [&] (const char* preset)
+    {
+        Plugin plugin;
+        plugin.load (preset);
+        plugin.render (0.1);
+        const auto struck = plugin.out.size();
+        for (int strike = 0; strike < 3; ++strike)
+        {
+            plugin.render (1.0, &noteOn);
+            plugin.render (1.0, &noteOff);
+        }
+        return peakOf (plugin.out, struck, plugin.out.size());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " to " << c.to);
+        Plugin plugin;
+        plugin.load (c.from);
+        plugin.render (0.1);
+        const auto struck = plugin.out.size();
+        plugin.render (0.5, &noteOn);
+        plugin.render (0.1, &noteOff);
+        const auto changed = plugin.out.size();
+        plugin.load (c.to);
+        plugin.render (1.0);
+
+        const float louder =
+            toDb (std::max ({ playAlone (c.from), playAlone (c.to), peakOf (plugin.out, struck, changed) }));
+        float loudest = -200.0f;
+        for (auto start = changed; start + samplesIn (0.005) <= plugin.out.size(); start += samplesIn (0.005))
+            loudest = std::max (loudest, toDb (peakOf (plugin.out, start, start + samplesIn (0.005))));
+        EXPECT_LE (loudest, louder + 1.0f) << "the louder note alone peaks at " << louder << " dBFS";
+    }
+}
+
+TEST (SoundChangeTest, AKeyStruckJustAfterALoadFromSilencePlaysTheNewPresetsOwnNote)
+{
+    // A preset loaded while nothing sounds, a key struck 0 to 4 ms later: its 5 ms levels over the
+    // attack are those of the new preset's own note, struck as long after a settled load, and its
+    // first 300 ms peak no higher. (Later, a free LFO's phase may differ between the two.)
+    constexpr double attackSeconds = 0.06;
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        int note;
+        int velocity;
+        double strikeSeconds;
+    };
+    constexpr Case cases[] {
+        { "Anvil Ring", "Power Down", 60, 100, 0.0 }, { "Anvil Ring", "Power Down", 60, 100, 0.004 },
+        { "Anvil Ring", "Hot Wire", 84, 40, 0.0005 }, { "Anvil Ring", "Hot Wire", 84, 40, 0.002 },
+        { "Overtone", "Power Down", 48, 100, 0.003 }, { "Crane Hook", "Cowbell Circuit", 60, 100, 0.001 },
+        { "Long Kick", "Silk Pluck", 72, 100, 0.002 }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " to " << c.to << ", note " << c.note << " at velocity "
+                                         << c.velocity << ", " << c.strikeSeconds * 1000.0 << " ms after");
+        const auto noteOn = juce::MidiMessage::noteOn (1, c.note, static_cast<juce::uint8> (c.velocity));
+        const auto play = [&] (const char* first)
+        {
+            Plugin plugin;
+            plugin.load (first);
+            plugin.render (0.5);
+            plugin.load (c.to);
+            plugin.render (0.3, &noteOn, static_cast<int> (samplesIn (c.strikeSeconds)));
+            return plugin.out;
+        };
+
+        const auto loaded = play (c.from);
+        const auto own = play (c.to);
+        const auto struck = samplesIn (0.5 + c.strikeSeconds);
+        EXPECT_LE (largestLevelDifference (loaded, own, struck, struck + samplesIn (attackSeconds), 0.005), 1.0f)
+            << "first 5 ms " << rmsDbOf (loaded, struck, struck + samplesIn (0.005)) << " dB RMS, its own note "
+            << rmsDbOf (own, struck, struck + samplesIn (0.005));
+        EXPECT_LE (toDb (peakOf (loaded, struck, loaded.size())), toDb (peakOf (own, struck, own.size())) + 1.0f);
+    }
+}
+
+TEST (SoundChangeTest, AStateLoadThatThrowsStillEndsItsChange)
+{
+    // A listener throws in the middle of a host state: the change ends all the same, and the held
+    // note goes on sounding.
+    struct Thrower : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override { throw std::runtime_error ("listener"); }
+    } thrower;
+
+    Plugin plugin;
+    plugin.load ("Growler");
+    plugin.render (0.1);
+    const auto noteOn = juce::MidiMessage::noteOn (1, 48, static_cast<juce::uint8> (100));
+    plugin.render (0.5, &noteOn);
+    const auto volume = plugin.valueOf ("Volume");
+    plugin.set ("Volume", volume - 3.0f);
+    const auto quieter = plugin.state();
+    plugin.set ("Volume", volume);
+    plugin.render (0.1);
+
+    plugin.processor.valueTreeState.addParameterListener ("Volume", &thrower);
+    EXPECT_THROW (plugin.restore (quieter), std::runtime_error);
+    plugin.processor.valueTreeState.removeParameterListener ("Volume", &thrower);
+    const auto restored = plugin.out.size();
+    plugin.render (0.5);
+    EXPECT_GT (rmsDbOf (plugin.out, restored + samplesIn (0.2), plugin.out.size()), -40.0f);
+}
+
+TEST (SoundChangeTest, APresetLoadedUnderHeldKeysBringsNoGlideFromTheOldPitch)
+{
+    // Electricity holds keys 50 and 61; Gridlock (an arpeggiator with a glide) is loaded. The
+    // arpeggio's first note starts at its own pitch: while it plays, the voice's pitch holds still.
+    Plugin plugin;
+    plugin.load ("Electricity");
+    plugin.render (0.1);
+    const auto low = juce::MidiMessage::noteOn (1, 50, static_cast<juce::uint8> (100));
+    const auto high = juce::MidiMessage::noteOn (1, 61, static_cast<juce::uint8> (100));
+    plugin.render (0.2, &low);
+    plugin.render (0.5, &high);
+    plugin.load ("Gridlock");
+
+    auto& voice = *kernelOf (plugin).polySynth->voices.front();
+    const auto target = [&voice] { return voice.glideRamp->getPendingTarget(); };
+    const float old = target();
+    int blocks = 0;
+    while (target() == old && blocks++ < 100)
+        plugin.render (1.0 / rate);
+    const float first = target();
+    ASSERT_NE (first, old) << "no arpeggio after the load";
+
+    // From the block after the one where the first note starts, until the next note.
+    float lowest = 1000.0f, highest = -1000.0f;
+    for (plugin.render (1.0 / rate); target() == first && blocks++ < 200; plugin.render (1.0 / rate))
+    {
+        const auto* pitch = voice.control->pitch.data;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            lowest = std::min (lowest, pitch[i]);
+            highest = std::max (highest, pitch[i]);
+        }
+    }
+    EXPECT_LT (highest - lowest, 0.01f) << "the first note (" << first << ") moves from " << highest << " to " << lowest
+                                        << " after the held " << old;
 }
