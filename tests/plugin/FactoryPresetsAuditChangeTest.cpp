@@ -44,11 +44,9 @@ constexpr float largestRiseDb = 1.0f;
     envelopes and its LFO's phase through the change: Polar Haze and Midnight Fog then play a phase of
     their slow LFOs (0.1 and 0.2 Hz) that their notes here, at most 4 s, do not reach, and stay under
     their notes held through a whole cycle (-6.7 and -2.7 dBFS at 48 kHz, note 48); Radio Ghost meets
-    a random step of its sample-and-hold LFO under its noise; Wind Chime (its envelope on the FM
-    amount) plays with the envelopes where Countdown's stood, which its own notes never combine. A
-    note of Power Down (its pitch under a full LFO) struck after a change from silence peaks 2.4 dB
-    over the one struck after it was loaded over itself: its notes differ with what the note before
-    them left.
+    a random step of its sample-and-hold LFO under its noise. A note of Power Down (its pitch under a
+    full LFO) struck after a change from silence peaks 2.4 dB over the one struck after it was loaded
+    over itself: its notes differ with what the note before them left.
 */
 struct KnownRise
 {
@@ -59,7 +57,6 @@ struct KnownRise
 };
 constexpr KnownRise knownRises[] { { "CAROUSEL", "POLAR HAZE", 48, 3.3f },
                                    { "LANTERNS", "MIDNIGHT FOG", 48, 1.6f },
-                                   { "COUNTDOWN", "WIND CHIME", 48, 1.5f },
                                    { "WOBBLE ENGINE", "RADIO GHOST", 60, 1.3f },
                                    { "OVERTONE", "POWER DOWN", 48, 2.5f } };
 
