@@ -204,6 +204,16 @@ bool ADSR::rendersAlike (const ADSR& other) const noexcept
            sameBits (latchedAttack, other.latchedAttack) && sameBits (releaseStartLevel, other.releaseStartLevel);
 }
 
+void ADSR::capLevel (float peak) noexcept
+{
+    if (! (level > peak) || peak < 0.0f)
+        return;
+
+    if (stage == releaseStage && ! gateWasOn)
+        releaseStartLevel *= peak / level;
+    level = peak;
+}
+
 void ADSR::followState (const ADSR& other) noexcept
 {
     stage = other.stage;

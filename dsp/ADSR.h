@@ -73,6 +73,11 @@ public:
     */
     void followState (const ADSR& other) noexcept;
 
+    /** Brings a level above `peak` down to it, for settings whose notes never rise higher: a
+        release keeps the time it has left.
+    */
+    void capLevel (float peak) noexcept;
+
     bool squareOutput = true;
     bool retriggerInput = false;
 

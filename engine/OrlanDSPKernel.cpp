@@ -224,6 +224,7 @@ void OrlanDSPKernel::followSoundChange()
     {
         voice->takeNextSettingsAtOnce();
         voice->jumpToNotes = true;
+        voice->capEnvelopes = true;
     }
     arpeggiatorWasOn = arpStage->enabled;
     soundChangeTake = SoundChangeTake::atOnce;

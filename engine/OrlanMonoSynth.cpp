@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -252,6 +253,7 @@ void OrlanMonoSynth::resetBlocks()
     modEnvelope.reset();
     filterStage.envelope->reset();
     filterEnvelopeFollowsFor = 0;
+    capEnvelopes = false;
 }
 
 void OrlanMonoSynth::takeNextSettingsAtOnce() noexcept
@@ -448,6 +450,11 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     }
 
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
+    if (capEnvelopes)
+    {
+        modEnvelope.capLevel (envelopeVelocity.data[0]);
+        filterStage.envelope->capLevel (envelopeVelocity.data[0]);
+    }
     filterEnvelopeFollowsFor = filterStage.envelope->rendersAlike (modEnvelope) ? n : 0;
     modEnvelope.process (modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data,
                          control->trigger.data,
@@ -529,6 +536,8 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 void OrlanMonoSynth::renderEnvelopes (const float* pitch, uint64_t n)
 {
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
+    if (std::exchange (capEnvelopes, false))
+        ampEnvelope.capLevel (ampVelocity.data[0]);
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
     const float* envelopeAmount = zeros.data;

@@ -144,6 +144,12 @@ public:
     */
     void takeNextSettingsAtOnce() noexcept;
 
+    /** Set with a change of the whole sound taken under a sounding voice: the next block brings each
+        envelope down to the peak the new settings give the note, where it stood higher (the note's
+        velocity counts for more or less in them), so that it plays no louder than their own notes.
+    */
+    bool capEnvelopes = false;
+
     /** The kernel's parameter table, for binding destinations by name. */
     ParameterList* parameterList = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -533,6 +534,42 @@ TEST (ADSRTest, StepsLikeTheRulesAppliedSampleBySample)
             EXPECT_TRUE (vantrel::test::sameSamples (out, expected));
         }
     }
+}
+
+TEST (ADSRTest, ACappedLevelFallsToItsPeakAndAReleaseKeepsTheTimeItHasLeft)
+{
+    // Capped while sustaining, the level stands at the cap and decays on from there to sustain;
+    // capped while releasing, the release ends on the same sample as without the cap; a cap above
+    // the level changes nothing.
+    constexpr double rate = 44100.0;
+    constexpr size_t gateOff = 100, cappedAt = 1000;
+    const auto params = constantParameters (0.0f, 5.0f, 0.8f, 100.0f);
+    const auto run = [&params] (size_t at, float cap, bool released)
+    {
+        auto envelope = linearEnvelope (rate);
+        // From the cap on, the peak is the cap, as it is for the settings that asked for it.
+        Performance first (at), second (6000, std::min (cap, 1.0f));
+        first.setGate (0, released ? gateOff : at, 1.0f);
+        second.setGate (0, released ? 0 : 2000, 1.0f);
+        auto out = first.render (*envelope, params);
+        envelope->capLevel (cap);
+        const auto rest = second.render (*envelope, params);
+        out.insert (out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    const auto firstZero = [] (const std::vector<float>& out)
+    { return static_cast<size_t> (std::find (out.begin() + gateOff, out.end(), 0.0f) - out.begin()); };
+
+    const auto released = run (cappedAt, 2.0f, true);
+    const auto capped = run (cappedAt, 0.3f, true);
+    EXPECT_TRUE (vantrel::test::sameSamples (run (cappedAt, 0.9f, true), released));
+    EXPECT_FLOAT_EQ (capped[cappedAt], 0.3f);
+    EXPECT_NEAR (static_cast<double> (firstZero (capped)), static_cast<double> (firstZero (released)), 2.0);
+
+    const auto sustaining = run (cappedAt, 0.5f, false);
+    EXPECT_FLOAT_EQ (sustaining[cappedAt], 0.5f);
+    EXPECT_LT (*std::max_element (sustaining.begin() + cappedAt, sustaining.end()), 0.5f + 1.0e-6f);
+    EXPECT_NEAR (sustaining[cappedAt + 1500], 0.8f * 0.5f, 1.0e-3); // sustain × the peak, the cap
 }
 
 TEST (ADSRTest, ResetMatchesAFreshEnvelope)

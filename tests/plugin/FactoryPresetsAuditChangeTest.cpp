@@ -40,47 +40,23 @@ constexpr double silenceWithinSeconds = 6.0;
 // The change may not peak higher than this over the louder of the two presets played alone.
 constexpr float largestRiseDb = 1.0f;
 
-/** The pairs whose change still rises further, held to what they reach. A held note keeps its
-    envelopes and its LFO's phase through the change: Polar Haze and Midnight Fog then play a phase of
-    their slow LFOs (0.1 and 0.2 Hz) that their notes here, at most 4 s, do not reach, and stay under
-    their notes held through a whole cycle (-6.7 and -2.7 dBFS at 48 kHz, note 48); Radio Ghost meets
-    a random step of its sample-and-hold LFO under its noise; Wind Chime (its envelope on the FM
-    amount) plays with the envelopes where Countdown's stood, which its own notes never combine. A
-    note of Power Down (its pitch under a full LFO) struck after a change from silence peaks 2.4 dB
-    over the one struck after it was loaded over itself: its notes differ with what the note before
-    them left.
-*/
-struct KnownRise
-{
-    const char* from;
-    const char* to;
-    int note;
-    float riseDb;
-};
-constexpr KnownRise knownRises[] { { "CAROUSEL", "POLAR HAZE", 48, 3.3f },
-                                   { "LANTERNS", "MIDNIGHT FOG", 48, 1.6f },
-                                   { "COUNTDOWN", "WIND CHIME", 48, 1.5f },
-                                   { "WOBBLE ENGINE", "RADIO GHOST", 60, 1.3f },
-                                   { "OVERTONE", "POWER DOWN", 48, 2.5f } };
-
-float largestRiseFor (const juce::String& from, const juce::String& to, int note)
-{
-    for (const auto& known : knownRises)
-        if (from == known.from && to == known.to && note == known.note)
-            return known.riseDb;
-    return largestRiseDb;
-}
 constexpr int beatSynced = 1, triggered = 2; // "LfoSyncMode"
 constexpr int sampleAndHold = 5;             // "LfoWaveform"
 constexpr int randomSteps = 4;               // "ArpeggiatorPlayMode"
 // A note held while its LFO goes round once, or through this many cycles of random steps (two steps a
-// cycle), shows the loudest its LFO makes it; no longer than the cap.
+// cycle), shows the loudest its LFO makes it: a held note keeps its LFO's phase through a change, so the
+// change may meet any of them. The cap lets the slowest free LFO of the factory presets (0.05 Hz) go
+// round.
 constexpr int sampleAndHoldCycles = 8;
-constexpr double longestNoteSeconds = 4.0;
-// A noise source's peak moves by a few dB from one note to the next: a preset whose noise is louder
-// than this ("Osc1NoiseGain") is measured by the loudest of several of its notes.
+constexpr double longestNoteSeconds = 21.0;
+// A noise source's peak moves by a few dB from one note to the next, and so does an attack with the
+// phase of an LFO that runs on between notes: a preset whose noise is louder than this
+// ("Osc1NoiseGain"), or with such an LFO, is measured by the loudest of several of its notes (the
+// rarer a noise peak, the more notes it takes to meet it).
 constexpr float audibleNoiseDb = -40.0f;
-constexpr int noiseNotes = 3;
+constexpr int noiseNotes = 16;
+constexpr int lfoNotes = 3;
+constexpr double attackHeardSeconds = 0.1; // after the attack, in the notes struck again
 // A key struck this long after a change made while nothing sounds (a little more in each pair, up to
 // 4 ms) plays the new preset's own note, struck as long after the new preset loaded over itself: its
 // RMS over the attack may differ by at most this, and it peaks no higher.
@@ -147,23 +123,25 @@ public:
         return static_cast<std::size_t> (std::lround (seconds * sampleRate));
     }
 
-    /** Renders whole blocks for at least `samples`, with `message` (if any) at sample `at`. */
-    void render (std::size_t samples, const std::optional<juce::MidiMessage>& message = {}, int at = 0)
+    /** Renders whole blocks for at least `samples`, with `message` (if any) at sample `at` of them, in
+        whichever block holds it.
+    */
+    void render (std::size_t samples, const std::optional<juce::MidiMessage>& message = {}, std::size_t at = 0)
     {
         juce::AudioBuffer<float> block (2, blockSize);
         juce::MidiBuffer midi;
-        if (message.has_value())
-            midi.addEvent (*message, at);
-
-        for (std::size_t done = 0; done < samples; done += static_cast<std::size_t> (blockSize))
+        const auto length = static_cast<std::size_t> (blockSize);
+        for (std::size_t done = 0; done < samples; done += length)
         {
+            if (message.has_value() && at >= done && at < done + length)
+                midi.addEvent (*message, static_cast<int> (at - done));
             processor.processBlock (block, midi);
             midi.clear();
             out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
         }
     }
 
-    void render (double seconds, const std::optional<juce::MidiMessage>& message = {}, int at = 0)
+    void render (double seconds, const std::optional<juce::MidiMessage>& message = {}, std::size_t at = 0)
     {
         render (samplesIn (seconds), message, at);
     }
@@ -247,7 +225,9 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
             plugin.render (settleSeconds);
 
             // Such an LFO starts a note wherever it stands, or on a random step: the note is held on for one more of
-            // its cycles (several of random steps), so that its peak shows the loudest level the LFO gives it.
+            // its cycles (several of random steps), so that its peak shows the loudest level the LFO gives it; the
+            // notes struck again are each held a part of a cycle longer than the one before, so that their attacks
+            // meet a smooth LFO at phases spread over its cycle.
             const auto& lfo = plugin.kernel().polySynth->voices.front()->lfo;
             const bool lfoMoves = plugin.valueOf ("LfoAmount1") != 0.0f || plugin.valueOf ("LfoAmount2") != 0.0f;
             const auto mode = static_cast<int> (plugin.valueOf ("LfoSyncMode"));
@@ -255,12 +235,16 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
             const double cycleSeconds = mode == beatSynced ? 60.0 / lfo.tempo * lfo.syncRatio * lfo.beatsPerCycle
                                                            : 1.0 / plugin.valueOf ("LfoFreeRate");
             const bool lfoByChance = lfoMoves && (mode != triggered || steps);
-            // A slow attack is heard to its end: a change may leave the held note at the level it reaches there.
-            auto seconds = std::min (
-                longestNoteSeconds, std::max (heldSeconds + afterSeconds, plugin.valueOf ("AmpAttack") / 1000.0 + 0.1));
+            // A slow attack is heard to its end: a change may leave the held note at the level it reaches there. The
+            // notes struck again are heard for their attacks.
+            auto seconds =
+                std::min (longestNoteSeconds, std::max (strike == 0 ? heldSeconds + afterSeconds : attackHeardSeconds,
+                                                        plugin.valueOf ("AmpAttack") / 1000.0 + 0.1));
             if (lfoByChance)
             {
-                seconds = std::min (longestNoteSeconds, seconds + cycleSeconds * (steps ? sampleAndHoldCycles : 1));
+                seconds = std::min (longestNoteSeconds,
+                                    seconds + (strike == 0 ? cycleSeconds * (steps ? sampleAndHoldCycles : 1)
+                                                           : cycleSeconds * (strike % lfoNotes) / lfoNotes));
                 result.levelByChance = "LFO";
             }
             else if (plugin.valueOf ("ArpeggiatorState") != 0.0f &&
@@ -272,6 +256,8 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
             result.peak = std::max (result.peak, peakOf (plugin.out, start, plugin.out.size()));
             if (plugin.valueOf ("Osc1NoiseGain") > audibleNoiseDb)
                 strikes = noiseNotes;
+            else if (lfoByChance && ! steps)
+                strikes = lfoNotes;
             if (result.levelByChance == nullptr && strikes > 1)
                 result.levelByChance = "noise";
             else if (result.levelByChance == nullptr && plugin.valueOf ("Glide") > 0.0f)
@@ -339,7 +325,6 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
         const auto names =
             plugin.presets[from]->name + " to " + plugin.presets[to]->name + ", note " + juce::String (note);
         const auto noteOn = juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity));
-        const auto rise = largestRiseFor (plugin.presets[from]->name, plugin.presets[to]->name, note);
 
         // Under the held note, and in its release: the change comes at a different point of the note, and of the
         // host's blocks, in each pair.
@@ -360,8 +345,8 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
             // The old preset as it played up to the change counts too: an arpeggio's random steps differ from its
             // render alone.
             const auto louder = toDb (std::max ({ before.peak, peakOf (plugin.out, struck, changed), after.peak }));
-            EXPECT_LE (peak, louder + rise) << names << (released ? " in the release" : "") << ": alone "
-                                            << toDb (before.peak) << " and " << toDb (after.peak) << " dBFS";
+            EXPECT_LE (peak, louder + largestRiseDb) << names << (released ? " in the release" : "") << ": alone "
+                                                     << toDb (before.peak) << " and " << toDb (after.peak) << " dBFS";
             return std::pair { peak, louder };
         };
         const auto [held, louderHeld] = change (false);
@@ -377,7 +362,7 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
             plugin.render (settleSeconds);
             plugin.load (plugin.presets[to]);
             const auto struck = plugin.out.size() + plugin.samplesIn (strike);
-            plugin.render (afterSeconds, noteOn, static_cast<int> (plugin.samplesIn (strike)));
+            plugin.render (afterSeconds, noteOn, plugin.samplesIn (strike));
             return std::pair { toDb (rmsOf (plugin.out, struck, struck + plugin.samplesIn (attackSeconds))),
                                toDb (peakOf (plugin.out, struck, plugin.out.size())) };
         };
@@ -394,7 +379,7 @@ TEST_P (FactoryPresetsAuditChangeTest, APresetChangeNeverBurstsAndAKeyStruckAfte
             ++levelsChecked;
             EXPECT_NEAR (level, own, largestLevelDifferenceDb)
                 << names << ": struck " << strike * 1000.0 << " ms after a change made while nothing sounds";
-            EXPECT_LE (peakAfterChange, ownPeak + rise)
+            EXPECT_LE (peakAfterChange, ownPeak + largestRiseDb)
                 << names << ": struck " << strike * 1000.0 << " ms after a change made while nothing sounds";
         }
     }

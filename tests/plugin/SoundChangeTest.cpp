@@ -338,6 +338,40 @@ TEST (SoundChangeTest, APresetLoadedUnderAHeldNoteKeepsItSoundingWithinTheTwoSou
     }
 }
 
+TEST (SoundChangeTest, AHeldNoteTakesNoLouderEnvelopeThanTheNewPresetsNotes)
+{
+    // Countdown's notes are as loud at any velocity, Wind Chime's are quieter the softer they are
+    // struck: loaded under a note held where Countdown's envelope stands at its top, Wind Chime
+    // peaks no more than 1 dB over its own note at that velocity (and Countdown's).
+    constexpr int note = 48;
+    for (const int velocity : { 100, 60, 30 })
+    {
+        SCOPED_TRACE (testing::Message() << "velocity " << velocity);
+        const auto noteOn = juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity));
+        const auto peakAlone = [&noteOn] (const char* preset)
+        {
+            Plugin alone;
+            alone.load (preset);
+            alone.render (0.1);
+            const auto struck = alone.out.size();
+            alone.render (1.5, &noteOn);
+            return peakOf (alone.out, struck, alone.out.size());
+        };
+
+        Plugin plugin;
+        plugin.load ("Countdown");
+        plugin.render (0.1);
+        plugin.render (0.3, &noteOn);
+        const auto changed = plugin.out.size();
+        plugin.load ("Wind Chime");
+        plugin.render (1.0);
+
+        const float louder = toDb (std::max (peakAlone ("Countdown"), peakAlone ("Wind Chime")));
+        const float peak = toDb (peakOf (plugin.out, changed, plugin.out.size()));
+        EXPECT_LE (peak, louder + 1.0f) << "the louder note alone peaks at " << louder << " dBFS";
+    }
+}
+
 TEST (SoundChangeTest, APresetLoadedInTheReleaseStaysWithinTheTwoSounds)
 {
     // Key 84 at velocity 127 released 0.1 s before the load: no 5 ms window after it peaks more
