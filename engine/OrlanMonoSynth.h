@@ -139,8 +139,8 @@ public:
 
     /** Lets the settings that arrive next take effect at once, as on a voice that has not sounded:
         no switch fades, the oscillators, the filter and the DC blockers start again as for a note,
-        and a glide under way arrives, while the envelopes and the LFO run on from where they stand. For a change of the
-       whole sound taken while the voice is silent or its output muted.
+        and a glide under way arrives, while the envelopes and the LFO run on from where they stand.
+        For a change of the whole sound taken while the voice is silent or its output muted.
     */
     void takeNextSettingsAtOnce() noexcept;
 

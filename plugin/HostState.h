@@ -43,13 +43,13 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 /** The parameter tree to restore from a state's XML, or an invalid tree when the root is not
     `stateType` (compared without regard to case). The tree has the type `stateType`, the root's
     properties (of those the product does not write, in their order, those that fit within
-    `maxCarriedPropertyBytes` with the ones before them), and one "PARAM" child per host parameter of `parameters`, as a
-   fresh state has: for each parameter the first child whose "id" names it, in their order, then a child for each
-    parameter without one, in byte order of the IDs. A child's "value" is kept only when it is a
-    finite number and is then clamped to the parameter's range; a missing or unusable value
-    becomes the parameter's default. Everything else the XML holds (children that name no
-    parameter, repeated ones, their other attributes and contents) is dropped, so that it takes no
-    memory and never reaches a later state.
+    `maxCarriedPropertyBytes` with the ones before them), and one "PARAM" child per host
+    parameter of `parameters`, as a fresh state has: for each parameter the first child whose "id"
+    names it, in their order, then a child for each parameter without one, in byte order of the
+    IDs. A child's "value" is kept only when it is a finite number and is then clamped to the
+    parameter's range; a missing or unusable value becomes the parameter's default. Everything
+    else the XML holds (children that name no parameter, repeated ones, their other attributes and
+    contents) is dropped, so that it takes no memory and never reaches a later state.
 */
 juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Identifier& stateType,
                                     const juce::Array<juce::AudioProcessorParameter*>& parameters);

@@ -28,8 +28,8 @@
     size (`UserFileReader`), one that is damaged or cut short and one that the XML library could
     hang on is damaged, and so is a link that loops: it is moved aside (renamed, not deleted; a
     link as itself) when the settings are made or written, and later reads leave the values as
-    they are. A file that could not be opened or read
-    at all (no free descriptor, no permission) is not damaged and is left alone.
+    they are. A file that could not be opened or read at all (no free descriptor, no permission)
+    is not damaged and is left alone.
 
     Thread-safe; never to be used on the audio thread.
 */
