@@ -332,9 +332,15 @@ class App:
 class Layout:
     """The probe's targets, in screen coordinates once the editor's place on screen is known."""
 
+    # The probe lays the editor out in well under a second: one that takes a minute has hung.
+    PROBE_SECONDS = 60
+
     def __init__(self, probe, width, height, search, control_editor_id):
-        text = subprocess.run([probe, str(width), str(height), search, control_editor_id],
-                              capture_output=True, text=True, check=True).stdout
+        try:
+            text = subprocess.run([probe, str(width), str(height), search, control_editor_id],
+                                  capture_output=True, text=True, check=True, timeout=self.PROBE_SECONDS).stdout
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the layout probe did not finish within {self.PROBE_SECONDS} s")
         self.rects, self.values = {}, {}
         for line in text.splitlines():
             name, rest = line.split(" ", 1)
