@@ -21,6 +21,28 @@ juce::File getFile()
     return options.getDefaultFile();
 }
 
+namespace
+{
+/** The property file parses every value's text as XML when it saves (keeping what parses as an
+    element), and the app its audio setup's when it starts. JUCE's reader takes up a text whose
+    first character past white space (also as a locale may count it) or comments is '<': such a
+    text must read as a value's element does.
+*/
+bool isSafeValueText (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty() && (*p <= ' ' || *p >= 0x7f))
+        ++p;
+
+    if (*p != '<')
+        return true;
+
+    const auto document = XmlReader::parseLibraryFile (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return document != nullptr && XmlReader::writesAsOneLine (*document);
+}
+} // namespace
+
 bool isSafeToRead (const juce::File& file)
 {
     if (! file.exists() && ! file.isSymbolicLink())
@@ -42,7 +64,9 @@ bool isSafeToRead (const juce::File& file)
         return false;
 
     for (auto* value : document->getChildIterator())
-        if (auto* first = value->getFirstChildElement(); first != nullptr && ! XmlReader::writesAsOneLine (*first))
+        if (auto* first = value->getFirstChildElement(); first != nullptr
+                                                             ? ! XmlReader::writesAsOneLine (*first)
+                                                             : ! isSafeValueText (value->getStringAttribute ("val")))
             return false;
 
     return true;

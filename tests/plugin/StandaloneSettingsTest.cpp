@@ -28,6 +28,12 @@ juce::PropertiesFile::Options appOptions()
     return options;
 }
 
+/** `text` as an attribute's value. */
+std::string escaped (const std::string& text)
+{
+    return juce::String (text).replace ("<", "&lt;").replace (">", "&gt;").toStdString();
+}
+
 /** The text in little-endian UTF-16. */
 std::string inUtf16 (const std::string& utf8, bool byteOrderMark)
 {
@@ -109,6 +115,15 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
           writeText ("<PROPERTIES><VALUE name=\"audioSetup\">" + HostileXml::nestedPastUnreadableElement (100000) +
                      "</VALUE></PROPERTIES>"),
           false },
+        // The property file parses every value's text with JUCE's reader at each save, and the app
+        // its audio setup at its start.
+        { "nested 40 000 deep in a value's text",
+          writeText ("<PROPERTIES><VALUE name=\"audioSetup\" val=\"" + escaped (HostileXml::nested (40000)) +
+                     "\"/></PROPERTIES>"),
+          false },
+        { "an element in a value's text, after white space", writeText (values (1, " &lt;A b=&quot;c&quot;/&gt;")),
+          true, true },
+        { "a value's text with an angle bracket inside", writeText (values (1, "a&lt;b")), true, true },
         { "a FIFO", [&] { return HostileUserFiles::makeFifo (file); }, false },
         { "a link to /dev/zero", [&] { return HostileUserFiles::makeLink (file, "/dev/zero"); }, false },
         { "200 MB", [&] { return HostileUserFiles::makeHuge (file, 200 * 1024 * 1024); }, false },
