@@ -476,9 +476,7 @@ void OrlanDSPKernel::notesChanged()
     // A release handed to a voice that sounds nothing would wake it for a block, and the filter
     // would follow that block alone (a preset's ramps under way, say): the next note would then
     // start from wherever the block's length had left it.
-    if (! arpStage->enabled && notesState.records.empty() &&
-        std::none_of (polySynth->voices.begin(), polySynth->voices.end(),
-                      [] (const auto& voice) { return voice->isActive(); }))
+    if (! arpStage->enabled && notesState.records.empty() && ! anyVoiceSounding())
     {
         notesState.clearChanged();
         awaitingFirstNote = true;

@@ -235,7 +235,7 @@ inline void OrlanMonoSynth::updateParameterPlaces()
         findParameterPlaces();
 }
 
-void OrlanMonoSynth::resetBlocks()
+void OrlanMonoSynth::restartSoundBlocks() noexcept
 {
     sounded = false;
     layouts.fade.end();
@@ -245,10 +245,15 @@ void OrlanMonoSynth::resetBlocks()
     osc1.reset();
     osc2.reset();
     fmOscillator.reset();
-    osc2Gain.reset();
-    driveGain.reset();
     mixDcBlocker.reset();
     saturationDcBlocker.reset();
+}
+
+void OrlanMonoSynth::resetBlocks()
+{
+    restartSoundBlocks();
+    osc2Gain.reset();
+    driveGain.reset();
     ampEnvelope.reset();
     modEnvelope.reset();
     filterStage.envelope->reset();
@@ -258,18 +263,9 @@ void OrlanMonoSynth::resetBlocks()
 
 void OrlanMonoSynth::takeNextSettingsAtOnce() noexcept
 {
-    sounded = false;
-    layouts.fade.end();
-    forEachSlot ([] (ModulationSlot& slot) { slot.endFade(); });
-    filterStage.mainFilter->endTypeFade();
-    filterStage.mainFilter->endStageFade();
+    restartSoundBlocks();
     filterStage.mainFilter->reset();
     filterStage.restartSmoothing();
-    osc1.reset();
-    osc2.reset();
-    fmOscillator.reset();
-    mixDcBlocker.reset();
-    saturationDcBlocker.reset();
     glideRamp->arrive();
 }
 

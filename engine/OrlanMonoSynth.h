@@ -330,6 +330,10 @@ private:
     */
     bool channelControlRests (ChannelControlRamps::Kind kind, const float* samples, uint64_t n) noexcept;
     void resetBlocks();
+    /** What a reset and a change of the whole sound taken at once both start again: the switch
+        fades end, the oscillators and the DC blockers restart; the envelopes and gains stand.
+    */
+    void restartSoundBlocks() noexcept;
 
     /** Finds every parameter's place in `bufferList` (none without a list). */
     void findParameterPlaces();
