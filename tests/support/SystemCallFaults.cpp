@@ -31,6 +31,10 @@ State& state()
 }
 
 std::atomic<bool> active { false };
+/** The process whose scope is active: a child that it forks passes every call on, since a lock
+    that another thread held at the fork is never released in the child.
+*/
+std::atomic<pid_t> scopeProcess { 0 };
 std::atomic<long> clockAhead { 0 };
 /** Set while a call is looked at: the calls made meanwhile (and by a fault's `before`) pass. */
 thread_local bool inside = false;
@@ -80,7 +84,7 @@ struct Verdict
 template <typename MakeSeen>
 Verdict judge (Call call, const char* verb, MakeSeen makeSeen)
 {
-    if (! active.load() || inside)
+    if (! active.load() || inside || ::getpid() != scopeProcess.load())
         return {};
 
     inside = true;
@@ -146,6 +150,7 @@ Scope::Scope (std::vector<Fault> faults)
         state().calls.clear();
     }
 
+    scopeProcess = ::getpid();
     active = true;
 }
 

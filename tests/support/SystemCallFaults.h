@@ -8,7 +8,8 @@
     the C library's file calls that the product and JUCE make (`open`, `openat`, `write`, `fsync`,
     `rename`, `renameat`, `access`, `flock`, `unlink`) and its wall clocks (`time`, `gettimeofday`, `clock_gettime`)
     in the program itself, so that every call in it, the product's and JUCE's alike, passes
-    through them on its way to the C library. Outside a `Scope` they only pass the call on.
+    through them on its way to the C library. Outside a `Scope`, and in a child process forked
+    meanwhile, they only pass the call on.
 */
 namespace SystemCallFaults
 {
