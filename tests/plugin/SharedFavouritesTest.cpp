@@ -493,8 +493,9 @@ TEST (SharedFavouritesTest, NoWriteHappensWithoutTheLock)
     for (const auto& each : names)
         children.push_back (startChild (each, "mark and unmark"));
 
-    // Held until every child has tried to write for a while, then the file as this instance read
-    // it is written back, as a writer holding the lock does.
+    // Held until every child has tried to write (each says so once its first mark waited for the
+    // lock in vain), then the file as this instance read it is written back, as a writer holding
+    // the lock does.
     const auto ready = [&]
     { return home.getFolder().findChildFiles (juce::File::findFiles, false, "ready-*").size() == 3; };
 
@@ -502,7 +503,6 @@ TEST (SharedFavouritesTest, NoWriteHappensWithoutTheLock)
         juce::Thread::sleep (10);
 
     EXPECT_TRUE (ready());
-    juce::Thread::sleep (1500);
     EXPECT_TRUE (file.replaceWithData (read.getData(), read.getSize()));
     ::close (lockFile);
 
@@ -613,8 +613,9 @@ TEST (SharedFavouritesChild, RunsTheGivenCase)
         // every second one marked.
         OrlanProcessor processor;
         processor.timerCallback();
-        juce::File (std::getenv ("HOME")).getChildFile ("ready-" + juce::String (::getpid())).create();
         mark (processor, juce::StringArray (names[0]));
+        EXPECT_TRUE (processor.presetManager->favouritesUnsaved) << "the lock is held";
+        juce::File (std::getenv ("HOME")).getChildFile ("ready-" + juce::String (::getpid())).create();
         juce::StringArray rounds (names);
         rounds.remove (0);
 
