@@ -4,6 +4,7 @@
 #include "plugin/OrlanProcessor.h"
 #include "plugin/SettingsFile.h"
 #include "support/HangLimit.h"
+#include "support/SystemCallFaults.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <pwd.h>
@@ -211,19 +213,42 @@ TEST (SharedFavouritesTest, InstancesInOtherProcessesKeepEachOthersFavourites)
 
 namespace
 {
-/** Every entry under `folder`, with its size and time when `withTimes`. */
-juce::String entriesOf (const juce::File& folder, bool recursive, bool withTimes)
+/** Every entry under `folder`, by path, with its size and time when `withTimes`. */
+std::map<juce::String, juce::String> entriesOf (const juce::File& folder, bool recursive, bool withTimes)
 {
-    juce::StringArray entries;
+    std::map<juce::String, juce::String> entries;
 
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, recursive))
-        entries.add (entry.getFullPathName() +
-                     (withTimes ? " " + juce::String (entry.getSize()) + " " +
-                                      juce::String (entry.getLastModificationTime().toMilliseconds())
-                                : juce::String()));
+        entries[entry.getFullPathName()] =
+            withTimes
+                ? juce::String (entry.getSize()) + " " + juce::String (entry.getLastModificationTime().toMilliseconds())
+                : juce::String();
 
-    entries.sort (false);
-    return entries.joinIntoString ("\n");
+    return entries;
+}
+
+/** The entries under `folder` made, changed or removed since `before` by a call of this process
+    that `calls` recorded, one a line: other programs may write there meanwhile.
+*/
+std::string changedHere (const juce::File& folder, bool recursive, bool withTimes,
+                         const std::map<juce::String, juce::String>& before, const std::vector<std::string>& calls)
+{
+    auto all = before;
+    const auto after = entriesOf (folder, recursive, withTimes);
+    all.insert (after.begin(), after.end());
+    juce::StringArray changed;
+
+    for (const auto& [path, description] : all)
+    {
+        const auto earlier = before.find (path);
+        const auto later = after.find (path);
+        const auto same = earlier != before.end() && later != after.end() && earlier->second == later->second;
+
+        if (! same && SystemCallFaults::touched (calls, path.toStdString()))
+            changed.add (path);
+    }
+
+    return changed.joinIntoString ("\n").toStdString();
 }
 } // namespace
 
@@ -260,6 +285,9 @@ TEST (SharedFavouritesTest, WithoutAUsableHomeTheyLiveInMemoryAndNothingIsWritte
         SCOPED_TRACE (c.name);
         const auto root = entriesOf (juce::File ("/"), false, false);
         const auto accountSettings = entriesOf (account.getChildFile ("QUORIN"), true, true);
+        // Other programs may write at the root and in the account's home meanwhile (the plug-in
+        // in a host, for one): what counts is what this process does there.
+        const SystemCallFaults::Scope calls;
         const auto rootSettings = juce::File ("/QUORIN");
         const auto madeRootSettings = ! rootSettings.exists();
 
@@ -280,8 +308,9 @@ TEST (SharedFavouritesTest, WithoutAUsableHomeTheyLiveInMemoryAndNothingIsWritte
             EXPECT_EQ (favouritesOf (processor), linesOf (juce::StringArray (names[1], names[2])));
         }
 
-        EXPECT_EQ (entriesOf (juce::File ("/"), false, false), root);
-        EXPECT_EQ (entriesOf (account.getChildFile ("QUORIN"), true, true), accountSettings);
+        const auto seen = calls.calls();
+        EXPECT_EQ (changedHere (juce::File ("/"), false, false, root, seen), "");
+        EXPECT_EQ (changedHere (account.getChildFile ("QUORIN"), true, true, accountSettings, seen), "");
         EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
         EXPECT_FALSE (missing.exists());
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -167,6 +168,18 @@ std::vector<std::string> Scope::calls() const
     return state().calls;
 }
 
+bool touched (const std::vector<std::string>& calls, const std::string& path)
+{
+    const auto spaced = " " + path;
+
+    for (const auto& call : calls)
+        for (auto at = call.find (spaced); at != std::string::npos; at = call.find (spaced, at + 1))
+            if (at + spaced.size() == call.size() || call[at + spaced.size()] == ' ')
+                return true;
+
+    return false;
+}
+
 void setClockAheadSeconds (long seconds) { clockAhead = seconds; }
 } // namespace SystemCallFaults
 
@@ -260,6 +273,16 @@ extern "C"
             return failWith<int> (error);
 
         return real (path);
+    }
+
+    int mkdir (const char* path, mode_t mode) __THROW
+    {
+        static const auto real = next<int (*) (const char*, mode_t)> ("mkdir");
+
+        if (const auto error = lookAt (Call::mkdir, "mkdir", [&] { return Seen { pathAt (AT_FDCWD, path), {} }; }))
+            return failWith<int> (error);
+
+        return real (path, mode);
     }
 
     int access (const char* path, int mode) __THROW

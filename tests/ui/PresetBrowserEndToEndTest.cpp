@@ -28,21 +28,6 @@ juce::StringArray filesBelow (const juce::File& folder)
     return files;
 }
 
-/** Whether a call that `calls` recorded (see `SystemCallFaults::Scope::calls`) opened, wrote or
-    renamed to `file`.
-*/
-bool touched (const std::vector<std::string>& calls, const juce::File& file)
-{
-    const auto path = " " + file.getFullPathName().toStdString();
-
-    for (const auto& call : calls)
-        for (auto at = call.find (path); at != std::string::npos; at = call.find (path, at + 1))
-            if (at + path.size() == call.size() || call[at + path.size()] == ' ')
-                return true;
-
-    return false;
-}
-
 /** The "Volume" value a preset file holds (NaN when it holds none). */
 float volumeIn (const juce::File& file)
 {
@@ -237,7 +222,7 @@ TEST_F (PresetBrowserEndToEndTest, TypedNamesAndNamesOnDisk)
 
         if (! file.isAChildOf (presetFolder) && ! outsideBefore.contains (path))
         {
-            EXPECT_FALSE (touched (seen, file)) << path;
+            EXPECT_FALSE (SystemCallFaults::touched (seen, file.getFullPathName().toStdString())) << path;
         }
     }
 }
