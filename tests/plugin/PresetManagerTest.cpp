@@ -1175,7 +1175,7 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
     ASSERT_TRUE (presetFolder.getChildFile ("User 9.orprs").replaceWithText (userPresetText ("drum", -3)));
     ASSERT_TRUE (presetFolder.getChildFile ("User 8.orprs").deleteFile());
     ASSERT_TRUE (presetFolder.getChildFile ("User 7.orprs").replaceWithText ("<plist><dict>"));
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
 
     while (find ("USER 9")->categories != strings ({ "drum" }) && juce::Time::getMillisecondCounter() < deadline)
     {

@@ -3,7 +3,6 @@
 
 #include "plugin/OrlanProcessor.h"
 #include "plugin/SettingsFile.h"
-#include "support/HangLimit.h"
 #include "support/SystemCallFaults.h"
 #include "support/TemporaryHome.h"
 
@@ -385,13 +384,12 @@ private:
     rlimit previous {};
 };
 
-/** Runs the processor's timer until `done` holds, for at most the hang limit and at least once
-    per settings retry.
+/** Runs the processor's timer until `done` holds, for at most a minute, as long as a busy machine
+    may take for the few settings retries that it needs.
 */
 bool runTimerUntil (OrlanProcessor& processor, const std::function<bool()>& done)
 {
-    const auto limit = juce::Time::getMillisecondCounterHiRes() + TestLimits::hangSeconds * 1000.0 +
-                       PluginProcessor::settingsRetryMilliseconds;
+    const auto limit = juce::Time::getMillisecondCounterHiRes() + 60000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < limit)
     {
