@@ -331,7 +331,8 @@ const std::vector<HostileCall>& hostileCalls()
 }
 
 /** Runs `c` on a started plug-in and leaves the process: code 0 when it ended in defined behaviour
-    within a second, with memory under 100 MB above the clean start, and the plug-in plays on.
+    within the hang limit of processor time, with memory under 100 MB above the clean start, and
+    the plug-in plays on.
 */
 [[noreturn]] void runAndExit (const HostileCall& c)
 {
@@ -342,8 +343,12 @@ const std::vector<HostileCall>& hostileCalls()
         std::_Exit (1);
     };
 
-    // What the unguarded calls did: hang for minutes, or allocate gigabytes before failing.
-    alarm (20);
+    // What the unguarded calls did: hang for minutes, or allocate gigabytes before failing. The
+    // process is stopped after 20 s of processor time, which a busy machine does not stretch, or
+    // 300 s on the clock when it waits for something that never comes.
+    const rlimit processorTime { 20, 21 };
+    setrlimit (RLIMIT_CPU, &processorTime);
+    alarm (300);
     const rlimit addressSpace { statusBytes ("VmSize") + (size_t { 2 } << 30), RLIM_INFINITY };
     setrlimit (RLIMIT_AS, &addressSpace);
 
@@ -359,9 +364,8 @@ const std::vector<HostileCall>& hostileCalls()
 
     std::ofstream ("/proc/self/clear_refs") << "5"; // the peak starts again from here
     const auto cleanStart = statusBytes ("VmRSS");
-    const auto started = std::chrono::steady_clock::now();
-    const auto problem = c.call (plugin);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    std::string problem;
+    const auto seconds = TestLimits::cpuSecondsTaken ([&] { problem = c.call (plugin); });
     const auto grownBytes = statusBytes ("VmHWM") - std::min (cleanStart, statusBytes ("VmHWM"));
 
     if (! problem.empty())

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -52,13 +51,6 @@ long peakKilobytes()
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
-}
-
-double secondsTaken (const std::function<void()>& call)
-{
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 }
 
 class OutsideDocumentsTest : public ::testing::Test
@@ -165,7 +157,7 @@ TEST_F (OutsideDocumentsTest, ManyDistinctNamesAreRefusedWithinASecond)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_LT (secondsTaken (c.call), TestLimits::hangSeconds);
+        EXPECT_LT (TestLimits::cpuSecondsTaken (c.call), TestLimits::hangSeconds);
         c.check();
     }
 }
@@ -213,7 +205,8 @@ TEST_F (OutsideDocumentsTest, RestoringKeepsOnlyWhatTheInstrumentKnows)
         setPlainValue (processor->valueTreeState, "Volume", -12.0f);
         processor->presetManager->presetDisplayChanged = false;
 
-        EXPECT_LT (secondsTaken ([&] { processor->setStateInformation (c.state.getData(), (int) c.state.getSize()); }),
+        EXPECT_LT (TestLimits::cpuSecondsTaken (
+                       [&] { processor->setStateInformation (c.state.getData(), (int) c.state.getSize()); }),
                    TestLimits::hangSeconds);
         EXPECT_EQ ((bool) processor->presetManager->presetDisplayChanged, c.restored);
         EXPECT_EQ (value ("Volume"),
@@ -388,7 +381,8 @@ TEST_F (OutsideDocumentsTest, EveryEntranceReadsOutsideXmlAlikeInEveryLocale)
             SCOPED_TRACE (std::string (entrance.name) + ": " + input.name);
             const auto bytes = input.bytes (entrance);
             bool wasRead = false;
-            EXPECT_LT (secondsTaken ([&] { wasRead = entrance.reads (bytes); }), TestLimits::hangSeconds);
+            EXPECT_LT (TestLimits::cpuSecondsTaken ([&] { wasRead = entrance.reads (bytes); }),
+                       TestLimits::hangSeconds);
             EXPECT_EQ (wasRead, read);
         }
     }

@@ -840,10 +840,16 @@ TEST_F (PresetManagerTest, ALargeUserFolderIsNamedAtOnceAndReadInTheBackground)
         }
 
         const auto last = "USER " + juce::String (c.inPresetFolder + c.inOlderFolder - 1);
-        const auto started = std::chrono::steady_clock::now();
-        start();
-        ASSERT_TRUE (manager->selectPresetByName (last, true));
-        EXPECT_LT (secondsSince (started), TestLimits::hangSeconds) << "created and loaded by name";
+        bool selected = false;
+        EXPECT_LT (TestLimits::cpuSecondsTaken (
+                       [&]
+                       {
+                           start();
+                           selected = manager->selectPresetByName (last, true);
+                       }),
+                   TestLimits::hangSeconds)
+            << "created and loaded by name";
+        ASSERT_TRUE (selected);
         expectValue ("Volume", -3.0f);
         EXPECT_EQ (PresetLists::userFolder (*manager)->presets.size(), (size_t) (c.inPresetFolder + c.inOlderFolder));
 
@@ -860,7 +866,7 @@ TEST_F (PresetManagerTest, ALargeUserFolderIsNamedAtOnceAndReadInTheBackground)
 
         const auto waiting = std::chrono::steady_clock::now();
 
-        while (read() == readAtOnce && secondsSince (waiting) < 10.0)
+        while (read() == readAtOnce && secondsSince (waiting) < 60.0)
             std::this_thread::sleep_for (std::chrono::milliseconds (16));
 
         EXPECT_GT (read(), readAtOnce) << "categories read in the background";
@@ -1169,7 +1175,7 @@ TEST_F (PresetManagerTest, CategoryTaskResultsReachThePresetsOnTheMessageThread)
     ASSERT_TRUE (presetFolder.getChildFile ("User 9.orprs").replaceWithText (userPresetText ("drum", -3)));
     ASSERT_TRUE (presetFolder.getChildFile ("User 8.orprs").deleteFile());
     ASSERT_TRUE (presetFolder.getChildFile ("User 7.orprs").replaceWithText ("<plist><dict>"));
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
 
     while (find ("USER 9")->categories != strings ({ "drum" }) && juce::Time::getMillisecondCounter() < deadline)
     {

@@ -342,9 +342,8 @@ TEST (SettingsFileTest, FilesBeyondTheLimitsAreMovedAsideQuickly)
 
         resetPeakMemory();
         const auto before = statusKilobytes ("VmRSS");
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto settings = createSettingsFile();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, TestLimits::hangSeconds * 1000.0);
+        std::unique_ptr<SettingsFile> settings;
+        EXPECT_LT (TestLimits::cpuSecondsTaken ([&] { settings = createSettingsFile(); }), TestLimits::hangSeconds);
         EXPECT_LT (statusKilobytes ("VmHWM") - before, 100 * 1024);
 
         EXPECT_EQ (settings->getValue (buildProductTitleKey()), "QUORIN Vantrel");

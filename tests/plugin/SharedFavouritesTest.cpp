@@ -3,7 +3,7 @@
 
 #include "plugin/OrlanProcessor.h"
 #include "plugin/SettingsFile.h"
-#include "support/HangLimit.h"
+#include "support/SystemCallFaults.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <pwd.h>
@@ -211,19 +212,42 @@ TEST (SharedFavouritesTest, InstancesInOtherProcessesKeepEachOthersFavourites)
 
 namespace
 {
-/** Every entry under `folder`, with its size and time when `withTimes`. */
-juce::String entriesOf (const juce::File& folder, bool recursive, bool withTimes)
+/** Every entry under `folder`, by path, with its size and time when `withTimes`. */
+std::map<juce::String, juce::String> entriesOf (const juce::File& folder, bool recursive, bool withTimes)
 {
-    juce::StringArray entries;
+    std::map<juce::String, juce::String> entries;
 
     for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, recursive))
-        entries.add (entry.getFullPathName() +
-                     (withTimes ? " " + juce::String (entry.getSize()) + " " +
-                                      juce::String (entry.getLastModificationTime().toMilliseconds())
-                                : juce::String()));
+        entries[entry.getFullPathName()] =
+            withTimes
+                ? juce::String (entry.getSize()) + " " + juce::String (entry.getLastModificationTime().toMilliseconds())
+                : juce::String();
 
-    entries.sort (false);
-    return entries.joinIntoString ("\n");
+    return entries;
+}
+
+/** The entries under `folder` made, changed or removed since `before` by a call of this process
+    that `calls` recorded, one a line: other programs may write there meanwhile.
+*/
+std::string changedHere (const juce::File& folder, bool recursive, bool withTimes,
+                         const std::map<juce::String, juce::String>& before, const std::vector<std::string>& calls)
+{
+    auto all = before;
+    const auto after = entriesOf (folder, recursive, withTimes);
+    all.insert (after.begin(), after.end());
+    juce::StringArray changed;
+
+    for (const auto& [path, description] : all)
+    {
+        const auto earlier = before.find (path);
+        const auto later = after.find (path);
+        const auto same = earlier != before.end() && later != after.end() && earlier->second == later->second;
+
+        if (! same && SystemCallFaults::touched (calls, path.toStdString()))
+            changed.add (path);
+    }
+
+    return changed.joinIntoString ("\n").toStdString();
 }
 } // namespace
 
@@ -260,6 +284,9 @@ TEST (SharedFavouritesTest, WithoutAUsableHomeTheyLiveInMemoryAndNothingIsWritte
         SCOPED_TRACE (c.name);
         const auto root = entriesOf (juce::File ("/"), false, false);
         const auto accountSettings = entriesOf (account.getChildFile ("QUORIN"), true, true);
+        // Other programs may write at the root and in the account's home meanwhile (the plug-in
+        // in a host, for one): what counts is what this process does there.
+        const SystemCallFaults::Scope calls;
         const auto rootSettings = juce::File ("/QUORIN");
         const auto madeRootSettings = ! rootSettings.exists();
 
@@ -280,8 +307,9 @@ TEST (SharedFavouritesTest, WithoutAUsableHomeTheyLiveInMemoryAndNothingIsWritte
             EXPECT_EQ (favouritesOf (processor), linesOf (juce::StringArray (names[1], names[2])));
         }
 
-        EXPECT_EQ (entriesOf (juce::File ("/"), false, false), root);
-        EXPECT_EQ (entriesOf (account.getChildFile ("QUORIN"), true, true), accountSettings);
+        const auto seen = calls.calls();
+        EXPECT_EQ (changedHere (juce::File ("/"), false, false, root, seen), "");
+        EXPECT_EQ (changedHere (account.getChildFile ("QUORIN"), true, true, accountSettings, seen), "");
         EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
         EXPECT_FALSE (missing.exists());
 
@@ -356,13 +384,12 @@ private:
     rlimit previous {};
 };
 
-/** Runs the processor's timer until `done` holds, for at most the hang limit and at least once
-    per settings retry.
+/** Runs the processor's timer until `done` holds, for at most a minute, as long as a busy machine
+    may take for the few settings retries that it needs.
 */
 bool runTimerUntil (OrlanProcessor& processor, const std::function<bool()>& done)
 {
-    const auto limit = juce::Time::getMillisecondCounterHiRes() + TestLimits::hangSeconds * 1000.0 +
-                       PluginProcessor::settingsRetryMilliseconds;
+    const auto limit = juce::Time::getMillisecondCounterHiRes() + 60000.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < limit)
     {
@@ -493,8 +520,9 @@ TEST (SharedFavouritesTest, NoWriteHappensWithoutTheLock)
     for (const auto& each : names)
         children.push_back (startChild (each, "mark and unmark"));
 
-    // Held until every child has tried to write for a while, then the file as this instance read
-    // it is written back, as a writer holding the lock does.
+    // Held until every child has tried to write (each says so once its first mark waited for the
+    // lock in vain), then the file as this instance read it is written back, as a writer holding
+    // the lock does.
     const auto ready = [&]
     { return home.getFolder().findChildFiles (juce::File::findFiles, false, "ready-*").size() == 3; };
 
@@ -502,7 +530,6 @@ TEST (SharedFavouritesTest, NoWriteHappensWithoutTheLock)
         juce::Thread::sleep (10);
 
     EXPECT_TRUE (ready());
-    juce::Thread::sleep (1500);
     EXPECT_TRUE (file.replaceWithData (read.getData(), read.getSize()));
     ::close (lockFile);
 
@@ -613,8 +640,9 @@ TEST (SharedFavouritesChild, RunsTheGivenCase)
         // every second one marked.
         OrlanProcessor processor;
         processor.timerCallback();
-        juce::File (std::getenv ("HOME")).getChildFile ("ready-" + juce::String (::getpid())).create();
         mark (processor, juce::StringArray (names[0]));
+        EXPECT_TRUE (processor.presetManager->favouritesUnsaved) << "the lock is held";
+        juce::File (std::getenv ("HOME")).getChildFile ("ready-" + juce::String (::getpid())).create();
         juce::StringArray rounds (names);
         rounds.remove (0);
 

@@ -28,10 +28,25 @@ juce::PropertiesFile::Options appOptions()
     return options;
 }
 
-/** `text` as an attribute's value. */
+/** `text` as an attribute's value, built in one pass: `juce::String::replace` copies the whole
+    text for each bracket it replaces.
+*/
 std::string escaped (const std::string& text)
 {
-    return juce::String (text).replace ("<", "&lt;").replace (">", "&gt;").toStdString();
+    std::string result;
+    result.reserve (text.size() * 2);
+
+    for (const auto c : text)
+    {
+        if (c == '<')
+            result += "&lt;";
+        else if (c == '>')
+            result += "&gt;";
+        else
+            result += c;
+    }
+
+    return result;
 }
 
 /** The text in little-endian UTF-16. */

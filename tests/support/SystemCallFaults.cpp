@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -31,6 +32,10 @@ State& state()
 }
 
 std::atomic<bool> active { false };
+/** The process whose scope is active: a child that it forks passes every call on, since a lock
+    that another thread held at the fork is never released in the child.
+*/
+std::atomic<pid_t> scopeProcess { 0 };
 std::atomic<long> clockAhead { 0 };
 /** Set while a call is looked at: the calls made meanwhile (and by a fault's `before`) pass. */
 thread_local bool inside = false;
@@ -80,7 +85,7 @@ struct Verdict
 template <typename MakeSeen>
 Verdict judge (Call call, const char* verb, MakeSeen makeSeen)
 {
-    if (! active.load() || inside)
+    if (! active.load() || inside || ::getpid() != scopeProcess.load())
         return {};
 
     inside = true;
@@ -146,6 +151,7 @@ Scope::Scope (std::vector<Fault> faults)
         state().calls.clear();
     }
 
+    scopeProcess = ::getpid();
     active = true;
 }
 
@@ -160,6 +166,18 @@ std::vector<std::string> Scope::calls() const
 {
     const std::lock_guard<std::mutex> guard (state().lock);
     return state().calls;
+}
+
+bool touched (const std::vector<std::string>& calls, const std::string& path)
+{
+    const auto spaced = " " + path;
+
+    for (const auto& call : calls)
+        for (auto at = call.find (spaced); at != std::string::npos; at = call.find (spaced, at + 1))
+            if (at + spaced.size() == call.size() || call[at + spaced.size()] == ' ')
+                return true;
+
+    return false;
 }
 
 void setClockAheadSeconds (long seconds) { clockAhead = seconds; }
@@ -255,6 +273,16 @@ extern "C"
             return failWith<int> (error);
 
         return real (path);
+    }
+
+    int mkdir (const char* path, mode_t mode) __THROW
+    {
+        static const auto real = next<int (*) (const char*, mode_t)> ("mkdir");
+
+        if (const auto error = lookAt (Call::mkdir, "mkdir", [&] { return Seen { pathAt (AT_FDCWD, path), {} }; }))
+            return failWith<int> (error);
+
+        return real (path, mode);
     }
 
     int access (const char* path, int mode) __THROW

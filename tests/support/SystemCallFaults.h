@@ -6,9 +6,9 @@
 
 /** Failing system calls on demand, for the program that links `SystemCallFaults.cpp`. It defines
     the C library's file calls that the product and JUCE make (`open`, `openat`, `write`, `fsync`,
-    `rename`, `renameat`, `access`, `flock`, `unlink`) and its wall clocks (`time`, `gettimeofday`, `clock_gettime`)
-    in the program itself, so that every call in it, the product's and JUCE's alike, passes
-    through them on its way to the C library. Outside a `Scope` they only pass the call on.
+    `rename`, `renameat`, `access`, `flock`, `unlink`, `mkdir`) and its wall clocks (`time`, `gettimeofday`,
+   `clock_gettime`) in the program itself, so that every call in it, the product's and JUCE's alike, passes through them
+   on its way to the C library. Outside a `Scope`, and in a child process forked meanwhile, they only pass the call on.
 */
 namespace SystemCallFaults
 {
@@ -20,7 +20,8 @@ enum class Call
     rename,
     access,
     flock,
-    unlink
+    unlink,
+    mkdir
 };
 
 /** What the path a call acts on was and, for a rename, where it came from. Paths of descriptors
@@ -59,13 +60,19 @@ public:
     ~Scope();
 
     /** The calls made since the scope began, in order: "write <path>", "fsync <path>",
-        "rename <from> <path>", "open <path>", "access <path>", "flock <path>", "unlink <path>".
+        "rename <from> <path>", "open <path>", "access <path>", "flock <path>", "unlink <path>",
+        "mkdir <path>".
     */
     std::vector<std::string> calls() const;
 
     Scope (const Scope&) = delete;
     Scope& operator= (const Scope&) = delete;
 };
+
+/** Whether one of `calls` (as `Scope::calls` gives them) acted on `path`: what this process
+    itself did there, whatever other programs do beside it.
+*/
+bool touched (const std::vector<std::string>& calls, const std::string& path);
 
 /** Moves this process's wall clock ahead by `seconds` (0: back to the system's). */
 void setClockAheadSeconds (long seconds);

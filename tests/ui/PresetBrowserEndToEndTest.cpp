@@ -3,6 +3,7 @@
 // that are not plain.
 #include "PresetBrowserTestSupport.h"
 #include "support/PresetLists.h"
+#include "support/SystemCallFaults.h"
 #include "ui/product/BrowserListBoxItem.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,10 @@ TEST_F (PresetBrowserEndToEndTest, TypedNamesAndNamesOnDisk)
 {
     auto& manager = *world.manager;
     const auto presetFolder = world.home.getPresetFolder();
+    // What this process opens, writes and renames: other programs write into the home too (the
+    // windowing library starts `gsettings` where a display is reachable, and it writes the home's
+    // ".cache/dconf/user" whenever it gets to it).
+    const SystemCallFaults::Scope calls;
     const auto outsideBefore = filesBelow (world.home.getFolder());
     browser().setVisible (true);
 
@@ -208,15 +213,18 @@ TEST_F (PresetBrowserEndToEndTest, TypedNamesAndNamesOnDisk)
     EXPECT_EQ (browser().presetListBox->getLastRowSelected(), browser().presetModel->indexOf (current));
     EXPECT_TRUE (browser().deleteButton->isEnabled());
 
-    // Everything written lies in the preset folder (and the settings file).
-    juce::StringArray outsideAfter;
+    // Everything this process wrote lies in the preset folder (and the settings file).
+    const auto seen = calls.calls();
 
     for (const auto& path : filesBelow (world.home.getFolder()))
-        if (! world.home.getFolder().getChildFile (path).isAChildOf (presetFolder))
-            outsideAfter.add (path);
+    {
+        const auto file = world.home.getFolder().getChildFile (path);
 
-    for (const auto& path : outsideAfter)
-        EXPECT_TRUE (outsideBefore.contains (path)) << path;
+        if (! file.isAChildOf (presetFolder) && ! outsideBefore.contains (path))
+        {
+            EXPECT_FALSE (SystemCallFaults::touched (seen, file.getFullPathName().toStdString())) << path;
+        }
+    }
 }
 
 TEST (PresetBrowserEndToEndFileTest, AUserFileWhoseNameHasAnotherCaseIsOverwrittenAndDeletedInPlace)
