@@ -401,8 +401,6 @@ float DSPKernel::getParameterValue (int id) const
 
 std::vector<std::pair<Parameter*, float>> DSPKernel::randomizeParameters()
 {
-    needsReset.store (true, std::memory_order_release);
-
     std::vector<std::pair<Parameter*, float>> result;
     if (parameterList == nullptr)
         return result;

@@ -51,7 +51,7 @@ public:
 
     // Virtual interface, in slot order.
 
-    /** Resets the sound at the start of a block after a state load or a randomise (`needsReset`). */
+    /** Resets the sound: at the start of a block when asked (`needsReset`), and at all notes off. */
     virtual void resetSound() = 0;
 
     /** Lets a product adjust a randomised value; `chosenSoFar` holds the values chosen for the
@@ -103,7 +103,8 @@ public:
     float getParameterValue (int id) const;
 
     /** A random value for every host parameter that the table does not exclude, in declaration
-        order and always inside its range; also requests a sound reset. Message thread.
+        order and always inside its range. The caller sets them as one change of the whole sound
+        (`SoundChangeScope`), as a preset is loaded. Message thread.
     */
     std::vector<std::pair<Parameter*, float>> randomizeParameters();
 
@@ -193,7 +194,9 @@ public:
     /** Set by the instrument's constructor once every default has been applied. */
     bool defaultsApplied = false;
 
-    /** Asks the next `process` to reset the sound (after a state load or randomise). */
+    /** Asks the next `process` to reset the sound. No change of parameters asks it: a change of the
+        whole sound keeps the voices sounding.
+    */
     std::atomic<bool> needsReset { false };
 
 protected:

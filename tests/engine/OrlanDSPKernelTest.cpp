@@ -509,7 +509,7 @@ TEST (OrlanDSPKernelTest, RandomisingKeepsVolumeAndCutoffAndTheAdjustedRanges)
                 }
             }
         }
-        EXPECT_TRUE (host.kernel->needsReset.load());
+        EXPECT_FALSE (host.kernel->needsReset.load()) << "a random sound keeps the voices sounding";
     }
 }
 
