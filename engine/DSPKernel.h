@@ -135,6 +135,8 @@ public:
         under way are staged, never taken up piecemeal: `process` takes what is staged only once
         every change begun has ended, all of it in one block, and never a change begun while it
         looked (see `pollSoundChange`). Use `SoundChangeScope`, so that a change always ends.
+        The hand-off, its writer's and reader's steps and why each stands, is described in one place
+        in the implementation, before these two.
     */
     void beginSoundChange() noexcept;
     void endSoundChange() noexcept;
