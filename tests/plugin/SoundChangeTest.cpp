@@ -668,3 +668,53 @@ TEST (SoundChangeTest, RandomiseUndoAndRedoUnderAHeldNoteStayWithinTheirSoundsWi
     for (const auto& c : cases)
         expectHistoryStaysWithinItsSounds (c);
 }
+
+TEST (SoundChangeTest, AnUndoStepOfOneParameterPlaysAsThatParameterMovedBack)
+{
+    // "Volume" moved by 1 dB under a held pad as one undo step, as a knob records it: its undo, a
+    // change of one parameter, renders as the same move undone by automation, bit for bit; its redo
+    // as the move made again.
+    for (const bool redo : { false, true })
+    {
+        SCOPED_TRACE (redo ? "redo" : "undo");
+        size_t changed = 0;
+        const auto render = [&] (bool byHistory)
+        {
+            Plugin plugin;
+            plugin.load ("Felt Pad");
+            plugin.render (0.1);
+            const auto noteOn = juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100));
+            plugin.render (1.0, &noteOn);
+            auto& processor = plugin.processor;
+            const auto volume = plugin.valueOf ("Volume");
+            processor.undoManager.beginNewTransaction();
+            processor.valueTreeState.getParameterAsValue ("Volume").setValue (volume + 1.0f);
+            const auto moved = plugin.valueOf ("Volume");
+            plugin.render (0.3);
+            if (redo)
+            {
+                if (byHistory)
+                    processor.undoLastChange();
+                else
+                    plugin.set ("Volume", volume);
+                plugin.render (0.3);
+            }
+
+            changed = plugin.out.size();
+            if (byHistory)
+                EXPECT_TRUE (redo ? processor.redoLastChange() : processor.undoLastChange());
+            else
+                plugin.set ("Volume", redo ? moved : volume);
+            plugin.render (0.3);
+            return plugin.out;
+        };
+
+        const auto history = render (true);
+        const auto automation = render (false);
+        ASSERT_EQ (history.size(), automation.size());
+        size_t differing = 0;
+        for (size_t i = changed; i < history.size(); ++i)
+            differing += history[i] != automation[i] ? 1u : 0u;
+        EXPECT_EQ (differing, 0u) << "of " << history.size() - changed << " samples after the step";
+    }
+}
