@@ -130,11 +130,12 @@ public:
     */
     uint32_t getRampScanCount() const noexcept { return rampScans; }
 
-    /** Mark the start and the end of a change of the whole sound (a preset or a host state loaded),
-        from the thread that makes it; changes may overlap. The parameters set while any change is
-        under way are staged, never taken up piecemeal: `process` takes what is staged only once
-        every change begun has ended, all of it in one block, and never a change begun while it
-        looked (see `pollSoundChange`). Use `SoundChangeScope`, so that a change always ends.
+    /** Mark the start and the end of a change of the whole sound (a preset or a host state loaded,
+        randomise, an undo or redo step: every change of many parameters at once), from the thread
+        that makes it; changes may overlap. The parameters set while any change is under way are
+        staged, never taken up piecemeal: `process` takes what is staged only once every change
+        begun has ended, all of it in one block, and never a change begun while it looked (see
+        `pollSoundChange`). Use `SoundChangeScope`, so that a change always ends.
         The hand-off, its writer's and reader's steps and why each stands, is described in one place
         in the implementation, before these two.
     */

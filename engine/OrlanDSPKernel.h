@@ -29,14 +29,15 @@ class ValueRamp;
     sum × `voiceGain`; the "Volume" gain; the peak meter (while an editor is open); the copy of the
     mono signal to every other output channel; the display values.
 
-    A change of the whole sound (a preset or a host state loaded) keeps the voice sounding. A change
-    that moves nothing audible does nothing, and one that moves a single parameter is taken as
-    automation of it. A silent voice takes every new setting at once, so the next note is the new
-    sound's own. Under a sounding or releasing voice, many parameters moving together would pass
-    through settings that belong to neither sound, and some of them burst: the output fades out over
-    `soundChangeFadeSeconds` with the old settings, every new setting is taken at once while it is
-    muted, and it fades in again over as long, the voice not struck again: its envelopes and LFO run
-    on from where they stood, and a note it starts meanwhile brings no glide.
+    A change of the whole sound (a preset or a host state loaded, randomise, an undo or redo step)
+    keeps the voice sounding. A change that moves nothing audible does nothing, and one that moves a
+    single parameter is taken as automation of it. A silent voice takes every new setting at once,
+    so the next note is the new sound's own. Under a sounding or releasing voice, many parameters
+    moving together would pass through settings that belong to neither sound, and some of them
+    burst: the output fades out over `soundChangeFadeSeconds` with the old settings, every new
+    setting is taken at once while it is muted, and it fades in again over as long, the voice not
+    struck again: its envelopes and LFO run on from where they stood, and a note it starts meanwhile
+    brings no glide.
 
     The engine is mono: it renders channel 0 and copies it to the other channels bit for bit. One
     call renders at most maxBlockSamples; a longer call is rendered in pieces of that size.
