@@ -74,13 +74,57 @@ void DSPKernel::process (uint32_t, uint64_t, int32_t continuation)
                 ramp->arrive();
 }
 
+// The hand-off of a change of the whole sound
+//
+// Any thread may make a change (the writer: a preset or host state loaded, randomise, an undo or
+// redo step); the audio thread takes it (the reader), all of it in one block or none of it. It is a
+// sequence lock over the staged values, in seven counters:
+//   soundChangesBegun, soundChangesEnded  changes begun and ended; equal while none is under way
+//   staged[id].stamp, stampsTaken[id]      moved once per value staged for id; what the reader took
+//   stagedRequests, stagedRequestsTaken    moved once per value staged; what the reader took
+//   copiedRequests                         stagedRequests as the reader's last copy saw it
+//
+// The writer
+//   W1 beginSoundChange: soundChangesBegun + 1, then a release fence.
+//   W2 setParameter, while soundChangeWaiting: staged[id].value (relaxed), staged[id].stamp + 1
+//      (release), stagedRequests + 1 (release). Otherwise it posts the value as it comes.
+//   W3 endSoundChange: soundChangesEnded + 1 (release).
+// The reader, at the start of a piece (pollSoundChange; postSoundChange in the piece that takes it)
+//   R1 stagedRequests (acquire): equal to stagedRequestsTaken, nothing waits.
+//   R2 soundChangesEnded (acquire), then soundChangesBegun (acquire): unequal, a change is under way;
+//      it is looked at again in the next piece.
+//   R3 each stageable id's stamp (acquire) and, where it moved from stampsTaken, its value (relaxed)
+//      into the copy.
+//   R4 an acquire fence, then soundChangesBegun again: moved, a change began while R3 copied, and
+//      the copy is dropped.
+//   R5 the copied values posted and their stamps noted in stampsTaken, then stagedRequestsTaken =
+//      copiedRequests (release).
+//
+// Why each fence and order stands
+//   - W2 stores the value before the stamp, and R3 reads the stamp with acquire: a stamp seen brings
+//     its value.
+//   - W2 counts stagedRequests after the stamp, and R1 reads it with acquire: an unmoved count means
+//     that no stamp moved, so nearly every block ends at R1 without looking at the table.
+//   - W1's fence comes after its count and before any value the change stages; R4's fence comes
+//     after R3's reads. If R3 read a value staged after W1, the fences synchronise and R4 sees W1's
+//     count: a copy never holds part of a change that began while it was made.
+//   - R2 reads ended before begun. A change counted in the ended it reads is counted in the begun it
+//     reads after (W1 comes before W3 in the writer's thread, and the acquire brings it), so equal
+//     counts mean that no change was under way when begun was read, and R4 only has to catch one
+//     begun after that. W3's release with R2's acquire also brings every value the change staged.
+//   - R5 releases stagedRequestsTaken after posting the copy, and soundChangeWaiting reads it with
+//     acquire: a writer that sees the change taken posts after the copy was posted, so the copy's
+//     older value never overrides its newer one. Until then it stages, and its value is taken with
+//     the change or in the next block.
+
 void DSPKernel::beginSoundChange() noexcept
 {
+    // W1: the fence keeps every value this change stages after its count (R4).
     soundChangesBegun.fetch_add (1, std::memory_order_acq_rel);
-    // A value staged after this is seen by a copy only together with this count (pollSoundChange).
     std::atomic_thread_fence (std::memory_order_release);
 }
 
+// W3.
 void DSPKernel::endSoundChange() noexcept { soundChangesEnded.fetch_add (1, std::memory_order_release); }
 
 bool DSPKernel::soundChangeWaiting() const noexcept
@@ -95,17 +139,19 @@ int DSPKernel::pollSoundChange() noexcept
     if (staged == nullptr)
         return -1;
 
+    // R1.
     const auto requests = stagedRequests.load (std::memory_order_acquire);
     if (requests == stagedRequestsTaken.load (std::memory_order_relaxed))
         return -1;
 
-    // A seqlock read: no change may be under way when the copy starts, nor begin while it runs;
-    // otherwise the copy could hold part of a change, and the change is looked at again next block.
+    // R2: no change may be under way when the copy starts, nor begin while it runs (R4); otherwise
+    // the copy could hold part of a change, and the change is looked at again next block.
     const auto ended = soundChangesEnded.load (std::memory_order_acquire);
     const auto begun = soundChangesBegun.load (std::memory_order_acquire);
     if (begun != ended)
         return -1;
 
+    // R3.
     for (auto* parameter : stageableParameters)
     {
         const auto id = static_cast<size_t> (parameter->id);
@@ -114,6 +160,7 @@ int DSPKernel::pollSoundChange() noexcept
             copiedChange[copiedCount++] = { parameter->id, staged[id].value.load (std::memory_order_relaxed), stamp };
     }
 
+    // R4.
     std::atomic_thread_fence (std::memory_order_acquire);
     if (soundChangesBegun.load (std::memory_order_relaxed) != begun)
     {
@@ -139,6 +186,7 @@ int DSPKernel::pollSoundChange() noexcept
 
 void DSPKernel::postSoundChange() noexcept
 {
+    // R5.
     const auto length = smoothingSamples.load (std::memory_order_relaxed);
     for (size_t i = 0; i < copiedCount; ++i)
     {
@@ -258,7 +306,7 @@ void DSPKernel::setParameter (int id, float value, uint64_t rampSamples)
     // not overridden by the change's older value.
     if (soundChangeWaiting())
     {
-        // Staged for the audio thread to take with the whole change: value first, then its stamp.
+        // W2: staged for the audio thread to take with the whole change, value first, then its stamp.
         auto& entry = staged[static_cast<size_t> (id)];
         entry.value.store (value, std::memory_order_relaxed);
         entry.stamp.fetch_add (1, std::memory_order_release);
@@ -401,8 +449,6 @@ float DSPKernel::getParameterValue (int id) const
 
 std::vector<std::pair<Parameter*, float>> DSPKernel::randomizeParameters()
 {
-    needsReset.store (true, std::memory_order_release);
-
     std::vector<std::pair<Parameter*, float>> result;
     if (parameterList == nullptr)
         return result;

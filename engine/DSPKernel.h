@@ -51,7 +51,7 @@ public:
 
     // Virtual interface, in slot order.
 
-    /** Resets the sound at the start of a block after a state load or a randomise (`needsReset`). */
+    /** Resets the sound: at the start of a block when asked (`needsReset`), and at all notes off. */
     virtual void resetSound() = 0;
 
     /** Lets a product adjust a randomised value; `chosenSoFar` holds the values chosen for the
@@ -103,7 +103,8 @@ public:
     float getParameterValue (int id) const;
 
     /** A random value for every host parameter that the table does not exclude, in declaration
-        order and always inside its range; also requests a sound reset. Message thread.
+        order and always inside its range. The caller sets them as one change of the whole sound
+        (`SoundChangeScope`), as a preset is loaded. Message thread.
     */
     std::vector<std::pair<Parameter*, float>> randomizeParameters();
 
@@ -129,11 +130,14 @@ public:
     */
     uint32_t getRampScanCount() const noexcept { return rampScans; }
 
-    /** Mark the start and the end of a change of the whole sound (a preset or a host state loaded),
-        from the thread that makes it; changes may overlap. The parameters set while any change is
-        under way are staged, never taken up piecemeal: `process` takes what is staged only once
-        every change begun has ended, all of it in one block, and never a change begun while it
-        looked (see `pollSoundChange`). Use `SoundChangeScope`, so that a change always ends.
+    /** Mark the start and the end of a change of the whole sound (a preset or a host state loaded,
+        randomise, an undo or redo step: every change of many parameters at once), from the thread
+        that makes it; changes may overlap. The parameters set while any change is under way are
+        staged, never taken up piecemeal: `process` takes what is staged only once every change
+        begun has ended, all of it in one block, and never a change begun while it looked (see
+        `pollSoundChange`). Use `SoundChangeScope`, so that a change always ends.
+        The hand-off, its writer's and reader's steps and why each stands, is described in one place
+        in the implementation, before these two.
     */
     void beginSoundChange() noexcept;
     void endSoundChange() noexcept;
@@ -193,7 +197,9 @@ public:
     /** Set by the instrument's constructor once every default has been applied. */
     bool defaultsApplied = false;
 
-    /** Asks the next `process` to reset the sound (after a state load or randomise). */
+    /** Asks the next `process` to reset the sound. No change of parameters asks it: a change of the
+        whole sound keeps the voices sounding.
+    */
     std::atomic<bool> needsReset { false };
 
 protected:

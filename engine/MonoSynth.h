@@ -97,7 +97,8 @@ public:
     /** Pitch glide in note numbers. It starts at note 0, so a first note with a glide slides up. */
     std::unique_ptr<ValueRamp> glideRamp;
     /** While set, every note starts at its own pitch, without a glide: a change of the whole sound
-        brings no glide from the pitch that played before it.
+        brings no glide from the pitch that played before it. The instrument's kernel sets it for
+        each block, while the new sound fades in.
     */
     bool jumpToNotes = false;
 

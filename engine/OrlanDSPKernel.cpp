@@ -157,8 +157,6 @@ void OrlanDSPKernel::prepare()
     fadeLength = std::max<uint64_t> (1, static_cast<uint64_t> (sampleRate * soundChangeFadeSeconds));
     fadeLevel = fadeLength;
     soundChange = SoundChange::none;
-    for (auto& voice : polySynth->voices)
-        voice->jumpToNotes = false;
     prepared = true;
 }
 
@@ -168,27 +166,26 @@ void OrlanDSPKernel::process (uint32_t numSamples, uint64_t startSample, int32_t
     uint64_t done = 0;
     do
     {
-        followSoundChange();
+        const auto piece = followSoundChange();
         auto length = std::min<uint64_t> (numSamples - done, maxBlockSamples);
 
         // The new settings take effect on the sample after the fade, wherever the host's block ends.
         if (soundChange == SoundChange::fadingOut)
             length = std::min (length, fadeLevel);
 
-        renderPiece (length, startSample + done, done == 0 ? continuation : 1);
+        renderPiece (length, startSample + done, done == 0 ? continuation : 1, piece);
         done += length;
     } while (done < numSamples);
 }
 
-void OrlanDSPKernel::followSoundChange()
+OrlanDSPKernel::PieceChange OrlanDSPKernel::followSoundChange()
 {
-    swapping = false;
     if (soundChange == SoundChange::fadingOut)
-        return;
+        return PieceChange::none;
 
     const int moved = pollSoundChange();
     if (moved < 0)
-        return;
+        return PieceChange::none;
 
     if (soundChange != SoundChange::muted)
     {
@@ -202,34 +199,40 @@ void OrlanDSPKernel::followSoundChange()
                 for (auto& voice : polySynth->voices)
                     voice->takeNextSettingsAtOnce();
             }
-            return;
+            return PieceChange::none;
         }
 
         if (moved <= 1)
         {
             soundChangeTake = SoundChangeTake::ramped;
-            return;
+            return PieceChange::none;
         }
 
         // From where a fade in stands, if one runs.
         if (fadeLevel > 0)
         {
             soundChange = SoundChange::fadingOut;
-            return;
+            return PieceChange::none;
         }
     }
 
     // Every setting arrives at once while nothing is heard; the voice plays on under them.
     for (auto& voice : polySynth->voices)
-    {
         voice->takeNextSettingsAtOnce();
-        voice->jumpToNotes = true;
-        voice->capEnvelopes = true;
-    }
-    arpeggiatorWasOn = arpStage->enabled;
     soundChangeTake = SoundChangeTake::atOnce;
-    swapping = true;
     soundChange = SoundChange::fadingIn;
+    return PieceChange::swap;
+}
+
+void OrlanDSPKernel::markVoices (PieceChange piece) noexcept
+{
+    // Both marks last exactly one piece, set here for every piece: no early return of the voice's
+    // own steps can carry one into a piece it was not meant for.
+    for (auto& voice : polySynth->voices)
+    {
+        voice->capEnvelopes = piece == PieceChange::swap;
+        voice->jumpToNotes = soundChange == SoundChange::fadingIn;
+    }
 }
 
 void OrlanDSPKernel::fadePiece (float* first, float* second, uint64_t n) noexcept
@@ -263,35 +266,62 @@ void OrlanDSPKernel::fadePiece (float* first, float* second, uint64_t n) noexcep
 
     fadeLevel += faded;
     if (fadeLevel == fadeLength)
-    {
         soundChange = SoundChange::none;
-        for (auto& voice : polySynth->voices)
-            voice->jumpToNotes = false;
-    }
 }
 
-void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation)
+void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation, PieceChange piece)
 {
+    takeChangesAndNotes (numSamples, startSample, continuation, piece);
+    if (numSamples == 0)
+        return;
+
+    renderControls (numSamples, startSample);
+    const auto voices = sumVoices (numSamples);
+    const auto channels = findOutputChannels (startSample);
+    float* const result = channels.first != nullptr ? channels.first : mix.data;
+    finishPiece (voices.sum, voices.last, polySynth->voiceGain, voices.volumeFactors, voices.volumeFactor, result,
+                 channels.second, numSamples);
+
+    if (soundChange != SoundChange::none)
+        fadePiece (result, channels.second, numSamples);
+
+    meterPiece (result, numSamples);
+
+    if (outputChannels != nullptr)
+        for (int32_t c = channels.more; c < outputChannelCount; ++c)
+            if (float* channel = outputChannels[c])
+                vec::copy (result, channel + startSample, numSamples);
+
+    publishFeedback (buffers, modulatableIds);
+}
+
+void OrlanDSPKernel::takeChangesAndNotes (uint64_t numSamples, uint64_t startSample, int32_t continuation,
+                                          PieceChange piece)
+{
+    const bool arpeggiatorWasOn = arpStage->enabled;
+
     // Posted parameter changes, sound reset, ramp pick-up, held-note update. The output channels
     // are not cleared first, as MidiKernel::process would: the end of the piece writes every one.
     DSPKernel::process (static_cast<uint32_t> (numSamples), startSample, continuation);
+    markVoices (piece);
 
     // An arpeggiator that the change switches on starts from its first step, as after a silence;
     // a piece that continues a host span handles no MIDI, so the switch is followed here.
-    if (swapping && arpStage->enabled && ! arpeggiatorWasOn)
+    const bool swaps = piece == PieceChange::swap;
+    if (swaps && arpStage->enabled && ! arpeggiatorWasOn)
         awaitingFirstNote = true;
 
     beginMidiBlock (continuation);
 
-    if (swapping && notesDirty)
+    if (swaps && notesDirty)
     {
         notesChanged();
         notesDirty = false;
     }
+}
 
-    if (numSamples == 0)
-        return;
-
+void OrlanDSPKernel::renderControls (uint64_t numSamples, uint64_t startSample)
+{
     polySynth->setTransport (transport, transport.isPlaying, startSample);
     arpStage->setTransport (transport, transport.isPlaying);
 
@@ -305,15 +335,18 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
 
     polySynth->process (numSamples);
     feedbackValues[OrlanParameterList::lfoMeterId][0].store (polySynth->lfoMeter, std::memory_order_relaxed);
+}
 
-    // The active voices' sum at the voice gain and the volume, stored straight into the first two
-    // output channels: the last voice is added and the sum scaled twice in the same pass. With no
-    // voice active the sum is a cleared buffer.
+OrlanDSPKernel::VoiceSum OrlanDSPKernel::sumVoices (uint64_t numSamples)
+{
+    // The active voices' sum, to be scaled by the voice gain and the volume where the piece is
+    // finished: the last voice is added there, in the same pass. With no voice active the sum is a
+    // cleared buffer.
+    VoiceSum result;
     float* const out = mix.data;
     const auto& voices = polySynth->voices;
     const auto lastActive = std::find_if (voices.rbegin(), voices.rend(), [] (const auto& v) { return v->active; });
-    const float* sum = nullptr;
-    const float* last = out;
+    result.last = out;
     if (lastActive == voices.rend())
         vec::zero (out, numSamples);
 
@@ -326,14 +359,14 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
         voice->render (voiceOut, numSamples, 0);
         if (voice == *lastActive)
         {
-            last = voiceOut;
+            result.last = voiceOut;
             break;
         }
 
-        if (sum == nullptr)
+        if (result.sum == nullptr)
             vec::zero (out, numSamples);
         vec::add (out, voiceOut, out, numSamples);
-        sum = out;
+        result.sum = out;
     }
 
     // The voice's copy: a modulation slot may have moved the volume in this block.
@@ -342,26 +375,28 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
     volume.gain.samples = volumeSamples.data;
     volume.gain.holds = volumeSamples.holds;
     volume.gain.isModulated = volume.gain.samples != nullptr;
-    float factor = 0.0f;
-    const float* const factors = outputGain->factorsFor (volume, numSamples, factor);
+    result.volumeFactors = outputGain->factorsFor (volume, numSamples, result.volumeFactor);
+    return result;
+}
 
-    float* first = nullptr;
-    float* second = nullptr;
-    int32_t more = outputChannelCount; // the channels after the second get copies of the first
+OrlanDSPKernel::OutputChannels OrlanDSPKernel::findOutputChannels (uint64_t startSample) const noexcept
+{
+    // The first two channels the host gives are written as the piece is finished; the ones after
+    // the second get copies of the first.
+    OutputChannels result;
+    result.more = outputChannelCount;
     if (outputChannels != nullptr)
-        for (int32_t c = 0; c < outputChannelCount && second == nullptr; ++c)
+        for (int32_t c = 0; c < outputChannelCount && result.second == nullptr; ++c)
             if (float* channel = outputChannels[c])
             {
-                (first == nullptr ? first : second) = channel + startSample;
-                more = c + 1;
+                (result.first == nullptr ? result.first : result.second) = channel + startSample;
+                result.more = c + 1;
             }
+    return result;
+}
 
-    float* const result = first != nullptr ? first : out;
-    finishPiece (sum, last, polySynth->voiceGain, factors, factor, result, second, numSamples);
-
-    if (soundChange != SoundChange::none)
-        fadePiece (result, second, numSamples);
-
+void OrlanDSPKernel::meterPiece (float* result, uint64_t numSamples)
+{
     // The meter is a display value: it measures only while an editor can show it, and one opened
     // again never shows the sound from before the last one closed.
     const bool metering = editorOpen.load (std::memory_order_relaxed);
@@ -374,13 +409,6 @@ void OrlanDSPKernel::renderPiece (uint64_t numSamples, uint64_t startSample, int
         feedbackValues[OrlanParameterList::peakId][0].store (peakMeter->levels[0], std::memory_order_relaxed);
     }
     meterRunning = metering;
-
-    if (outputChannels != nullptr)
-        for (int32_t c = more; c < outputChannelCount; ++c)
-            if (float* channel = outputChannels[c])
-                vec::copy (result, channel + startSample, numSamples);
-
-    publishFeedback (buffers, modulatableIds);
 }
 
 void OrlanDSPKernel::renderParameterBuffers (uint64_t numSamples) noexcept

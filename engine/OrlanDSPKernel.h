@@ -29,14 +29,15 @@ class ValueRamp;
     sum × `voiceGain`; the "Volume" gain; the peak meter (while an editor is open); the copy of the
     mono signal to every other output channel; the display values.
 
-    A change of the whole sound (a preset or a host state loaded) keeps the voice sounding. A change
-    that moves nothing audible does nothing, and one that moves a single parameter is taken as
-    automation of it. A silent voice takes every new setting at once, so the next note is the new
-    sound's own. Under a sounding or releasing voice, many parameters moving together would pass
-    through settings that belong to neither sound, and some of them burst: the output fades out over
-    `soundChangeFadeSeconds` with the old settings, every new setting is taken at once while it is
-    muted, and it fades in again over as long, the voice not struck again: its envelopes and LFO run
-    on from where they stood, and a note it starts meanwhile brings no glide.
+    A change of the whole sound (a preset or a host state loaded, randomise, an undo or redo step)
+    keeps the voice sounding. A change that moves nothing audible does nothing, and one that moves a
+    single parameter is taken as automation of it. A silent voice takes every new setting at once,
+    so the next note is the new sound's own. Under a sounding or releasing voice, many parameters
+    moving together would pass through settings that belong to neither sound, and some of them
+    burst: the output fades out over `soundChangeFadeSeconds` with the old settings, every new
+    setting is taken at once while it is muted, and it fades in again over as long, the voice not
+    struck again: its envelopes and LFO run on from where they stood, and a note it starts meanwhile
+    brings no glide.
 
     The engine is mono: it renders channel 0 and copies it to the other channels bit for bit. One
     call renders at most maxBlockSamples; a longer call is rendered in pieces of that size.
@@ -100,7 +101,54 @@ public:
     bool awaitingFirstNote = true;
 
 private:
-    void renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation);
+    /** What a piece does with a change of the whole sound: nothing of its own, or `swap`, taking
+        every new setting at once under the muted voice.
+    */
+    enum class PieceChange
+    {
+        none,
+        swap
+    };
+
+    /** One piece of at most maxBlockSamples, in the steps below. */
+    void renderPiece (uint64_t numSamples, uint64_t startSample, int32_t continuation, PieceChange piece);
+
+    /** The base's part (posted changes, ramps, the change of the whole sound), the voices' marks
+        for the piece (`markVoices`), and the held notes: a swap hands them to the voice again, so
+        that an arpeggiator the change switches on or off is followed at once.
+    */
+    void takeChangesAndNotes (uint64_t numSamples, uint64_t startSample, int32_t continuation, PieceChange piece);
+
+    /** The transport, the parameters' per-sample buffers, the arpeggiator and the voice container's
+        control-rate work, which also updates the LFO meter.
+    */
+    void renderControls (uint64_t numSamples, uint64_t startSample);
+
+    /** The active voices' output: the sum of all but the last (null when none) and the last one's
+        own buffer, which the piece's finish adds; and the volume's factors for the piece.
+    */
+    struct VoiceSum
+    {
+        const float* sum = nullptr;
+        const float* last = nullptr;
+        const float* volumeFactors = nullptr; // null: volumeFactor for the whole piece
+        float volumeFactor = 0.0f;
+    };
+    VoiceSum sumVoices (uint64_t numSamples);
+
+    /** The host's first two output channels at the piece's start (either may be null) and the
+        index from which the others get copies of the first.
+    */
+    struct OutputChannels
+    {
+        float* first = nullptr;
+        float* second = nullptr;
+        int32_t more = 0;
+    };
+    OutputChannels findOutputChannels (uint64_t startSample) const noexcept;
+
+    /** The peak meter over the piece's output, while an editor can show it. */
+    void meterPiece (float* result, uint64_t numSamples);
 
     /** Where a change of the whole sound under a sounding voice stands: the old sound fading out,
         muted until the change is complete and taken, the new one fading in.
@@ -114,10 +162,15 @@ private:
     };
 
     /** Decides at the start of a piece how a change of the whole sound is taken (see the class
-        notes): starts the fade out, and once it is over and the change complete, lets the piece
-        take every setting at once and starts the fade in.
+        notes): starts the fade out, and once it is over and the change complete, takes every
+        setting at once in this piece (`PieceChange::swap`) and starts the fade in.
     */
-    void followSoundChange();
+    PieceChange followSoundChange();
+
+    /** Marks each voice for one piece, after its parameters are taken: `capEnvelopes` in the piece
+        that swaps, `jumpToNotes` while the new sound fades in.
+    */
+    void markVoices (PieceChange piece) noexcept;
 
     bool anyVoiceSounding();
 
@@ -125,12 +178,12 @@ private:
     void fadePiece (float* first, float* second, uint64_t n) noexcept;
 
     SoundChange soundChange = SoundChange::none;
-    /** The fade's length and where it stands, in samples: the output's gain is fadeLevel / fadeLength. */
+    /** The fade's length and where it stands, in samples: the output's gain is fadeLevel / fadeLength.
+        Counted down from fadeLength while fading out, up from 0 from the swap on; fadeLength
+        whenever no change is under way.
+    */
     uint64_t fadeLength = 1;
     uint64_t fadeLevel = 1;
-    /** Set for the piece that takes a change up under a muted voice. */
-    bool swapping = false;
-    bool arpeggiatorWasOn = false;
 
     void renderParameterBuffers (uint64_t numSamples) noexcept;
 

@@ -258,7 +258,6 @@ void OrlanMonoSynth::resetBlocks()
     modEnvelope.reset();
     filterStage.envelope->reset();
     filterEnvelopeFollowsFor = 0;
-    capEnvelopes = false;
 }
 
 void OrlanMonoSynth::takeNextSettingsAtOnce() noexcept
@@ -532,7 +531,7 @@ void OrlanMonoSynth::prepareVoice (uint64_t n)
 void OrlanMonoSynth::renderEnvelopes (const float* pitch, uint64_t n)
 {
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
-    if (std::exchange (capEnvelopes, false))
+    if (capEnvelopes)
         ampEnvelope.capLevel (ampVelocity.data[0]);
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.

@@ -144,9 +144,11 @@ public:
     */
     void takeNextSettingsAtOnce() noexcept;
 
-    /** Set with a change of the whole sound taken under a sounding voice: the next block brings each
-        envelope down to the peak the new settings give the note, where it stood higher (the note's
-        velocity counts for more or less in them), so that it plays no louder than their own notes.
+    /** Set by the kernel for the one block that takes a change of the whole sound under the muted
+        voice, and for no other: that block brings each envelope (amplitude, modulation and filter)
+        down to the peak the new settings give the note, where it stood higher (the note's velocity
+        counts for more or less in them), so that it plays no louder than their own notes. A
+        silent voice's envelopes stand at 0, which no cap moves.
     */
     bool capEnvelopes = false;
 

@@ -342,6 +342,9 @@ void PluginProcessor::randomizeParameters()
     valueTreeState.copyState();
     undoManager.beginNewTransaction();
 
+    // A new sound at once, as a preset is: the kernel takes every value together.
+    const DSPKernel::SoundChangeScope change (*kernel);
+
     for (const auto& [parameter, value] : kernel->randomizeParameters())
     {
         const juce::String name (parameter->name);
@@ -360,18 +363,17 @@ void PluginProcessor::randomizeParameters()
     undoManager.beginNewTransaction();
 }
 
-bool PluginProcessor::undoLastChange()
-{
-    if (! undoManager.undo())
-        return false;
+bool PluginProcessor::undoLastChange() { return stepHistory (false); }
 
-    writeParameterValuesWithoutUndo();
-    return true;
-}
+bool PluginProcessor::redoLastChange() { return stepHistory (true); }
 
-bool PluginProcessor::redoLastChange()
+bool PluginProcessor::stepHistory (bool forward)
 {
-    if (! undoManager.redo())
+    // A step may set many parameters (a randomise, a preset's values): the kernel takes them all
+    // together, and a step of one parameter as that parameter's own ramp.
+    const DSPKernel::SoundChangeScope change (*kernel);
+
+    if (! (forward ? undoManager.redo() : undoManager.undo()))
         return false;
 
     writeParameterValuesWithoutUndo();
@@ -494,22 +496,28 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
 
 void PluginProcessor::timerCallback()
 {
-    for (const auto& [index, value] : pendingParameterChanges)
+    if (! pendingParameterChanges.empty())
     {
-        const auto& entry = kernel->parameterList->parametersById.at (static_cast<size_t> (index));
+        // The values of one tick reach the kernel together, as a preset's do.
+        const DSPKernel::SoundChangeScope change (*kernel);
 
-        if (entry == nullptr)
-            continue;
-
-        if (auto* parameter = valueTreeState.getParameter (juce::String (entry->name)))
+        for (const auto& [index, value] : pendingParameterChanges)
         {
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-            parameter->endChangeGesture();
-        }
-    }
+            const auto& entry = kernel->parameterList->parametersById.at (static_cast<size_t> (index));
 
-    pendingParameterChanges.clear();
+            if (entry == nullptr)
+                continue;
+
+            if (auto* parameter = valueTreeState.getParameter (juce::String (entry->name)))
+            {
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+                parameter->endChangeGesture();
+            }
+        }
+
+        pendingParameterChanges.clear();
+    }
 
     // The engine computes its display values only while an editor can show them.
     kernel->editorOpen.store (getActiveEditor() != nullptr, std::memory_order_relaxed);

@@ -90,8 +90,8 @@ public:
     /** Whether the editor reserves a strip for the on-screen keyboard. */
     virtual bool hasKeyboard() const;
 
-    /** Gives every parameter that the kernel does not exclude a random value, as one undo step.
-        Message thread.
+    /** Gives every parameter that the kernel does not exclude a random value, as one undo step
+        and one change of the whole sound. Message thread.
     */
     virtual void randomizeParameters();
 
@@ -101,6 +101,8 @@ public:
         A parameter takes a restored value as its range rounds it, which can differ from the tree's
         by a float step. The state's timer would record that difference as a new step and drop all
         there was to redo, so the values the parameters hold go into the tree outside the history.
+        A step is one change of the whole sound (see `DSPKernel::beginSoundChange`): one that sets a
+        single parameter is taken as that parameter's ramp.
     */
     bool undoLastChange();
     bool redoLastChange();
@@ -184,7 +186,9 @@ public:
     juce::String helpAddress;
     juce::String latestVersion;
 
-    /** Parameter index to plain value, sent to the host as gestures by the timer. Message thread. */
+    /** Parameter index to plain value, sent to the host as gestures by the timer, all of one tick
+        as one change of the whole sound. Message thread.
+    */
     std::map<int, float> pendingParameterChanges;
 
     std::unique_ptr<SettingsFile> settings;
@@ -198,6 +202,9 @@ public:
 private:
     /** Writes the value each parameter holds into the state's tree, outside the undo history. */
     void writeParameterValuesWithoutUndo();
+
+    /** One undo or redo step, taken by the kernel as one change of the whole sound. */
+    bool stepHistory (bool forward);
 
     void readTransport();
     void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);

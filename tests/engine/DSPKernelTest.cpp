@@ -519,7 +519,7 @@ TEST (DSPKernelRandomTest, ValuesStayInRangeAndSpreadOverIt)
     {
         kernel.needsReset = false;
         const auto values = kernel.randomizeParameters();
-        EXPECT_TRUE (kernel.needsReset.load());
+        EXPECT_FALSE (kernel.needsReset.load()) << "a random sound keeps the voices sounding";
         ASSERT_EQ (values.size(), expectedOrder.size());
 
         for (size_t i = 0; i < values.size(); ++i)
@@ -592,7 +592,7 @@ TEST (DSPKernelRandomTest, AnEmptyResultStillRequestsAReset)
         std::make_unique<Parameter> (0, "Only", 0.0f, 1.0f, 0.0f, std::initializer_list<int32_t> {}, 1.0f));
     TestKernel kernel (std::move (list));
     EXPECT_TRUE (kernel.randomizeParameters().empty());
-    EXPECT_TRUE (kernel.needsReset.load());
+    EXPECT_FALSE (kernel.needsReset.load());
 }
 
 /** One thread posts immediate and ramped changes while another runs blocks; afterwards the engine

@@ -509,7 +509,7 @@ TEST (OrlanDSPKernelTest, RandomisingKeepsVolumeAndCutoffAndTheAdjustedRanges)
                 }
             }
         }
-        EXPECT_TRUE (host.kernel->needsReset.load());
+        EXPECT_FALSE (host.kernel->needsReset.load()) << "a random sound keeps the voices sounding";
     }
 }
 
@@ -1251,3 +1251,83 @@ TEST (OrlanDSPKernelTest, ANoteAfterSilenceStartsAlikeWhereverTheHostBlocksEnd)
 }
 
 } // namespace
+
+namespace
+{
+/** Sets every listed parameter as one change of the whole sound, as a preset load does. */
+void changeSound (KernelTestHost& host, const std::vector<std::pair<std::string, float>>& settings)
+{
+    const DSPKernel::SoundChangeScope change (*host.kernel);
+    for (const auto& [id, value] : settings)
+        host.set (id, value);
+}
+
+/** The largest step between neighbouring samples from … to of a render. */
+float largestStepOf (const std::vector<float>& samples, size_t from, size_t to)
+{
+    float largest = 0.0f;
+    for (auto i = std::max<size_t> (from, 1); i < to; ++i)
+        largest = std::max (largest, std::abs (samples[i] - samples[i - 1]));
+    return largest;
+}
+} // namespace
+
+TEST (OrlanDSPKernelTest, AChangeUnderAHeldNoteBringsEveryEnvelopeDownToTheNewPeak)
+{
+    // A soft note held where its envelopes stand at the top, since velocity counts for nothing; the
+    // new sound lets velocity set all three envelopes' peak and decays slowly: each envelope stands
+    // at most at that peak once the change is taken, the filter's and the modulation envelope's as
+    // the amplitude's.
+    constexpr uint8_t velocity = 30;
+    const float peak = velocity / 127.0f;
+    KernelTestHost host;
+    for (const auto& [id, value] : std::vector<std::pair<std::string, float>> { { "VelocityAmpLevel", 0.0f },
+                                                                                { "VelocityEnvelopeLevel", 0.0f },
+                                                                                { "AmpAttack", 1.0f },
+                                                                                { "AmpSustain", 1.0f },
+                                                                                { "EnvelopeAttack", 1.0f },
+                                                                                { "EnvelopeSustain", 1.0f } })
+        host.set (id, value);
+    host.render (256, { KernelTestHost::noteOn (48, velocity, 0) });
+    host.renderBlocks (24000, 256);
+
+    auto& voice = voiceOf (host);
+    ASSERT_GT (voice.modEnvelope.level, 0.9f);
+    ASSERT_GT (voice.filterStage.envelope->level, 0.9f);
+
+    changeSound (host, { { "VelocityAmpLevel", 100.0f },
+                         { "VelocityEnvelopeLevel", 100.0f },
+                         { "AmpDecay", 16000.0f },
+                         { "EnvelopeDecay", 16000.0f } });
+    host.renderBlocks (1024, 256); // the 8 ms fade out, the swap and some of the fade in
+
+    constexpr float tolerance = 1.0e-3f;
+    EXPECT_LE (voice.ampEnvelope.level, peak + tolerance);
+    EXPECT_LE (voice.modEnvelope.level, peak + tolerance);
+    EXPECT_LE (voice.filterStage.envelope->level, peak + tolerance);
+    EXPECT_GT (voice.ampEnvelope.level, 0.0f) << "the held note sounds on";
+}
+
+TEST (OrlanDSPKernelTest, AChangeUnderAHeldNoteStepsNoSharperThanEitherSound)
+{
+    // A held triangle, its own steps from one sample to the next small, changed to one an octave up
+    // and 6 dB quieter: the output fades out and in around the change, so no step around it is
+    // sharper than the sharper of the two sounds' own (a cut would step by the whole amplitude).
+    KernelTestHost host;
+    for (const auto& [id, value] : std::vector<std::pair<std::string, float>> {
+             { "Osc1SquareGain", -90.0f }, { "Osc1TriangleGain", 0.0f }, { "FilterState", 0.0f } })
+        host.set (id, value);
+    host.render (256, { KernelTestHost::noteOn (48, 100, 0) });
+    host.renderBlocks (12000, 256);
+    const auto changed = host.left.size();
+    const float before = largestStepOf (host.left, changed - 4800, changed);
+
+    changeSound (host, { { "Osc1TriangleGain", -6.0f }, { "Osc1Octave", 1.0f } });
+    host.renderBlocks (9600, 256);
+    const float after = largestStepOf (host.left, host.left.size() - 4800, host.left.size());
+    const float around = largestStepOf (host.left, changed, changed + 2400);
+
+    ASSERT_GT (peakOf (host.left, changed + 2400, host.left.size()), 0.03f) << "the note sounds on";
+    EXPECT_LE (around, 1.1f * std::max (before, after))
+        << "before " << before << ", after " << after << ", around the change " << around;
+}

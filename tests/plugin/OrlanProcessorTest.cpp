@@ -107,7 +107,7 @@ TEST_F (OrlanProcessorFixture, RandomiseStaysInRangeLeavesExclusionsAndUndoesInO
 
     processor.randomizeParameters();
     const auto first = plainValues (state, processor);
-    EXPECT_TRUE (processor.kernel->needsReset);
+    EXPECT_FALSE (processor.kernel->needsReset) << "a random sound keeps the voices sounding";
 
     std::set<std::string> excluded;
 

@@ -1,3 +1,4 @@
+#include "dsp/Random15.h"
 #include "engine/OrlanDSPKernel.h"
 #include "engine/OrlanPolySynth.h"
 #include "plugin/OrlanProcessor.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 /** Sounds changed under a held note through the whole plug-in, with the factory presets: another
@@ -532,4 +534,187 @@ TEST (SoundChangeTest, APresetLoadedUnderHeldKeysBringsNoGlideFromTheOldPitch)
     }
     EXPECT_LT (highest - lowest, 0.01f) << "the first note (" << first << ") moves from " << highest << " to " << lowest
                                         << " after the held " << old;
+}
+
+namespace
+{
+/** The largest step between two neighbouring samples from `from` to `to`: a click shows as a step
+    sharper than any the sounds make themselves.
+*/
+float largestStepOf (const std::vector<float>& samples, size_t from, size_t to)
+{
+    float largest = 0.0f;
+    for (auto i = std::max<size_t> (from, 1); i < std::min (to, samples.size()); ++i)
+        largest = std::max (largest, std::abs (samples[i] - samples[i - 1]));
+    return largest;
+}
+
+/** A sound as its own notes play it: the loudest sample and the sharpest step of three notes. */
+struct OwnNotes
+{
+    float peak = 0.0f;
+    float edge = 0.0f;
+};
+
+/** The sound a state holds, restored in a plug-in of its own and played in three notes of 1.5 s. */
+OwnNotes playAlone (const juce::MemoryBlock& state, int note, int velocity)
+{
+    Plugin plugin;
+    plugin.restore (state);
+    plugin.render (0.1);
+    const auto struck = plugin.out.size();
+    const auto noteOn = juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity));
+    const auto noteOff = juce::MidiMessage::noteOff (1, note);
+    for (int strike = 0; strike < 3; ++strike)
+    {
+        plugin.render (1.5, &noteOn);
+        plugin.render (0.5, &noteOff);
+    }
+    return { peakOf (plugin.out, struck, plugin.out.size()), largestStepOf (plugin.out, struck, plugin.out.size()) };
+}
+
+/** A preset, a randomise drawn from a seed, its undo and its redo, under one held note. */
+struct HistoryCase
+{
+    std::string preset;
+    uint32_t seed;
+};
+
+/** Every change of the history case's chain, each measured against the two sounds it joins. */
+void expectHistoryStaysWithinItsSounds (const HistoryCase& c)
+{
+    constexpr int note = 60, velocity = 100;
+    constexpr double stepSeconds = 0.5;
+    constexpr double clickSeconds = 0.05;
+    constexpr float largestRiseDb = 1.0f;
+
+    Plugin plugin;
+    plugin.load (c.preset);
+    plugin.render (0.1);
+    const auto noteOn = juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (velocity));
+    plugin.render (stepSeconds, &noteOn);
+    const auto presetState = plugin.state();
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> take;
+    };
+    auto& processor = plugin.processor;
+    const Step steps[] { { "randomise",
+                           [&]
+                           {
+                               processor.kernel->seedRandom (c.seed);
+                               processor.randomizeParameters();
+                           } },
+                         { "undo", [&] { ASSERT_TRUE (processor.undoLastChange()); } },
+                         { "redo", [&] { ASSERT_TRUE (processor.redoLastChange()); } } };
+
+    std::vector<size_t> changes;
+    juce::MemoryBlock randomState;
+    for (const auto& step : steps)
+    {
+        changes.push_back (plugin.out.size());
+        step.take();
+        if (randomState.isEmpty())
+            randomState = plugin.state();
+        plugin.render (stepSeconds);
+    }
+
+    const auto preset = playAlone (presetState, note, velocity);
+    const auto random = playAlone (randomState, note, velocity);
+    const float louder = toDb (std::max (preset.peak, random.peak));
+    const float sharper = toDb (std::max (preset.edge, random.edge));
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        SCOPED_TRACE (testing::Message() << c.preset << ", seed " << c.seed << ": " << steps[i].name);
+        const auto at = changes[i];
+        const float peak = toDb (peakOf (plugin.out, at, at + samplesIn (stepSeconds)));
+        EXPECT_LE (peak, louder + largestRiseDb) << "the preset alone peaks at " << toDb (preset.peak)
+                                                 << " dBFS, the random sound at " << toDb (random.peak);
+        const float step = toDb (largestStepOf (plugin.out, at, at + samplesIn (clickSeconds)));
+        EXPECT_LE (step, sharper + largestRiseDb) << "the preset's sharpest step is " << toDb (preset.edge)
+                                                  << " dB, the random sound's " << toDb (random.edge);
+    }
+}
+} // namespace
+
+TEST (SoundChangeTest, RandomiseUndoAndRedoUnderAHeldNoteStayWithinTheirSoundsWithoutAClick)
+{
+    // A preset's note held at key 60, velocity 100; randomise, undo and redo, half a second apart,
+    // are each one change of the whole sound: none peaks more than 1 dB over the louder of the two
+    // sounds it joins, each played alone in its own notes, nor steps from one sample to the next more
+    // than 1 dB sharper than either sound does itself. Gravel with the seed whose undo burst the
+    // most when a step arrived parameter by parameter, and a sample of presets and seeds drawn here.
+    std::vector<HistoryCase> cases { { "Gravel", 1700023757u } };
+
+    std::vector<std::string> names;
+    {
+        Plugin lister;
+        for (auto* preset : lister.processor.presetManager->getFilteredPresets())
+            if (preset->kind == PresetKind::archivePreset)
+                names.push_back (preset->name.toStdString());
+    }
+    ASSERT_FALSE (names.empty());
+
+    QuorinDSP::Random15 draw (69);
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto preset = names[static_cast<size_t> (draw.next()) % names.size()];
+        const auto seed = 1700000000u + static_cast<uint32_t> (draw.next()) * 3u;
+        cases.push_back ({ preset, seed });
+    }
+
+    for (const auto& c : cases)
+        expectHistoryStaysWithinItsSounds (c);
+}
+
+TEST (SoundChangeTest, AnUndoStepOfOneParameterPlaysAsThatParameterMovedBack)
+{
+    // "Volume" moved by 1 dB under a held pad as one undo step, as a knob records it: its undo, a
+    // change of one parameter, renders as the same move undone by automation, bit for bit; its redo
+    // as the move made again.
+    for (const bool redo : { false, true })
+    {
+        SCOPED_TRACE (redo ? "redo" : "undo");
+        size_t changed = 0;
+        const auto render = [&] (bool byHistory)
+        {
+            Plugin plugin;
+            plugin.load ("Felt Pad");
+            plugin.render (0.1);
+            const auto noteOn = juce::MidiMessage::noteOn (1, 60, static_cast<juce::uint8> (100));
+            plugin.render (1.0, &noteOn);
+            auto& processor = plugin.processor;
+            const auto volume = plugin.valueOf ("Volume");
+            processor.undoManager.beginNewTransaction();
+            processor.valueTreeState.getParameterAsValue ("Volume").setValue (volume + 1.0f);
+            const auto moved = plugin.valueOf ("Volume");
+            plugin.render (0.3);
+            if (redo)
+            {
+                if (byHistory)
+                    processor.undoLastChange();
+                else
+                    plugin.set ("Volume", volume);
+                plugin.render (0.3);
+            }
+
+            changed = plugin.out.size();
+            if (byHistory)
+                EXPECT_TRUE (redo ? processor.redoLastChange() : processor.undoLastChange());
+            else
+                plugin.set ("Volume", redo ? moved : volume);
+            plugin.render (0.3);
+            return plugin.out;
+        };
+
+        const auto history = render (true);
+        const auto automation = render (false);
+        ASSERT_EQ (history.size(), automation.size());
+        size_t differing = 0;
+        for (size_t i = changed; i < history.size(); ++i)
+            differing += history[i] != automation[i] ? 1u : 0u;
+        EXPECT_EQ (differing, 0u) << "of " << history.size() - changed << " samples after the step";
+    }
 }
