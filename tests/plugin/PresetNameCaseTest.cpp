@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cwctype>
+#include <locale.h>
 #include <memory>
 #include <vector>
+#include <wctype.h>
 
 namespace
 {
@@ -212,4 +215,31 @@ TEST (NameCase, MapsAsAUtf8LocaleDoesWhateverTheLocale)
         EXPECT_EQ (NameCase::toLowerCase (utf8 ("ΆΛΦΑ İ I Ǆ")), utf8 ("άλφα i i ǆ"));
         EXPECT_EQ (NameCase::storedNameKey (utf8 ("CAFé İce ı")), utf8 ("CAFÉ Ice I"));
     }
+}
+
+// The committed table is, for every code point, the mapping it was written from: the C library's
+// C.UTF-8 locale, which the C library itself brings to every machine that builds the product.
+TEST (NameCase, TableIsTheCLibrarysUtf8MappingForEveryCodePoint)
+{
+    const auto utf8Locale = newlocale (LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t> (nullptr));
+    ASSERT_NE (utf8Locale, static_cast<locale_t> (nullptr)) << "the C.UTF-8 locale is missing";
+    juce::StringArray differing;
+    auto count = 0;
+
+    for (char32_t c = 0; c < 0x110000; ++c)
+    {
+        if (c >= 0xd800 && c <= 0xdfff)
+            continue;
+
+        const auto character = static_cast<juce::juce_wchar> (c);
+        const auto upper = static_cast<juce::juce_wchar> (towupper_l (static_cast<wint_t> (c), utf8Locale));
+        const auto lower = static_cast<juce::juce_wchar> (towlower_l (static_cast<wint_t> (c), utf8Locale));
+
+        if (NameCase::toUpperCase (character) != upper || NameCase::toLowerCase (character) != lower)
+            if (++count <= 16)
+                differing.add ("U+" + juce::String::toHexString (static_cast<int> (c)));
+    }
+
+    freelocale (utf8Locale);
+    EXPECT_EQ (count, 0) << "first differing: " << differing.joinIntoString (" ");
 }
