@@ -676,21 +676,27 @@ void PresetManager::applyFavourites (const juce::String& text)
     const auto lineOf = [] (const Preset& preset)
     { return (preset.directory != nullptr ? preset.directory->name : juce::String()) + "/" + preset.storedName(); };
 
-    std::unordered_set<juce::String> listedLines;
+    // The marks that name a listed preset as they are.
+    const std::unordered_set<juce::String> markSet (marks.begin(), marks.end());
+    std::unordered_set<juce::String> listedMarks;
+    std::vector<juce::String> presetLines;
+    presetLines.reserve (presets.size());
 
     for (const auto& preset : presets)
-        listedLines.insert (lineOf (*preset));
+        if (markSet.count (presetLines.emplace_back (lineOf (*preset))) != 0)
+            listedMarks.insert (presetLines.back());
 
     // A line as an earlier version stored it marks the preset of its key (see `NameCase::StoredNames`);
     // file lines under a mark narrow it to their files.
     const NameCase::StoredNames stored (marks,
-                                        [&] (const juce::String& line) { return listedLines.count (line) != 0; });
+                                        [&] (const juce::String& line) { return listedMarks.count (line) != 0; });
 
-    for (const auto& preset : presets)
+    for (size_t i = 0; i < presets.size(); ++i)
     {
+        auto& preset = presets[i];
         // Unmarked first: marking adds the folder name again, also when it is there.
         preset->setFavourite (false);
-        const auto line = lineOf (*preset);
+        const auto& line = presetLines[i];
 
         if (stored.names (line) &&
             (narrowedMarks.count (line) == 0 || fileLines.count (line + "/" + preset->fileName()) != 0))
