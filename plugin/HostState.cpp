@@ -181,7 +181,8 @@ juce::ValueTree makeRestorableTree (const juce::XmlElement& xml, const juce::Ide
 
     for (const auto& property : rootProperties)
     {
-        if (property.name != presetNameProperty && property.name != presetModifiedProperty)
+        if (property.name != presetNameProperty && property.name != presetModifiedProperty &&
+            property.name != presetFileProperty)
         {
             const auto bytes =
                 property.name.toString().getNumBytesAsUTF8() + property.value.toString().getNumBytesAsUTF8();

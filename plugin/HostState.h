@@ -9,12 +9,15 @@
 /** The plug-in state that hosts store with their projects: the parameter tree as JUCE's binary XML
     (magic "VC2!", the text length as unsigned 32-bit little-endian, the one-line UTF-8 text with
     its XML declaration, a zero byte), with the properties "PresetName" and
-    "HasPresetBeenModified" on the root.
+    "HasPresetBeenModified" on the root, and "PresetFile" while the current preset is a user
+    preset: its file's name, which tells apart two files whose names upper-case alike. Earlier
+    versions find the preset by "PresetName" alone, and carry "PresetFile" on unread.
 */
 namespace HostState
 {
 inline const juce::Identifier presetNameProperty { "PresetName" };
 inline const juce::Identifier presetModifiedProperty { "HasPresetBeenModified" };
+inline const juce::Identifier presetFileProperty { "PresetFile" };
 
 /** The longest state `readXml` reads: the header, the longest text `XmlReader` parses, its zero. */
 constexpr size_t maxStateBytes = 8 + XmlReader::maxDocumentBytes + 1;

@@ -64,6 +64,13 @@ juce::String toLowerCase (const juce::String& text) { return mappedText (text, t
 
 juce::String storedNameKey (const juce::String& name)
 {
+    // ASCII is its own key, and most names are ASCII: no copy is made of them.
+    const auto* bytes = name.toRawUTF8();
+
+    if (std::all_of (bytes, bytes + name.getNumBytesAsUTF8(),
+                     [] (char c) { return static_cast<unsigned char> (c) < 0x80; }))
+        return name;
+
     constexpr juce::juce_wchar dottedCapitalI = 0x130;
     return mappedText (name,
                        [] (juce::juce_wchar c) noexcept {

@@ -294,7 +294,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // The preset manager keeps a copy of the name for this: a concurrent save may destroy the
     // preset object itself.
-    auto name = presetManager->getCurrentPresetName();
+    auto [name, file] = presetManager->getStateNames();
 
     if (name.isEmpty())
         name = "Default";
@@ -302,6 +302,12 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto copy = valueTreeState.copyState();
     presetManager->getParser().onSaveState (copy);
     copy.setProperty (HostState::presetNameProperty, HostState::withoutUnstorableCharacters (name), nullptr);
+
+    if (file.isNotEmpty())
+        copy.setProperty (HostState::presetFileProperty, HostState::withoutUnstorableCharacters (file), nullptr);
+    else
+        copy.removeProperty (HostState::presetFileProperty, nullptr);
+
     copy.setProperty (HostState::presetModifiedProperty, presetManager->presetModified.load(), nullptr);
     HostState::write (copy, destData);
 }
@@ -326,7 +332,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const std::lock_guard<std::mutex> lock (presetManager->getListLock());
     presetManager->getParser().onLoadState (*xml);
     presetManager->presetModified = xml->getBoolAttribute (HostState::presetModifiedProperty, false);
-    presetManager->selectStatePreset (xml->getStringAttribute (HostState::presetNameProperty));
+    presetManager->selectStatePreset (xml->getStringAttribute (HostState::presetNameProperty),
+                                      xml->getStringAttribute (HostState::presetFileProperty));
 
     // Also when no parameter changed: the header shows the restored name and mark.
     presetManager->presetDisplayChanged = true;

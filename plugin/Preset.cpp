@@ -1,5 +1,8 @@
 #include "plugin/Preset.h"
 
+#include "plugin/NameCase.h"
+#include "plugin/UserPresetFolders.h"
+
 #include <algorithm>
 
 PresetObject::PresetObject (juce::String nameToUse)
@@ -108,6 +111,48 @@ std::unique_ptr<Preset> makeUserPreset (juce::File file, juce::String name, Pres
     return preset;
 }
 
+juce::String Preset::storedName() const { return sharesName ? NameCase::toUpperCase (name) : name; }
+
+juce::String Preset::fileName() const
+{
+    return kind == PresetKind::userPreset ? path.getFileNameWithoutExtension() : juce::String();
+}
+
+const Preset* findPresetToSaveOver (const std::vector<Preset*>& presets, const Preset* selected,
+                                    const juce::String& typedName)
+{
+    const auto fileName = UserPresetFiles::legalFileName (typedName);
+
+    if (fileName.isEmpty())
+        return nullptr;
+
+    const auto upperName = NameCase::toUpperCase (fileName);
+    const auto isNamed = [&] (const Preset* preset)
+    {
+        return preset != nullptr && preset->kind == PresetKind::userPreset &&
+               NameCase::toUpperCase (preset->fileName()) == upperName;
+    };
+    const Preset* only = nullptr;
+    auto named = 0;
+
+    for (const auto* preset : presets)
+    {
+        if (preset == nullptr || preset->kind != PresetKind::userPreset)
+            continue;
+
+        if (preset->fileName() == fileName)
+            return preset;
+
+        if (isNamed (preset) && ++named == 1)
+            only = preset;
+    }
+
+    if (isNamed (selected))
+        return selected;
+
+    return named == 1 ? only : nullptr;
+}
+
 //==============================================================================
 bool comparePresets (const Preset* a, const Preset* b)
 {
@@ -117,7 +162,13 @@ bool comparePresets (const Preset* a, const Preset* b)
     if (aIsDefault != bIsDefault)
         return aIsDefault;
 
-    // juce::String::compare walks code points, so this is the code-point order.
+    // juce::String::compare walks code points, so this is the code-point order. Presets listed
+    // under their files' own names ("Café", "CAFÉ") sort together, where the upper-cased name
+    // would put them.
+    if (a->sharesName || b->sharesName)
+        if (const auto order = a->storedName().compare (b->storedName()); order != 0)
+            return order < 0;
+
     return a->name.compare (b->name) < 0;
 }
 

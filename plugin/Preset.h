@@ -115,13 +115,33 @@ public:
         read for its categories): it loaded as the default state.
     */
     bool unreadable = false;
+    /** Set on a user preset whose file name another listed user preset's upper-cases alike ("Café"
+        and "CAFÉ"): each is listed under its file's own name, so that one shown name is one file.
+    */
+    bool sharesName = false;
+
+    /** The name states and favourite lines carry: `name`, upper-cased where `sharesName` is set. */
+    juce::String storedName() const;
+    /** A user preset's file name without its extension; empty for every other preset. */
+    juce::String fileName() const;
 };
 
 /** A user preset stored in `file`, listed in the USER folder. */
 std::unique_ptr<Preset> makeUserPreset (juce::File file, juce::String name, PresetDirectory* userFolder,
                                         std::vector<juce::String> categories);
 
-/** True when a sorts before b: DEFAULT first, then by name in code-point order (case-sensitive). */
+/** The user preset that saving under `typedName` writes over: the one whose file has exactly the
+    name the typed name becomes (`UserPresetFiles::legalFileName`), else `selected` when it is a
+    user preset whose file name upper-cases alike, else the only such user preset. Null when there
+    is none, or several and neither of the first two: the save then makes a file of its own, as
+    guessing one would write over a file the user did not choose.
+*/
+const Preset* findPresetToSaveOver (const std::vector<Preset*>& presets, const Preset* selected,
+                                    const juce::String& typedName);
+
+/** True when a sorts before b: DEFAULT first, then by name in code-point order (case-sensitive);
+    presets that share a name (`Preset::sharesName`) by that name first, then by their own.
+*/
 bool comparePresets (const Preset* a, const Preset* b);
 
 /** True when a sorts before b: by folder type, then maker packs first, then by name. */

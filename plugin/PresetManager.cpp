@@ -250,6 +250,7 @@ void PresetManager::rescanUserPresets()
         }
     }
 
+    nameUserPresetsApart();
     sortPresets();
     startReadingCategories (std::move (unread), 0);
 
@@ -273,29 +274,24 @@ void PresetManager::addUserPreset (const juce::File& file, const juce::String& p
     presets.back()->unreadable = unreadable;
 }
 
-juce::File PresetManager::findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& fileName) const
+void PresetManager::nameUserPresetsApart()
 {
-    // Names differ in case where the file system tells them apart: the file of exactly that name
-    // comes first, then the selected preset's, then any of that name.
-    const auto exact = UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
-    const auto upperName = NameCase::toUpperCase (fileName);
-    const auto isCandidate = [&] (const Preset* preset)
-    {
-        return preset != nullptr && preset->kind == PresetKind::userPreset && preset->name == upperName &&
-               preset->path.getParentDirectory() == folder;
-    };
-
-    if (findUserPreset (exact) != nullptr)
-        return exact;
-
-    if (isCandidate (selectedPreset))
-        return selectedPreset->path;
+    // Files whose names upper-case alike ("Café", "CAFÉ") are listed under their own names: under
+    // one name, a state, a favourite or a save could not tell which of them the user chose.
+    std::unordered_map<juce::String, int> named;
 
     for (const auto& preset : presets)
-        if (isCandidate (preset.get()))
-            return preset->path;
+        if (preset->kind == PresetKind::userPreset)
+            ++named[preset->name];
 
-    return {};
+    for (const auto& preset : presets)
+    {
+        if (preset->kind == PresetKind::userPreset && named[preset->name] > 1)
+        {
+            preset->sharesName = true;
+            preset->name = preset->fileName();
+        }
+    }
 }
 
 void PresetManager::deleteLegacyUserPresetFile (const juce::String& fileName)
@@ -350,26 +346,43 @@ bool PresetManager::loadPreset (Preset* preset)
     return true;
 }
 
+Preset* PresetManager::findPresetNamed (const juce::String& presetName, const juce::String& fileName) const
+{
+    const auto first = [&] (auto&& matches) -> Preset*
+    {
+        if (selectedPreset != nullptr && matches (*selectedPreset))
+            return selectedPreset;
+
+        const auto found = std::find_if (presets.begin(), presets.end(), [&] (const auto& p) { return matches (*p); });
+        return found != presets.end() ? found->get() : nullptr;
+    };
+    const auto upperName = NameCase::toUpperCase (presetName);
+
+    // A state names its user preset's file too: of two files that upper-case alike, the one chosen.
+    if (fileName.isNotEmpty() && NameCase::toUpperCase (fileName) == upperName)
+        if (auto* preset = first ([&] (const Preset& p) { return p.fileName() == fileName; }))
+            return preset;
+
+    if (auto* preset = first ([&] (const Preset& p) { return p.name == presetName; }))
+        return preset;
+
+    // Upper-cased, as states carry names; a name an earlier version stored, upper-cased by the
+    // locale of its process, by its stored-name key.
+    const NameCase::StoredNames stored (juce::StringArray (upperName),
+                                        [this] (const juce::String& name) {
+                                            return std::any_of (presets.begin(), presets.end(),
+                                                                [&] (const auto& p)
+                                                                { return p->storedName() == name; });
+                                        });
+    return first ([&] (const Preset& p) { return stored.names (p.storedName()); });
+}
+
 bool PresetManager::selectPresetByName (const juce::String& presetName, bool load)
 {
-    const auto upperName = NameCase::toUpperCase (presetName);
-    auto* preset = selectedPreset != nullptr && selectedPreset->name == upperName ? selectedPreset : nullptr;
+    auto* preset = findPresetNamed (presetName);
 
     if (preset == nullptr)
-    {
-        auto found =
-            std::find_if (presets.begin(), presets.end(), [&] (const auto& p) { return p->name == upperName; });
-
-        // A name stored by an earlier version, upper-cased by the locale of its process.
-        if (const auto key = NameCase::storedNameKey (presetName); found == presets.end() && key != upperName)
-            found = std::find_if (presets.begin(), presets.end(),
-                                  [&] (const auto& p) { return NameCase::storedNameKey (p->name) == key; });
-
-        if (found == presets.end())
-            return false;
-
-        preset = found->get();
-    }
+        return false;
 
     if (load)
     {
@@ -384,14 +397,17 @@ bool PresetManager::selectPresetByName (const juce::String& presetName, bool loa
     return true;
 }
 
-void PresetManager::selectStatePreset (const juce::String& presetName)
+void PresetManager::selectStatePreset (const juce::String& presetName, const juce::String& fileName)
 {
     stateName = presetName;
     // The browser shows the state's preset, or none, as it shows one loaded from it.
     presetListChanged = true;
 
-    if (selectPresetByName (presetName, false))
+    if (auto* preset = findPresetNamed (presetName, fileName))
     {
+        setCurrentPreset (preset);
+        selectedPreset = preset;
+
         // Read again, as a load from the browser reads it: the header and SAVE then say whether
         // its file holds a preset now, not when it was last listed.
         if (currentPreset->kind == PresetKind::userPreset)
@@ -407,6 +423,7 @@ void PresetManager::selectStatePreset (const juce::String& presetName)
     selectedPreset = nullptr;
     std::lock_guard<std::mutex> lock (currentNameLock);
     currentPresetName = presetName;
+    currentStateNames = { presetName, fileName };
 }
 
 Preset* PresetManager::findUserPreset (const juce::File& file) const
@@ -422,12 +439,19 @@ void PresetManager::setCurrentPreset (Preset* preset)
     currentPreset = preset;
     std::lock_guard<std::mutex> lock (currentNameLock);
     currentPresetName = preset != nullptr ? preset->name : juce::String();
+    currentStateNames = preset != nullptr ? StateNames { preset->storedName(), preset->fileName() } : StateNames {};
 }
 
 juce::String PresetManager::getCurrentPresetName() const
 {
     std::lock_guard<std::mutex> lock (currentNameLock);
     return currentPresetName;
+}
+
+PresetManager::StateNames PresetManager::getStateNames() const
+{
+    std::lock_guard<std::mutex> lock (currentNameLock);
+    return currentStateNames;
 }
 
 std::vector<Preset*> PresetManager::getFilteredPresets() const
@@ -476,21 +500,18 @@ bool PresetManager::savePreset (const juce::String& presetName, std::vector<juce
     if (! isUsableFolder (folder))
         return false;
 
+    if (savedOver == nullptr || savedOver->kind != PresetKind::userPreset)
+        savedOver = findPresetToSaveOver (presetName);
+
     // A preset saved over keeps its own file name, also when it moves from the older location.
-    const auto fileName = savedOver != nullptr && savedOver->kind == PresetKind::userPreset
-                              ? savedOver->path.getFileNameWithoutExtension()
-                              : UserPresetFiles::legalFileName (presetName);
+    const auto fileName = savedOver != nullptr ? savedOver->fileName() : UserPresetFiles::legalFileName (presetName);
 
     if (fileName.isEmpty())
         return false;
 
-    auto target = savedOver != nullptr && savedOver->kind == PresetKind::userPreset &&
-                          savedOver->path.getParentDirectory() == folder
-                      ? savedOver->path
-                      : findUserPresetFileToOverwrite (folder, fileName);
-
-    if (target == juce::File())
-        target = UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
+    const auto target = savedOver != nullptr && savedOver->path.getParentDirectory() == folder
+                            ? savedOver->path
+                            : UserFileReader::childOf (folder, fileName + "." + juce::String (presetExtension));
 
     if (target.getParentDirectory() != folder)
         return false;
@@ -526,6 +547,7 @@ bool PresetManager::deletePreset (Preset* preset)
 
     const auto file = preset->path;
     const auto presetName = preset->name;
+    const auto storedName = preset->storedName();
     const auto deletesCurrent = preset == currentPreset;
 
     // Another preset in use stays current and selected. Factory presets outlive the rescan; it
@@ -575,6 +597,7 @@ bool PresetManager::deletePreset (Preset* preset)
         {
             std::lock_guard<std::mutex> nameLock (currentNameLock);
             currentPresetName = presetName;
+            currentStateNames = { storedName, {} };
         }
 
         presetModified = true;
@@ -586,13 +609,29 @@ bool PresetManager::deletePreset (Preset* preset)
 }
 
 //==============================================================================
+const Preset* PresetManager::findPresetToSaveOver (const juce::String& typedName) const
+{
+    return ::findPresetToSaveOver (rawPointers (presets), selectedPreset, typedName);
+}
+
 juce::String PresetManager::buildFavouritesText() const
 {
     juce::String text;
+    std::unordered_set<juce::String> written;
 
     for (const auto& preset : presets)
-        if (preset->favourite && preset->directory != nullptr)
-            text << preset->directory->name << "/" << preset->name << "\n";
+    {
+        if (! preset->favourite || preset->directory == nullptr)
+            continue;
+
+        const auto line = preset->directory->name + "/" + preset->storedName();
+
+        if (written.insert (line).second)
+            text << line << "\n";
+
+        if (preset->sharesName)
+            text << line << "/" << preset->fileName() << "\n";
+    }
 
     return text;
 }
@@ -612,7 +651,9 @@ void PresetManager::applyFavourites (const juce::String& text)
 
     // Quotes are ordinary characters: names may hold them, and a quote taken as a quote mark
     // would join the lines up to the next one, losing every favourite on them.
-    std::unordered_set<juce::String> marked;
+    juce::StringArray marks;
+    std::unordered_set<juce::String> fileLines;
+    std::unordered_set<juce::String> narrowedMarks;
     juce::StringArray lines;
     lines.addTokens (text, "\n", "");
 
@@ -622,33 +663,43 @@ void PresetManager::applyFavourites (const juce::String& text)
         parts.addTokens (line, "/", "");
 
         if (parts.size() == 2)
-            marked.insert (line);
+        {
+            marks.add (line);
+        }
+        else if (parts.size() == 3)
+        {
+            fileLines.insert (line);
+            narrowedMarks.insert (parts[0] + "/" + parts[1]);
+        }
     }
 
     const auto lineOf = [] (const Preset& preset)
-    { return (preset.directory != nullptr ? preset.directory->name : juce::String()) + "/" + preset.name; };
+    { return (preset.directory != nullptr ? preset.directory->name : juce::String()) + "/" + preset.storedName(); };
 
-    // A line as an earlier version stored it (see `NameCase::storedNameKey`) marks the preset of
-    // its key, unless it names a listed preset as it is.
-    std::unordered_set<juce::String> storedKeys;
-
-    for (const auto& line : marked)
-        if (auto key = NameCase::storedNameKey (line); key != line)
-            storedKeys.insert (std::move (key));
-
-    if (! storedKeys.empty())
-        for (const auto& preset : presets)
-            if (marked.count (lineOf (*preset)) != 0)
-                storedKeys.erase (NameCase::storedNameKey (lineOf (*preset)));
+    // The marks that name a listed preset as they are.
+    const std::unordered_set<juce::String> markSet (marks.begin(), marks.end());
+    std::unordered_set<juce::String> listedMarks;
+    std::vector<juce::String> presetLines;
+    presetLines.reserve (presets.size());
 
     for (const auto& preset : presets)
+        if (markSet.count (presetLines.emplace_back (lineOf (*preset))) != 0)
+            listedMarks.insert (presetLines.back());
+
+    // A line as an earlier version stored it marks the preset of its key (see `NameCase::StoredNames`);
+    // file lines under a mark narrow it to their files.
+    const NameCase::StoredNames stored (marks,
+                                        [&] (const juce::String& line) { return listedMarks.count (line) != 0; });
+
+    for (size_t i = 0; i < presets.size(); ++i)
     {
+        auto& preset = presets[i];
         // Unmarked first: marking adds the folder name again, also when it is there.
         preset->setFavourite (false);
-        const auto line = lineOf (*preset);
+        const auto& line = presetLines[i];
 
-        if (marked.count (line) != 0 ||
-            (! storedKeys.empty() && storedKeys.count (NameCase::storedNameKey (line)) != 0))
+        if (stored.names (line) &&
+            (narrowedMarks.count (line) == 0 || fileLines.count (line + "/" + preset->fileName()) != 0))
             preset->setFavourite (true);
     }
 }

@@ -48,32 +48,36 @@ public:
         `unreadable`. False for a null preset and for the current one.
     */
     virtual bool loadPreset (Preset* preset);
-    /** Finds the preset named `presetName` upper-cased (the selected preset when it has that name,
-        else the first in the list, so that a user preset just saved under a factory preset's name
-        stays the one selected), or else the first whose name an earlier version stored as
-        `presetName` (`NameCase::storedNameKey`); loads it, or only makes it current and selected.
-        False when no preset has that name.
+    /** Finds the preset `findPresetNamed` finds and loads it, or only makes it current and
+        selected. False when no preset has that name.
     */
     bool selectPresetByName (const juce::String& presetName, bool load);
-    /** Takes the preset name of a restored host state: the preset of that name (see
-        `selectPresetByName`) becomes current and selected without being loaded, its file read
-        again for whether it holds a preset (`Preset::unreadable`). When no preset has that name,
-        none is current or selected and the name itself is the current name, so that the header
-        shows it and the next state saved keeps it. Flags `presetListChanged`, so that the browser
-        shows the selection as after a load.
+    /** The preset that a name finds: the user preset stored in `fileName` (a state's) when its
+        name upper-cases as `presetName` does; else the one listed under exactly `presetName` (the
+        selected one first); else the one that `presetName` upper-cased names as a stored name
+        (`NameCase::StoredNames`, against `Preset::storedName`): the selected preset when it has
+        that name, else the first in the list, so that a user preset just saved under a factory
+        preset's name stays the one selected. Null when no preset has that name.
     */
-    void selectStatePreset (const juce::String& presetName);
+    Preset* findPresetNamed (const juce::String& presetName, const juce::String& fileName = {}) const;
+    /** Takes the preset name and file name of a restored host state: the preset they name (see
+        `findPresetNamed`) becomes current and selected without being loaded, its file read again
+        for whether it holds a preset (`Preset::unreadable`). When they name no preset, none is
+        current or selected and the names themselves are the current ones, so that the header
+        shows the name and the next state saved keeps both. Flags `presetListChanged`, so that the
+        browser shows the selection as after a load.
+    */
+    void selectStatePreset (const juce::String& presetName, const juce::String& fileName = {});
     /** The presets, in list order, that pass the folder, category and search filters. */
     std::vector<Preset*> getFilteredPresets() const;
 
-    /** Saves the current state as a user preset. The typed name must be one legal file name; a
-        user preset of that name in the preset folder is overwritten in its own file: the one of
-        exactly that name, else the selected preset when it has that name, else the first of that
-        name in any case. `savedOver`, the user preset that SAVE saves over, is written in its own
-        file, whichever others share its name. The file is written through a temporary file and
-        replaced only when the write succeeded; false leaves every file and the lists as they
-        were. The saved preset becomes the current and selected one, unmodified. Holds
-        `getListLock`.
+    /** Saves the current state as a user preset. The typed name must be one legal file name; the
+        user preset that `findPresetToSaveOver` finds is overwritten in its own file (moved into
+        the preset folder when it lay in the older location). `savedOver`, the user preset that
+        SAVE saves over, is written in its own file, whichever others share its name. The file is
+        written through a temporary file and replaced only when the write succeeded; false leaves
+        every file and the lists as they were. The saved preset becomes the current and selected
+        one, unmodified. Holds `getListLock`.
     */
     bool savePreset (const juce::String& presetName, std::vector<juce::String> presetCategories,
                      const Preset* savedOver = nullptr);
@@ -85,7 +89,17 @@ public:
     */
     bool deletePreset (Preset* preset);
 
-    /** The favourites text of the marks: "folder/name\n" per marked preset, in list order. */
+    /** The user preset that SAVE AS... under `typedName` writes over (`::findPresetToSaveOver`
+        among the listed presets, with the selected one), or null.
+    */
+    const Preset* findPresetToSaveOver (const juce::String& typedName) const;
+
+    /** The favourites text of the marks: "folder/name\n" per marked preset (`Preset::storedName`,
+        once per line), in list order. A marked user preset that shares its upper-cased name with
+        another (`Preset::sharesName`) adds "folder/name/file name\n": the first line, which
+        earlier versions read, marks every preset of that name; the file lines under it narrow it
+        to their files.
+    */
     juce::String buildFavouritesText() const;
     /** Builds the favourites text and stores it. */
     void saveFavourites();
@@ -99,9 +113,20 @@ public:
     void updateOnMessageThread();
 
     /** The name of the current preset, or an empty string when there is none; safe from any
-        thread (the host state is written from it).
+        thread.
     */
     juce::String getCurrentPresetName() const;
+
+    /** What a host state stores of the current preset: its name as states carry it
+        (`Preset::storedName`; empty when there is none) and its file's name when it is a user
+        preset. Safe from any thread.
+    */
+    struct StateNames
+    {
+        juce::String name;
+        juce::String file;
+    };
+    StateNames getStateNames() const;
 
     /** Held while the preset list is rebuilt or re-sorted (saving, deleting, the first sort) and
         while a host's state restore selects its preset: a host may restore on its own thread.
@@ -153,7 +178,8 @@ private:
     void rescanUserPresets();
     void addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories);
     void deleteLegacyUserPresetFile (const juce::String& fileName);
-    juce::File findUserPresetFileToOverwrite (const juce::File& folder, const juce::String& fileName) const;
+    /** Lists user presets whose names upper-case alike under their files' own names. */
+    void nameUserPresetsApart();
     void sortPresets();
     void setCurrentPreset (Preset* preset);
     void forgetUserPresetSelection();
@@ -191,6 +217,7 @@ private:
     std::mutex listAccess;
     mutable std::mutex currentNameLock;
     juce::String currentPresetName;
+    StateNames currentStateNames;
 
     // Results of the category task, tagged with the user-preset scan they belong to, so that
     // results read before a rescan are dropped.

@@ -549,27 +549,67 @@ juce::String mergeFavourites (const juce::String& onDisk, const juce::String& be
         return lines;
     };
 
+    // The mark line that a file line ("folder/name/file name") narrows; empty for a mark line.
+    const auto markOf = [] (const juce::String& line)
+    {
+        juce::StringArray parts;
+        parts.addTokens (line, "/", "");
+        return parts.size() == 3 ? parts[0] + "/" + parts[1] : juce::String();
+    };
+
     const auto previous = linesOf (before);
     const auto next = linesOf (after);
     auto lines = linesOf (onDisk);
+    const auto narrows = [&] (const juce::String& mark)
+    { return std::any_of (lines.begin(), lines.end(), [&] (const auto& line) { return markOf (line) == mark; }); };
+    juce::StringArray removedMarks;
 
     for (const auto& line : previous)
     {
         if (next.contains (line))
             continue;
 
+        if (const auto mark = markOf (line); mark.isNotEmpty())
+        {
+            // A mark stored with no file line under it marked every preset of its name: those still
+            // marked here keep theirs.
+            if (lines.contains (mark) && ! narrows (mark))
+                for (const auto& kept : next)
+                    if (markOf (kept) == mark && ! lines.contains (kept))
+                        lines.add (kept);
+
+            lines.removeString (line);
+            continue;
+        }
+
         // The mark read from a line in an earlier spelling is stored in the listed one: removing
         // only that would leave the earlier line to mark the preset again.
-        const auto key = NameCase::storedNameKey (line);
+        const NameCase::StoredNames removed (juce::StringArray (line),
+                                             [&] (const juce::String& name) { return next.contains (name); });
 
         for (int i = lines.size(); --i >= 0;)
-            if (lines[i] == line || (NameCase::storedNameKey (lines[i]) == key && ! next.contains (lines[i])))
+            if (markOf (lines[i]).isEmpty() && removed.names (lines[i]) && ! next.contains (lines[i]))
                 lines.remove (i);
+
+        removedMarks.add (line);
     }
 
     for (const auto& line : next)
         if (! previous.contains (line) && ! lines.contains (line))
             lines.add (line);
+
+    // A file line needs its mark: one that another instance still holds keeps the mark this one
+    // removed, and one whose mark went elsewhere (an earlier version unmarked it) goes too.
+    for (int i = lines.size(); --i >= 0;)
+    {
+        if (const auto mark = markOf (lines[i]); mark.isNotEmpty() && ! lines.contains (mark))
+        {
+            if (removedMarks.contains (mark))
+                lines.add (mark);
+            else
+                lines.remove (i);
+        }
+    }
 
     juce::String text;
 

@@ -128,10 +128,14 @@ private:
 std::unique_ptr<SettingsFile> createSettingsFile();
 
 /** The favourites text `onDisk` with the change from `before` to `after` applied: lines that
-    `before` has and `after` lacks are removed, with the lines that name the same preset as an
-    earlier version stored it (`NameCase::storedNameKey`) unless `after` has them; lines that
-    `after` adds are appended; every other line stays, also those of presets that this instance
-    does not list.
+    `before` has and `after` lacks are removed, a mark line with the lines that name the same
+    preset as an earlier version stored it (`NameCase::StoredNames`) unless `after` has them;
+    lines that `after` adds are appended; every other line stays, also those of presets that this
+    instance does not list. File lines ("folder/name/file name", see
+    `PresetManager::buildFavouritesText`) keep their mark line: a mark removed here stays while
+    another instance's file line needs it, and a file line whose mark is gone goes. Removing a
+    file line under a mark that had none (it marked every preset of its name) stores the file
+    lines `after` keeps under it.
 */
 juce::String mergeFavourites (const juce::String& onDisk, const juce::String& before, const juce::String& after);
 

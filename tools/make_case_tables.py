@@ -5,12 +5,17 @@ from the C library's C.UTF-8 locale, whose tables are Unicode's simple case mapp
 Unicode 14). The product never asks the C library at run time, where the locale of the process
 would decide; the table is committed, and this is run again only to move to a later Unicode.
 
-Usage: make_case_tables.py [--root REPOSITORY]
+The locale comes with the C library itself (Debian's libc-bin), so a test runs this with --check
+on every machine that builds the product.
+
+Usage: make_case_tables.py [--root REPOSITORY] [--check]
+  --check  compares the table it would write with plugin/NameCaseTables.h (exit 1 on a difference).
 """
 
 import argparse
 import ctypes
 import os
+import sys
 
 LC_ALL = 6
 
@@ -73,7 +78,9 @@ def table(name, mapping):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), ".."))
-    root = parser.parse_args().root
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+    root = args.root
     upper, lower = mappings()
 
     text = "\n".join([
@@ -102,9 +109,20 @@ def main():
         "",
     ])
 
-    with open(os.path.join(root, "plugin", "NameCaseTables.h"), "w", encoding="utf-8") as out:
+    target = os.path.join(root, "plugin", "NameCaseTables.h")
+
+    if args.check:
+        with open(target, encoding="utf-8") as committed:
+            if committed.read() != text:
+                print("differs: plugin/NameCaseTables.h (run tools/make_case_tables.py and review the diff)")
+                return 1
+        print("plugin/NameCaseTables.h is as generated")
+        return 0
+
+    with open(target, "w", encoding="utf-8") as out:
         out.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -21,10 +21,11 @@ struct Fixture
 {
     Fixture()
     {
-        // User presets whose names hold the characters the favourites text treats specially.
+        // User presets whose names hold the characters the favourites text treats specially, and
+        // two whose names upper-case alike (their marks take file lines).
         const auto folder = getUserFolder ("Presets");
 
-        for (const auto* name : { "Night Drive", "12\" Bass", "Tom's Lead", "A\"B\"C", "Wide  Space " })
+        for (const auto* name : { "Night Drive", "NIGHT DRIVE", "12\" Bass", "Tom's Lead", "A\"B\"C", "Wide  Space " })
             folder.getChildFile (juce::String (name) + ".orprs").replaceWithText ("<plist><dict/></plist>");
 
         manager = std::make_unique<PresetManager> ("orprs", VantrelBinaryData::FactoryPresets_zip,

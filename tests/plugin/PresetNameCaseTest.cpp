@@ -4,6 +4,7 @@
 #include "plugin/NameCase.h"
 #include "plugin/OrlanProcessor.h"
 #include "plugin/SettingsFile.h"
+#include "support/NamesThatUpperCaseAlike.h"
 #include "support/ScopedLocale.h"
 #include "support/TemporaryHome.h"
 
@@ -11,9 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cwctype>
+#include <locale.h>
 #include <memory>
 #include <vector>
+#include <wctype.h>
 
 namespace
 {
@@ -212,4 +216,214 @@ TEST (NameCase, MapsAsAUtf8LocaleDoesWhateverTheLocale)
         EXPECT_EQ (NameCase::toLowerCase (utf8 ("ΆΛΦΑ İ I Ǆ")), utf8 ("άλφα i i ǆ"));
         EXPECT_EQ (NameCase::storedNameKey (utf8 ("CAFé İce ı")), utf8 ("CAFÉ Ice I"));
     }
+}
+
+// The committed table is, for every code point, the mapping it was written from: the C library's
+// C.UTF-8 locale, which the C library itself brings to every machine that builds the product.
+TEST (NameCase, TableIsTheCLibrarysUtf8MappingForEveryCodePoint)
+{
+    const auto utf8Locale = newlocale (LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t> (nullptr));
+    ASSERT_NE (utf8Locale, static_cast<locale_t> (nullptr)) << "the C.UTF-8 locale is missing";
+    juce::StringArray differing;
+    auto count = 0;
+
+    for (char32_t c = 0; c < 0x110000; ++c)
+    {
+        if (c >= 0xd800 && c <= 0xdfff)
+            continue;
+
+        const auto character = static_cast<juce::juce_wchar> (c);
+        const auto upper = static_cast<juce::juce_wchar> (towupper_l (static_cast<wint_t> (c), utf8Locale));
+        const auto lower = static_cast<juce::juce_wchar> (towlower_l (static_cast<wint_t> (c), utf8Locale));
+
+        if (NameCase::toUpperCase (character) != upper || NameCase::toLowerCase (character) != lower)
+            if (++count <= 16)
+                differing.add ("U+" + juce::String::toHexString (static_cast<int> (c)));
+    }
+
+    freelocale (utf8Locale);
+    EXPECT_EQ (count, 0) << "first differing: " << differing.joinIntoString (" ");
+}
+
+namespace
+{
+juce::String presetText (float volume)
+{
+    return "<?xml version=\"1.0\"?><plist><dict><key>Volume</key><real>" + juce::String (volume) +
+           "</real></dict></plist>";
+}
+} // namespace
+
+// Two user presets listed under one upper-cased name: starring one starred both at the next
+// re-read, and a state restored whichever the directory listed first, which SAVE then wrote over.
+// Each is now listed under its file's own name, and favourites, states and saves name the file the
+// user chose, in either creation order.
+TEST (PresetNameCase, FilesWhoseNamesUpperCaseAlikeEachKeepTheirOwn)
+{
+    for (const auto& shared : namesThatUpperCaseAlike)
+    {
+        for (const auto reversed : { false, true })
+        {
+            const auto names = reversed ? juce::StringArray (utf8 (shared.second), utf8 (shared.first))
+                                        : juce::StringArray (utf8 (shared.first), utf8 (shared.second));
+            SCOPED_TRACE (names.joinIntoString (" then "));
+            TemporaryHome home;
+            const auto presetFolder = home.getPresetFolder();
+            ASSERT_TRUE (presetFolder.createDirectory());
+            const auto fileOf = [&] (const juce::String& name) { return presetFolder.getChildFile (name + ".orprs"); };
+
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE (fileOf (names[i]).replaceWithText (presetText (-9.0f - 12.0f * (float) i)));
+
+            const auto upperName = NameCase::toUpperCase (names[0]);
+            const auto contentOf = [&] (int i) { return fileOf (names[i]).loadFileAsString(); };
+
+            for (int chosen = 0; chosen < 2; ++chosen)
+            {
+                SCOPED_TRACE (names[chosen]);
+                const auto other = 1 - chosen;
+                const auto otherContent = contentOf (other);
+
+                // The favourite: starred alone, it stays alone at the next re-read, and unstarred
+                // it stays so. An earlier version reads the mark under the upper-cased name.
+                {
+                    OrlanProcessor processor;
+                    processor.timerCallback();
+                    auto& manager = *processor.presetManager;
+                    auto* preset = presetOfFile (manager, fileOf (names[chosen]));
+                    ASSERT_NE (preset, nullptr);
+                    EXPECT_EQ (preset->name, names[chosen]) << "listed under its file's own name";
+                    preset->setFavourite (true);
+                    manager.saveFavourites();
+                    EXPECT_TRUE (storedFavourites().startsWith ("USER/" + upperName + "\n"));
+                }
+
+                {
+                    OrlanProcessor processor;
+                    processor.timerCallback();
+                    auto& manager = *processor.presetManager;
+                    EXPECT_TRUE (presetOfFile (manager, fileOf (names[chosen]))->favourite);
+                    EXPECT_FALSE (presetOfFile (manager, fileOf (names[other]))->favourite);
+                    presetOfFile (manager, fileOf (names[chosen]))->setFavourite (false);
+                    manager.saveFavourites();
+                    EXPECT_EQ (storedFavourites(), "");
+                }
+
+                OrlanProcessor processor;
+                processor.timerCallback();
+                auto& manager = *processor.presetManager;
+                auto* preset = presetOfFile (manager, fileOf (names[chosen]));
+                ASSERT_NE (preset, nullptr);
+                EXPECT_FALSE (preset->favourite);
+
+                // The state saved while it is current restores it; an earlier version finds the
+                // preset by the upper-cased name it still carries.
+                ASSERT_TRUE (manager.loadPreset (preset));
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                const auto xml =
+                    juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+                EXPECT_EQ (xml->getStringAttribute ("PresetName"), upperName);
+                ASSERT_TRUE (manager.selectPresetByName ("DEFAULT", true));
+                processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                EXPECT_EQ (manager.currentPreset, preset);
+
+                // SAVE, over the current preset as the browser does, writes its file and leaves the
+                // other as it was.
+                auto* current = manager.currentPreset;
+                ASSERT_NE (current, nullptr);
+                ASSERT_TRUE (manager.savePreset (current->name, current->categories, current));
+                EXPECT_EQ (contentOf (other), otherContent);
+                EXPECT_EQ (manager.currentPreset->path, fileOf (names[chosen]));
+
+                // SAVE AS... under a third spelling while it is selected writes it too.
+                ASSERT_TRUE (manager.savePreset (utf8 (shared.typed), {}));
+                EXPECT_EQ (manager.currentPreset->path, fileOf (names[chosen]));
+                EXPECT_EQ (contentOf (other), otherContent);
+            }
+
+            // A mark an earlier version stored marks both; unstarring one here leaves the other.
+            {
+                const auto settings = createSettingsFile();
+                settings->setValue (buildFavouritesKey(), "USER/" + upperName + "\n");
+                ASSERT_TRUE (settings->saveIfNeeded());
+            }
+
+            for (const auto step : { 0, 1 })
+            {
+                OrlanProcessor processor;
+                processor.timerCallback();
+                auto& manager = *processor.presetManager;
+                EXPECT_EQ (presetOfFile (manager, fileOf (names[0]))->favourite, step == 0);
+                EXPECT_TRUE (presetOfFile (manager, fileOf (names[1]))->favourite);
+
+                if (step == 0)
+                {
+                    presetOfFile (manager, fileOf (names[0]))->setFavourite (false);
+                    manager.saveFavourites();
+                }
+            }
+        }
+    }
+}
+
+// File lines ("USER/CAFÉ/Café") narrow their mark line for this version while earlier versions read
+// the mark alone: a change stores them so that both readings stay true, whoever else stored what.
+TEST (PresetNameCase, FavouriteFileLinesKeepTheirMarkLine)
+{
+    struct Case
+    {
+        const char* name;
+        const char* onDisk;
+        const char* before;
+        const char* after;
+        const char* expected;
+    };
+    constexpr std::array cases {
+        Case { "unmarked here, marked by another instance", "USER/CAFÉ\nUSER/CAFÉ/Café\nUSER/CAFÉ/CAFÉ\n",
+               "USER/CAFÉ\nUSER/CAFÉ/Café\n", "", "USER/CAFÉ/CAFÉ\nUSER/CAFÉ\n" },
+        Case { "an earlier version's mark for both, one unmarked", "USER/CAFÉ\n",
+               "USER/CAFÉ\nUSER/CAFÉ/Café\nUSER/CAFÉ/CAFÉ\n", "USER/CAFÉ\nUSER/CAFÉ/CAFÉ\n",
+               "USER/CAFÉ\nUSER/CAFÉ/CAFÉ\n" },
+        Case { "the mark removed by an earlier version", "USER/CAFÉ/Café\n", "", "ALL/DEFAULT\n", "ALL/DEFAULT\n" },
+        Case { "the other marked too", "USER/CAFÉ\nUSER/CAFÉ/Café\n", "USER/CAFÉ\nUSER/CAFÉ/Café\n",
+               "USER/CAFÉ\nUSER/CAFÉ/Café\nUSER/CAFÉ/CAFÉ\n", "USER/CAFÉ\nUSER/CAFÉ/Café\nUSER/CAFÉ/CAFÉ\n" },
+        Case { "both unmarked, with an earlier spelling", "USER/CAFé\nUSER/CAFÉ\nUSER/CAFÉ/Café\n",
+               "USER/CAFÉ\nUSER/CAFÉ/Café\n", "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (mergeFavourites (utf8 (c.onDisk), utf8 (c.before), utf8 (c.after)), utf8 (c.expected)) << c.name;
+}
+
+// A state names its user preset's file as well: one saved before another file came to share the
+// preset's upper-cased name still restores the preset's own, and one whose file an earlier version
+// carried on from another preset (it keeps what it does not read) does not name that file.
+TEST (PresetNameCase, StatesFindTheirFileWhateverFilesComeToShareItsName)
+{
+    TemporaryHome home;
+    const auto presetFolder = home.getPresetFolder();
+    ASSERT_TRUE (presetFolder.createDirectory());
+    const auto cafe = presetFolder.getChildFile (utf8 ("Café.orprs"));
+    ASSERT_TRUE (cafe.replaceWithText (presetText (-9.0f)));
+    juce::MemoryBlock state;
+
+    {
+        OrlanProcessor processor;
+        ASSERT_TRUE (processor.presetManager->loadPreset (presetOfFile (*processor.presetManager, cafe)));
+        processor.getStateInformation (state);
+    }
+
+    ASSERT_TRUE (presetFolder.getChildFile (utf8 ("CAFÉ.orprs")).replaceWithText (presetText (-21.0f)));
+    OrlanProcessor processor;
+    auto& manager = *processor.presetManager;
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (manager.currentPreset, nullptr);
+    EXPECT_EQ (manager.currentPreset->path, cafe);
+
+    const auto carried = stateNaming (processor, "DEFAULT");
+    ASSERT_TRUE (manager.selectPresetByName (utf8 ("CAFÉ"), true));
+    processor.setStateInformation (carried.getData(), static_cast<int> (carried.getSize()));
+    ASSERT_NE (manager.currentPreset, nullptr);
+    EXPECT_EQ (manager.currentPreset->name, "DEFAULT");
 }

@@ -2,6 +2,7 @@
 // saving, finding, marking, reloading, overwriting and deleting user presets, and typed names
 // that are not plain.
 #include "PresetBrowserTestSupport.h"
+#include "support/NamesThatUpperCaseAlike.h"
 #include "support/PresetLists.h"
 #include "support/SystemCallFaults.h"
 #include "ui/product/BrowserListBoxItem.h"
@@ -330,4 +331,75 @@ TEST (PresetBrowserEndToEndFileTest, APresetThatCouldNotBeReadSaysSoAndItsFileIs
     header.updateFromTimer();
     EXPECT_EQ (header.presetNameButton->getButtonText(), "BROKEN");
     EXPECT_FALSE (browser.unreadableNotice->isVisible());
+}
+
+// SAVE AS... under a name that two user presets' file names upper-case to ("café" for "Café" and
+// "CAFÉ") asked about the first the directory listed, whether its file could be read, and wrote
+// over the selected one or the first in the list. The question and the save now name the same
+// file: the selected one when it is one of them, else none (a file of its own), in either creation
+// order. The second file cannot be read, so that the question tells which file it is about.
+TEST (PresetBrowserEndToEndFileTest, SaveAsUnderANameTwoFilesShareAsksAboutTheFileItWrites)
+{
+    for (const auto& shared : namesThatUpperCaseAlike)
+    {
+        for (const auto reversed : { false, true })
+        {
+            for (const auto selected : { 0, 1, -1 })
+            {
+                const auto first = juce::String::fromUTF8 (shared.first);
+                const auto second = juce::String::fromUTF8 (shared.second);
+                const auto names = reversed ? juce::StringArray (second, first) : juce::StringArray (first, second);
+                const auto typed = juce::String::fromUTF8 (shared.typed);
+                SCOPED_TRACE (names.joinIntoString (" then ") + ", selected " + juce::String (selected));
+                HeaderWorld world (
+                    [&] (const TemporaryHome& home)
+                    {
+                        ASSERT_TRUE (home.getPresetFolder().createDirectory());
+
+                        const juce::String text { "<?xml version=\"1.0\"?><plist><dict><key>Volume</key>"
+                                                  "<real>-9</real>" };
+
+                        for (int i = 0; i < 2; ++i)
+                            ASSERT_TRUE (home.getPresetFolder()
+                                             .getChildFile (names[i] + ".orprs")
+                                             .replaceWithText (i == 0 ? text + "</dict></plist>" : text));
+                    });
+                auto& browser = *world.browser;
+                const auto fileOf = [&] (int i)
+                { return world.home.getPresetFolder().getChildFile (names[i] + ".orprs"); };
+                const auto before = juce::StringArray (fileOf (0).loadFileAsString(), fileOf (1).loadFileAsString());
+                Preset* chosen = nullptr;
+
+                for (auto* preset : PresetLists::all (*world.manager))
+                    if (selected >= 0 && preset->path == fileOf (selected))
+                        chosen = preset;
+
+                ASSERT_TRUE (world.manager->loadPreset (selected >= 0 ? chosen : world.preset ("DEFAULT")));
+                browser.setCurrentPreset (world.manager->selectedPreset);
+                browser.setVisible (true);
+
+                click (*browser.saveAsButton);
+                type (*browser.saveAsDialog->nameEditor, typed);
+                click (*browser.saveAsDialog->saveButton);
+                EXPECT_EQ (browser.confirmDialog->isVisible(), selected >= 0) << "asks only about a chosen file";
+
+                if (browser.confirmDialog->isVisible())
+                {
+                    EXPECT_EQ (browser.confirmDialog->mode,
+                               selected == 1 ? ConfirmDialog::overwriteUnreadableMode : ConfirmDialog::overwriteMode)
+                        << "about the file it writes";
+                    click (*browser.confirmDialog->confirmButton);
+                }
+
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_EQ (fileOf (i).loadFileAsString() != before[i], i == selected) << names[i];
+
+                const auto written =
+                    selected >= 0 ? fileOf (selected) : world.home.getPresetFolder().getChildFile (typed + ".orprs");
+                EXPECT_TRUE (written.existsAsFile());
+                ASSERT_NE (world.manager->currentPreset, nullptr);
+                EXPECT_EQ (world.manager->currentPreset->path, written);
+            }
+        }
+    }
 }

@@ -104,7 +104,6 @@ public:
             return;
 
         header.setPresetList (manager.getFilteredPresets());
-        manager.selectPresetByName (name.toUpperCase(), false);
 
         if (manager.selectedPreset != nullptr)
             header.presetBrowser->setCurrentPreset (manager.selectedPreset);

@@ -681,7 +681,9 @@ void Editor::savePreset (juce::String name, std::vector<juce::String> categories
 
     header->setPresetList (presetManager->getFilteredPresets());
 
-    if (presetManager->selectPresetByName (name, true) && presetManager->selectedPreset != nullptr)
+    // The saved preset is current and selected already, found by its file: found again by name, it
+    // could be another that shares the name.
+    if (presetManager->selectedPreset != nullptr)
         header->presetBrowser->setCurrentPreset (presetManager->selectedPreset);
 }
 

@@ -339,6 +339,12 @@ void PluginHeader::overwritePreset()
         presetBrowser->showSaveAsDialog();
 }
 
+const Preset* PluginHeader::findPresetToSaveOver (const juce::String& typedName, const std::vector<Preset*>&)
+{
+    // The file the save will write: the preset manager decides it, with the selected preset.
+    return presetManager->findPresetToSaveOver (typedName);
+}
+
 void PluginHeader::savePresetAs (juce::String name, std::vector<juce::String> categories)
 {
     if (delegate == nullptr)

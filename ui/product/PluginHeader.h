@@ -61,6 +61,7 @@ public:
     void presetSelected (Preset* preset) override;
     void overwritePreset() override;
     void savePresetAs (juce::String name, std::vector<juce::String> categories) override;
+    const Preset* findPresetToSaveOver (const juce::String& typedName, const std::vector<Preset*>&) override;
     void deletePreset() override;
     void categoryFilterChanged (std::vector<juce::String> categories) override;
     void searchTextChanged (juce::String text) override;

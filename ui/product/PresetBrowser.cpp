@@ -1,7 +1,6 @@
 #include "ui/product/PresetBrowser.h"
 
 #include "plugin/NameCase.h"
-#include "plugin/UserPresetFolders.h"
 #include "ui/framework/UIMetrics.h"
 
 #include <algorithm>
@@ -417,22 +416,12 @@ int PresetBrowser::overwriteModeFor (const Preset& preset)
 
 const Preset* PresetBrowser::findUserPreset (const juce::String& typedName) const
 {
-    // As the preset manager stores names: the legal file name, upper-cased.
-    const auto storedName = NameCase::toUpperCase (UserPresetFiles::legalFileName (typedName));
-
-    if (storedName.isEmpty())
-        return nullptr;
-
     for (auto* item : folderModel->items)
     {
         auto* folder = static_cast<PresetDirectory*> (item);
 
-        if (folder->packInfo.folderType != PresetFolderType::userFolder)
-            continue;
-
-        for (const auto* preset : folder->presets)
-            if (preset != nullptr && preset->kind == PresetKind::userPreset && preset->name == storedName)
-                return preset;
+        if (folder->packInfo.folderType == PresetFolderType::userFolder)
+            return delegate->findPresetToSaveOver (typedName, folder->presets);
     }
 
     return nullptr;

@@ -20,4 +20,13 @@ public:
     virtual void categoryFilterChanged (std::vector<juce::String> categories) = 0;
     virtual void searchTextChanged (juce::String text) = 0;
     virtual void favouritesChanged() = 0;
+
+    /** The user preset that SAVE AS... under `typedName` writes over, or null; the browser asks
+        before it writes over one. `userPresets` are the USER folder's; the owner answers with the
+        preset manager's rule (`PresetManager::findPresetToSaveOver`).
+    */
+    virtual const Preset* findPresetToSaveOver (const juce::String& typedName, const std::vector<Preset*>& userPresets)
+    {
+        return ::findPresetToSaveOver (userPresets, nullptr, typedName);
+    }
 };
