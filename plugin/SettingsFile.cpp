@@ -33,14 +33,17 @@ const juce::String valueTag { "VALUE" };
     counted before it is read, so that a file of many values costs no document, and earlier versions
     of the plug-in read it through the XML library, so it must be safe for that too. Every child of
     the root is looked at for the one-line check, whatever its tag, since such a version writes
-    every value's element again.
+    every value's element again. Where the reading dropped characters that the library keeps,
+    `writeAnew` is set: the library must not read those bytes.
 */
-std::optional<Values> readXml (const char* bytes, size_t size)
+std::optional<Values> readXml (const char* bytes, size_t size, bool& writeAnew)
 {
     if (std::count (bytes, bytes + size, '<') > SettingsFile::maxKeys * 8)
         return std::nullopt;
 
-    const auto document = XmlReader::parseLibraryFile (bytes, size);
+    XmlReader::DroppedReferences dropped;
+    const auto document = XmlReader::parseLibraryFile (bytes, size, &dropped);
+    writeAnew = dropped.any;
 
     if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
@@ -168,6 +171,11 @@ struct ReadSettings
 
     Outcome outcome;
     Values values;
+    /** The XML layout, read with characters dropped that the XML library keeps: it is written
+        anew in the layout written here, so that an earlier version, which reads it through the
+        library, reads what this one did.
+    */
+    bool writeAnew = false;
 };
 
 ReadSettings decode (const char* bytes, size_t size)
@@ -197,7 +205,10 @@ ReadSettings decode (const char* bytes, size_t size)
         }
     }
 
-    return taken (readXml (bytes, size));
+    auto writeAnew = false;
+    auto read = taken (readXml (bytes, size, writeAnew));
+    read.writeAnew = writeAnew && read.outcome == ReadSettings::Outcome::read;
+    return read;
 }
 
 /** The values of the file: none when it is empty, or when opening it found nothing there (also a
@@ -340,15 +351,20 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
     auto read = readSettings (file);
     std::optional<FileLock> fileLock;
 
-    // What looks damaged is read again under the lock before it is moved aside: another instance
-    // may have moved it aside and written a fresh file since it was read. Without the lock it is
-    // left where it is, for the next write to move aside.
-    if (read.outcome == ReadSettings::Outcome::damaged)
+    // What looks damaged, or must be written anew, is read again under the lock before it is moved
+    // aside or written: another instance may have written a fresh file since it was read. Without
+    // the lock it is left where it is, for the next write to move aside or write anew.
+    if (read.outcome == ReadSettings::Outcome::damaged || read.writeAnew)
     {
         fileLock.emplace (file, lockWaitMilliseconds);
 
         if (! fileLock->isHeld())
+        {
+            if (read.writeAnew)
+                values = std::move (read.values);
+
             return;
+        }
 
         rememberFileOnDisk();
         read = readSettings (file);
@@ -358,6 +374,15 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
     {
         case ReadSettings::Outcome::read:
             values = std::move (read.values);
+
+            if (read.writeAnew)
+            {
+                const auto data = encode (values);
+
+                if (FileReplacement::replaceWithData (file, data.getData(), data.getSize()))
+                    rememberFileOnDisk();
+            }
+
             return;
         case ReadSettings::Outcome::failed:
             // Left as it is: the settings start in memory and nothing is written until it reads.

@@ -4,5 +4,5 @@
 // initialisation, before any of the plug-in's code runs; this runs while the program loads.
 namespace
 {
-const bool settingsChecked = (StandaloneSettings::moveAsideWhenUnsafe (StandaloneSettings::getFile()), true);
+const bool settingsChecked = (StandaloneSettings::makeSafeToRead (StandaloneSettings::getFile()), true);
 } // namespace

@@ -193,6 +193,50 @@ TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
     EXPECT_EQ (other.getValue (buildFavouritesKey()), "") << "its own change, not written yet, stays";
 }
 
+// An earlier version reads the settings file through JUCE's property file, which keeps what this
+// reader drops of the XML layout: a "\x01" before an element with children made its one-line
+// writer crash as it loaded. Such a file is written anew, in the layout written here, from what
+// this reader read; one that held nothing to drop stays as it is.
+TEST (SettingsFileTest, TheXmlLayoutIsWrittenAnewWhereItsReadingDroppedCharacters)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto file = createSettingsFile()->getFile();
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    const juce::String setup ("<DEVICESETUP><MIDIINPUT name=\"a\"><X/></MIDIINPUT></DEVICESETUP>");
+
+    struct Case
+    {
+        const char* name;
+        std::string xml;
+        bool writtenAnew;
+        juce::String setup;
+    };
+    const std::vector<Case> cases {
+        { "a dropped character as the only text before an element with children",
+          "<PROPERTIES><VALUE name=\"Setup\"><DEVICESETUP>&#1;<MIDIINPUT name=\"a\"><X/></MIDIINPUT></DEVICESETUP>"
+          "</VALUE></PROPERTIES>",
+          true, setup },
+        { "a dropped character in a value", "<PROPERTIES><VALUE name=\"Setup\" val=\"a&#1;b\"/></PROPERTIES>", true,
+          "ab" },
+        { "nothing dropped", "<PROPERTIES><VALUE name=\"Setup\" val=\"a&#65;b\"/></PROPERTIES>", false, "aAb" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.xml.data(), c.xml.size()));
+        SettingsFile settings (file);
+        EXPECT_EQ (settings.getValue ("Setup"), c.setup);
+        EXPECT_EQ (file.loadFileAsString().startsWith ("<PROPERTIES>"), ! c.writtenAnew);
+
+        // As an earlier version reads it.
+        EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("Setup"), c.setup);
+        EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".unreadable").exists());
+    }
+}
+
 // What stands in place of the settings file need not be a file at all: reading a FIFO waited
 // forever for a writer, a link to /dev/zero read until memory ran out, and a huge file took seconds.
 // Each is moved aside, untouched, and a fresh settings file is made; a reload reads nothing.
