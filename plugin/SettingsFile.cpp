@@ -351,20 +351,15 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
     auto read = readSettings (file);
     std::optional<FileLock> fileLock;
 
-    // What looks damaged, or must be written anew, is read again under the lock before it is moved
-    // aside or written: another instance may have written a fresh file since it was read. Without
-    // the lock it is left where it is, for the next write to move aside or write anew.
-    if (read.outcome == ReadSettings::Outcome::damaged || read.writeAnew)
+    // What looks damaged is read again under the lock before it is moved aside: another instance
+    // may have moved it aside and written a fresh file since it was read. Without the lock it is
+    // left where it is, for the next write to move aside.
+    if (read.outcome == ReadSettings::Outcome::damaged)
     {
         fileLock.emplace (file, lockWaitMilliseconds);
 
         if (! fileLock->isHeld())
-        {
-            if (read.writeAnew)
-                values = std::move (read.values);
-
             return;
-        }
 
         rememberFileOnDisk();
         read = readSettings (file);
@@ -375,12 +370,11 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
         case ReadSettings::Outcome::read:
             values = std::move (read.values);
 
+            // A write reads it again under the lock and writes it in the layout written here.
             if (read.writeAnew)
             {
-                const auto data = encode (values);
-
-                if (FileReplacement::replaceWithData (file, data.getData(), data.getSize()))
-                    rememberFileOnDisk();
+                fileLock.reset();
+                write (lockWaitMilliseconds);
             }
 
             return;
@@ -540,6 +534,10 @@ bool SettingsFile::reload()
     readFailed = false;
     values = std::move (read.values);
     applyUnwritten (values);
+
+    if (read.writeAnew)
+        write (lockWaitMilliseconds);
+
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -223,17 +224,28 @@ TEST (SettingsFileTest, TheXmlLayoutIsWrittenAnewWhereItsReadingDroppedCharacter
         { "nothing dropped", "<PROPERTIES><VALUE name=\"Setup\" val=\"a&#65;b\"/></PROPERTIES>", false, "aAb" },
     };
 
+    SettingsFile running (file);
+
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        ASSERT_TRUE (file.replaceWithData (c.xml.data(), c.xml.size()));
-        SettingsFile settings (file);
-        EXPECT_EQ (settings.getValue ("Setup"), c.setup);
-        EXPECT_EQ (file.loadFileAsString().startsWith ("<PROPERTIES>"), ! c.writtenAnew);
+        for (const auto reload : { false, true })
+        {
+            SCOPED_TRACE (c.name + juce::String (reload ? ", reloaded" : ", read by a new instance"));
+            ASSERT_TRUE (file.replaceWithData (c.xml.data(), c.xml.size()));
+            std::optional<SettingsFile> created;
 
-        // As an earlier version reads it.
-        EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("Setup"), c.setup);
-        EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".unreadable").exists());
+            if (reload)
+                EXPECT_TRUE (running.reload());
+            else
+                created.emplace (file);
+
+            EXPECT_EQ ((reload ? running : *created).getValue ("Setup"), c.setup);
+            EXPECT_EQ (file.loadFileAsString().startsWith ("<PROPERTIES>"), ! c.writtenAnew);
+
+            // As an earlier version reads it.
+            EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("Setup"), c.setup);
+            EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".unreadable").exists());
+        }
     }
 }
 
