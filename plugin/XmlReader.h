@@ -23,7 +23,9 @@
     JUCE's writer writes the characters that XML cannot carry (the controls other than tab and the
     line breaks, the surrogates, U+FFFE and U+FFFF) as character references, which expat refuses
     and JUCE's reader takes: such references are dropped from the text and values they stand in,
-    so that every document JUCE wrote reads, without those characters.
+    so that every document JUCE wrote reads, without those characters and otherwise as XML reads
+    it (a carriage return before a dropped reference stays a line end of its own). Before the root,
+    where XML holds no text and JUCE's reader finds no root, they stay and are refused.
 
     The tree is the one JUCE's reader makes of the same well-formed text: white space alone between
     elements makes no text element, other text (comments left out, references resolved) one text

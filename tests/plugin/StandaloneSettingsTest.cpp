@@ -210,6 +210,10 @@ TEST (StandaloneSettingsTest, TheAppReadsWhatTheCheckRead)
         { "a CDATA section ended early in a value's text",
           properties ("<VALUE name=\"audioSetup\" val=\"&lt;r>&lt;![CDATA[]]&#1;>&lt;/r>]]>" + nesting + "&lt;/r>\"/>"),
           {} },
+        // JUCE reads on for ever over an instruction inside the root.
+        { "an instruction ended early, then one inside the root",
+          properties ("<VALUE name=\"audioSetup\" val=\"&lt;?p ?&#1;>&lt;r/>?>&lt;r>&lt;?x?>&lt;/r>\"/>"),
+          {} },
         // JUCE loads nothing from these, and writes a fresh file over them at its first save.
         { "a dropped character before the root", "&#1;" + properties ("<VALUE name=\"a\" val=\"b\"/>"), {} },
         { "UTF-16 with U+FEFF after its byte-order mark",
