@@ -33,14 +33,17 @@ const juce::String valueTag { "VALUE" };
     counted before it is read, so that a file of many values costs no document, and earlier versions
     of the plug-in read it through the XML library, so it must be safe for that too. Every child of
     the root is looked at for the one-line check, whatever its tag, since such a version writes
-    every value's element again.
+    every value's element again. Where the reading dropped characters that the library keeps,
+    `writeAnew` is set: the library must not read those bytes.
 */
-std::optional<Values> readXml (const char* bytes, size_t size)
+std::optional<Values> readXml (const char* bytes, size_t size, bool& writeAnew)
 {
     if (std::count (bytes, bytes + size, '<') > SettingsFile::maxKeys * 8)
         return std::nullopt;
 
-    const auto document = XmlReader::parseLibraryFile (bytes, size);
+    XmlReader::DroppedReferences dropped;
+    const auto document = XmlReader::parseLibraryFile (bytes, size, &dropped);
+    writeAnew = dropped.any;
 
     if (document == nullptr || ! document->hasTagName (fileTag))
         return std::nullopt;
@@ -168,6 +171,11 @@ struct ReadSettings
 
     Outcome outcome;
     Values values;
+    /** The XML layout, read with characters dropped that the XML library keeps: it is written
+        anew in the layout written here, so that an earlier version, which reads it through the
+        library, reads what this one did.
+    */
+    bool writeAnew = false;
 };
 
 ReadSettings decode (const char* bytes, size_t size)
@@ -197,7 +205,10 @@ ReadSettings decode (const char* bytes, size_t size)
         }
     }
 
-    return taken (readXml (bytes, size));
+    auto writeAnew = false;
+    auto read = taken (readXml (bytes, size, writeAnew));
+    read.writeAnew = writeAnew && read.outcome == ReadSettings::Outcome::read;
+    return read;
 }
 
 /** The values of the file: none when it is empty, or when opening it found nothing there (also a
@@ -358,6 +369,14 @@ SettingsFile::SettingsFile (const juce::File& fileToUse)
     {
         case ReadSettings::Outcome::read:
             values = std::move (read.values);
+
+            // A write reads it again under the lock and writes it in the layout written here.
+            if (read.writeAnew)
+            {
+                fileLock.reset();
+                write (lockWaitMilliseconds);
+            }
+
             return;
         case ReadSettings::Outcome::failed:
             // Left as it is: the settings start in memory and nothing is written until it reads.
@@ -515,6 +534,10 @@ bool SettingsFile::reload()
     readFailed = false;
     values = std::move (read.values);
     applyUnwritten (values);
+
+    if (read.writeAnew)
+        write (lockWaitMilliseconds);
+
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <algorithm>
+
 namespace StandaloneSettings
 {
 juce::File getFile()
@@ -23,25 +25,62 @@ juce::File getFile()
 
 namespace
 {
-/** The property file parses every value's text as XML when it saves (keeping what parses as an
-    element), and the app its audio setup's when it starts. JUCE's reader takes up a text whose
-    first character past white space (also as a locale may count it) or comments is '<': such a
-    text must read as a value's element does.
+/** True when JUCE's reader takes up `text` as XML: its first character past white space (also as
+    a locale may count it) or comments is '<'.
 */
-bool isSafeValueText (const juce::String& text)
+bool isXmlToTheLibrary (const juce::String& text)
 {
     auto p = text.getCharPointer();
 
     while (! p.isEmpty() && (*p <= ' ' || *p >= 0x7f))
         ++p;
 
-    if (*p != '<')
+    return *p == '<';
+}
+
+/** The property file parses every value's text as XML when it saves (keeping what parses as an
+    element), and the app its audio setup's when it starts: a text that JUCE's reader takes up must
+    read as a value's element does. Its reading may drop no character: JUCE's reader keeps it, and
+    one that the check dropped may end a comment, an instruction or a CDATA section early for the
+    check alone, or stand as a text before an element that the one-line writer cannot write. The
+    text is given to the property file as it is, so such a text is not safe, and neither is one
+    that the check read from an attribute with such a character dropped (`droppedFromText`).
+*/
+bool isSafeValueText (const juce::String& text, bool droppedFromText)
+{
+    if (! isXmlToTheLibrary (text))
         return true;
 
-    const auto document = XmlReader::parseLibraryFile (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    return document != nullptr && XmlReader::writesAsOneLine (*document);
+    XmlReader::DroppedReferences dropped;
+    const auto document = XmlReader::parseLibraryFile (text.toRawUTF8(), text.getNumBytesAsUTF8(), &dropped);
+    return ! droppedFromText && document != nullptr && ! dropped.any && XmlReader::writesAsOneLine (*document);
 }
 } // namespace
+
+Checked check (const void* data, size_t size)
+{
+    // A file whose root JUCE does not take for its own it loads nothing from, and writes over.
+    XmlReader::DroppedReferences dropped;
+    auto document = XmlReader::parseLibraryFile (data, size, &dropped);
+
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES") || document->getNumChildElements() > maxValues)
+        return {};
+
+    for (auto* value : document->getChildIterator())
+    {
+        const auto droppedFromTag =
+            std::find (dropped.inStartTags.begin(), dropped.inStartTags.end(), value) != dropped.inStartTags.end();
+
+        if (auto* first = value->getFirstChildElement();
+            first != nullptr ? ! XmlReader::writesAsOneLine (*first)
+                             : ! isSafeValueText (value->getStringAttribute ("val"), droppedFromTag))
+            return {};
+    }
+
+    return { dropped.any ? Checked::Outcome::rewrite : Checked::Outcome::safe, std::move (document) };
+}
+
+juce::String textOf (const juce::XmlElement& document) { return document.toString(); }
 
 bool isSafeToRead (const juce::File& file)
 {
@@ -54,27 +93,39 @@ bool isSafeToRead (const juce::File& file)
     if (read.outcome == UserFileReader::ReadResult::Outcome::failed)
         return true;
 
-    if (read.outcome == UserFileReader::ReadResult::Outcome::refused)
-        return false;
-
-    // A file whose root JUCE does not take for its own it loads nothing from, and writes over.
-    const auto document = XmlReader::parseLibraryFile (read.bytes.getData(), read.bytes.getSize());
-
-    if (document == nullptr || ! document->hasTagName ("PROPERTIES") || document->getNumChildElements() > maxValues)
-        return false;
-
-    for (auto* value : document->getChildIterator())
-        if (auto* first = value->getFirstChildElement(); first != nullptr
-                                                             ? ! XmlReader::writesAsOneLine (*first)
-                                                             : ! isSafeValueText (value->getStringAttribute ("val")))
-            return false;
-
-    return true;
+    return read.outcome == UserFileReader::ReadResult::Outcome::read &&
+           check (read.bytes.getData(), read.bytes.getSize()).outcome == Checked::Outcome::safe;
 }
 
-void moveAsideWhenUnsafe (const juce::File& file)
+void makeSafeToRead (const juce::File& file)
 {
-    if (file != juce::File() && ! isSafeToRead (file))
-        FileReplacement::moveAside (file);
+    if (file == juce::File() || (! file.exists() && ! file.isSymbolicLink()))
+        return;
+
+    const auto read = UserFileReader::read (file);
+
+    if (read.outcome == UserFileReader::ReadResult::Outcome::failed)
+        return;
+
+    const auto checked = read.outcome == UserFileReader::ReadResult::Outcome::read
+                             ? check (read.bytes.getData(), read.bytes.getSize())
+                             : Checked {};
+
+    if (checked.outcome == Checked::Outcome::safe)
+        return;
+
+    // What the check read, written as the property file writes it, is read back as it was
+    // before it takes the file's place: the user's values stay, less only the dropped characters.
+    if (checked.outcome == Checked::Outcome::rewrite)
+    {
+        const auto text = textOf (*checked.document);
+        const auto bytes = text.toStdString();
+
+        if (check (bytes.data(), bytes.size()).outcome == Checked::Outcome::safe &&
+            FileReplacement::replaceWithText (file, text))
+            return;
+    }
+
+    FileReplacement::moveAside (file);
 }
 } // namespace StandaloneSettings

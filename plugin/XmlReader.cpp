@@ -79,6 +79,16 @@ public:
     */
     bool libraryReadsFirstReadOnly = false;
 
+    /** Where in `bytes` references were dropped, in ascending order. */
+    std::vector<size_t> droppedAt;
+
+    /** True when a reference was dropped from within `size` bytes at `start`. */
+    bool wasDroppedWithin (size_t start, size_t size) const
+    {
+        const auto next = std::upper_bound (droppedAt.begin(), droppedAt.end(), start);
+        return next != droppedAt.end() && *next < start + size;
+    }
+
 private:
     static void appendUtf8 (std::string& text, uint32_t c)
     {
@@ -115,7 +125,9 @@ private:
             auto c = unitAt (i);
             i += 2;
 
-            if (c == 0 || (c >= 0xdc00 && c <= 0xdfff))
+            // JUCE's reader takes U+FEFF after the mark for a character before the root, and
+            // loads nothing.
+            if (c == 0 || (c >= 0xdc00 && c <= 0xdfff) || (i == 4 && c == 0xfeff))
                 return false;
 
             if (c >= 0xd800 && c <= 0xdbff)
@@ -226,7 +238,11 @@ private:
 
     /** Drops the references to unstorable characters from character data and attribute values,
         where JUCE's writer makes them: expat refuses them, JUCE's reader takes them. Literal
-        markup and the rest of a tag stay as they are. `firstReadEnd` moves with the text before it.
+        markup, the rest of a tag and what comes before the root (where XML holds no character
+        data and JUCE's reader finds no root) stay as they are. A line end that the dropped
+        character stood in stays two: a carriage return before it becomes the line feed XML reads
+        it as, rather than joining a line feed after it. `firstReadEnd` moves with the text before
+        it, and `droppedAt` keeps where each reference was.
     */
     void dropUnstorableReferences()
     {
@@ -246,6 +262,7 @@ private:
 
         // Inside a tag, references stand only in quoted values.
         auto inTag = false;
+        auto rootStarted = false;
         char quote = 0;
 
         for (size_t i = 0; i < text.size();)
@@ -256,6 +273,7 @@ private:
             {
                 const auto end = skipLiteralMarkup (text, i);
                 inTag = end == i + 1;
+                rootStarted = rootStarted || inTag;
                 i = end;
                 continue;
             }
@@ -268,7 +286,7 @@ private:
                 continue;
             }
 
-            const auto length = text.substr (i, 2) == "&#" ? unstorableReferenceLength (text, i) : 0;
+            const auto length = rootStarted && text.substr (i, 2) == "&#" ? unstorableReferenceLength (text, i) : 0;
 
             if (length == 0)
             {
@@ -277,12 +295,16 @@ private:
             }
 
             kept.append (text.substr (copiedUpTo, i - copiedUpTo));
+            droppedAt.push_back (kept.size());
 
             if (firstReadEnd > i)
                 movedFirstReadEnd -= std::min (length, firstReadEnd - i);
 
             i += length;
             copiedUpTo = i;
+
+            if (! kept.empty() && kept.back() == '\r' && i < text.size() && text[i] == '\n')
+                kept.back() = '\n';
         }
 
         if (copiedUpTo == 0)
@@ -324,10 +346,12 @@ juce::String propertyListName (const juce::String& name)
 class TreeBuilder
 {
 public:
-    TreeBuilder (XML_Parser parserToUse, Reader readerAfterUs, const ParsedText& textToParse)
+    TreeBuilder (XML_Parser parserToUse, Reader readerAfterUs, const ParsedText& textToParse,
+                 DroppedReferences* droppedToFill)
         : parser (parserToUse)
         , reader (readerAfterUs)
         , text (textToParse)
+        , dropped (droppedToFill)
     {
         XML_SetUserData (parser, this);
         XML_SetElementHandler (parser, startElement, endElement);
@@ -414,6 +438,10 @@ private:
                 element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributes[i])),
                                        juce::String::fromUTF8 (attributes[i + 1]));
         }
+
+        if (b.dropped != nullptr && b.text.wasDroppedWithin ((size_t) XML_GetCurrentByteIndex (b.parser),
+                                                             (size_t) XML_GetCurrentByteCount (b.parser)))
+            b.dropped->inStartTags.push_back (element.get());
 
         b.open.push_back ({ std::move (element), {} });
     }
@@ -515,6 +543,7 @@ private:
     XML_Parser parser;
     const Reader reader;
     const ParsedText& text;
+    DroppedReferences* const dropped;
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string characters;
@@ -525,13 +554,20 @@ private:
     DistinctNames names;
 };
 
-std::unique_ptr<juce::XmlElement> parseFor (Reader reader, const void* data, size_t size)
+std::unique_ptr<juce::XmlElement> parseFor (Reader reader, const void* data, size_t size,
+                                            DroppedReferences* dropped = nullptr)
 {
     ParsedText text;
+
+    if (dropped != nullptr)
+        *dropped = {};
 
     if (data == nullptr || size == 0 || size > maxDocumentBytes ||
         ! text.prepare (static_cast<const unsigned char*> (data), size))
         return nullptr;
+
+    if (dropped != nullptr)
+        dropped->any = ! text.droppedAt.empty();
 
     // The text is UTF-8 now, whatever its declaration says.
     const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (
@@ -540,7 +576,12 @@ std::unique_ptr<juce::XmlElement> parseFor (Reader reader, const void* data, siz
     if (parser == nullptr)
         return nullptr;
 
-    return TreeBuilder (parser.get(), reader, text).build();
+    auto root = TreeBuilder (parser.get(), reader, text, dropped).build();
+
+    if (root == nullptr && dropped != nullptr)
+        dropped->inStartTags.clear();
+
+    return root;
 }
 } // namespace
 
@@ -554,9 +595,9 @@ bool DistinctNames::add (std::string_view name)
 
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size) { return parseFor (Reader::ours, data, size); }
 
-std::unique_ptr<juce::XmlElement> parseLibraryFile (const void* data, size_t size)
+std::unique_ptr<juce::XmlElement> parseLibraryFile (const void* data, size_t size, DroppedReferences* dropped)
 {
-    return parseFor (Reader::library, data, size);
+    return parseFor (Reader::library, data, size, dropped);
 }
 
 std::unique_ptr<juce::XmlElement> parsePropertyList (const void* data, size_t size)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 /** The reader of XML documents that come from outside (preset files, pack information, host state,
     the settings file). JUCE's own `juce::XmlDocument` reads only text this product made in memory.
@@ -22,7 +23,9 @@
     JUCE's writer writes the characters that XML cannot carry (the controls other than tab and the
     line breaks, the surrogates, U+FFFE and U+FFFF) as character references, which expat refuses
     and JUCE's reader takes: such references are dropped from the text and values they stand in,
-    so that every document JUCE wrote reads, without those characters.
+    so that every document JUCE wrote reads, without those characters and otherwise as XML reads
+    it (a carriage return before a dropped reference stays a line end of its own). Before the root,
+    where XML holds no text and JUCE's reader finds no root, they stay and are refused.
 
     The tree is the one JUCE's reader makes of the same well-formed text: white space alone between
     elements makes no text element, other text (comments left out, references resolved) one text
@@ -78,6 +81,17 @@ std::unique_ptr<juce::XmlElement> parsePropertyList (const void* data, size_t si
 */
 std::unique_ptr<juce::XmlElement> readPropertyListFile (const juce::File& file);
 
+/** Where a reading dropped references to characters that XML cannot carry, which JUCE's reader
+    keeps: JUCE's reader takes those bytes otherwise than the reading did.
+*/
+struct DroppedReferences
+{
+    /** Anything dropped at all. */
+    bool any = false;
+    /** The elements of the tree read from whose start tag (an attribute's value) one was dropped. */
+    std::vector<const juce::XmlElement*> inStartTags;
+};
+
 /** The same for a file that JUCE's property file reads after us (the Standalone app's settings,
     and the plug-in's settings file, which earlier versions read that way), null unless JUCE's
     reader reads it the same way too: the root's start tag ends within the first 8192 bytes (the
@@ -87,8 +101,13 @@ std::unique_ptr<juce::XmlElement> readPropertyListFile (const juce::File& file);
     quotes) and no processing instruction inside the root (the library reads on it for ever). In
     UTF-16 the whole root must end within those bytes: the library then parses its first read
     again as if it were the whole file, and reads nothing from a root it cuts.
+
+    JUCE's reader keeps the characters whose references this reading drops: `dropped`, when given,
+    tells where that happened, so that the caller gives JUCE's reader the file written anew from
+    the tree rather than those bytes.
 */
-std::unique_ptr<juce::XmlElement> parseLibraryFile (const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> parseLibraryFile (const void* data, size_t size,
+                                                    DroppedReferences* dropped = nullptr);
 
 /** False when writing `element` as one line would reach an element that follows a text and holds
     elements itself or more than one attribute: JUCE 7's single-line writer lays such an element out

@@ -792,33 +792,57 @@ def run(args):
 
 
 # Settings files that kept the app from starting: JUCE's application reads its own before the
-# plug-in exists (a deep one overflowed the XML reader's stack, a FIFO blocked the read forever).
+# plug-in exists (a deep one overflowed the XML reader's stack, a FIFO blocked the read forever, a
+# dropped character reference ended an instruction early for the check alone or stood as a text
+# that JUCE's one-line writer crashed on, and a value's text crashed the check itself while the
+# program loaded). Each is moved aside, or written anew from what the check read, or kept.
+def settings_text(values):
+    return lambda path: open(path, "w", newline="").write(
+        '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>' + values + "</PROPERTIES>\n")
+
+
+MOVED_ASIDE, WRITTEN_ANEW, KEPT = "moved aside", "written anew", "kept"
 HOSTILE_SETTINGS = {
-    "nested 40 000 deep": lambda path: open(path, "w").write(
-        '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="audioSetup">'
-        + "<a>" * 40000 + "</a>" * 40000 + "</VALUE></PROPERTIES>\n"),
-    "a FIFO": os.mkfifo,
+    "nested 40 000 deep": (settings_text('<VALUE name="audioSetup">' + "<a>" * 40000 + "</a>" * 40000 + "</VALUE>"),
+                           MOVED_ASIDE),
+    "a FIFO": (os.mkfifo, MOVED_ASIDE),
+    "an instruction ended early by a dropped reference, nesting 100 000 deep behind it": (
+        settings_text('<VALUE name="audioSetup" val="&lt;?p ?&#1;>&lt;r/>?>' + "&lt;a>" * 100000 + '"/>'),
+        MOVED_ASIDE),
+    "a dropped reference before the root": (
+        lambda path: open(path, "w").write('&#1;<PROPERTIES><VALUE name="a" val="b"/></PROPERTIES>'), MOVED_ASIDE),
+    "a dropped reference alone before an element with children": (
+        settings_text('<VALUE name="audioSetup"><DEVICESETUP deviceType="ALSA">&#1;<MIDIINPUT name="a"><X/>'
+                      "</MIDIINPUT></DEVICESETUP></VALUE>"), WRITTEN_ANEW),
+    "a carriage return, a dropped reference and a line feed in a value's text": (
+        settings_text('<VALUE name="k"><T>a\r&#1;\nb</T></VALUE>'), WRITTEN_ANEW),
+    "a value's element holding a text": (settings_text('<VALUE name="k"><T>abc</T></VALUE>'), KEPT),
 }
 
 
 def run_with_hostile_settings(args):
     os.makedirs(args.out, exist_ok=True)
-    for name, make in HOSTILE_SETTINGS.items():
+    for name, (make, outcome) in HOSTILE_SETTINGS.items():
         home = tempfile.mkdtemp(prefix="vantrel-app-home-")
         try:
             settings = os.path.join(home, ".config", APP_NAME + ".settings")
             os.makedirs(os.path.dirname(settings))
             make(settings)
+            written = None if outcome == MOVED_ASIDE else open(settings, "rb").read()
             with XServer() as server:
                 app = App(args.app, server.display, home, args.out)
                 try:
                     print(f"settings file {name}:", flush=True)
                     app.start()
-                    check(os.path.lexists(settings + ".unreadable"), "the file was moved aside")
+                    check(os.path.lexists(settings + ".unreadable") == (outcome == MOVED_ASIDE),
+                          f"the file was {outcome}")
+                    if written is not None:
+                        check((open(settings, "rb").read() != written) == (outcome == WRITTEN_ANEW),
+                              f"the file was {outcome}")
                     app.close_through_title_bar()
                 finally:
                     app.stop()
-            check(os.path.isfile(settings) and not os.path.islink(settings), "the app wrote fresh settings")
+            check(os.path.isfile(settings) and not os.path.islink(settings), "the app wrote its settings")
         finally:
             shutil.rmtree(home, ignore_errors=True)
 

@@ -7,20 +7,29 @@
 //
 // The input also draws a tree with text of every character class, which JUCE's writer writes: what
 // it writes must be read, as the same tree without the characters XML cannot carry.
+//
+// What the Standalone's settings check accepts, JUCE's property file loads (the bytes, or the file
+// written anew from what the check read) with the values the check read, the app parses its audio
+// setup, and a save and a second load keep them.
 
 #include "FuzzCheck.h"
 #include "SmallStack.h"
 
+#include "plugin/StandaloneSettings.h"
 #include "plugin/Utf8.h"
 #include "plugin/XmlReader.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -169,26 +178,23 @@ bool isStorable (juce::juce_wchar c)
            c != 0xffff;
 }
 
-/** A text as written and as read: the reader drops what XML cannot carry. */
+/** A text as written and as read: the reader drops what XML cannot carry, and nothing else. */
 std::pair<juce::String, juce::String> drawText (Draw& draw, bool inAttribute)
 {
     // Text elements begin with a letter: one of white space alone, or nothing, is no text.
     juce::String written (inAttribute ? "" : "t");
-    auto read = written;
 
     for (int i = draw.below (12); --i >= 0;)
-    {
-        const auto c = drawCharacter (draw);
+        written += drawCharacter (draw);
 
-        // JUCE's writer writes a carriage return in text as it is, which XML reads as a line end.
-        if (c == '\r' && ! inAttribute)
-            continue;
+    // JUCE's writer writes a carriage return in text as it is, which XML reads as a line end: one
+    // with a line feed right after it, else one of its own.
+    const auto lineEnds = inAttribute ? written : written.replace ("\r\n", "\n").replace ("\r", "\n");
+    juce::String read;
 
-        written += c;
-
-        if (isStorable (c))
-            read += c;
-    }
+    for (auto p = lineEnds.getCharPointer(); ! p.isEmpty(); ++p)
+        if (isStorable (*p))
+            read += *p;
 
     return { written, read };
 }
@@ -220,6 +226,121 @@ void drawElement (Draw& draw, juce::XmlElement& written, juce::XmlElement& read,
         drawElement (draw, *written.createNewChildElement (name), *read.createNewChildElement (name), depth + 1,
                      elements);
     }
+}
+
+/** `text` with every run of white space, and of the references JUCE's one-line writer writes for
+    a line end or tab in a value, as one space: XML reads a carriage return as a line feed and a
+    line end or tab in a value as a space, where JUCE's reader keeps them as they are.
+*/
+juce::String collapsed (const juce::String& text)
+{
+    const auto t = text.replace ("&#13;", "\r").replace ("&#10;", "\n").replace ("&#9;", "\t");
+    juce::String result;
+    auto inSpace = false;
+
+    for (auto p = t.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto isSpace = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r';
+
+        if (! isSpace)
+            result << (inSpace ? " " : "") << juce::String::charToString (*p);
+
+        inSpace = isSpace;
+    }
+
+    return inSpace ? result + " " : result;
+}
+
+/** The values the property file loads from `document`, their names and values collapsed: each
+    value's first element written as one line, else its text.
+*/
+std::map<juce::String, juce::String> valuesOf (const juce::XmlElement& document)
+{
+    std::map<juce::String, juce::String> values;
+
+    for (const auto* value : document.getChildWithTagNameIterator ("VALUE"))
+        if (const auto name = value->getStringAttribute ("name"); name.isNotEmpty())
+            values[collapsed (name)] = collapsed (value->getFirstChildElement() != nullptr
+                                                      ? value->getFirstChildElement()->toString (
+                                                            juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                      : value->getStringAttribute ("val"));
+
+    return values;
+}
+
+std::map<juce::String, juce::String> valuesOf (juce::PropertiesFile& settings)
+{
+    std::map<juce::String, juce::String> values;
+    const auto& all = settings.getAllProperties();
+
+    for (int i = 0; i < all.size(); ++i)
+        values[collapsed (all.getAllKeys()[i])] = collapsed (all.getAllValues()[i]);
+
+    return values;
+}
+
+std::vector<juce::String> keysOf (const std::map<juce::String, juce::String>& values)
+{
+    std::vector<juce::String> keys;
+
+    for (const auto& value : values)
+        keys.push_back (value.first);
+
+    return keys;
+}
+
+/** The settings check of `data`, and JUCE's property file and the app after it. */
+void checkSettingsFile (const uint8_t* data, size_t size)
+{
+    const auto checked = StandaloneSettings::check (data, size);
+
+    if (checked.outcome == StandaloneSettings::Checked::Outcome::unsafe)
+        return;
+
+    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("fuzz-settings-" + juce::String ((int) ::getpid()))
+                                 .getChildFile ("settings.xml");
+    VANTREL_FUZZ_CHECK (file.getParentDirectory().createDirectory().wasOk(), "no folder for the settings file");
+
+    if (checked.outcome == StandaloneSettings::Checked::Outcome::rewrite)
+        VANTREL_FUZZ_CHECK (file.replaceWithText (StandaloneSettings::textOf (*checked.document)),
+                            "settings file not written");
+    else
+        VANTREL_FUZZ_CHECK (file.replaceWithData (data, size), "settings file not written");
+
+    const auto expected = valuesOf (*checked.document);
+
+    for (const auto* locale : locales)
+    {
+        std::setlocale (LC_ALL, locale);
+
+        for (const auto save : { true, false })
+        {
+            runWithSmallStack (
+                [&]
+                {
+                    juce::PropertiesFile settings (file, {});
+                    const auto loaded = valuesOf (settings);
+
+                    // A value's text that JUCE's reader takes for an element it saves as one.
+                    if (save)
+                        VANTREL_FUZZ_CHECK (loaded == expected, "JUCE's property file loads other values");
+                    else
+                        VANTREL_FUZZ_CHECK (keysOf (loaded) == keysOf (expected), "JUCE's property file loses values");
+
+                    // As the app reads its audio setup at its start.
+                    settings.getXmlValue ("audioSetup");
+
+                    if (save)
+                    {
+                        settings.setNeedsToBeSaved (true);
+                        VANTREL_FUZZ_CHECK (settings.save(), "JUCE's property file did not save");
+                    }
+                });
+        }
+    }
+
+    file.deleteFile();
 }
 
 /** The tags of the root's elements, text elements left out. */
@@ -287,6 +408,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                                 "JUCE's property file reads other elements");
         }
     }
+
+    checkSettingsFile (data, size);
 
     // What JUCE's writer writes.
     {

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -191,6 +192,61 @@ TEST (SettingsFileTest, ReloadReadsEveryReadableLayout)
     EXPECT_TRUE (other.reload());
     EXPECT_EQ (settings->getValue (buildFavouritesKey()), "ALL/DEFAULT\n");
     EXPECT_EQ (other.getValue (buildFavouritesKey()), "") << "its own change, not written yet, stays";
+}
+
+// An earlier version reads the settings file through JUCE's property file, which keeps what this
+// reader drops of the XML layout: a "\x01" before an element with children made its one-line
+// writer crash as it loaded. Such a file is written anew, in the layout written here, from what
+// this reader read; one that held nothing to drop stays as it is.
+TEST (SettingsFileTest, TheXmlLayoutIsWrittenAnewWhereItsReadingDroppedCharacters)
+{
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const auto file = createSettingsFile()->getFile();
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    const juce::String setup ("<DEVICESETUP><MIDIINPUT name=\"a\"><X/></MIDIINPUT></DEVICESETUP>");
+
+    struct Case
+    {
+        const char* name;
+        std::string xml;
+        bool writtenAnew;
+        juce::String setup;
+    };
+    const std::vector<Case> cases {
+        { "a dropped character as the only text before an element with children",
+          "<PROPERTIES><VALUE name=\"Setup\"><DEVICESETUP>&#1;<MIDIINPUT name=\"a\"><X/></MIDIINPUT></DEVICESETUP>"
+          "</VALUE></PROPERTIES>",
+          true, setup },
+        { "a dropped character in a value", "<PROPERTIES><VALUE name=\"Setup\" val=\"a&#1;b\"/></PROPERTIES>", true,
+          "ab" },
+        { "nothing dropped", "<PROPERTIES><VALUE name=\"Setup\" val=\"a&#65;b\"/></PROPERTIES>", false, "aAb" },
+    };
+
+    SettingsFile running (file);
+
+    for (const auto& c : cases)
+    {
+        for (const auto reload : { false, true })
+        {
+            SCOPED_TRACE (c.name + juce::String (reload ? ", reloaded" : ", read by a new instance"));
+            ASSERT_TRUE (file.replaceWithData (c.xml.data(), c.xml.size()));
+            std::optional<SettingsFile> created;
+
+            if (reload)
+                EXPECT_TRUE (running.reload());
+            else
+                created.emplace (file);
+
+            EXPECT_EQ ((reload ? running : *created).getValue ("Setup"), c.setup);
+            EXPECT_EQ (file.loadFileAsString().startsWith ("<PROPERTIES>"), ! c.writtenAnew);
+
+            // As an earlier version reads it.
+            EXPECT_EQ (juce::PropertiesFile (file, options).getValue ("Setup"), c.setup);
+            EXPECT_FALSE (file.getSiblingFile (file.getFileName() + ".unreadable").exists());
+        }
+    }
 }
 
 // What stands in place of the settings file need not be a file at all: reading a FIFO waited

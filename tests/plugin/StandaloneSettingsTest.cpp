@@ -2,6 +2,7 @@
 
 #include "support/HostileUserFiles.h"
 #include "support/HostileXml.h"
+#include "support/ScopedLocale.h"
 #include "support/TemporaryHome.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -183,9 +184,114 @@ TEST (StandaloneSettingsTest, UnsafeFilesAreMovedAsideBeforeTheAppReadsThem)
             EXPECT_EQ (c.safe, juce::PropertiesFile (appOptions()).getAllProperties().size() > 0);
         }
 
-        StandaloneSettings::moveAsideWhenUnsafe (file);
+        StandaloneSettings::makeSafeToRead (file);
         EXPECT_EQ (c.safe, ! aside.existsAsFile() && ! aside.isSymbolicLink() && ! aside.exists());
         EXPECT_EQ (c.safe, file.existsAsFile() || c.name == std::string ("missing"));
+    }
+
+    file.deleteFile();
+    aside.deleteFile();
+}
+
+// The check drops references to characters XML cannot carry, which JUCE's reader keeps: the
+// property file reads the file written anew from what the check read, or nothing of it when those
+// characters change what JUCE would make of a value's XML. What it then loads, what the app parses
+// of its audio setup, a save and a second load go as the check read the file, in either locale.
+TEST (StandaloneSettingsTest, TheAppReadsWhatTheCheckRead)
+{
+    TemporaryHome home;
+    const auto file = StandaloneSettings::getFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto aside = file.getSiblingFile ("QUORIN Vantrel.settings.unreadable");
+    const auto properties = [] (const std::string& values) { return "<PROPERTIES>" + values + "</PROPERTIES>"; };
+    const auto nesting = escaped (HostileXml::nested (100, "a"));
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        /** Empty: moved aside. */
+        std::vector<std::pair<const char*, juce::String>> loaded;
+    };
+    const std::vector<Case> cases {
+        // The dropped character ended an instruction, a comment or a CDATA section early for the
+        // check alone: it read a harmless root where JUCE reads the nesting behind it.
+        { "an instruction ended early in a value's text",
+          properties ("<VALUE name=\"audioSetup\" val=\"&lt;?p ?&#1;>&lt;r/>?>" + nesting + "\"/>"),
+          {} },
+        { "a comment ended early in a value's text",
+          properties ("<VALUE name=\"lastStateFile\" val=\"&lt;!--a-&#1;->&lt;r/>-->" + nesting + "\"/>"),
+          {} },
+        { "a CDATA section ended early in a value's text",
+          properties ("<VALUE name=\"audioSetup\" val=\"&lt;r>&lt;![CDATA[]]&#1;>&lt;/r>]]>" + nesting + "&lt;/r>\"/>"),
+          {} },
+        // JUCE reads on for ever over an instruction inside the root.
+        { "an instruction ended early, then one inside the root",
+          properties ("<VALUE name=\"audioSetup\" val=\"&lt;?p ?&#1;>&lt;r/>?>&lt;r>&lt;?x?>&lt;/r>\"/>"),
+          {} },
+        // JUCE loads nothing from these, and writes a fresh file over them at its first save.
+        { "a dropped character before the root", "&#1;" + properties ("<VALUE name=\"a\" val=\"b\"/>"), {} },
+        { "UTF-16 with U+FEFF after its byte-order mark",
+          "\xff\xfe" + inUtf16 (properties ("<VALUE name=\"a\" val=\"b\"/>"), true),
+          {} },
+        // XML reads a carriage return alone as a line end.
+        { "a carriage return, a dropped character and a line feed",
+          properties ("<VALUE name=\"k\"><T>a\r&#1;\nb</T></VALUE><VALUE name=\"p\" val=\"x\r&#1;\ny\"/>"),
+          { { "k", "<T>a\n\nb</T>" }, { "p", "x  y" } } },
+        { "as JUCE writes a path holding U+0001",
+          properties ("<VALUE name=\"lastStateFile\" val=\"/home/a&#1;/b.xml\"/><VALUE name=\"shouldMuteInput\" "
+                      "val=\"1\"/>"),
+          { { "lastStateFile", "/home/a/b.xml" }, { "shouldMuteInput", "1" } } },
+        // JUCE's reader keeps "\x01" as a text before an element that its one-line writer cannot write.
+        { "a value's element whose only text is a dropped character",
+          properties ("<VALUE name=\"audioSetup\"><DEVICESETUP deviceType=\"ALSA\">&#1;<MIDIINPUT "
+                      "name=\"a\"><X/></MIDIINPUT></DEVICESETUP></VALUE>"),
+          { { "audioSetup",
+              "<DEVICESETUP deviceType=\"ALSA\"><MIDIINPUT name=\"a\"><X/></MIDIINPUT></DEVICESETUP>" } } },
+        { "the same in a value's text",
+          properties ("<VALUE name=\"audioSetup\" val=\"&lt;D>&amp;#1;&lt;M a='1'>&lt;X/>&lt;/M>&lt;/D>\"/>"),
+          {} },
+    };
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        const ScopedLocale scopedLocale (locale);
+        ASSERT_TRUE (scopedLocale.wasSet());
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (locale) + ": " + c.name);
+            file.deleteFile();
+            aside.deleteFile();
+            ASSERT_TRUE (HostileUserFiles::writeText (file, c.bytes));
+
+            StandaloneSettings::makeSafeToRead (file);
+            EXPECT_EQ (c.loaded.empty(), aside.existsAsFile());
+            EXPECT_EQ (c.loaded.empty(), ! file.exists());
+
+            if (c.loaded.empty() || ! file.exists())
+                continue;
+
+            EXPECT_TRUE (StandaloneSettings::isSafeToRead (file));
+
+            for (auto save : { true, false })
+            {
+                juce::PropertiesFile settings (appOptions());
+                EXPECT_EQ (settings.getAllProperties().size(), (int) c.loaded.size());
+
+                for (const auto& [key, value] : c.loaded)
+                    EXPECT_EQ (settings.getValue (key), value) << key;
+
+                // As the app reads its audio setup at its start.
+                EXPECT_EQ (settings.getXmlValue ("audioSetup") != nullptr, settings.containsKey ("audioSetup"));
+
+                if (save)
+                {
+                    settings.setNeedsToBeSaved (true);
+                    EXPECT_TRUE (settings.save());
+                }
+            }
+        }
     }
 
     file.deleteFile();
@@ -239,7 +345,7 @@ TEST (StandaloneSettingsTest, TheFileCheckedIsTheOneTheAppOpensWhateverHomeSays)
                                               } })
     {
         ASSERT_TRUE (make());
-        StandaloneSettings::moveAsideWhenUnsafe (file);
+        StandaloneSettings::makeSafeToRead (file);
         EXPECT_FALSE (file.exists());
         EXPECT_TRUE (aside.exists());
         aside.deleteFile();

@@ -232,12 +232,60 @@ TEST (XmlReaderTest, WhatJucesWriterWritesReadsWithoutTheCharactersXmlCannotCarr
         { "a reference beyond Unicode stays refused", "<a>&#1114113;</a>", "" },
         { "a reference without its end stays refused", "<a>&#1</a>", "" },
         { "a reference in a name stays refused", "<a&#1;/>", "" },
+        // A CDATA section is no tag: a quote or '>' in it neither hides nor ends anything.
+        { "literal in a CDATA section holding '>'", "<a><![CDATA[b>&#1;]]></a>", "<a>b&gt;&amp;#1;</a>" },
+        { "literal in a CDATA section holding a quote, dropped after it", "<a><![CDATA[\">&#1;]]>&#1;</a>",
+          "<a>&quot;&gt;&amp;#1;</a>" },
+        // XML holds no character data before the root, and JUCE's reader finds no root after it.
+        { "before the root stays refused", "&#1;<a/>", "" },
+        { "after the declaration, before the root, stays refused", "<?xml version=\"1.0\"?>\n&#1;<a/>", "" },
+        // A carriage return alone is a line end: the dropped character parts it from the line feed.
+        { "between a carriage return and a line feed, in text and in a value", "<a v=\"x\r&#1;\ny\">b\r&#1;&#2;\nc</a>",
+          "<a v=\"x  y\">b\n\nc</a>" },
+        { "after a carriage return and line feed", "<a>b\r\n&#1;\nc</a>", "<a>b\n\nc</a>" },
+        // JUCE's reader takes a second byte-order mark for a character before the root.
+        { "UTF-16 with U+FEFF after its byte-order mark", std::string ("\xff\xfe\xff\xfe<\0a\0/\0>\0", 12), "" },
+        { "UTF-8 with U+FEFF after its byte-order mark", "\xef\xbb\xbf\xef\xbb\xbf<a/>", "" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         EXPECT_EQ (oneLine (parse (c.text)), c.readAs);
+    }
+}
+
+// JUCE's reader keeps what the library-file reading drops: the caller learns that it dropped
+// anything, and from which start tags.
+TEST (XmlReaderTest, ALibraryFileTellsWhereReferencesWereDropped)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool any;
+        std::vector<juce::String> fromStartTags;
+    };
+    const std::vector<Case> cases {
+        { "none", "<a v=\"&#65;\"><b w=\"x\">&#65;</b></a>", false, {} },
+        { "in text", "<a v=\"x\"><b>&#1;</b></a>", true, {} },
+        { "in values", "<a v=\"x\"><b w=\"&#1;\"/><c/><d w=\"&#x1b;\">t</d></a>", true, { "b", "d" } },
+        { "in a literal and a value's own text", "<a><![CDATA[&#1;]]><b w=\"&amp;#1;\"/></a>", false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        XmlReader::DroppedReferences dropped;
+        const auto document = XmlReader::parseLibraryFile (c.text.data(), c.text.size(), &dropped);
+        ASSERT_NE (document, nullptr);
+        EXPECT_EQ (dropped.any, c.any);
+        std::vector<juce::String> tags;
+
+        for (const auto* element : dropped.inStartTags)
+            tags.push_back (element->getTagName());
+
+        EXPECT_EQ (tags, c.fromStartTags);
     }
 }
 
