@@ -571,6 +571,25 @@ TEST (Vst3RawHostTest, AStateWrittenInShortWritesIsSavedWholeAndARefusedOneIsRep
     EXPECT_EQ (parameterValues (second.getState()), parameterValues (saved));
 }
 
+// A state a host saved, restored into another instance and saved again is the same bytes, JUCE's
+// private data after it included, so that a host comparing them sees an untouched project as
+// unchanged.
+TEST (Vst3RawHostTest, ARestoredStateSavesTheBytesItWasRestoredFrom)
+{
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    Plugin first (*factory);
+    ASSERT_TRUE (first.isReady());
+    const auto saved = first.getState();
+
+    Plugin second (*factory);
+    Vst3RawHost::Stream stream (saved);
+    ASSERT_EQ (second.component->setState (&stream), kResultOk);
+    const auto again = second.getState();
+    EXPECT_EQ (again.getSize(), saved.getSize());
+    EXPECT_TRUE (again == saved);
+}
+
 // A host's NaN was stored: saved in the project as "nan" (reopened as defaults), returned by
 // getParamNormalized and shown as "nandB". It is refused on both paths; the parameter keeps its
 // value.
