@@ -142,7 +142,12 @@ TEST_F (ControlEditorTest, TypedValues)
         { "1e999", Id::mix, "1e999", 50.0f, false },
         { "a period of nan", Id::ratePeriod, "nan", 2.0f, false },
         { "an integer: snapped", Id::shape, "2.6", 3.0f, true },
-        // Only text that starts with a number sets the value; what follows it is ignored.
+        // Text that starts with a number followed by nothing or a unit of its quantity sets the value.
+        { "seconds for a time in ms", Id::attack, "2.5 s", 2500.0f, true },
+        { "a period in seconds", Id::ratePeriod, "0.25S", 4.0f, true },
+        { "a rate in Hz where a period goes", Id::ratePeriod, "5 Hz", 5.0f, true },
+        { "a unit of another quantity", Id::attack, "25 dB", 10.0f, false },
+        { "a comma for the point", Id::attack, "2,5", 10.0f, false },
         { "no number", Id::mix, "abc", 50.0f, false },
         { "no number where a period goes", Id::ratePeriod, "fast", 2.0f, false },
         { "an empty field", Id::mix, "", 50.0f, false },
