@@ -2,6 +2,7 @@
 
 #include "engine/ParameterText.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -59,6 +60,44 @@ std::string millisecondsText (const Parameter& parameter, double milliseconds)
 
     return parameter.formatNumber (static_cast<float> (milliseconds / 1000.0), 1) +
            displayUnit (DisplayKind::seconds, 0);
+}
+
+/** How many of the smallest unit of its quantity (ms, Hz) one of a folded unit is; 0 for a
+    unit that is neither a time nor a frequency.
+*/
+double timeOrFrequencyScale (std::string_view unit)
+{
+    if (unit == "ms" || unit == "hz")
+        return 1.0;
+
+    if (unit == "s" || unit == "khz")
+        return 1000.0;
+
+    return 0.0;
+}
+
+bool isTimeUnit (std::string_view unit) { return unit == "ms" || unit == "s"; }
+
+/** A number typed in `unit` as a value in `valueUnit`, both folded times or both frequencies;
+    nothing for a unit of another quantity.
+*/
+std::optional<double> inUnit (double number, std::string_view unit, std::string_view valueUnit)
+{
+    const auto from = timeOrFrequencyScale (unit);
+
+    if (from == 0.0 || isTimeUnit (unit) != isTimeUnit (valueUnit))
+        return std::nullopt;
+
+    return number * from / timeOrFrequencyScale (valueUnit);
+}
+
+bool isOneOf (const std::string& folded, std::initializer_list<const char*> words)
+{
+    for (const auto* word : words)
+        if (folded == word)
+            return true;
+
+    return false;
 }
 
 } // namespace
@@ -150,6 +189,91 @@ std::string Parameter::getText (float value) const
 
     // plain, and any value that is not a display kind
     return formatNumber (value, 1);
+}
+
+std::optional<float> Parameter::getValueForText (std::string_view text) const
+{
+    const auto folded = foldText (text);
+
+    if (! labels.empty() || textFromIndex != nullptr)
+    {
+        for (auto index = static_cast<int> (minValue); static_cast<float> (index) <= maxValue; ++index)
+            if (foldText (getText (static_cast<float> (index))) == folded)
+                return static_cast<float> (index);
+
+        return std::nullopt;
+    }
+
+    if (displayKind == DisplayKind::onOff)
+    {
+        if (isOneOf (folded, { "on", "true", "yes" }))
+            return 1.0f;
+
+        if (isOneOf (folded, { "off", "false", "no" }))
+            return 0.0f;
+    }
+
+    const auto number = readLeadingNumber (text);
+
+    if (! number.has_value())
+        return std::nullopt;
+
+    // A number followed by nothing or by the unit it is shown in; times and frequencies also take
+    // the other units of their quantity, a rate a period too.
+    const auto unit = foldText (number->rest);
+    const auto shownUnit = foldText (getUnitText());
+    std::optional<double> value;
+
+    if (unit.empty() || unit == shownUnit)
+        value = number->value;
+
+    switch (displayKind)
+    {
+        case DisplayKind::milliseconds:
+        case DisplayKind::seconds:
+        case DisplayKind::frequency:
+            value = inUnit (number->value, unit.empty() ? shownUnit : unit, shownUnit);
+            break;
+
+        case DisplayKind::rate:
+        {
+            // Its value is in Hz, whichever unit it is shown in.
+            const auto typedUnit = unit.empty() ? shownUnit : unit;
+
+            if (! isTimeUnit (typedUnit))
+                value = inUnit (number->value, typedUnit, "hz");
+            else if (number->value <= 0.0)
+                value = static_cast<double> (maxValue); // a period of nothing: the fastest rate there is
+            else
+                value = 1000.0 / (number->value * timeOrFrequencyScale (typedUnit));
+
+            break;
+        }
+
+        case DisplayKind::plain:
+        case DisplayKind::integer:
+        case DisplayKind::onOff:
+        case DisplayKind::percent:
+        case DisplayKind::degrees:
+        case DisplayKind::angle:
+        case DisplayKind::semitones:
+        case DisplayKind::decibels:
+            break;
+    }
+
+    if (! value.has_value() || ! std::isfinite (*value))
+        return std::nullopt;
+
+    // A value list holds the numbers shown; the value is the index of the nearest.
+    if (! valueList.empty())
+    {
+        const auto [lowest, highest] = std::minmax_element (valueList.begin(), valueList.end());
+        return nearestValueIndex (
+            static_cast<float> (std::clamp (*value, static_cast<double> (*lowest), static_cast<double> (*highest))),
+            0.0f);
+    }
+
+    return static_cast<float> (std::clamp (*value, static_cast<double> (minValue), static_cast<double> (maxValue)));
 }
 
 std::string Parameter::getUnitText() const { return displayUnit (displayKind, flags); }

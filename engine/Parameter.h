@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ModulationDestinationList;
@@ -40,6 +42,21 @@ public:
         Throws std::out_of_range for a label or value-list index outside the list.
     */
     virtual std::string getText (float value) const;
+
+    /** The value a text names, in user units within the range: what the host's text field and the
+        control editor take typed. Every text `getText` writes reads back as a value that shows it.
+
+        A parameter with names (labels, a text callback, sync ratios) takes a name, compared without
+        blanks and case ("vibrato amount" for "VibratoAmount"), and no number: its index is nowhere
+        shown. A switch takes "On" or "Off" (or "true", "yes", "false", "no") and a number, which
+        the host rounds. Any other takes a number (`readLeadingNumber`) followed by nothing or by a
+        unit of its quantity in any case and spacing: the display unit, "s" and "ms" for a time, "Hz"
+        and "kHz" for a frequency; a rate also takes a period ("250ms", "2.0s", with a period of 0 or
+        less meaning its fastest rate), and a bare number is a period in ms where the rate is shown as
+        one. A value-list parameter takes the number of an entry and reads as the nearest entry's
+        index. Values beyond the range are clamped into it. Nothing for text that names no value.
+    */
+    virtual std::optional<float> getValueForText (std::string_view text) const;
 
     /** The unit of the display kind (`displayUnit`): what the number of `getText` is followed by,
         and the unit a value typed for the parameter is read in.

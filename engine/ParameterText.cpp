@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
 std::string formatFixed (double value, int decimals)
 {
@@ -63,4 +64,85 @@ std::string syncRatioToText (SyncRatio ratio)
         return ratio.numerator == 1 ? "1bar" : intToString (ratio.numerator) + "bars";
 
     return intToString (ratio.numerator) + "/" + intToString (ratio.denominator);
+}
+
+std::optional<LeadingNumber> readLeadingNumber (std::string_view text)
+{
+    size_t start = 0;
+
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+
+    bool negative = false;
+
+    if (start < text.size() && (text[start] == '-' || text[start] == '+'))
+        negative = text[start++] == '-';
+
+    // Digits first, or a point and a digit: from_chars alone would also read "inf" and "nan", and
+    // takes no '+'.
+    const auto isDigit = [&text] (size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+
+    if (! (isDigit (start) || (start < text.size() && text[start] == '.' && isDigit (start + 1))))
+        return std::nullopt;
+
+    double magnitude = 0.0;
+    const auto* first = text.data() + start;
+    const auto result = std::from_chars (first, text.data() + text.size(), magnitude, std::chars_format::general);
+
+    if (result.ec != std::errc() || ! std::isfinite (magnitude))
+        return std::nullopt;
+
+    return LeadingNumber { negative ? -magnitude : magnitude,
+                           text.substr (static_cast<size_t> (result.ptr - text.data())) };
+}
+
+std::string foldText (std::string_view text)
+{
+    std::string folded;
+    folded.reserve (text.size());
+
+    for (const char c : text)
+    {
+        if (c == ' ' || c == '\t')
+            continue;
+
+        folded.push_back (c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c);
+    }
+
+    return folded;
+}
+
+std::optional<SyncRatio> readSyncRatio (std::string_view folded)
+{
+    const auto readWhole = [] (std::string_view digits) -> std::optional<int32_t>
+    {
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of ("0123456789") != std::string_view::npos)
+            return std::nullopt;
+
+        int32_t number = 0;
+        std::from_chars (digits.data(), digits.data() + digits.size(), number);
+        return number;
+    };
+
+    for (const std::string_view bars : { "bars", "bar" })
+    {
+        if (folded.size() > bars.size() && folded.substr (folded.size() - bars.size()) == bars)
+        {
+            if (const auto count = readWhole (folded.substr (0, folded.size() - bars.size())))
+                return SyncRatio { *count, 1 };
+        }
+    }
+
+    const auto slash = folded.find ('/');
+
+    if (slash == std::string_view::npos)
+        return std::nullopt;
+
+    const auto numerator = readWhole (folded.substr (0, slash));
+    const auto denominator = readWhole (folded.substr (slash + 1));
+
+    if (! numerator.has_value() || ! denominator.has_value() || *denominator == 0)
+        return std::nullopt;
+
+    return SyncRatio { *numerator, *denominator };
 }

@@ -2,7 +2,9 @@
 
 #include "engine/ParameterTypes.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 /** Text helpers of the parameter model. All are locale-independent: the decimal point is always
     '.', whatever locale the host has set, because these texts are stored in preset files.
@@ -24,3 +26,27 @@ std::string displayUnit (DisplayKind kind, int32_t flags);
 
 /** "Off" for 0/n, "1bar" for 1/1, "<n>bars" for n/1, otherwise "<n>/<d>". */
 std::string syncRatioToText (SyncRatio ratio);
+
+/** A number at the start of a text and what follows it. */
+struct LeadingNumber
+{
+    double value = 0.0;
+    std::string_view rest;
+};
+
+/** The number a text starts with: after blanks, an optional sign, then digits with at most one
+    point (".5" too) and an optional exponent, read with '.' as the decimal point whatever the
+    locale. Nothing when the text does not start so ("abc", "nan", "inf", "-") or the number is not
+    finite ("1e999").
+*/
+std::optional<LeadingNumber> readLeadingNumber (std::string_view text);
+
+/** The text as names and units are compared: without spaces and tabs, ASCII letters in lower case
+    (" 4 Bars " reads "4bars", "Vibrato Amount" "vibratoamount").
+*/
+std::string foldText (std::string_view text);
+
+/** A ratio of a bar in folded text: "<n>/<d>" with d above 0, "<n>bar" or "<n>bars" (n/1), each
+    number of one to six digits. Nothing for any other text.
+*/
+std::optional<SyncRatio> readSyncRatio (std::string_view folded);

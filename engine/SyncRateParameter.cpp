@@ -40,3 +40,28 @@ std::string SyncRateParameter::getText (float value) const
 
     return syncRatioToText (ratios[static_cast<size_t> (index)]);
 }
+
+std::optional<float> SyncRateParameter::getValueForText (std::string_view text) const
+{
+    const auto folded = foldText (text);
+
+    for (size_t i = 0; i < ratios.size(); ++i)
+        if (foldText (syncRatioToText (ratios[i])) == folded)
+            return static_cast<float> (i);
+
+    const auto ratio = readSyncRatio (folded);
+
+    if (! ratio.has_value())
+        return std::nullopt;
+
+    for (size_t i = 0; i < ratios.size(); ++i)
+    {
+        const auto& r = ratios[i];
+
+        if (static_cast<int64_t> (r.numerator) * ratio->denominator ==
+            static_cast<int64_t> (ratio->numerator) * r.denominator)
+            return static_cast<float> (i);
+    }
+
+    return std::nullopt;
+}

@@ -17,5 +17,11 @@ public:
 
     std::string getText (float value) const override;
 
+    /** The index whose text the text is (blanks and case aside), or whose ratio it writes as
+        "<n>/<d>" or "<n> bar(s)" ("2/8" for 1/4, "1/1" and "1 bar" for one bar); nothing for
+        another text, a bare number included.
+    */
+    std::optional<float> getValueForText (std::string_view text) const override;
+
     std::vector<SyncRatio> ratios;
 };

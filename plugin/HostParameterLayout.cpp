@@ -3,6 +3,8 @@
 #include "engine/ParameterList.h"
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -51,6 +53,38 @@ juce::NormalisableRange<float> makeRange (const Parameter& parameter)
         std::move (snap));
 }
 
+/** A host parameter that reads text as the control editor does, through its parameter's own
+    reading: every text it shows reads back as a value that shows it. Text that names no value
+    gives the value the parameter holds, so that a host's text field left with it changes nothing
+    (JUCE's own reading would take it as 0). Integers (counts, choices, sync rates) are discrete,
+    so that hosts step through them rather than drawing ramps across them.
+*/
+template <typename HostParameter>
+class ParameterReadingText final : public HostParameter
+{
+public:
+    template <typename... Arguments>
+    explicit ParameterReadingText (const Parameter& readBy, Arguments&&... arguments)
+        : HostParameter (std::forward<Arguments> (arguments)...)
+        , parameter (readBy)
+    {
+    }
+
+    float getValueForText (const juce::String& text) const override
+    {
+        if (const auto named = parameter.getValueForText (text.toStdString()))
+            return this->convertTo0to1 (*named);
+
+        // JUCE's parameter classes keep getValue private; the base class declares it public.
+        return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
+    }
+
+    bool isDiscrete() const override { return ! std::is_same_v<HostParameter, juce::AudioParameterFloat>; }
+
+private:
+    const Parameter& parameter;
+};
+
 std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& parameter)
 {
     const juce::ParameterID parameterId { juce::String (parameter.name), 1 };
@@ -69,15 +103,15 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
                 return juce::String (p->getText (static_cast<float> (value)));
             };
 
-            return std::make_unique<juce::AudioParameterInt> (
-                parameterId, displayName, static_cast<int> (parameter.minValue), static_cast<int> (parameter.maxValue),
-                static_cast<int> (parameter.defaultValue),
+            return std::make_unique<ParameterReadingText<juce::AudioParameterInt>> (
+                parameter, parameterId, displayName, static_cast<int> (parameter.minValue),
+                static_cast<int> (parameter.maxValue), static_cast<int> (parameter.defaultValue),
                 juce::AudioParameterIntAttributes().withStringFromValueFunction (std::move (text)));
         }
         case DisplayKind::onOff:
             // A NaN default counts as on, as any value other than 0 does.
-            return std::make_unique<juce::AudioParameterBool> (parameterId, displayName,
-                                                               parameter.defaultValue != 0.0f);
+            return std::make_unique<ParameterReadingText<juce::AudioParameterBool>> (
+                parameter, parameterId, displayName, parameter.defaultValue != 0.0f);
         case DisplayKind::plain:
         case DisplayKind::percent:
         case DisplayKind::seconds:
@@ -91,8 +125,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeHostParameter (const Parameter& 
             break;
     }
 
-    return std::make_unique<juce::AudioParameterFloat> (
-        parameterId, displayName, makeRange (parameter), parameter.defaultValue,
+    return std::make_unique<ParameterReadingText<juce::AudioParameterFloat>> (
+        parameter, parameterId, displayName, makeRange (parameter), parameter.defaultValue,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (
             [p] (float value, int) { return juce::String (p->getText (value)); }));
 }

@@ -135,7 +135,20 @@ juce::String withoutUnstorableCharacters (const juce::String& text)
 
 void write (const juce::ValueTree& state, juce::MemoryBlock& destData)
 {
-    if (auto xml = state.createXml())
+    // The tree holds a value as whatever type set it: the value-tree state and a restored state
+    // write a double ("3.0"), a preset's choice by name an int ("3"). Written in the one form, a
+    // state saves the same text however its values came.
+    auto written = state.createCopy();
+
+    for (auto child : written)
+    {
+        const auto& value = child.getProperty (valueProperty);
+
+        if (value.isInt() || value.isInt64() || value.isBool())
+            child.setProperty (valueProperty, static_cast<double> (value), nullptr);
+    }
+
+    if (auto xml = written.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 

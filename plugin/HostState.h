@@ -34,7 +34,9 @@ constexpr size_t maxCarriedPropertyBytes = 1024;
 */
 juce::String withoutUnstorableCharacters (const juce::String& text);
 
-/** The state in its binary form. */
+/** The state in its binary form. Each child's "value" is written as a double, whichever number
+    type the tree holds it as, so that a value saved, restored and saved again keeps its text.
+*/
 void write (const juce::ValueTree& state, juce::MemoryBlock& destData);
 
 /** The XML of a binary state, or null when the data is not one: too short, another magic number,

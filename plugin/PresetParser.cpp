@@ -112,18 +112,6 @@ juce::XmlElement* addTextElement (juce::XmlElement& parent, const juce::String& 
     return element;
 }
 
-/** The index whose text is `text`; nothing for a text no index has, so that the parameter keeps
-    its default rather than taking an arbitrary choice.
-*/
-std::optional<int> indexForStoredText (const Parameter& parameter, const juce::String& text)
-{
-    for (auto v = static_cast<int> (parameter.minValue); static_cast<float> (v) <= parameter.maxValue; ++v)
-        if (juce::String (parameter.getText (static_cast<float> (v))) == text)
-            return v;
-
-    return std::nullopt;
-}
-
 int clampedIndex (const Parameter& parameter, double value)
 {
     const auto lowest = static_cast<int> (parameter.minValue);
@@ -149,40 +137,23 @@ void readNumber (juce::ValueTree& state, ParameterList& parameters, const juce::
     child.setProperty (valueProperty, value, nullptr);
 }
 
-/** A text stored under `key`: the index it names, for a modulation destination or a parameter
-    stored as text.
+/** A text stored under `key`, for a modulation destination or a parameter stored as text: the
+    index it names, read as a text typed for the parameter is (its name or, for a sync rate, its
+    ratio); nothing else.
 */
 void readText (juce::ValueTree& state, ParameterList& parameters, const juce::String& key, const juce::String& text)
 {
     auto* parameter = findParameter (parameters, key);
 
-    if (parameter == nullptr)
+    if (parameter == nullptr ||
+        (parameter->modulationDestinations == nullptr && (parameter->flags & ParameterFlags::storedAsText) == 0))
         return;
 
-    std::optional<int> index;
-
-    if (parameter->modulationDestinations != nullptr)
-    {
-        const auto& entries = parameter->modulationDestinations->entries;
-
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            if (juce::String (entries[i].name) == text)
-            {
-                index = static_cast<int> (i);
-                break;
-            }
-        }
-    }
-    else if ((parameter->flags & ParameterFlags::storedAsText) != 0)
-    {
-        index = indexForStoredText (*parameter, text);
-    }
-
+    const auto index = parameter->getValueForText (text.toStdString());
     auto child = findStateChild (state, key);
 
     if (index.has_value() && child.isValid())
-        child.setProperty (valueProperty, *index, nullptr);
+        child.setProperty (valueProperty, static_cast<double> (*index), nullptr);
 }
 } // namespace
 

@@ -3,9 +3,12 @@
 #include "engine/ParameterText.h"
 #include "engine/SyncRateParameter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <locale>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -76,6 +79,135 @@ TEST (ParameterTest, TextOfEachDisplayKind)
         const Parameter parameter (0, "Test", ParameterRange (c.min, c.max, c.kind, { c.flags }, 1.0f), c.min, 0);
         EXPECT_EQ (parameter.getText (c.value), c.expected);
     }
+}
+
+// Each text a value in the range shows reads back as a value that shows it. Left out: values shown
+// in the next unit or with the next count of decimals because they round into it (999.6 ms shows
+// "1000ms", which reads as 1000 ms and shows "1.0s"; -9.96 Hz shows "-10.0Hz"), which no host
+// parameter of the instrument reaches.
+TEST (ParameterTest, TextOfEachDisplayKindReadsBack)
+{
+    int readBack = 0;
+
+    for (const auto& c : textCases)
+    {
+        const std::string text = c.expected;
+
+        if (c.value < c.min || c.value > c.max || text == "1000ms" || text == "-10.0Hz")
+            continue;
+
+        SCOPED_TRACE (text);
+        const Parameter parameter (0, "Test", ParameterRange (c.min, c.max, c.kind, { c.flags }, 1.0f), c.min, 0);
+        const auto value = parameter.getValueForText (text);
+        ASSERT_TRUE (value.has_value());
+        EXPECT_EQ (parameter.getText (*value), text);
+        ++readBack;
+    }
+
+    EXPECT_EQ (readBack, 31);
+}
+
+TEST (ParameterTest, TypedTextOfEachDisplayKind)
+{
+    struct Case
+    {
+        DisplayKind kind;
+        int32_t flags;
+        float min;
+        float max;
+        const char* typed;
+        std::optional<float> value;
+    };
+
+    const auto none = std::optional<float>();
+    const auto period = DisplayKind::rate;
+    const auto hertz = ParameterFlags::rateInHertz;
+    const Case cases[] = {
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "2.0s", 2000.0f },
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, " 2 S ", 2000.0f },
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "1500", 1500.0f }, // in the unit the editor shows
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "250 ms", 250.0f },
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "+.5e1s", 5000.0f },
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "-5", 0.0f },      // clamped
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "99s", 16000.0f }, // clamped
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "2 Hz", none },    // a time is no frequency
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "2 min", none },
+        { DisplayKind::milliseconds, 0, 0.0f, 16000.0f, "2,5s", none }, // '.' is the decimal point
+        { DisplayKind::seconds, 0, 0.0f, 10.0f, "2500ms", 2.5f },
+        { DisplayKind::seconds, 0, 0.0f, 10.0f, "3", 3.0f },
+        { period, 0, 0.25f, 20.0f, "125", 8.0f },
+        { period, 0, 0.25f, 20.0f, "125ms", 8.0f },
+        { period, 0, 0.25f, 20.0f, "2.0s", 0.5f },
+        { period, 0, 0.25f, 20.0f, "4 hz", 4.0f },
+        { period, 0, 0.25f, 20.0f, "1 kHz", 20.0f },
+        { period, 0, 0.25f, 20.0f, "0", 20.0f }, // a period of nothing: the fastest rate
+        { period, 0, 0.25f, 20.0f, "-3ms", 20.0f },
+        { period, 0, 0.25f, 20.0f, "0Hz", 0.25f },
+        { period, 0, 0.25f, 20.0f, "4 dB", none },
+        { period, hertz, 0.25f, 20.0f, "8.00Hz", 8.0f },
+        { period, hertz, 0.25f, 20.0f, "8", 8.0f },
+        { period, hertz, 0.25f, 20.0f, "125ms", 8.0f },
+        { DisplayKind::frequency, 0, 20.0f, 20000.0f, "1.5kHz", 1500.0f },
+        { DisplayKind::frequency, 0, 20.0f, 20000.0f, "440 HZ", 440.0f },
+        { DisplayKind::frequency, 0, 20.0f, 20000.0f, "1s", none },
+        { DisplayKind::decibels, 0, -60.0f, 12.0f, "-6 DB", -6.0f },
+        { DisplayKind::decibels, 0, -60.0f, 12.0f, "-6", -6.0f },
+        { DisplayKind::decibels, 0, -60.0f, 12.0f, "-6%", none },
+        { DisplayKind::decibels, 0, -60.0f, 12.0f, "-inf", none },
+        { DisplayKind::percent, 0, 0.0f, 100.0f, "50 %", 50.0f },
+        { DisplayKind::degrees, 0, 0.0f, 360.0f, "90\xC2\xB0", 90.0f },
+        { DisplayKind::onOff, 0, 0.0f, 1.0f, "On", 1.0f },
+        { DisplayKind::onOff, 0, 0.0f, 1.0f, "off", 0.0f },
+        { DisplayKind::onOff, 0, 0.0f, 1.0f, "YES", 1.0f },
+        { DisplayKind::onOff, 0, 0.0f, 1.0f, "false", 0.0f },
+        { DisplayKind::onOff, 0, 0.0f, 1.0f, "1", 1.0f }, // the number the control editor shows
+        { DisplayKind::onOff, 0, 0.0f, 1.0f, "maybe", none },
+        { DisplayKind::integer, 0, -2.0f, 2.0f, "-1", -1.0f },
+        { DisplayKind::integer, 0, -2.0f, 2.0f, "1.6", 1.6f }, // the host snaps it
+        { DisplayKind::integer, 0, -2.0f, 2.0f, "1 st", none },
+        { DisplayKind::plain, 0, 0.01f, 0.99f, ".50", 0.5f },
+        { DisplayKind::plain, 0, 0.01f, 0.99f, "", none },
+        { DisplayKind::plain, 0, 0.01f, 0.99f, "nan", none },
+        { DisplayKind::plain, 0, 0.01f, 0.99f, "1e999", none },
+        { DisplayKind::plain, 0, 0.01f, 0.99f, "-", none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const Parameter parameter (0, "Test", ParameterRange (c.min, c.max, c.kind, { c.flags }, 1.0f), c.min, 0);
+        const auto value = parameter.getValueForText (c.typed);
+        ASSERT_EQ (value.has_value(), c.value.has_value());
+
+        if (value.has_value())
+        {
+            EXPECT_NEAR (*value, *c.value, 1.0e-4f * std::max (1.0f, std::abs (*c.value)));
+        }
+    }
+}
+
+TEST (ParameterTest, NamesAreTypedInAnyCaseAndSpacingAndNoNumber)
+{
+    auto withLabels = makeParameter (DisplayKind::integer, 0.0f, 2.0f);
+    withLabels.labels = { "None", "Volume", "VibratoAmount" };
+    EXPECT_EQ (withLabels.getValueForText ("vibrato amount"), 2.0f);
+    EXPECT_EQ (withLabels.getValueForText (" VOLUME"), 1.0f);
+    EXPECT_EQ (withLabels.getValueForText ("1"), std::nullopt);
+    EXPECT_EQ (withLabels.getValueForText ("Vibrato"), std::nullopt);
+    EXPECT_EQ (withLabels.getValueForText (""), std::nullopt);
+
+    auto withCallback = makeParameter (DisplayKind::integer, 0.0f, 2.0f);
+    withCallback.textFromIndex = [] (int index) { return "Item " + intToString (index); };
+    EXPECT_EQ (withCallback.getValueForText ("ITEM2"), 2.0f);
+    EXPECT_EQ (withCallback.getValueForText ("Item 3"), std::nullopt);
+
+    // A value list's entries are the numbers shown: a number reads as the nearest entry's index.
+    auto withList = makeParameter (DisplayKind::integer, 0.0f, 2.0f);
+    withList.valueList = { 0.25f, 0.5f, 2.0f };
+    EXPECT_EQ (withList.getValueForText ("0.5"), 1.0f);
+    EXPECT_EQ (withList.getValueForText ("1.9"), 2.0f);
+    EXPECT_EQ (withList.getValueForText ("1e30"), 2.0f);
+    EXPECT_EQ (withList.getValueForText ("half"), std::nullopt);
 }
 
 /** A locale whose decimal separator is a comma, as many hosts' users have. */
@@ -184,6 +316,44 @@ TEST (ParameterTest, SyncRateParameterStoresItsDefaultAsAnIndexAndShowsRatios)
     EXPECT_FALSE (parameter.smoother.discrete);
     EXPECT_EQ (parameter.valueList, range.valueList);
     EXPECT_TRUE (parameter.labels.empty());
+}
+
+TEST (ParameterTest, SyncRateTakesItsTextsAndAnyRatioOfTheSameLength)
+{
+    const SyncRateRange range (slowestFirst, true, { ParameterFlags::storedAsText });
+    const SyncRateParameter parameter (5, "Rate", range, { 1, 16 }, 0);
+
+    struct Case
+    {
+        const char* typed;
+        std::optional<float> index;
+    };
+
+    const Case cases[] = {
+        { "1/16", 3.0f },
+        { " 1 / 16 ", 3.0f },
+        { "2/32", 3.0f },
+        { "1bar", 13.0f },
+        { "1 BAR", 13.0f },
+        { "1/1", 13.0f },
+        { "4bars", 15.0f },
+        { "4 bar", 15.0f },
+        { "1/7", std::nullopt },
+        { "3", std::nullopt },
+        { "1/0", std::nullopt },
+        { "bars", std::nullopt },
+        { "1234567/1", std::nullopt },
+        { "", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        EXPECT_EQ (parameter.getValueForText (c.typed), c.index);
+    }
+
+    for (size_t i = 0; i < parameter.ratios.size(); ++i)
+        EXPECT_EQ (parameter.getValueForText (parameter.getText (static_cast<float> (i))), static_cast<float> (i));
 }
 
 TEST (ParameterTest, SmootherFollowsImmediateFlagAndIntegerKind)

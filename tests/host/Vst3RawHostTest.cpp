@@ -4,8 +4,10 @@
 
 #include "host/Vst3RawHost.h"
 #include "Vst3Bundle.h"
+#include "engine/OrlanParameterList.h"
 #include "support/HangLimit.h"
 #include "support/HostileXml.h"
+#include "support/ShownTexts.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,16 @@ IPluginFactory* bundleFactory()
         return get != nullptr ? get() : nullptr;
     }();
     return factory;
+}
+
+juce::String fromString128 (const Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+void toString128 (const juce::String& text, Vst::String128 out)
+{
+    text.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (out), sizeof (Vst::String128));
 }
 
 /** A field of /proc/self/status in bytes (it gives kB). */
@@ -433,6 +445,74 @@ TEST (Vst3RawHostTest, HostileCallsEndInDefinedBehaviour)
     }
 }
 
+// The controller as a host reads it: each integer, choice and sync rate steps through its values and
+// each switch has two (Ardour takes a step count above 0 as an integer, 1 as a toggle), the other
+// parameters have no steps; each text getParamStringByValue gives, typed back through
+// getParamValueByString, sets a value that shows it, and text that names no value sets the value
+// the parameter holds.
+TEST (Vst3RawHostTest, ParametersStepAsTheyCountAndTheirTextsReadBack)
+{
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    Plugin plugin (*factory);
+    ASSERT_TRUE (plugin.isReady());
+    auto& controller = *plugin.controller;
+
+    std::map<juce::String, Vst::ParameterInfo> byTitle;
+
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+
+        if (controller.getParameterInfo (i, info) == kResultOk)
+            byTitle[fromString128 (info.title)] = info;
+    }
+
+    const OrlanParameterList table;
+    juce::StringArray failures;
+    int total = 0;
+
+    for (const auto* p : table.parametersInOrder)
+    {
+        SCOPED_TRACE (p->name);
+        const auto found = byTitle.find (juce::String (p->name));
+        ASSERT_NE (found, byTitle.end());
+        const auto id = found->second.id;
+        EXPECT_EQ (found->second.stepCount, std::max (ShownTexts::valueCount (*p) - 1, 0));
+
+        const auto textAt = [&] (float normalised)
+        {
+            Vst::String128 text {};
+            EXPECT_EQ (controller.getParamStringByValue (id, normalised, text), kResultOk);
+            return fromString128 (text);
+        };
+        const auto typeBack = [&] (const juce::String& text)
+        {
+            Vst::String128 typed {};
+            toString128 (text, typed);
+            Vst::ParamValue value = -1.0;
+            EXPECT_EQ (controller.getParamValueByString (id, typed, value), kResultOk);
+            controller.setParamNormalized (id, value);
+            return static_cast<float> (controller.getParamNormalized (id));
+        };
+
+        failures.addArray (ShownTexts::failingRoundTrips (
+            *p, textAt,
+            [&] (const ShownTexts::Shown& shown)
+            {
+                controller.setParamNormalized (id, shown.elsewhere);
+                return typeBack (shown.text);
+            },
+            total));
+
+        controller.setParamNormalized (id, 0.6);
+        const auto before = textAt (0.6f);
+        EXPECT_EQ (textAt (typeBack ("no value")), before);
+    }
+
+    EXPECT_TRUE (failures.isEmpty()) << failures.size() << " of " << total << ":\n" << failures.joinIntoString ("\n");
+}
+
 // A host may return fewer bytes than asked from each read of a state stream. The wrapper read each
 // piece into the start of its buffer and restored nothing, silently.
 TEST (Vst3RawHostTest, AStateStreamedInShortReadsIsRestoredWhole)
@@ -493,6 +573,25 @@ TEST (Vst3RawHostTest, AStateWrittenInShortWritesIsSavedWholeAndARefusedOneIsRep
     Vst3RawHost::Stream whole (saved);
     EXPECT_EQ (second.component->setState (&whole), kResultOk);
     EXPECT_EQ (parameterValues (second.getState()), parameterValues (saved));
+}
+
+// A state a host saved, restored into another instance and saved again is the same bytes, JUCE's
+// private data after it included, so that a host comparing them sees an untouched project as
+// unchanged.
+TEST (Vst3RawHostTest, ARestoredStateSavesTheBytesItWasRestoredFrom)
+{
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    Plugin first (*factory);
+    ASSERT_TRUE (first.isReady());
+    const auto saved = first.getState();
+
+    Plugin second (*factory);
+    Vst3RawHost::Stream stream (saved);
+    ASSERT_EQ (second.component->setState (&stream), kResultOk);
+    const auto again = second.getState();
+    EXPECT_EQ (again.getSize(), saved.getSize());
+    EXPECT_TRUE (again == saved);
 }
 
 // A host's NaN was stored: saved in the project as "nan" (reopened as defaults), returned by

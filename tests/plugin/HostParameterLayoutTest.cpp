@@ -1,6 +1,7 @@
 #include "plugin/HostParameterLayout.h"
 
 #include "plugin/PresetTestProcessor.h"
+#include "support/ShownTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,117 @@ TEST_F (HostParameterLayoutTest, TextsComeFromTheParameters)
         auto& hostParameter = parameter (c.id);
         EXPECT_EQ (hostParameter.getText (hostParameter.convertTo0to1 (c.value), 100), c.text);
     }
+}
+
+// Each text a host parameter shows, typed into the host's own field (VST3's getParamValueByString
+// reaches getValueForText), sets a value that shows it: every value of an integer or a switch, 21
+// points of every other range.
+TEST_F (HostParameterLayoutTest, EveryShownTextReadsBackAsAValueThatShowsIt)
+{
+    juce::StringArray failures;
+    int total = 0;
+
+    for (const auto* p : processor.parameters.parametersInOrder)
+    {
+        auto& hostParameter = parameter (p->name.c_str());
+        failures.addArray (ShownTexts::failingRoundTrips (
+            *p, [&] (float normalised) { return hostParameter.getText (normalised, 128); },
+            [&] (const ShownTexts::Shown& shown)
+            {
+                hostParameter.setValueNotifyingHost (shown.elsewhere);
+                hostParameter.setValueNotifyingHost (hostParameter.getValueForText (shown.text));
+                return hostParameter.getValue();
+            },
+            total));
+    }
+
+    EXPECT_EQ (total, 1274);
+    EXPECT_TRUE (failures.isEmpty()) << failures.size() << " of " << total << ":\n" << failures.joinIntoString ("\n");
+}
+
+// What the control editor takes typed the host's field takes too: other units of a time, a
+// frequency or a rate, names and rates in any case and spacing. Text that names no value gives the
+// value the parameter holds, so that the host sets nothing new.
+TEST_F (HostParameterLayoutTest, TypedTextInTheHostsField)
+{
+    struct Case
+    {
+        const char* id;
+        const char* typed;
+        const char* shown; // after the parameter is set to what the text reads as
+    };
+    constexpr std::array cases {
+        Case { "AmpRelease", "2.0s", "2.0s" },
+        Case { "AmpRelease", " 2 S", "2.0s" },
+        Case { "AmpRelease", "2000", "2.0s" },
+        Case { "AmpRelease", "250 ms", "250ms" },
+        Case { "Glide", "1e3ms", "1.0s" },
+        Case { "VibratoSpeed", "4.0s", "4.0s" },
+        Case { "VibratoSpeed", "4 Hz", "250ms" },
+        Case { "VibratoSpeed", "0", "50ms" }, // a period of nothing: the fastest rate
+        Case { "LfoFreeRate", "64.0s", "64.0s" },
+        Case { "FilterCutoff", "20 kHz", "20000Hz" },
+        Case { "Volume", "-12 dB", "-12dB" },
+        Case { "Volume", "+100", "12dB" }, // clamped into the range
+        Case { "Osc1PulseWidth", "-.25", ".01" },
+        Case { "ModWheelDestination1", "vibrato amount", "VibratoAmount" },
+        Case { "LfoDestination2", " Filter Cutoff ", "FilterCutoff" },
+        Case { "FmDestination", "osc 2", "Osc 2" },
+        Case { "LfoSyncRate", "128 BARS", "128bars" },
+        Case { "LfoSyncRate", "2/8", "1/4" },
+        Case { "ArpeggiatorSyncRate", "1/64", "1/64" },
+        Case { "FilterState", "off", "Off" },
+        Case { "Retrigger", "ON", "On" },
+        Case { "PitchBendRange", "7", "7" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.typed + "\"");
+        auto& hostParameter = parameter (c.id);
+        hostParameter.setValueNotifyingHost (hostParameter.getValueForText (c.typed));
+        EXPECT_EQ (hostParameter.getCurrentValueAsText(), c.shown);
+    }
+
+    // No value: the parameter stays where it is.
+    constexpr std::array noValues { "", "abc", "nan", "inf", "-", "12 ft", "2,5", "% 30" };
+
+    for (const auto* p : processor.parameters.parametersInOrder)
+    {
+        auto& hostParameter = parameter (p->name.c_str());
+        hostParameter.setValueNotifyingHost (0.7f);
+        const auto before = hostParameter.getValue();
+
+        for (const auto* typed : noValues)
+            EXPECT_EQ (hostParameter.getValueForText (typed), before) << p->name << " \"" << typed << "\"";
+    }
+
+    // A number where a choice shows a name is no value either: its index is nowhere shown.
+    auto& destination = parameter ("EnvelopeDestination1");
+    const auto before = destination.getValue();
+    EXPECT_EQ (destination.getValueForText ("3"), before);
+}
+
+// Integers, choices and sync rates step through their values in a host, and switches have two:
+// JUCE's VST3 wrapper gives a step count only to a discrete parameter.
+TEST_F (HostParameterLayoutTest, IntegersAndSwitchesAreDiscreteWithTheirCountOfValues)
+{
+    int discrete = 0;
+
+    for (const auto* p : processor.parameters.parametersInOrder)
+    {
+        SCOPED_TRACE (p->name);
+        const auto& hostParameter = parameter (p->name.c_str());
+        const auto values = ShownTexts::valueCount (*p);
+        EXPECT_EQ (hostParameter.isDiscrete(), values > 0);
+        EXPECT_EQ (hostParameter.isBoolean(), p->displayKind == DisplayKind::onOff);
+
+        if (values > 0)
+        {
+            ++discrete;
+            EXPECT_EQ (hostParameter.getNumSteps(), values);
+        }
+    }
+
+    EXPECT_EQ (discrete, 30);
 }

@@ -270,6 +270,54 @@ TEST_F (HostStateFixture, AStateOfThePreviousVersionRestoresWhateverItsNameHeld)
     }
 }
 
+// A state saved, restored into another instance and saved again is the same bytes, so that a host
+// comparing them sees an untouched project as unchanged: for a fresh instance and after three factory
+// presets. A preset sets its choices and sync rates by name, which the tree held as whole numbers,
+// written "3" where the same value restored was written "3.0". A state holding its whole values in
+// that earlier form still restores the same values, and is then saved in the one form.
+TEST_F (HostStateFixture, ARestoredStateSavesTheBytesItWasRestoredFrom)
+{
+    for (const juce::String preset : { "", "POLAR HAZE", "RADIO GHOST", "WOBBLE ENGINE" })
+    {
+        SCOPED_TRACE (preset);
+        OrlanProcessor saved;
+
+        if (preset.isNotEmpty())
+        {
+            ASSERT_TRUE (saved.presetManager->selectPresetByName (preset, true));
+        }
+
+        const auto first = saveState (saved);
+        OrlanProcessor restored;
+        restoreState (restored, first);
+        const auto again = saveState (restored);
+        EXPECT_EQ (again.getSize(), first.getSize());
+        EXPECT_EQ (textOf (again), textOf (first));
+        EXPECT_TRUE (again == first);
+
+        auto xml = juce::parseXML (textOf (first));
+        ASSERT_NE (xml, nullptr);
+        int whole = 0;
+
+        for (auto* child : xml->getChildIterator())
+        {
+            if (const auto text = child->getStringAttribute ("value"); text.endsWith (".0"))
+            {
+                child->setAttribute ("value", text.dropLastCharacters (2));
+                ++whole;
+            }
+        }
+
+        EXPECT_GE (whole, 14);
+        juce::MemoryBlock earlier;
+        juce::AudioProcessor::copyXmlToBinary (*xml, earlier);
+        OrlanProcessor fromEarlier;
+        restoreState (fromEarlier, earlier);
+        EXPECT_EQ (plainValues (fromEarlier.valueTreeState, fromEarlier), plainValues (saved.valueTreeState, saved));
+        EXPECT_TRUE (saveState (fromEarlier) == first);
+    }
+}
+
 // A property on the root that the product does not write is carried into every later state; one of
 // 3.9 MB made every later state 4 MB. Such properties are carried only while they are small.
 TEST_F (HostStateFixture, PropertiesTheProductDoesNotWriteAreCarriedOnlyWhileSmall)

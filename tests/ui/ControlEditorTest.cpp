@@ -5,6 +5,8 @@
 #include "engine/OrlanParameterIds.h"
 #include "engine/Parameter.h"
 #include "plugin/OrlanProcessor.h"
+#include "plugin/PresetTestProcessor.h"
+#include "support/ShownTexts.h"
 #include "support/TemporaryHome.h"
 #include "ui/framework/HostParameterGesture.h"
 #include "ui/product/OrlanEditor.h"
@@ -140,7 +142,12 @@ TEST_F (ControlEditorTest, TypedValues)
         { "1e999", Id::mix, "1e999", 50.0f, false },
         { "a period of nan", Id::ratePeriod, "nan", 2.0f, false },
         { "an integer: snapped", Id::shape, "2.6", 3.0f, true },
-        // Only text that starts with a number sets the value; what follows it is ignored.
+        // Text that starts with a number followed by nothing or a unit of its quantity sets the value.
+        { "seconds for a time in ms", Id::attack, "2.5 s", 2500.0f, true },
+        { "a period in seconds", Id::ratePeriod, "0.25S", 4.0f, true },
+        { "a rate in Hz where a period goes", Id::ratePeriod, "5 Hz", 5.0f, true },
+        { "a unit of another quantity", Id::attack, "25 dB", 10.0f, false },
+        { "a comma for the point", Id::attack, "2,5", 10.0f, false },
         { "no number", Id::mix, "abc", 50.0f, false },
         { "no number where a period goes", Id::ratePeriod, "fast", 2.0f, false },
         { "an empty field", Id::mix, "", 50.0f, false },
@@ -169,6 +176,50 @@ TEST_F (ControlEditorTest, TypedValues)
         EXPECT_EQ (fresh.getUndoStepCount(), c.written ? 1 : 0);
         EXPECT_EQ (done.count, 1); // the panel closes either way
     }
+}
+
+// Each text a parameter of the instrument shows, typed into its row and confirmed, sets a value
+// that shows it, as the host's own field does (the same table); so does the number the row shows.
+TEST (ControlEditorTypedTexts, EveryShownTextReadsBackAsAValueThatShowsIt)
+{
+    PresetTestProcessor processor;
+    FinishCounter finished;
+    ControlEditorParameter row (&finished, processor.state);
+    juce::StringArray failures;
+    int total = 0;
+    int fieldTexts = 0;
+
+    for (auto* p : processor.parameters.parametersInOrder)
+    {
+        auto& host = *processor.state.getParameter (juce::String (p->name));
+        const auto typeAt = [&] (float normalised, const juce::String& text)
+        {
+            host.setValueNotifyingHost (normalised);
+            row.setRecord (ControlEditRecord ("X", p));
+            row.valueEditor.setText (text, juce::dontSendNotification);
+            row.applyText();
+            return host.getValue();
+        };
+
+        failures.addArray (ShownTexts::failingRoundTrips (
+            *p, [&] (float normalised) { return host.getText (normalised, 128); },
+            [&] (const ShownTexts::Shown& shown) { return typeAt (shown.elsewhere, shown.text); }, total));
+
+        failures.addArray (ShownTexts::failingRoundTrips (
+            *p, [&] (float normalised) { return host.getText (normalised, 128); },
+            [&] (const ShownTexts::Shown& shown)
+            {
+                host.setValueNotifyingHost (shown.normalised);
+                row.setRecord (ControlEditRecord ("X", p));
+                return typeAt (shown.elsewhere, row.valueEditor.getText());
+            },
+            fieldTexts));
+    }
+
+    EXPECT_EQ (finished.count, total + fieldTexts);
+    EXPECT_TRUE (failures.isEmpty()) << failures.size() << " of " << total << " texts and " << fieldTexts
+                                     << " field texts:\n"
+                                     << failures.joinIntoString ("\n");
 }
 
 TEST_F (ControlEditorTest, EscapeClosesWithoutWritingAndReturnWrites)
@@ -469,6 +520,20 @@ struct InstrumentEditorWorld
         editor.showControlEditor ({ ControlEditRecord ("VOLUME", dynamic_cast<Parameter*> (parameter)) });
     }
 
+    /** Presses OK with nothing typed: the panel closes, VOLUME keeps `current`, the host hears of
+        no change and the preset's mark stays as it was.
+    */
+    void pressOkExpectingNoWrite (float current)
+    {
+        const auto wasModified = modified();
+        uitest::HostGestureCounter counter (volume());
+        row().okButton.onClick();
+        EXPECT_FALSE (isOpen());
+        EXPECT_EQ (volumeNow(), current);
+        EXPECT_EQ (counter.valueChanges, 0);
+        EXPECT_EQ (modified(), wasModified);
+    }
+
     /** Types into the open field as the user does (the field reports the change), then presses OK. */
     void typeAndConfirm (const juce::String& text)
     {
@@ -480,23 +545,20 @@ struct InstrumentEditorWorld
     OrlanProcessor processor;
     OrlanEditor editor { processor };
 };
-} // namespace
 
-// VOLUME's control editor open while its value changes from elsewhere: the untouched field shows
-// the new value at the editor's next tick, and OK with nothing typed writes nothing, so that it
-// cannot put back the value the panel opened with.
-TEST (ControlEditorFollowsItsParameter, TheUntouchedFieldShowsEachNewValueAndOkWritesNothing)
+/** A change of VOLUME from elsewhere than its open control editor. */
+struct ChangeFromElsewhere
+{
+    const char* what;
+    std::function<void (InstrumentEditorWorld&)> before; // with the panel closed
+    std::function<void (InstrumentEditorWorld&)> change; // with the panel open
+};
+
+std::vector<ChangeFromElsewhere> changesFromElsewhere()
 {
     using World = InstrumentEditorWorld;
 
-    struct Change
-    {
-        const char* what;
-        std::function<void (World&)> before; // with the panel closed
-        std::function<void (World&)> change; // with the panel open
-    };
-
-    const Change changes[] = {
+    return {
         { "the header's next arrow", {}, [] (World& w) { w.editor.header->nextButton->onClick(); } },
         { "the header's undo",
           [] (World& w)
@@ -529,11 +591,18 @@ TEST (ControlEditorFollowsItsParameter, TheUntouchedFieldShowsEachNewValueAndOkW
               w.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
           } },
     };
+}
+} // namespace
 
-    for (const auto& c : changes)
+// VOLUME's control editor open while its value changes from elsewhere: the untouched field shows
+// the new value at the editor's next tick, and OK with nothing typed writes nothing, so that it
+// cannot put back the value the panel opened with.
+TEST (ControlEditorFollowsItsParameter, TheUntouchedFieldShowsEachNewValueAndOkWritesNothing)
+{
+    for (const auto& c : changesFromElsewhere())
     {
         SCOPED_TRACE (c.what);
-        World w;
+        InstrumentEditorWorld w;
         ASSERT_EQ (w.processor.presetManager->getCurrentPresetName(), "ELECTRICITY");
 
         if (c.before)
@@ -550,13 +619,30 @@ TEST (ControlEditorFollowsItsParameter, TheUntouchedFieldShowsEachNewValueAndOkW
         EXPECT_TRUE (w.isOpen());
         EXPECT_EQ (w.row().valueEditor.getText(), ControlEditorParameter::formatValue (changed));
 
-        const auto modified = w.modified();
-        uitest::HostGestureCounter counter (w.volume());
-        w.row().okButton.onClick();
-        EXPECT_FALSE (w.isOpen());
-        EXPECT_EQ (w.volumeNow(), changed);
-        EXPECT_EQ (counter.valueChanges, 0);
-        EXPECT_EQ (w.modified(), modified);
+        w.pressOkExpectingNoWrite (changed);
+    }
+}
+
+// The same changes with OK pressed before the editor's next tick, while the field still shows the
+// value the panel opened with: nothing typed, so nothing is written, and the new value stays.
+TEST (ControlEditorFollowsItsParameter, OkBeforeTheNextTickWritesNothing)
+{
+    for (const auto& c : changesFromElsewhere())
+    {
+        SCOPED_TRACE (c.what);
+        InstrumentEditorWorld w;
+
+        if (c.before)
+            c.before (w);
+
+        w.openVolumeEditor();
+        const auto opened = w.volumeNow();
+        c.change (w);
+        const auto changed = w.volumeNow();
+        ASSERT_GT (std::abs (changed - opened), 0.5f);
+        ASSERT_EQ (w.row().valueEditor.getText(), ControlEditorParameter::formatValue (opened));
+
+        w.pressOkExpectingNoWrite (changed);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/framework/ControlEditorParameter.h"
 
 #include "engine/Parameter.h"
+#include "engine/ParameterText.h"
 #include "engine/SyncRateParameter.h"
 #include "ui/framework/DropdownListContainer.h"
 #include "ui/framework/UIMetrics.h"
@@ -68,23 +69,6 @@ juce::String ControlEditorParameter::formatValue (double value)
     return juce::String (stream.str());
 }
 
-std::optional<double> ControlEditorParameter::readTypedNumber (const juce::String& text)
-{
-    // JUCE reads text without a leading number as 0, which would set the value to 0.
-    auto rest = text.trimStart();
-
-    if (rest.startsWithChar ('-') || rest.startsWithChar ('+'))
-        rest = rest.substring (1);
-
-    if (rest.startsWithChar ('.'))
-        rest = rest.substring (1);
-
-    if (! juce::CharacterFunctions::isDigit (rest[0]))
-        return std::nullopt;
-
-    return text.getDoubleValue();
-}
-
 bool ControlEditorParameter::isEditedAsPeriod() const
 {
     return record.parameter != nullptr && record.parameter->displayKind == DisplayKind::rate &&
@@ -109,56 +93,6 @@ juce::StringArray ControlEditorParameter::namesOf (const ControlEditRecord& edit
         return DropdownListContainer::itemsFor (p, p->labels);
 
     return {};
-}
-
-namespace
-{
-juce::String withoutBlanks (const juce::String& text) { return text.removeCharacters (" \t").toLowerCase(); }
-
-/** A ratio of a bar written "n/d" or "n bar(s)" (without blanks, lower case). */
-std::optional<SyncRatio> readRatio (const juce::String& plain)
-{
-    const auto whole = [] (const juce::String& digits)
-    { return digits.isNotEmpty() && digits.length() <= 6 && digits.containsOnly ("0123456789"); };
-
-    for (const auto* bars : { "bars", "bar" })
-        if (const auto count = plain.dropLastCharacters (juce::String (bars).length());
-            plain.endsWith (bars) && whole (count))
-            return SyncRatio { count.getIntValue(), 1 };
-
-    const auto numerator = plain.upToFirstOccurrenceOf ("/", false, false);
-    const auto denominator = plain.fromFirstOccurrenceOf ("/", false, false);
-
-    if (whole (numerator) && whole (denominator) && denominator.getIntValue() > 0)
-        return SyncRatio { numerator.getIntValue(), denominator.getIntValue() };
-
-    return std::nullopt;
-}
-} // namespace
-
-std::optional<float> ControlEditorParameter::indexForName (const juce::String& text) const
-{
-    const auto typed = withoutBlanks (text);
-
-    for (int i = 0; i < names.size(); ++i)
-        if (withoutBlanks (names[i]) == typed)
-            return static_cast<float> (i);
-
-    const auto* rate = dynamic_cast<const SyncRateParameter*> (record.parameter);
-    const auto ratio = readRatio (typed);
-
-    if (rate == nullptr || ! ratio.has_value())
-        return std::nullopt;
-
-    for (size_t i = 0; i < rate->ratios.size(); ++i)
-    {
-        const auto& r = rate->ratios[i];
-        if (static_cast<int64_t> (r.numerator) * ratio->denominator ==
-            static_cast<int64_t> (ratio->numerator) * r.denominator)
-            return static_cast<float> (i);
-    }
-
-    return std::nullopt;
 }
 
 void ControlEditorParameter::setRecord (const ControlEditRecord& newRecord)
@@ -216,29 +150,27 @@ void ControlEditorParameter::refreshFromParameter()
 
 bool ControlEditorParameter::hasTypedText() const { return userEdited || valueEditor.getText() != shownText; }
 
-std::optional<float> ControlEditorParameter::hostValueForDisplay (double typed) const
+std::optional<float> ControlEditorParameter::hostValueForText (const juce::String& text) const
 {
-    if (! std::isfinite (typed))
+    if (! record.customMapping)
+        return record.parameter != nullptr ? record.parameter->getValueForText (text.toStdString()) : std::nullopt;
+
+    // A number in the row's own range, followed by nothing or by the row's unit.
+    const auto typedText = text.toStdString();
+    const auto typed = readLeadingNumber (typedText);
+
+    if (! typed.has_value())
         return std::nullopt;
 
-    auto v = static_cast<float> (typed);
+    if (const auto unit = foldText (typed->rest); ! unit.empty() && unit != foldText (record.customUnit.toStdString()))
+        return std::nullopt;
 
-    if (isEditedAsPeriod())
-    {
-        // A period of nothing is the fastest rate there is: the top of the range.
-        if (v <= 0.0f)
-            return binding.range().end;
+    auto v = static_cast<float> (typed->value);
 
-        v = 1000.0f / v;
-    }
-
-    if (record.customMapping)
-    {
-        if (record.customValueToNorm != nullptr)
-            record.customValueToNorm (record.customMin, record.customMax, &v, 1);
-        else
-            v = (v - record.customMin) / (record.customMax - record.customMin); // not finite for a range without width
-    }
+    if (record.customValueToNorm != nullptr)
+        record.customValueToNorm (record.customMin, record.customMax, &v, 1);
+    else
+        v = (v - record.customMin) / (record.customMax - record.customMin); // not finite for a range without width
 
     if (! std::isfinite (v))
         return std::nullopt;
@@ -261,16 +193,8 @@ void ControlEditorParameter::applyText()
 
 void ControlEditorParameter::writeText (const juce::String& text)
 {
-    if (! names.isEmpty())
-    {
-        if (const auto index = indexForName (text))
-            write (*index);
-    }
-    else if (const auto typedNumber = readTypedNumber (text))
-    {
-        if (const auto value = hostValueForDisplay (*typedNumber))
-            write (*value);
-    }
+    if (const auto value = hostValueForText (text))
+        write (*value);
 }
 
 void ControlEditorParameter::setToDefault()

@@ -16,16 +16,16 @@ class Parameter;
     units with the unit beside it, OK (or Return) to set the typed value and "Set to default value".
     A rate shown as a period is edited in ms (1000 / Hz); a record with a custom mapping is edited
     in its own range and unit. A row whose parameter has names in place of numbers shows the name
-    and takes a name typed (blanks and case aside), and no number: a synced rate its knob's ("1/8",
-    "4bars"; also any ratio of the same length, as "1/1", "2/8" or "2 bar"), a choice with labels
-    or a text callback the items of its menu ("Vibrato Amount", "Osc 1 & 2"). Other text typed
-    there, a bare number included, leaves the parameter as it is: its index is nowhere shown.
+    (a choice the item of its menu, "Vibrato Amount", a synced rate its knob's, "1/8").
 
-    Typed text that does not start with a number ("abc", an empty field), that is no finite number,
-    or that maps to no finite value, leaves the parameter as it is; a unit after the number ("12 dB",
-    "250ms") is ignored; a period of 0 or less means the fastest rate; values are clamped into the
-    range. Each OK, Return or reset is one host gesture and one undo step, and nothing at all when
-    the value does not change; Escape closes the panel without writing.
+    Typed text is read as the host's text field reads it (`Parameter::getValueForText`): whatever
+    the parameter shows reads back ("2.0s", "125ms", "Vibrato Amount", "4bars"), as do the number
+    the row shows, other units of the same quantity ("2 s", "4 Hz" for a rate) and names in any case
+    and spacing. A record with a custom mapping takes a number followed by nothing or by its unit.
+    Text that names no value ("abc", an empty field, "nan", "12 dB" for a time, a bare number for a
+    choice) leaves the parameter as it is; values are clamped into the range. Each OK, Return or
+    reset is one host gesture and one undo step, and nothing at all when the value does not change;
+    Escape closes the panel without writing.
 
     Until the user types into it, the field follows its parameter: a value changed from anywhere (a
     preset load, undo, redo, randomise, host automation, a restored state) is shown at the next
@@ -56,11 +56,6 @@ public:
     /** A number as the row shows it: six significant digits. */
     static juce::String formatValue (double value);
 
-    /** The number at the start of typed text (after blanks, with an optional sign), or nothing when
-        the text does not start with one. Whatever follows the number, such as a unit, is ignored.
-    */
-    static std::optional<double> readTypedNumber (const juce::String& text);
-
     ControlEditorParameterDelegate* delegate = nullptr;
     ParameterValueBinding binding;
     /** What the row shows and edits: the parameter and, with `customMapping`, its own range. */
@@ -78,11 +73,8 @@ private:
     /** The names a record's parameter is edited by, one per index from 0; empty for a number. */
     static juce::StringArray namesOf (const ControlEditRecord& edited);
 
-    /** The index whose name the text is, or for a synced rate whose ratio it writes. */
-    std::optional<float> indexForName (const juce::String& text) const;
-
-    /** The host value (its own units) for a typed display value, or nothing when none is defined. */
-    std::optional<float> hostValueForDisplay (double typed) const;
+    /** The host value (its own units) typed text names, or nothing when it names none. */
+    std::optional<float> hostValueForText (const juce::String& text) const;
 
     void write (float hostValue);
     void writeText (const juce::String& text);
