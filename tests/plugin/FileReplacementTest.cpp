@@ -4,7 +4,7 @@
 
 #include "plugin/FileReplacement.h"
 #include "plugin/PresetArchiveBuilder.h"
-#include "plugin/PresetTestProcessor.h"
+#include "plugin/PresetManagerUnderFaults.h"
 #include "plugin/SettingsFile.h"
 #include "support/SystemCallFaults.h"
 #include "support/TemporaryHome.h"
@@ -111,34 +111,6 @@ std::vector<ReplaceCase> failedReplaces()
     cases.push_back ({ "the temporary file cannot be flushed", { { Call::fsync, ".saving", EIO } } });
     return cases;
 }
-
-class PresetManagerUnderFaults
-{
-public:
-    PresetManagerUnderFaults()
-        : archive (PresetArchiveBuilder::build ({ PresetArchiveBuilder::folder ("Presets/") }))
-        , manager ("orprs", archive.getData(), archive.getSize(), {}, std::make_unique<PresetParser>())
-    {
-        processor.manager = &manager;
-        manager.initialise (&processor, nullptr, processor.copyState());
-    }
-
-    ~PresetManagerUnderFaults() { processor.manager = nullptr; }
-
-    Preset* find (const juce::String& name) const
-    {
-        for (auto* preset : manager.getFilteredPresets())
-            if (preset->name == name)
-                return preset;
-
-        return nullptr;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    PresetTestProcessor processor;
-    juce::MemoryBlock archive;
-    PresetManager manager;
-};
 
 juce::String userPresetText (float volume)
 {
