@@ -1,7 +1,8 @@
 // Start-up cost of the preset system: listing a factory archive of 400 presets in 11 packs
 // (each preset inflated and parsed once for its categories), DEFAULT, an empty user folder and
 // the load of the default preset, as the processor's constructor does it; the same with 0, 1 000
-// and 20 000 user presets. Pack pictures are decoded on first use, measured apart.
+// and 20 000 user presets. Pack pictures are decoded on first use, measured apart. A save among
+// many user presets, with what it reads.
 
 #include "bench/BenchHome.h"
 #include "engine/OrlanParameterList.h"
@@ -10,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -152,14 +155,19 @@ static void BM_StartUpListing400Presets (benchmark::State& state)
 }
 BENCHMARK (BM_StartUpListing400Presets)->Unit (benchmark::kMillisecond);
 
-/** A user preset folder holding `count` presets as the plug-in writes them. */
-void writeUserPresets (BenchDelegate& delegate, int count)
+/** A user preset folder holding `count` presets as the plug-in writes them, each with a note of
+    `noteBytes` more.
+*/
+void writeUserPresets (BenchDelegate& delegate, int count, size_t noteBytes = 0)
 {
     const auto folder = getUserFolder ("Presets");
     folder.deleteRecursively();
     folder.createDirectory();
-    const auto text =
+    auto text =
         PresetParser().writePreset (delegate.copyState(), delegate.parameters, { "bass" })->toString().toStdString();
+
+    if (noteBytes > 0)
+        text.insert (text.rfind ("</dict>"), "<key>Notes</key><string>" + std::string (noteBytes, 'n') + "</string>");
 
     for (int i = 0; i < count; ++i)
         std::ofstream (folder.getChildFile ("User " + juce::String (i) + ".orprs").getFullPathName().toStdString())
@@ -175,6 +183,75 @@ static void BM_StartUpWithUserPresets (benchmark::State& state)
     state.counters["userPresets"] = static_cast<double> (state.range (0));
 }
 BENCHMARK (BM_StartUpWithUserPresets)->Arg (0)->Arg (1000)->Arg (20000)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+/** The bytes this process has read so far, from files and anything else. */
+double bytesReadByProcess()
+{
+    std::ifstream io ("/proc/self/io");
+    std::string field;
+    double bytes = 0.0;
+
+    while (io >> field >> bytes)
+        if (field == "rchar:")
+            return bytes;
+
+    return 0.0;
+}
+
+int userPresetsWithoutCategories (const PresetManager& manager)
+{
+    const auto presets = manager.getFilteredPresets();
+    return (int) std::count_if (presets.begin(), presets.end(),
+                                [] (const Preset* preset)
+                                { return preset->kind == PresetKind::userPreset && preset->categories.empty(); });
+}
+
+/** Takes up the category task's results until every user preset shows its categories. */
+void waitForCategories (PresetManager& manager)
+{
+    do
+    {
+        juce::Thread::sleep (1);
+        manager.updateOnMessageThread();
+    } while (userPresetsWithoutCategories (manager) > 0);
+}
+} // namespace
+
+// SAVE AS among many user presets: 300 of 1 MB (argument 0) or 20 000 as the plug-in writes them
+// (1), timed from the save until every preset shows its categories again, the background reading
+// included. Counters: the megabytes the process read per save, and the presets shown without
+// their categories right after it.
+static void BM_SaveAmongUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    const auto large = state.range (0) == 0;
+    writeUserPresets (f.delegate, large ? 300 : 20000, large ? size_t { 1 } << 20 : 0);
+    auto manager = startManager (f);
+    waitForCategories (*manager);
+    // The first save also ends what the start-up still reads.
+    manager->savePreset ("Saved", { "lead" });
+    waitForCategories (*manager);
+    double bytesRead = 0.0;
+    double shownWithout = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto before = bytesReadByProcess();
+        manager->savePreset ("Saved", { "lead" });
+        shownWithout += userPresetsWithoutCategories (*manager);
+        waitForCategories (*manager);
+        bytesRead += bytesReadByProcess() - before;
+    }
+
+    const auto saves = static_cast<double> (state.iterations());
+    state.counters["MBReadPerSave"] = bytesRead / saves / 1e6;
+    state.counters["shownWithoutCategories"] = shownWithout / saves;
+    manager.reset();
+    writeUserPresets (f.delegate, 0);
+}
+BENCHMARK (BM_SaveAmongUserPresets)->Arg (0)->Arg (1)->Iterations (5)->Unit (benchmark::kMillisecond);
 
 static void BM_DecodeAllPackPictures (benchmark::State& state)
 {

@@ -7,6 +7,11 @@
 
 namespace
 {
+bool hasEnded (const std::future<void>& task)
+{
+    return task.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+}
+
 /** Every live reading of the module. */
 class Readings
 {
@@ -85,10 +90,7 @@ bool BackgroundReading::start (std::function<void()> task)
         return false;
 
     // Each rescan of a large folder starts a task: the finished ones are let go.
-    tasks.erase (std::remove_if (tasks.begin(), tasks.end(),
-                                 [] (const auto& t)
-                                 { return t.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }),
-                 tasks.end());
+    tasks.erase (std::remove_if (tasks.begin(), tasks.end(), hasEnded), tasks.end());
 
     try
     {
@@ -105,6 +107,12 @@ bool BackgroundReading::start (std::function<void()> task)
     }
 
     return true;
+}
+
+bool BackgroundReading::isBusy()
+{
+    const std::lock_guard<std::mutex> lock (tasksLock);
+    return ! std::all_of (tasks.begin(), tasks.end(), hasEnded);
 }
 
 void BackgroundReading::stop()

@@ -37,6 +37,9 @@ public:
     /** Asks the tasks to stop and waits until they have; none starts afterwards. Any thread. */
     void stop();
 
+    /** Whether a task still runs. */
+    bool isBusy();
+
     /** Whether the tasks are asked to stop; a task asks between two files. */
     bool isStopping() const noexcept { return stopping.load(); }
     /** Waits `milliseconds`, or less when the tasks are asked to stop meanwhile. */

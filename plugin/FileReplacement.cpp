@@ -14,7 +14,9 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace FileReplacement
 {
@@ -112,15 +114,109 @@ void removeLeftTemporaryFiles (int folder)
     ::closedir (directory);
 }
 
+/** The access control list, whose entries for the file's owner and group stand for whoever owns
+    the file: carried to a file of another owner or group, it would give them those rights.
+*/
+constexpr char accessListName[] = "system.posix_acl_access";
+
+/** An extended attribute of a replaced file that its replacement keeps. */
+struct Attribute
+{
+    std::string name;
+    std::vector<char> value;
+};
+
+/** Calls `get` (the size asked for, 0 for the size needed) until `bytes` holds all it gives: an
+    attribute may grow between the two calls. False with errno set when it fails.
+*/
+template <typename Get>
+bool readGrowing (std::vector<char>& bytes, Get get)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto needed = get (nullptr, 0);
+
+        if (needed < 0)
+            return false;
+
+        bytes.resize ((size_t) needed);
+
+        if (needed == 0)
+            return true;
+
+        const auto got = get (bytes.data(), bytes.size());
+
+        if (got >= 0)
+        {
+            bytes.resize ((size_t) got);
+            return true;
+        }
+
+        if (errno != ERANGE)
+            return false;
+    }
+
+    errno = ERANGE;
+    return false;
+}
+
+/** The attributes of the file at `path` that its replacement must keep: its access control list
+    and the user's own ("user."). Others are the system's: a security label is given to every new
+    file by the system's policy, and "trusted." attributes belong to privileged programs. Nothing
+    when they cannot be read: without them the replacement might be open to more accounts, or to
+    fewer, than the file.
+*/
+std::optional<std::vector<Attribute>> attributesToKeep (const std::string& path)
+{
+    std::vector<char> names;
+
+    if (! readGrowing (names, [&] (char* list, size_t size) { return ::llistxattr (path.c_str(), list, size); }))
+        return errno == ENOTSUP ? std::optional<std::vector<Attribute>> (std::vector<Attribute>()) : std::nullopt;
+
+    std::vector<Attribute> kept;
+
+    for (size_t at = 0; at < names.size();)
+    {
+        const std::string name (names.data() + at, ::strnlen (names.data() + at, names.size() - at));
+        at += name.size() + 1;
+
+        if (name != accessListName && name.rfind ("user.", 0) != 0)
+            continue;
+
+        Attribute attribute { name, {} };
+
+        if (! readGrowing (attribute.value, [&] (char* value, size_t size)
+                           { return ::lgetxattr (path.c_str(), name.c_str(), value, size); }))
+        {
+            // Removed since the listing: there is nothing to keep.
+            if (errno == ENODATA)
+                continue;
+
+            return std::nullopt;
+        }
+
+        kept.push_back (std::move (attribute));
+    }
+
+    return kept;
+}
+
+bool holdsAccessList (const std::vector<Attribute>& attributes)
+{
+    return std::any_of (attributes.begin(), attributes.end(),
+                        [] (const Attribute& attribute) { return attribute.name == accessListName; });
+}
+
 /** This writer's temporary file in `folder`, locked while it exists (where the file system
     keeps locks) and removed when it goes out of scope, unless it was renamed. In place of
-    `replaced`, when given, it takes its owner (where the process may set it) and its mode before
-    it holds any data, and it is never more open than that file meanwhile.
+    `replaced`, when given, it takes its owner (where the process may set it), its mode and the
+    attributes `kept` before it holds any data, and it is never more open than that file
+    meanwhile. It is not open when it cannot take them all.
 */
 class TemporaryFile
 {
 public:
-    TemporaryFile (int folderToUse, const struct stat* replaced)
+    TemporaryFile (int folderToUse, const struct stat* replaced, const std::vector<Attribute>& kept)
         : folder (folderToUse)
     {
         // Another name after a clash, or after a sweep took the file before its lock was taken.
@@ -128,21 +224,11 @@ public:
             if (! create (replaced != nullptr ? 0600 : 0644))
                 break;
 
-        if (fd >= 0 && replaced != nullptr)
-            takeOwnerAndMode (*replaced);
+        if (fd >= 0 && replaced != nullptr && ! takeAccessOf (*replaced, kept))
+            remove();
     }
 
-    ~TemporaryFile()
-    {
-        if (fd < 0)
-            return;
-
-        // Removed before the lock goes, so that no other writer's sweep meets it unlocked.
-        if (! renamed && names (folder, name, info))
-            ::unlinkat (folder, name, 0);
-
-        ::close (fd);
-    }
+    ~TemporaryFile() { remove(); }
 
     bool isOpen() const noexcept { return fd >= 0; }
 
@@ -176,6 +262,19 @@ public:
     }
 
 private:
+    void remove()
+    {
+        if (fd < 0)
+            return;
+
+        // Removed before the lock goes, so that no other writer's sweep meets it unlocked.
+        if (! renamed && names (folder, name, info))
+            ::unlinkat (folder, name, 0);
+
+        ::close (fd);
+        fd = -1;
+    }
+
     /** False when no temporary file can be made here at all. */
     bool create (mode_t mode)
     {
@@ -212,16 +311,42 @@ private:
         return true;
     }
 
-    /** Failures are let be: a file system that keeps its own owners and modes (FAT, some network
-        file systems) refuses them, and the file then has the mode it was made with or stricter.
+    /** Takes the owner and mode of `replaced`, then the attributes `kept`. False when an
+        attribute cannot be set, or when the file holds an access control list and its owner or
+        group cannot be kept: the replacement would then be open to other accounts than the file,
+        whether by losing the list (its mask would become the group's bits, and the accounts it
+        names would lose the file) or by keeping it under another owner.
     */
-    void takeOwnerAndMode (const struct stat& replaced)
+    bool takeAccessOf (const struct stat& replaced, const std::vector<Attribute>& kept)
     {
-        auto mode = replaced.st_mode & 07777;
+        // A list's mask stands in the mode's group bits: given before the list, they would open
+        // the file to the whole group. The list, set after the mode (which would change its mask),
+        // gives them.
+        const auto listed = holdsAccessList (kept);
+
+        if (! takeOwnerAndMode (replaced, listed ? S_IRWXG : 0) && listed)
+            return false;
+
+        return std::all_of (kept.begin(), kept.end(),
+                            [this] (const Attribute& attribute) {
+                                return ::fsetxattr (fd, attribute.name.c_str(), attribute.value.data(),
+                                                    attribute.value.size(), 0) == 0;
+                            });
+    }
+
+    /** Gives the file the owner and group of `replaced` (true when it has them) and its mode
+        less the bits `withheld`. Failures are let be: a file system that keeps its own owners and
+        modes (FAT, some network file systems) refuses them, and the file then has the mode it was
+        made with or stricter.
+    */
+    bool takeOwnerAndMode (const struct stat& replaced, mode_t withheld)
+    {
+        auto mode = replaced.st_mode & 07777 & ~withheld;
+        const auto ownedAlike = (info.st_uid == replaced.st_uid && info.st_gid == replaced.st_gid) ||
+                                ::fchown (fd, replaced.st_uid, replaced.st_gid) == 0;
 
         // Only root may give a file away; a member of the file's group may still keep that.
-        if ((info.st_uid != replaced.st_uid || info.st_gid != replaced.st_gid) &&
-            ::fchown (fd, replaced.st_uid, replaced.st_gid) != 0 && ::fchown (fd, (uid_t) -1, replaced.st_gid) != 0)
+        if (! ownedAlike && ::fchown (fd, (uid_t) -1, replaced.st_gid) != 0)
         {
             // Readable by another group than the file's, it would be open to accounts that could
             // not read the file.
@@ -229,6 +354,7 @@ private:
         }
 
         ::fchmod (fd, mode);
+        return ownedAlike;
     }
 
     const int folder;
@@ -240,8 +366,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TemporaryFile)
 };
 
-bool replaceIn (int folder, const std::string& targetName, const void* data, size_t numBytes)
+bool replaceIn (int folder, const std::string& targetPath, const void* data, size_t numBytes)
 {
+    const auto targetName = nameOf (targetPath);
     struct stat replaced = {};
     const auto exists = ::fstatat (folder, targetName.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
 
@@ -256,10 +383,15 @@ bool replaceIn (int folder, const std::string& targetName, const void* data, siz
         ((replaced.st_mode & 0222) == 0 || ::faccessat (folder, targetName.c_str(), W_OK, AT_EACCESS) != 0))
         return false;
 
+    const auto kept = keepsMode ? attributesToKeep (targetPath) : std::vector<Attribute>();
+
+    if (! kept.has_value())
+        return false;
+
     removeLeftTemporaryFiles (folder);
 
     {
-        TemporaryFile temporary (folder, keepsMode ? &replaced : nullptr);
+        TemporaryFile temporary (folder, keepsMode ? &replaced : nullptr, *kept);
 
         if (! temporary.isOpen() || ! temporary.write (data, numBytes) || ! temporary.flush() ||
             ! temporary.renameTo (targetName))
@@ -348,7 +480,7 @@ bool replaceWithData (const juce::File& target, const void* data, size_t numByte
     if (folder < 0)
         return false;
 
-    const auto replaced = replaceIn (folder, targetName, data, numBytes);
+    const auto replaced = replaceIn (folder, *destination, data, numBytes);
     ::close (folder);
     return replaced;
 }

@@ -7,9 +7,12 @@
     The new content goes into a temporary file beside the file, every write is checked, the data
     is flushed to disk, and the temporary file is renamed over the file in one step; the folder is
     flushed after it. Nothing is deleted first and nothing is copied. When the file is a symbolic
-    link, the file it names is replaced and the link stays. The replaced file keeps its mode and,
-    where the process may set it, its owner; a file that no one may write, or this process may
-    not, is kept and the replace fails.
+    link, the file it names is replaced and the link stays. The replaced file keeps its mode, its
+    access control list and the user's own extended attributes ("user.") and, where the process
+    may set it, its owner; a file that no one may write, or this process may not, is kept and the
+    replace fails. So is a file whose attributes cannot be carried over (read or set), or whose
+    access control list would pass to another owner or group: the replacement is never open to
+    more accounts than the file, nor to fewer.
 
     Each writer holds an exclusive lock (`flock`) on its temporary file from before its first byte
     until after the rename. A temporary file left behind by a writer that was killed is removed by

@@ -47,6 +47,19 @@ juce::Array<juce::File> findPresetFiles (const juce::File& folder, const std::st
 {
     return UserFileReader::findEntries (folder, juce::String (extension));
 }
+
+/** What a user preset's file holds for the list. */
+struct ReadCategories
+{
+    std::vector<juce::String> categories;
+    bool readable = false;
+};
+
+ReadCategories readCategories (const juce::File& file)
+{
+    const auto document = XmlReader::readPropertyListFile (file);
+    return { readPresetCategories (document.get()), isPresetDocument (document.get()) };
+}
 } // namespace
 
 PresetManager::PresetManager (std::string extension, const void* archiveData, size_t archiveSize,
@@ -190,12 +203,17 @@ void PresetManager::forgetUserPresetSelection()
 void PresetManager::rescanUserPresets()
 {
     forgetUserPresetSelection();
+    // What the tasks read so far counts for this listing; they stop at the next file.
+    applyLoadedCategories();
     ++scanGeneration;
 
-    {
-        std::lock_guard<std::mutex> lock (loadedCategoriesLock);
-        loadedCategories.clear();
-    }
+    // The categories each preset showed, kept while its file is read again.
+    std::unordered_map<juce::String, ReadCategories> shown;
+
+    for (auto& preset : presets)
+        if (preset->kind == PresetKind::userPreset)
+            shown.emplace (preset->path.getFullPathName(),
+                           ReadCategories { std::move (preset->categories), ! preset->unreadable });
 
     // Every user preset leaves the USER folder's list; emptied first, it is not searched once per preset.
     userDirectory->presets.clear();
@@ -204,6 +222,8 @@ void PresetManager::rescanUserPresets()
                    presets.end());
 
     const auto folder = getUserFolder (presetsSubFolder);
+    auto previouslyListed = std::move (listedFiles);
+    listedFiles.clear();
 
     // Without a preset folder there is nothing to list. A plain file standing in its place holds no
     // presets, but the older location is still listed and its favourites read back, so that they
@@ -212,28 +232,44 @@ void PresetManager::rescanUserPresets()
         return;
 
     std::unordered_set<juce::String> listedNames;
-    std::vector<juce::File> unread;
-    size_t listed = 0;
-    juce::int64 bytesListed = 0;
+    std::vector<FileToRead> unread;
+    size_t filesRead = 0;
+    juce::int64 bytesRead = 0;
 
-    // A folder of ordinary size is read whole here; beyond that its presets are named at once and
-    // read in the background, so that creating the plug-in never waits for a large folder.
-    const auto add = [&] (const juce::File& file, const juce::String& presetName)
+    // Only a file that changed since it was read is read again. A folder of ordinary size is read
+    // whole here; beyond that its presets are named at once and read in the background, so that
+    // creating the plug-in never waits for a large folder.
+    const auto add =
+        [&] (const juce::File& file, const UserFileReader::FileIdentity& identity, const juce::String& presetName)
     {
-        const auto readNow = listed++ < presetsReadWhileListing && bytesListed < bytesReadWhileListing;
-        bytesListed += readNow ? file.getSize() : 0;
-        addUserPreset (file, presetName, readNow);
+        const auto path = file.getFullPathName();
+        const auto known = previouslyListed.find (path);
+        auto& listing = listedFiles[path];
+        listing.identity = identity;
+        listing.read = known != previouslyListed.end() && known->second.read && known->second.identity == identity;
+        const auto before = shown.find (path);
+        auto categories = before != shown.end() ? before->second : ReadCategories { {}, true };
 
-        if (! readNow)
-            unread.push_back (file);
+        if (! listing.read && filesRead < presetsReadWhileListing && bytesRead < bytesReadWhileListing)
+        {
+            ++filesRead;
+            bytesRead += identity.size;
+            categories = readCategories (file);
+            listing.read = true;
+        }
+
+        if (! listing.read)
+            unread.push_back ({ file, identity, false });
+
+        addUserPreset (file, presetName, std::move (categories.categories), ! categories.readable);
     };
 
     // The list holds only files it can load: a dangling link, a FIFO, a device or a huge file
     // would be a preset that loads as nothing and that DELETE could not remove.
-    for (const auto& file : UserFileReader::findReadableEntries (folder, juce::String (presetExtension)))
+    for (const auto& [file, identity] : UserFileReader::findReadableEntries (folder, juce::String (presetExtension)))
     {
         const auto presetName = NameCase::toUpperCase (file.getFileNameWithoutExtension());
-        add (file, presetName);
+        add (file, identity, presetName);
         listedNames.insert (presetName);
     }
 
@@ -241,12 +277,13 @@ void PresetManager::rescanUserPresets()
 
     if (isUsableFolder (legacyFolder))
     {
-        for (const auto& file : UserFileReader::findReadableEntries (legacyFolder, juce::String (presetExtension)))
+        for (const auto& [file, identity] :
+             UserFileReader::findReadableEntries (legacyFolder, juce::String (presetExtension)))
         {
             const auto presetName = NameCase::toUpperCase (file.getFileNameWithoutExtension());
 
             if (listedNames.count (presetName) == 0)
-                add (file, presetName);
+                add (file, identity, presetName);
         }
     }
 
@@ -258,18 +295,9 @@ void PresetManager::rescanUserPresets()
         delegate->reloadFavourites();
 }
 
-void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories)
+void PresetManager::addUserPreset (const juce::File& file, const juce::String& presetName,
+                                   std::vector<juce::String> categories, bool unreadable)
 {
-    std::vector<juce::String> categories;
-    auto unreadable = false;
-
-    if (readCategories)
-    {
-        const auto document = XmlReader::readPropertyListFile (file);
-        categories = readPresetCategories (document.get());
-        unreadable = ! isPresetDocument (document.get());
-    }
-
     presets.push_back (makeUserPreset (file, presetName, userDirectory, std::move (categories)));
     presets.back()->unreadable = unreadable;
 }
@@ -724,17 +752,24 @@ void PresetManager::updateOnMessageThread()
 void PresetManager::startCategoryLoader()
 {
     // The task gets its own snapshot of paths, so that it never touches a preset object that a
-    // rescan may destroy; factory presets and DEFAULT have no file to read.
-    std::vector<juce::File> files;
+    // rescan may destroy; factory presets and DEFAULT have no file to read. It reads only the
+    // files that changed since the listing read them: those it did not read are being read.
+    std::vector<FileToRead> files;
     files.reserve (presets.size());
 
     for (const auto& preset : presets)
-        files.push_back (preset->kind == PresetKind::archivePreset ? juce::File() : preset->path);
+    {
+        const auto listed = preset->kind == PresetKind::userPreset ? listedFiles.find (preset->path.getFullPathName())
+                                                                   : listedFiles.end();
+        files.push_back (listed != listedFiles.end() && listed->second.read
+                             ? FileToRead { preset->path, listed->second.identity, true }
+                             : FileToRead {});
+    }
 
     startReadingCategories (std::move (files), categoryPauseMilliseconds);
 }
 
-void PresetManager::startReadingCategories (std::vector<juce::File> files, int pauseMilliseconds)
+void PresetManager::startReadingCategories (std::vector<FileToRead> files, int pauseMilliseconds)
 {
     if (files.empty())
         return;
@@ -746,19 +781,19 @@ void PresetManager::startReadingCategories (std::vector<juce::File> files, int p
                            { loadCategories (files, generation, pauseMilliseconds); });
 }
 
-void PresetManager::loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds)
+void PresetManager::loadCategories (const std::vector<FileToRead>& files, int generation, int pauseMilliseconds)
 {
-    for (const auto& file : files)
+    for (const auto& [file, listed, read] : files)
     {
-        // A file that has gone since the listing reads as no categories, like an unreadable one.
-        if (file != juce::File())
-        {
-            const auto document = XmlReader::readPropertyListFile (file);
-            auto categories = readPresetCategories (document.get());
-            const auto readable = isPresetDocument (document.get());
+        // Looked at before it is read, so that a change meanwhile is read again by a later listing.
+        const auto found = UserFileReader::identityOf (file).value_or (UserFileReader::FileIdentity());
 
+        // A file that has gone since the listing reads as no categories, like an unreadable one.
+        if (file != juce::File() && ! (read && found == listed))
+        {
+            auto [categories, readable] = readCategories (file);
             std::lock_guard<std::mutex> lock (loadedCategoriesLock);
-            loadedCategories.push_back ({ file, std::move (categories), readable, generation });
+            loadedCategories.push_back ({ file, listed, found, std::move (categories), readable });
         }
 
         // The pause between two files; a stop ends it at once.
@@ -791,13 +826,16 @@ void PresetManager::applyLoadedCategories()
 
     for (auto& result : results)
     {
-        if (result.generation != scanGeneration)
+        const auto path = result.file.getFullPathName();
+        const auto listed = listedFiles.find (path);
+        const auto found = userPresets.find (path);
+
+        // Read for a state of the file that the list no longer holds: the listing since read it,
+        // or gives it to a task of its own.
+        if (listed == listedFiles.end() || listed->second.identity != result.listed || found == userPresets.end())
             continue;
 
-        const auto found = userPresets.find (result.file.getFullPathName());
-
-        if (found == userPresets.end())
-            continue;
+        listed->second = { result.found, true };
 
         auto& preset = *found->second;
 

@@ -4,11 +4,13 @@
 #include "plugin/Preset.h"
 #include "plugin/PresetManagerDelegate.h"
 #include "plugin/PresetParser.h"
+#include "plugin/UserFileReader.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DSPKernel;
@@ -17,9 +19,12 @@ class FactoryPresetListing;
 /** The centre of the preset system: the preset list (factory presets read from the embedded
     archive, DEFAULT, the user's presets), the browser's folders and filters, the current preset,
     saving and deleting user presets, favourites, and a background task that re-reads the
-    categories of the presets stored as files. A large user folder is named at once and its
-    presets' categories read by a background task of their own (see `presetsReadWhileListing`):
-    the browser lists them again as they arrive (`presetListChanged`).
+    categories of the presets stored as files whose files changed since they were listed. A large
+    user folder is named at once and its presets' categories read by a background task of their
+    own (see `presetsReadWhileListing`): the browser lists them again as they arrive
+    (`presetListChanged`). Listed again (a save, a delete), the folder's files are looked at, and
+    only those that changed since they were read are read again (`FileIdentity`); meanwhile every
+    preset keeps the categories it showed.
 
     Threads: everything runs on the message thread except the category tasks, which read files
     from their own snapshot of paths and hand their results back through `updateOnMessageThread`.
@@ -112,6 +117,11 @@ public:
     */
     void updateOnMessageThread();
 
+    /** Whether a background task still reads user presets for their categories; tests and
+        benchmarks wait for it.
+    */
+    bool isReadingCategories() { return categoryReading.isBusy(); }
+
     /** The name of the current preset, or an empty string when there is none; safe from any
         thread.
     */
@@ -164,19 +174,40 @@ public:
     PresetDirectory* folderFilter = nullptr;
 
 private:
+    /** What the listing knows of a user preset's file: the state it was listed in, and whether
+        the preset's categories were read from that state (else a background task reads them).
+    */
+    struct ListedFile
+    {
+        UserFileReader::FileIdentity identity;
+        bool read = false;
+    };
+
+    /** A file for a category task: read unless `read` and it is still in the state `listed`. */
+    struct FileToRead
+    {
+        juce::File file;
+        UserFileReader::FileIdentity listed;
+        bool read = false;
+    };
+
     struct LoadedCategories
     {
         juce::File file;
+        /** The state the file was listed in when the task was given it. */
+        UserFileReader::FileIdentity listed;
+        /** The state the task found it in before reading it (none when it had gone). */
+        UserFileReader::FileIdentity found;
         std::vector<juce::String> categories;
         bool readable = true;
-        int generation = 0;
     };
 
     void addZipPresets();
     std::unique_ptr<juce::XmlElement> readArchiveEntryDocument (int entryIndex) const;
     void addDefaultPreset();
     void rescanUserPresets();
-    void addUserPreset (const juce::File& file, const juce::String& presetName, bool readCategories);
+    void addUserPreset (const juce::File& file, const juce::String& presetName, std::vector<juce::String> categories,
+                        bool unreadable);
     void deleteLegacyUserPresetFile (const juce::String& fileName);
     /** Lists user presets whose names upper-case alike under their files' own names. */
     void nameUserPresetsApart();
@@ -187,8 +218,8 @@ private:
     /** The listed user preset stored in that file, or null. */
     Preset* findUserPreset (const juce::File& file) const;
     void startCategoryLoader();
-    void startReadingCategories (std::vector<juce::File> files, int pauseMilliseconds);
-    void loadCategories (std::vector<juce::File> files, int generation, int pauseMilliseconds);
+    void startReadingCategories (std::vector<FileToRead> files, int pauseMilliseconds);
+    void loadCategories (const std::vector<FileToRead>& files, int generation, int pauseMilliseconds);
     void applyLoadedCategories();
 
     /** User presets read for their categories while listing, until they reach
@@ -219,8 +250,12 @@ private:
     juce::String currentPresetName;
     StateNames currentStateNames;
 
-    // Results of the category task, tagged with the user-preset scan they belong to, so that
-    // results read before a rescan are dropped.
+    /** The user preset files of the last listing, by full path; message thread only. */
+    std::unordered_map<juce::String, ListedFile> listedFiles;
+
+    // Results of the category task, tagged with the state of the file they were read for, so that
+    // a result read for a state that a rescan no longer lists is dropped. A rescan stops the tasks
+    // of the scan before it (`scanGeneration`) and gives what they had not read to its own.
     std::mutex loadedCategoriesLock;
     std::vector<LoadedCategories> loadedCategories;
     std::atomic<int> scanGeneration { 0 };

@@ -40,20 +40,28 @@ struct Descriptor
 
 namespace
 {
-juce::Array<juce::File> listEntries (const juce::File& folder, const juce::String& extension, bool readableOnly)
+FileIdentity identityFrom (const struct stat& info)
 {
-    juce::Array<juce::File> found;
+    return { info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+}
+
+/** Calls `add` with each entry of `findEntries` (or of `findReadableEntries` when `readableOnly`)
+    and, for a readable one, what it is.
+*/
+template <typename Add>
+void listEntries (const juce::File& folder, const juce::String& extension, bool readableOnly, Add add)
+{
     const auto path = folder.getFullPathName();
 
     if (path.isEmpty())
-        return found;
+        return;
 
     // Listed here rather than through the library, which makes every name a string before any
     // check, and whose string constructor overflows the heap on some invalid names.
     auto* directory = ::opendir (path.toRawUTF8());
 
     if (directory == nullptr)
-        return found;
+        return;
 
     const auto suffix = ("." + extension).toLowerCase().toStdString();
 
@@ -76,22 +84,28 @@ juce::Array<juce::File> listEntries (const juce::File& folder, const juce::Strin
 
         if (const auto file = childOf (folder, juce::String::fromUTF8 (entry->d_name, (int) length));
             file != juce::File())
-            found.add (file);
+            add (file, info);
     }
 
     ::closedir (directory);
-    return found;
 }
 } // namespace
 
 juce::Array<juce::File> findEntries (const juce::File& folder, const juce::String& extension)
 {
-    return listEntries (folder, extension, false);
+    juce::Array<juce::File> found;
+    listEntries (folder, extension, false, [&] (const juce::File& file, const struct stat&) { found.add (file); });
+    return found;
 }
 
-juce::Array<juce::File> findReadableEntries (const juce::File& folder, const juce::String& extension)
+std::vector<Entry> findReadableEntries (const juce::File& folder, const juce::String& extension)
 {
-    return listEntries (folder, extension, true);
+    std::vector<Entry> found;
+    listEntries (folder, extension, true,
+                 [&] (const juce::File& file, const struct stat& info) {
+                     found.push_back ({ file, identityFrom (info) });
+                 });
+    return found;
 }
 
 juce::File childOf (const juce::File& folder, const juce::String& name)
@@ -111,6 +125,24 @@ bool isReadable (const juce::File& file)
 
     return path.isNotEmpty() && ::stat (path.toRawUTF8(), &info) == 0 && isRegularOfSaneSize (info) &&
            ::access (path.toRawUTF8(), R_OK) == 0;
+}
+
+bool FileIdentity::operator== (const FileIdentity& other) const noexcept
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+std::optional<FileIdentity> identityOf (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    struct stat info = {};
+
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0)
+        return std::nullopt;
+
+    return identityFrom (info);
 }
 
 ReadResult read (const juce::File& file)

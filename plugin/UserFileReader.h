@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ctime>
 #include <optional>
+#include <sys/types.h>
+#include <vector>
 
 /** Reads the files that the user's folders hold (user presets, the settings file), which anything
     may have put there: a FIFO blocks a plain read forever, a link to a device never ends, a huge
@@ -36,8 +39,36 @@ juce::Array<juce::File> findEntries (const juce::File& folder, const juce::Strin
 */
 juce::File childOf (const juce::File& folder, const juce::String& name);
 
+/** One state of a file, told from another without reading it: the file itself (a replace writes a
+    new one), its size and its times of change. A file rewritten in place within the same tick of
+    the file system's clock (a few milliseconds) at the same size keeps it.
+*/
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified = {};
+    struct timespec changed = {};
+
+    bool operator== (const FileIdentity& other) const noexcept;
+    bool operator!= (const FileIdentity& other) const noexcept { return ! operator== (other); }
+};
+
+/** The identity of the file `file` names (its links followed); nothing when nothing can be
+    looked at there.
+*/
+std::optional<FileIdentity> identityOf (const juce::File& file);
+
+/** A readable entry of a folder, and the identity of the file it names, as the listing saw it. */
+struct Entry
+{
+    juce::File file;
+    FileIdentity identity;
+};
+
 /** The entries of `findEntries` that `isReadable` passes. */
-juce::Array<juce::File> findReadableEntries (const juce::File& folder, const juce::String& extension);
+std::vector<Entry> findReadableEntries (const juce::File& folder, const juce::String& extension);
 
 /** What reading a file gave: its bytes, or why there are none. */
 struct ReadResult

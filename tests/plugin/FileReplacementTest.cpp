@@ -4,7 +4,7 @@
 
 #include "plugin/FileReplacement.h"
 #include "plugin/PresetArchiveBuilder.h"
-#include "plugin/PresetTestProcessor.h"
+#include "plugin/PresetManagerUnderFaults.h"
 #include "plugin/SettingsFile.h"
 #include "support/SystemCallFaults.h"
 #include "support/TemporaryHome.h"
@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -110,34 +111,6 @@ std::vector<ReplaceCase> failedReplaces()
     cases.push_back ({ "the temporary file cannot be flushed", { { Call::fsync, ".saving", EIO } } });
     return cases;
 }
-
-class PresetManagerUnderFaults
-{
-public:
-    PresetManagerUnderFaults()
-        : archive (PresetArchiveBuilder::build ({ PresetArchiveBuilder::folder ("Presets/") }))
-        , manager ("orprs", archive.getData(), archive.getSize(), {}, std::make_unique<PresetParser>())
-    {
-        processor.manager = &manager;
-        manager.initialise (&processor, nullptr, processor.copyState());
-    }
-
-    ~PresetManagerUnderFaults() { processor.manager = nullptr; }
-
-    Preset* find (const juce::String& name) const
-    {
-        for (auto* preset : manager.getFilteredPresets())
-            if (preset->name == name)
-                return preset;
-
-        return nullptr;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    PresetTestProcessor processor;
-    juce::MemoryBlock archive;
-    PresetManager manager;
-};
 
 juce::String userPresetText (float volume)
 {
@@ -455,6 +428,36 @@ std::string octal (mode_t mode)
     return text;
 }
 
+/** A file of the user's that a replace keeps in its own mode and attributes: how to make it and
+    how the product saves over it.
+*/
+struct ReplacedTarget
+{
+    const char* name;
+    juce::File file;
+    std::function<bool()> make;
+    std::function<bool()> save;
+};
+
+/** A user preset saved over by `presets`, and the settings file. */
+std::vector<ReplacedTarget> replacedTargets (const TemporaryHome& home, PresetManagerUnderFaults& presets)
+{
+    const auto settingsFile = createSettingsFile()->getFile();
+    const auto presetFile = home.getPresetFolder().getChildFile ("PRIVATE.orprs");
+    return {
+        { "a user preset", presetFile, [presetFile] { return presetFile.replaceWithText (userPresetText (-3.0f)); },
+          [&presets] { return presets.manager.savePreset ("PRIVATE", {}); } },
+        { "the settings file", settingsFile,
+          [settingsFile]
+          {
+              SettingsFile writer (settingsFile);
+              writer.setValue (buildFavouritesKey(), fiveFavourites);
+              return writer.saveIfNeeded();
+          },
+          [settingsFile] { return SettingsFile (settingsFile).changeValue (buildFavouritesKey(), withSixth); } },
+    };
+}
+
 /** Sets the process's umask for its lifetime. */
 class ScopedUmask
 {
@@ -568,33 +571,10 @@ TEST (FileReplacementTest, AReplacedFileKeepsItsModeAndOwnerAndAReadOnlyOneIsKep
 {
     TemporaryHome home;
     const ScopedUmask umask (022);
-    const auto settingsFile = createSettingsFile()->getFile();
-    const auto folder = home.getPresetFolder();
-    ASSERT_TRUE (folder.createDirectory());
-    const auto presetFile = folder.getChildFile ("PRIVATE.orprs");
+    ASSERT_TRUE (home.getPresetFolder().createDirectory());
     PresetManagerUnderFaults presets;
 
-    struct Target
-    {
-        const char* name;
-        juce::File file;
-        std::function<bool()> make;
-        std::function<bool()> save;
-    };
-    const Target targets[] {
-        { "a user preset", presetFile, [&] { return presetFile.replaceWithText (userPresetText (-3.0f)); },
-          [&] { return presets.manager.savePreset ("PRIVATE", {}); } },
-        { "the settings file", settingsFile,
-          [&]
-          {
-              SettingsFile writer (settingsFile);
-              writer.setValue (buildFavouritesKey(), fiveFavourites);
-              return writer.saveIfNeeded();
-          },
-          [&] { return SettingsFile (settingsFile).changeValue (buildFavouritesKey(), withSixth); } },
-    };
-
-    for (const auto& target : targets)
+    for (const auto& target : replacedTargets (home, presets))
     {
         for (const mode_t mode : { 0600u, 0640u, 0604u, 0660u, 0444u, 0400u })
         {
@@ -640,6 +620,153 @@ TEST (FileReplacementTest, AReplacedFileKeepsItsModeAndOwnerAndAReadOnlyOneIsKep
 
             EXPECT_EQ (temporaryFilesIn (target.file.getParentDirectory()), 0);
             ASSERT_EQ (::chmod (path, 0644), 0);
+        }
+    }
+}
+
+namespace
+{
+constexpr char accessListName[] = "system.posix_acl_access";
+constexpr char userAttributeName[] = "user.origin";
+
+/** An access control list as the system stores it: the owner and the account `other` may read and
+    write, the group and everyone else nothing. Its mask lets the named account's rights through,
+    so the file's mode reads 0660.
+*/
+std::string accessListGranting (uid_t other)
+{
+    struct Entry
+    {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    constexpr uint32_t none = 0xffffffff;
+    constexpr uint16_t readWrite = 6;
+    const Entry entries[] { { 0x01, readWrite, none }, // the owner
+                            { 0x02, readWrite, (uint32_t) other },
+                            { 0x04, 0, none },         // the group
+                            { 0x10, readWrite, none }, // the mask
+                            { 0x20, 0, none } };       // everyone else
+    std::string bytes ("\x02\0\0\0", 4);
+    bytes.append (reinterpret_cast<const char*> (entries), sizeof (entries));
+    return bytes;
+}
+
+/** The value of the attribute `name` of the file at `path` (its links not followed), or "none". */
+std::string attributeOf (const std::string& path, const char* name)
+{
+    char value[1024];
+    const auto size = ::lgetxattr (path.c_str(), name, value, sizeof (value));
+    return size >= 0 ? std::string (value, (size_t) size) : std::string ("none");
+}
+} // namespace
+
+// A user's preset or settings file of mode 0600 that an access control list lets another account
+// read and write, holding an attribute of the user's own. A save dropped both: that account lost
+// the file, and the list's mask became the group's bits (0660), so every member of the group could
+// write it. The replacement now keeps the list and the attribute, and holds them before any of its
+// data. Where they cannot be carried over (an attribute that cannot be set, an owner or group that
+// cannot be kept, under which the list would name other accounts' rights), the file is kept as it
+// was and the save fails, as any failed save does: without the list, or under another owner, the
+// replacement would be open to other accounts than the file.
+TEST (FileReplacementTest, AReplacedFileKeepsItsAccessListAndAttributes)
+{
+    TemporaryHome home;
+    const ScopedUmask umask (022);
+    ASSERT_TRUE (home.getPresetFolder().createDirectory());
+    const auto accessList = accessListGranting (4244);
+    const auto probe = home.getFolder().getChildFile ("probe").getFullPathName().toStdString();
+    ASSERT_TRUE (juce::File (probe).create());
+
+    if (::setxattr (probe.c_str(), accessListName, accessList.data(), accessList.size(), 0) != 0 && errno == ENOTSUP)
+        GTEST_SKIP() << "the file system of " << probe << " keeps no access control lists";
+
+    PresetManagerUnderFaults presets;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Fault> faults;
+        bool saved;
+    };
+    const Case cases[] {
+        { "saved", {}, true },
+        { "the list cannot be set",
+          { { Call::setAttribute, std::string (" ") + accessListName, ENOSPC, {}, always } },
+          false },
+        { "the user's attribute cannot be set",
+          { { Call::setAttribute, std::string (" ") + userAttributeName, EDQUOT, {}, always } },
+          false },
+        { "the owner cannot be kept", { { Call::chown, ".saving", EPERM, {}, always } }, false },
+    };
+
+    for (const auto& target : replacedTargets (home, presets))
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (target.name) + ", " + c.name);
+            const auto path = target.file.getFullPathName().toStdString();
+            ASSERT_TRUE (target.file.deleteFile());
+            ASSERT_TRUE (target.make());
+            ASSERT_EQ (::chmod (path.c_str(), 0600), 0);
+            const auto owned = ::chown (path.c_str(), 4242, 4343) == 0;
+            ASSERT_EQ (::setxattr (path.c_str(), accessListName, accessList.data(), accessList.size(), 0), 0);
+            const std::string origin ("made on the studio machine");
+            ASSERT_EQ (::setxattr (path.c_str(), userAttributeName, origin.data(), origin.size(), 0), 0);
+            ASSERT_EQ (octal (statusOf (target.file).st_mode & 07777), "0660");
+
+            if (! c.faults.empty() && c.faults.front().call == Call::chown && ! owned)
+            {
+                // The file is this process's own: there is no owner to give away.
+                continue;
+            }
+
+            const auto before = bytesOf (target.file);
+            std::string temporaryList;
+            mode_t modeBeforeList = 0;
+            auto saved = false;
+
+            {
+                const auto look = [&] (const SystemCallFaults::Seen& seen)
+                {
+                    if (temporaryList.empty())
+                        temporaryList = attributeOf (seen.path, accessListName);
+                };
+                const auto lookBeforeList = [&] (const SystemCallFaults::Seen& seen)
+                {
+                    struct stat info = {};
+
+                    if (::stat (seen.path.substr (0, seen.path.rfind (' ')).c_str(), &info) == 0)
+                        modeBeforeList = info.st_mode & 07777;
+                };
+                auto faults = c.faults;
+                faults.push_back ({ Call::write, ".saving", 0, look, always });
+                faults.push_back ({ Call::setAttribute, std::string (" ") + accessListName, 0, lookBeforeList });
+                const SystemCallFaults::Scope scope (faults);
+                saved = target.save();
+            }
+
+            const auto after = statusOf (target.file);
+            EXPECT_EQ (saved, c.saved);
+            EXPECT_EQ (bytesOf (target.file) == before, ! c.saved);
+            EXPECT_EQ (attributeOf (path, accessListName), accessList) << "the access control list";
+            EXPECT_EQ (attributeOf (path, userAttributeName), origin);
+            EXPECT_EQ (octal (after.st_mode & 07777), "0660");
+
+            if (owned)
+            {
+                EXPECT_EQ (after.st_uid, 4242u);
+                EXPECT_EQ (after.st_gid, 4343u);
+            }
+
+            if (c.saved)
+            {
+                EXPECT_EQ (temporaryList, accessList) << "the temporary file held data before its list";
+                EXPECT_EQ (octal (modeBeforeList), "0600") << "open to the group before its list";
+            }
+
+            EXPECT_EQ (temporaryFilesIn (target.file.getParentDirectory()), 0);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace SystemCallFaults
@@ -283,6 +284,29 @@ extern "C"
             return failWith<int> (error);
 
         return real (path, mode);
+    }
+
+    int fchown (int descriptor, uid_t owner, gid_t group) __THROW
+    {
+        static const auto real = next<int (*) (int, uid_t, gid_t)> ("fchown");
+
+        if (const auto error = lookAt (Call::chown, "chown", [&] { return Seen { pathOf (descriptor), {} }; }))
+            return failWith<int> (error);
+
+        return real (descriptor, owner, group);
+    }
+
+    int fsetxattr (int descriptor, const char* name, const void* value, size_t size, int flags) __THROW
+    {
+        static const auto real = next<int (*) (int, const char*, const void*, size_t, int)> ("fsetxattr");
+
+        if (const auto error = lookAt (Call::setAttribute, "setxattr",
+                                       [&] {
+                                           return Seen { pathOf (descriptor) + " " + name, {} };
+                                       }))
+            return failWith<int> (error);
+
+        return real (descriptor, name, value, size, flags);
     }
 
     int access (const char* path, int mode) __THROW

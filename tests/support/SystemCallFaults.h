@@ -6,9 +6,10 @@
 
 /** Failing system calls on demand, for the program that links `SystemCallFaults.cpp`. It defines
     the C library's file calls that the product and JUCE make (`open`, `openat`, `write`, `fsync`,
-    `rename`, `renameat`, `access`, `flock`, `unlink`, `mkdir`) and its wall clocks (`time`, `gettimeofday`,
-   `clock_gettime`) in the program itself, so that every call in it, the product's and JUCE's alike, passes through them
-   on its way to the C library. Outside a `Scope`, and in a child process forked meanwhile, they only pass the call on.
+    `rename`, `renameat`, `access`, `flock`, `unlink`, `mkdir`, `fchown`, `fsetxattr`) and its wall
+    clocks (`time`, `gettimeofday`, `clock_gettime`) in the program itself, so that every call in it, the
+    product's and JUCE's alike, passes through them on its way to the C library. Outside a `Scope`, and
+    in a child process forked meanwhile, they only pass the call on.
 */
 namespace SystemCallFaults
 {
@@ -21,7 +22,12 @@ enum class Call
     access,
     flock,
     unlink,
-    mkdir
+    mkdir,
+    chown,
+    /** Setting an extended attribute: the path it acts on is the file's, a space and the
+        attribute's name.
+    */
+    setAttribute
 };
 
 /** What the path a call acts on was and, for a rename, where it came from. Paths of descriptors
@@ -61,7 +67,7 @@ public:
 
     /** The calls made since the scope began, in order: "write <path>", "fsync <path>",
         "rename <from> <path>", "open <path>", "access <path>", "flock <path>", "unlink <path>",
-        "mkdir <path>".
+        "mkdir <path>", "chown <path>", "setxattr <path> <name>".
     */
     std::vector<std::string> calls() const;
 
