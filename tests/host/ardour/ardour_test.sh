@@ -7,8 +7,9 @@
 #
 # Usage: ardour_test.sh <the bundle's shared library> <seconds a try> <tries of a Lua script>
 #                       <tries of an export> [<exports made to hang>]
-# (the bundle is three folders up). Every run of an Ardour tool is given <seconds a try>, and one
-# that hangs or dies on a signal is tried again up to the given tries. With <exports made to hang>,
+# (the bundle is three folders up). Every run of an Ardour tool is ended when it stays idle (see
+# try_once) or after <seconds a try>, and one that hangs or dies on a signal is tried again up to
+# the given tries. With <exports made to hang>,
 # a stand-in for ardour7-export earlier on PATH hangs that many times before it runs the real one:
 # the test then passes only through its retries.
 set -euo pipefail
@@ -60,9 +61,44 @@ fi
 # waits for a lock in butler_transport_work, while the process graph and the plug-in's threads
 # idle. It also corrupted its heap and aborted in glibc's heap check ("double free or corruption",
 # "free(): invalid next size") or died of a segmentation fault in 7 of those 60 and 4 of those 90.
-# An export took 2 to 7 s there and a Lua script 3 to 8 s: a try's limit of a few times that
-# ends a hang early, and a run that hangs or dies on a signal is run again, up to its tries.
+# An export took 2 to 7 s there and a Lua script 3 to 8 s, and at a load of 35 over 30 s. A hung
+# tool uses no processor time, which a working one does however busy the machine is: a try ends
+# once its tool has used under 50 ms of it in 10 s (or after <seconds a try> on the clock, should
+# it spin), and a run that hangs or dies on a signal is run again, up to its tries.
 #
+# try_once <name> <command...>: runs the command, its output in $work/<name>.out and .err, and sets
+# $status to its exit status, or to 124 when it was ended as hung.
+try_once() {
+    local name="$1" pid ticks last=0 quiet=0 elapsed=0
+    shift
+    "$@" > "$work/$name.out" 2> "$work/$name.err" &
+    pid=$!
+    while sleep 1; do
+        elapsed=$((elapsed + 1))
+        # utime + stime of every thread, in clock ticks (100 a second); none once it has ended.
+        ticks=$(sed 's/^.*) //' "/proc/$pid/stat" 2> /dev/null | awk '$1 != "Z" { print $12 + $13 }') || ticks=""
+        [ -n "$ticks" ] || break
+        if [ $((ticks - last)) -ge 5 ]; then
+            last=$ticks
+            quiet=0
+        else
+            quiet=$((quiet + 1))
+        fi
+        if [ "$quiet" -ge 10 ] || [ "$elapsed" -ge "$try_seconds" ]; then
+            pkill -TERM -P "$pid" 2> /dev/null || true
+            kill -TERM "$pid" 2> /dev/null || true
+            sleep 5
+            pkill -KILL -P "$pid" 2> /dev/null || true
+            kill -KILL "$pid" 2> /dev/null || true
+            wait "$pid" 2> /dev/null || true
+            status=124
+            return
+        fi
+    done
+    status=0
+    wait "$pid" || status=$?
+}
+
 # tries <tries> <name> <before each try> <command...>: the command's output goes to
 # $work/<name>.out and $work/<name>.err; $status is the last try's exit status.
 tries() {
@@ -71,14 +107,13 @@ tries() {
     for try in $(seq "$count"); do
         "$prepare"
         started=$SECONDS
-        status=0
-        timeout -k 5 "$try_seconds" "$@" > "$work/$name.out" 2> "$work/$name.err" || status=$?
+        try_once "$name" "$@"
         echo "$name, try $try of $count: $((SECONDS - started)) s, status $status"
         if [ "$status" -ne 124 ] && [ "$status" -le 128 ]; then
             return
         fi
-        if [ "$status" -eq 124 ] || [ $((SECONDS - started)) -ge "$try_seconds" ]; then
-            echo "    no end within $try_seconds s:"
+        if [ "$status" -eq 124 ]; then
+            echo "    idle for 10 s, or no end within $try_seconds s:"
         else
             echo "    died on signal $((status - 128)):"
         fi
