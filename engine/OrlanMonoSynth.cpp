@@ -450,6 +450,7 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
         const float cap = envelopeCap (envelopeVelocity.data[0], ids::envelopeAttack);
         modEnvelope.capLevel (cap);
         filterStage.envelope->capLevel (cap);
+        modEnvelope.latchedAttack = filterStage.envelope->latchedAttack = parameterControl (ids::envelopeAttack).at (0);
     }
     filterEnvelopeFollowsFor = filterStage.envelope->rendersAlike (modEnvelope) ? n : 0;
     modEnvelope.process (modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data,
@@ -533,7 +534,10 @@ void OrlanMonoSynth::renderEnvelopes (const float* pitch, uint64_t n)
 {
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
     if (capEnvelopes)
+    {
         ampEnvelope.capLevel (envelopeCap (ampVelocity.data[0], ids::ampAttack));
+        ampEnvelope.latchedAttack = parameterControl (ids::ampAttack).at (0);
+    }
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
     const float* envelopeAmount = zeros.data;

@@ -147,8 +147,10 @@ public:
     /** Set by the kernel for the one block that takes a change of the whole sound under the muted
         voice, and for no other: that block brings each envelope (amplitude, modulation and filter)
         down to the peak the new settings give the note, where it stood higher (the note's velocity
-        counts for more or less in them), so that it plays no louder than their own notes. A
-        silent voice's envelopes stand at 0, which no cap moves.
+        counts for more or less in them), so that it plays no louder than their own notes, and
+        has them take up the new attack times, so that a note started before the next block (an
+        arpeggio's next step) rises as their own notes do. A silent voice's envelopes stand at 0,
+        which no cap moves.
     */
     bool capEnvelopes = false;
 
