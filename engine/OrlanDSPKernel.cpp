@@ -330,8 +330,14 @@ void OrlanDSPKernel::renderControls (uint64_t numSamples, uint64_t startSample)
     arpStage->process (numSamples, startSample, buffers.getBuffer (buffers.find (0, ids::arpeggiatorSyncRate)).data,
                        buffers.getBuffer (buffers.find (0, ids::arpeggiatorFreeRate)).data);
 
+    auto& arpeggiator = arpStage->arpeggiator;
+    const float arpeggioGateMs =
+        arpStage->enabled ? static_cast<float> (static_cast<double> (arpeggiator.stepMs) * arpeggiator.gate) : 0.0f;
+    for (auto& voice : polySynth->voices)
+        voice->arpeggioGateMs = arpeggioGateMs;
+
     if (arpStage->enabled)
-        polySynth->assignNotes (arpStage->arpeggiator.outputNotes);
+        polySynth->assignNotes (arpeggiator.outputNotes);
 
     polySynth->process (numSamples);
     feedbackValues[OrlanParameterList::lfoMeterId][0].store (polySynth->lfoMeter, std::memory_order_relaxed);

@@ -447,8 +447,10 @@ void OrlanMonoSynth::applyModulation (uint64_t n)
     scaleVelocity (envelopeVelocityLevel, envelopeVelocity.data, n);
     if (capEnvelopes)
     {
-        modEnvelope.capLevel (envelopeVelocity.data[0]);
-        filterStage.envelope->capLevel (envelopeVelocity.data[0]);
+        const float cap = envelopeCap (envelopeVelocity.data[0], ids::envelopeAttack);
+        modEnvelope.capLevel (cap);
+        filterStage.envelope->capLevel (cap);
+        modEnvelope.latchedAttack = filterStage.envelope->latchedAttack = parameterControl (ids::envelopeAttack).at (0);
     }
     filterEnvelopeFollowsFor = filterStage.envelope->rendersAlike (modEnvelope) ? n : 0;
     modEnvelope.process (modEnvelopeOut.data, n, control->gate.buffer.data, envelopeVelocity.data,
@@ -532,7 +534,10 @@ void OrlanMonoSynth::renderEnvelopes (const float* pitch, uint64_t n)
 {
     scaleVelocity (ampVelocityLevel, ampVelocity.data, n);
     if (capEnvelopes)
-        ampEnvelope.capLevel (ampVelocity.data[0]);
+    {
+        ampEnvelope.capLevel (envelopeCap (ampVelocity.data[0], ids::ampAttack));
+        ampEnvelope.latchedAttack = parameterControl (ids::ampAttack).at (0);
+    }
 
     // The filter follows the envelope only when an envelope slot sends it to the cutoff; slot 1 wins.
     const float* envelopeAmount = zeros.data;
@@ -1009,6 +1014,17 @@ void OrlanMonoSynth::fadeFmDepths (uint64_t lanes, uint64_t channels, uint64_t l
     }
 
     phaseOffsetLayout = layout;
+}
+
+float OrlanMonoSynth::envelopeCap (float peak, int attackId) noexcept
+{
+    // Under an arpeggio the new sound's notes last one gate each: an attack longer than that
+    // stops short of the peak, so their own envelopes never reach it.
+    const float attackMs = parameterControl (attackId).at (0);
+    if (! (arpeggioGateMs > 0.0f) || ! (attackMs > arpeggioGateMs))
+        return peak;
+
+    return peak * (arpeggioGateMs / attackMs);
 }
 
 [[gnu::noinline]] void OrlanMonoSynth::renderFilterEnvelope (float* out, uint64_t n)

@@ -147,10 +147,19 @@ public:
     /** Set by the kernel for the one block that takes a change of the whole sound under the muted
         voice, and for no other: that block brings each envelope (amplitude, modulation and filter)
         down to the peak the new settings give the note, where it stood higher (the note's velocity
-        counts for more or less in them), so that it plays no louder than their own notes. A
-        silent voice's envelopes stand at 0, which no cap moves.
+        counts for more or less in them), so that it plays no louder than their own notes, and
+        has them take up the new attack times, so that a note started before the next block (an
+        arpeggio's next step) rises as their own notes do. A silent voice's envelopes stand at 0,
+        which no cap moves.
     */
     bool capEnvelopes = false;
+
+    /** How long each note of the arpeggiator that drives the voice holds its gate, in ms (step
+        length × gate), set by the kernel for every block; 0 while no arpeggiator plays. A cap
+        taken under an arpeggio is also held to the level the envelope's attack reaches in that
+        time, the most the new settings' own arpeggiated notes rise to in their first step.
+    */
+    float arpeggioGateMs = 0.0f;
 
     /** The kernel's parameter table, for binding destinations by name. */
     ParameterList* parameterList = nullptr;
@@ -325,6 +334,10 @@ private:
     float* parameterBuffer (int id, bool& holds) noexcept;
     /** The parameter's buffer as a per-sample control, marked as holding when it is known to. */
     ControlValue parameterControl (int id) noexcept;
+    /** The level a capped envelope is brought down to: `peak`, or under an arpeggio the part of it
+        that the attack (parameter `attackId`) covers in one note's gate, if that is less.
+    */
+    float envelopeCap (float peak, int attackId) noexcept;
     uint64_t activeUnisonLanes() const noexcept;
     void scaleVelocity (float level, float* scaled, uint64_t n) noexcept;
     /** Whether the channel control of `kind` rests at zero over the block, scanned again only

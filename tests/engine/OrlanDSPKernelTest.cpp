@@ -1262,6 +1262,12 @@ void changeSound (KernelTestHost& host, const std::vector<std::pair<std::string,
         host.set (id, value);
 }
 
+/** A held note's envelopes rise at once to the top, whatever its velocity. */
+const std::vector<std::pair<std::string, float>> envelopesAtTheTop {
+    { "VelocityAmpLevel", 0.0f }, { "VelocityEnvelopeLevel", 0.0f }, { "AmpAttack", 1.0f },
+    { "AmpSustain", 1.0f },       { "EnvelopeAttack", 1.0f },        { "EnvelopeSustain", 1.0f }
+};
+
 /** The largest step between neighbouring samples from … to of a render. */
 float largestStepOf (const std::vector<float>& samples, size_t from, size_t to)
 {
@@ -1281,12 +1287,7 @@ TEST (OrlanDSPKernelTest, AChangeUnderAHeldNoteBringsEveryEnvelopeDownToTheNewPe
     constexpr uint8_t velocity = 30;
     const float peak = velocity / 127.0f;
     KernelTestHost host;
-    for (const auto& [id, value] : std::vector<std::pair<std::string, float>> { { "VelocityAmpLevel", 0.0f },
-                                                                                { "VelocityEnvelopeLevel", 0.0f },
-                                                                                { "AmpAttack", 1.0f },
-                                                                                { "AmpSustain", 1.0f },
-                                                                                { "EnvelopeAttack", 1.0f },
-                                                                                { "EnvelopeSustain", 1.0f } })
+    for (const auto& [id, value] : envelopesAtTheTop)
         host.set (id, value);
     host.render (256, { KernelTestHost::noteOn (48, velocity, 0) });
     host.renderBlocks (24000, 256);
@@ -1330,4 +1331,42 @@ TEST (OrlanDSPKernelTest, AChangeUnderAHeldNoteStepsNoSharperThanEitherSound)
     ASSERT_GT (peakOf (host.left, changed + 2400, host.left.size()), 0.03f) << "the note sounds on";
     EXPECT_LE (around, 1.1f * std::max (before, after))
         << "before " << before << ", after " << after << ", around the change " << around;
+}
+
+TEST (OrlanDSPKernelTest, AChangeUnderAnArpeggioBringsEveryEnvelopeDownToWhatOneGateReaches)
+{
+    // An arpeggio's note held where its envelopes stand at the top; the new sound's arpeggio holds
+    // each gate for 50 ms and its envelopes attack over 500 ms, so its own notes rise to a tenth of
+    // the peak. The change is taken after the 8 ms fade out, in a block of 10 ms in which the new
+    // arpeggio's first step starts: at its end each envelope stands no higher than that tenth and
+    // what the new attack adds in 10 ms (a fiftieth), and the note sounds on.
+    constexpr float reached = 0.1f + 0.02f;
+    KernelTestHost host;
+    for (const auto& [id, value] : envelopesAtTheTop)
+        host.set (id, value);
+    host.set ("ArpeggiatorState", 1.0f);
+    host.set ("ArpeggiatorFreeRate", 1000.0f);
+    host.set ("ArpeggiatorGate", 100.0f);
+    host.render (256, { KernelTestHost::noteOn (48, 100, 0) });
+    host.renderBlocks (12000, 256);
+
+    auto& voice = voiceOf (host);
+    ASSERT_GT (voice.ampEnvelope.level, 0.9f);
+    ASSERT_GT (voice.modEnvelope.level, 0.9f);
+    ASSERT_GT (voice.filterStage.envelope->level, 0.9f);
+
+    changeSound (host, { { "ArpeggiatorFreeRate", 100.0f },
+                         { "ArpeggiatorGate", 50.0f },
+                         { "AmpAttack", 500.0f },
+                         { "AmpDecay", 16000.0f },
+                         { "EnvelopeAttack", 500.0f },
+                         { "EnvelopeDecay", 16000.0f } });
+    host.render (384); // the 8 ms fade out
+    host.render (480); // the swap
+
+    constexpr float tolerance = 1.0e-4f;
+    EXPECT_LE (voice.ampEnvelope.level, reached + tolerance);
+    EXPECT_LE (voice.modEnvelope.level, reached + tolerance);
+    EXPECT_LE (voice.filterStage.envelope->level, reached + tolerance);
+    EXPECT_GT (voice.ampEnvelope.level, 0.0f) << "the held note sounds on";
 }

@@ -573,12 +573,25 @@ OwnNotes playAlone (const juce::MemoryBlock& state, int note, int velocity)
     return { peakOf (plugin.out, struck, plugin.out.size()), largestStepOf (plugin.out, struck, plugin.out.size()) };
 }
 
-/** A preset, a randomise drawn from a seed, its undo and its redo, under one held note. */
+/** A preset, a randomise drawn from a seed, its undo and its redo, under one held note; or the
+    same three sounds restored by a host as states.
+*/
 struct HistoryCase
 {
     std::string preset;
     uint32_t seed;
+    bool asHostStates = false;
 };
+
+/** The state the preset has once randomised with the seed. */
+juce::MemoryBlock randomisedState (const HistoryCase& c)
+{
+    Plugin plugin;
+    plugin.load (c.preset);
+    plugin.processor.kernel->seedRandom (c.seed);
+    plugin.processor.randomizeParameters();
+    return plugin.state();
+}
 
 /** Every change of the history case's chain, each measured against the two sounds it joins. */
 void expectHistoryStaysWithinItsSounds (const HistoryCase& c)
@@ -601,14 +614,19 @@ void expectHistoryStaysWithinItsSounds (const HistoryCase& c)
         std::function<void()> take;
     };
     auto& processor = plugin.processor;
-    const Step steps[] { { "randomise",
-                           [&]
-                           {
-                               processor.kernel->seedRandom (c.seed);
-                               processor.randomizeParameters();
-                           } },
-                         { "undo", [&] { ASSERT_TRUE (processor.undoLastChange()); } },
-                         { "redo", [&] { ASSERT_TRUE (processor.redoLastChange()); } } };
+    const auto randomised = c.asHostStates ? randomisedState (c) : juce::MemoryBlock {};
+    const std::vector<Step> steps =
+        c.asHostStates ? std::vector<Step> { { "the random state", [&] { plugin.restore (randomised); } },
+                                             { "the preset's state", [&] { plugin.restore (presetState); } },
+                                             { "the random state again", [&] { plugin.restore (randomised); } } }
+                       : std::vector<Step> { { "randomise",
+                                               [&]
+                                               {
+                                                   processor.kernel->seedRandom (c.seed);
+                                                   processor.randomizeParameters();
+                                               } },
+                                             { "undo", [&] { ASSERT_TRUE (processor.undoLastChange()); } },
+                                             { "redo", [&] { ASSERT_TRUE (processor.redoLastChange()); } } };
 
     std::vector<size_t> changes;
     juce::MemoryBlock randomState;
@@ -627,7 +645,8 @@ void expectHistoryStaysWithinItsSounds (const HistoryCase& c)
     const float sharper = toDb (std::max (preset.edge, random.edge));
     for (size_t i = 0; i < changes.size(); ++i)
     {
-        SCOPED_TRACE (testing::Message() << c.preset << ", seed " << c.seed << ": " << steps[i].name);
+        SCOPED_TRACE (testing::Message() << c.preset << ", seed " << c.seed << ": " << steps[i].name
+                                         << (c.asHostStates ? " restored" : ""));
         const auto at = changes[i];
         const float peak = toDb (peakOf (plugin.out, at, at + samplesIn (stepSeconds)));
         EXPECT_LE (peak, louder + largestRiseDb) << "the preset alone peaks at " << toDb (preset.peak)
@@ -645,8 +664,13 @@ TEST (SoundChangeTest, RandomiseUndoAndRedoUnderAHeldNoteStayWithinTheirSoundsWi
     // are each one change of the whole sound: none peaks more than 1 dB over the louder of the two
     // sounds it joins, each played alone in its own notes, nor steps from one sample to the next more
     // than 1 dB sharper than either sound does itself. Gravel with the seed whose undo burst the
-    // most when a step arrived parameter by parameter, and a sample of presets and seeds drawn here.
-    std::vector<HistoryCase> cases { { "Gravel", 1700023757u } };
+    // most when a step arrived parameter by parameter; Cascade, an arpeggio, with a seed whose random
+    // sound attacks for longer than its arpeggio's steps last, so that its own notes stay far below
+    // the step held through the change, taken from the history and restored as host states; and a
+    // sample of presets and seeds drawn here.
+    std::vector<HistoryCase> cases { { "Gravel", 1700023757u },
+                                     { "Cascade", 1700073925u },
+                                     { "Cascade", 1700073925u, true } };
 
     std::vector<std::string> names;
     {
