@@ -9,6 +9,7 @@
 #include "engine/ArpStage.h"
 #include "engine/ChannelControlRamps.h"
 #include "engine/ModulationDestinationList.h"
+#include "engine/OrlanMonoSynth.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
 #include "engine/OrlanPolySynth.h"
@@ -132,6 +133,8 @@ OrlanDSPKernel::OrlanDSPKernel()
         applyPendingParameterChanges();
         defaultsApplied = true;
     }
+
+    scratchClaim.end();
 }
 
 OrlanDSPKernel::~OrlanDSPKernel() = default;
@@ -159,6 +162,11 @@ void OrlanDSPKernel::prepare()
     soundChange = SoundChange::none;
     for (auto& voice : polySynth->voices)
         voice->jumpToNotes = false;
+
+    // Every buffer, not only those the sound uses now: a note, a change of sound or an MPE channel
+    // may reach any of them in its first block. An oscillator group draws up to all its unison
+    // lanes into one buffer in one call.
+    ScratchBuffer::makeResident (this, preparedBlockSamples * OrlanMonoSynth::maxUnisonLanes);
     prepared = true;
 }
 
