@@ -2,7 +2,8 @@
 // cutoff sweep under a legato line, the legato line's note changes with bend and mod wheel, the LFO
 // on the cutoff and the heavy patch on the arpeggio, each through the whole plug-in processor (as a
 // host calls it, without a plug-in format's wrapper, on the start-up preset) and through the kernel
-// alone (on the parameters' defaults: no preset); and every factory preset in turn on the arpeggio. "xRealTime48k" is
+// alone (on the parameters' defaults: no preset); every factory preset in turn on the arpeggio;
+// and a held note under a dense stream of controllers. "xRealTime48k" is
 // seconds of audio per CPU second on one thread. The render check (vantrel_render_check) renders the same scenarios.
 
 #include "bench/BenchSupport.h"
@@ -68,22 +69,16 @@ void registerScenarios()
 
 const bool registered = (registerScenarios(), true);
 
-/** The cost of one host block of 8, 32 or 256 samples on the start-up preset with a held note,
-    with the editor closed (0) or open (1: display values and the output meter are worked out every
-    block). Two block lengths give the fixed cost per block: (t32 - 32 / 256 t256) / (1 - 32 / 256),
-    the share that does not grow with the block. No plug-in format's wrapper is included: README.md
-    says how the whole plug-in is measured against the framework's floor.
+/** Plays the scenario's first `length` samples through the processor (the display values worked
+    out or not) for each iteration, and reports the time of one host block as "usPerBlock".
 */
-void BM_HostBlock (benchmark::State& state)
+void timeHostBlocks (benchmark::State& state, const vantrel::render::PlayingScenario& scenario, uint64_t length,
+                     bool editorOpen)
 {
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     vantrel::render::ProcessorRenderer renderer;
-    renderer.getPlugin().kernel->editorOpen.store (state.range (1) != 0);
-
-    const auto block = static_cast<uint64_t> (state.range (0));
-    const vantrel::render::PlayingScenario held { "HostBlock", {}, "held", block, {} };
-    const auto length = block * 2048;
-    vantrel::render::ScenarioPlayer player (renderer, held, length);
+    renderer.getPlugin().kernel->editorOpen.store (editorOpen);
+    vantrel::render::ScenarioPlayer player (renderer, scenario, length);
     player.setUp();
 
     int64_t blocks = 0;
@@ -96,9 +91,41 @@ void BM_HostBlock (benchmark::State& state)
     state.counters["usPerBlock"] = benchmark::Counter (static_cast<double> (blocks) * 1.0e-6,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+/** The cost of one host block of 8, 32 or 256 samples on the start-up preset with a held note,
+    with the editor closed (0) or open (1: display values and the output meter are worked out every
+    block). Two block lengths give the fixed cost per block: (t32 - 32 / 256 t256) / (1 - 32 / 256),
+    the share that does not grow with the block. No plug-in format's wrapper is included: README.md
+    says how the whole plug-in is measured against the framework's floor.
+*/
+void BM_HostBlock (benchmark::State& state)
+{
+    const auto block = static_cast<uint64_t> (state.range (0));
+    const vantrel::render::PlayingScenario held { "HostBlock", {}, "held", block, {} };
+    timeHostBlocks (state, held, block * 2048, state.range (1) != 0);
+}
 BENCHMARK (BM_HostBlock)
     ->ArgNames ({ "block", "editor" })
     ->ArgsProduct ({ { 8, 32, 256 }, { 0, 1 } })
+    ->Unit (benchmark::kMillisecond);
+
+/** The cost of a host block of 64, 512 or 4096 samples on the start-up preset with a held note
+    alone (stream 0) or under a pitch bend and channel pressure that each move every millisecond
+    (stream 1, the "dense" performance), through the processor with the editor closed.
+*/
+void BM_ControllerStream (benchmark::State& state)
+{
+    const auto block = static_cast<uint64_t> (state.range (0));
+    const vantrel::render::PlayingScenario scenario {
+        "ControllerStream", {}, state.range (1) != 0 ? "dense" : "held", block, {}
+    };
+    const auto length = static_cast<uint64_t> (scenarioSeconds * scenarioSampleRate);
+    timeHostBlocks (state, scenario, length, false);
+    vantrel::bench::reportSamples (state, static_cast<int64_t> (length), scenarioSampleRate, "xRealTime48k");
+}
+BENCHMARK (BM_ControllerStream)
+    ->ArgNames ({ "block", "stream" })
+    ->ArgsProduct ({ { 64, 512, 4096 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond);
 
 /** Every factory preset, loaded in list order (not timed) and played on the arpeggio for half a

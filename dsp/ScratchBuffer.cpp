@@ -1,9 +1,12 @@
 #include "dsp/ScratchBuffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,17 +91,99 @@ float* takeSlot() { return slots().take(); }
 
 void giveSlot (float* slot) { slots().give (slot); }
 #endif
+/** Which owner claimed each live buffer, by the buffer's memory. Kept apart from the buffers, so
+    that a buffer moved, or outliving its owner, needs no word from it. Construction, destruction
+    and preparing only, never the audio thread.
+*/
+class Claims
+{
+public:
+    void add (float* slot, const void* owner)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        owners[slot] = owner;
+    }
+
+    void remove (float* slot) noexcept
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        owners.erase (slot);
+    }
+
+    /** Calls touch (slot) for every live buffer of owner, under the lock. */
+    template <typename Touch>
+    size_t forEachOf (const void* owner, Touch&& touch)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        size_t count = 0;
+        for (const auto& [slot, claimedBy] : owners)
+        {
+            if (claimedBy == owner)
+            {
+                touch (slot);
+                ++count;
+            }
+        }
+        return count;
+    }
+
+private:
+    std::mutex lock;
+    std::unordered_map<float*, const void*> owners;
+};
+
+Claims& claims()
+{
+    // Never destroyed, as the slots are not.
+    static auto* instance = new Claims();
+    return *instance;
+}
+
+/** The owner that buffers created on this thread now belong to; null for none. */
+thread_local const void* claimingOwner = nullptr;
+
+/** Makes `bytes` bytes from `start` resident as a write would, without changing them: each page
+    read and written back, since the first write is what gives a zero page its room. (Asking the
+    system to fill the page tables instead, MADV_POPULATE_WRITE, left the first write of each page
+    still costing 8 us on a virtual machine, against 0.02 us after this.)
+*/
+void makeBytesResident (float* start, size_t bytes) noexcept
+{
+    static const auto pageBytes = static_cast<size_t> (std::max (sysconf (_SC_PAGESIZE), 1L));
+    auto* memory = reinterpret_cast<volatile unsigned char*> (start);
+    for (size_t offset = 0; offset < bytes; offset += pageBytes)
+        memory[offset] = memory[offset];
+    memory[bytes - 1] = memory[bytes - 1];
+}
 } // namespace
 
 ScratchBuffer::ScratchBuffer()
     : data (takeSlot())
 {
+    if (claimingOwner == nullptr)
+        return;
+
+    try
+    {
+        claims().add (data, claimingOwner);
+    }
+    catch (...)
+    {
+        giveSlot (std::exchange (data, nullptr));
+        throw;
+    }
 }
 
-ScratchBuffer::~ScratchBuffer()
+ScratchBuffer::~ScratchBuffer() { give(); }
+
+void ScratchBuffer::give() noexcept
 {
-    if (data != nullptr)
-        giveSlot (data);
+    if (data == nullptr)
+        return;
+
+    claims().remove (data);
+    giveSlot (data);
+    data = nullptr;
 }
 
 ScratchBuffer::ScratchBuffer (ScratchBuffer&& other) noexcept
@@ -111,11 +196,31 @@ ScratchBuffer& ScratchBuffer::operator= (ScratchBuffer&& other) noexcept
 {
     if (this != &other)
     {
-        if (data != nullptr)
-            giveSlot (data);
-
+        give();
         data = std::exchange (other.data, nullptr);
         capacity = std::exchange (other.capacity, 0);
     }
     return *this;
+}
+
+ScratchBuffer::Claim::Claim (const void* owner) noexcept
+    : previous (std::exchange (claimingOwner, owner))
+{
+}
+
+void ScratchBuffer::Claim::end() noexcept
+{
+    if (std::exchange (open, false))
+        claimingOwner = previous;
+}
+
+size_t ScratchBuffer::makeResident (const void* owner, uint64_t samples)
+{
+    const auto bytes = static_cast<size_t> (std::min<uint64_t> (samples, maxBlockSamples)) * sizeof (float);
+    return claims().forEachOf (owner,
+                               [bytes] (float* slot)
+                               {
+                                   if (bytes > 0)
+                                       makeBytesResident (slot, bytes);
+                               });
 }

@@ -179,6 +179,13 @@ public:
     double sampleRate = 44100.0;
     int32_t outputChannelCount = 2;
 
+    /** The longest call of `process` to come (at most maxBlockSamples), set by whoever prepares the
+        kernel before `prepare`: the memory that blocks write is made resident to that length while
+        preparing, so that no first note or first change pays for it on the audio thread. 0: not
+        said, and nothing is made resident ahead.
+    */
+    uint64_t preparedBlockSamples = 0;
+
     /** Per id: null, or `feedbackCount` display values the engine writes and the editor reads. The
         arrays live as long as the kernel. A parameter's values are NaN until the engine first
         publishes them (a display shows nothing for them meanwhile); display-only entries start at 0.

@@ -9,6 +9,7 @@
 #include "engine/ArpStage.h"
 #include "engine/ChannelControlRamps.h"
 #include "engine/ModulationDestinationList.h"
+#include "engine/OrlanMonoSynth.h"
 #include "engine/OrlanParameterIds.h"
 #include "engine/OrlanParameterList.h"
 #include "engine/OrlanPolySynth.h"
@@ -132,6 +133,8 @@ OrlanDSPKernel::OrlanDSPKernel()
         applyPendingParameterChanges();
         defaultsApplied = true;
     }
+
+    scratchClaim.end();
 }
 
 OrlanDSPKernel::~OrlanDSPKernel() = default;
@@ -157,6 +160,10 @@ void OrlanDSPKernel::prepare()
     fadeLength = std::max<uint64_t> (1, static_cast<uint64_t> (sampleRate * soundChangeFadeSeconds));
     fadeLevel = fadeLength;
     soundChange = SoundChange::none;
+    // Every buffer, not only those the sound uses now: a note, a change of sound or an MPE channel
+    // may reach any of them in its first block. An oscillator group draws up to all its unison
+    // lanes into one buffer in one call.
+    ScratchBuffer::makeResident (this, preparedBlockSamples * OrlanMonoSynth::maxUnisonLanes);
     prepared = true;
 }
 

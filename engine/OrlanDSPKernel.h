@@ -48,6 +48,11 @@ class ValueRamp;
 */
 class OrlanDSPKernel : public InstrumentDSPKernel
 {
+    /** Claims every scratch buffer the kernel's parts create, from its first member to the end of
+        its constructor, so that `prepare` can make them resident. Declared first for that.
+    */
+    ScratchBuffer::Claim scratchClaim { this };
+
 public:
     OrlanDSPKernel();
     ~OrlanDSPKernel() override;
@@ -60,8 +65,9 @@ public:
     */
     float adjustRandomValue (std::map<int, float> chosenSoFar, int id, float value) override;
 
-    /** Drops the held notes and prepares the arpeggiator stage and the voice container at the
-        kernel's sample rate.
+    /** Drops the held notes, prepares the arpeggiator stage and the voice container at the
+        kernel's sample rate and makes the scratch memory of every part resident for blocks of
+        `preparedBlockSamples`.
     */
     void prepare() override;
 

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "dsp/ProcessBlock.h"
+#include "engine/MidiEventTiming.h"
 #include "plugin/HostParameterLayout.h"
 #include "plugin/HostState.h"
 #include "plugin/Platform.h"
@@ -19,15 +20,6 @@ constexpr int timerIntervalMs = 16;
 
 /** The ramp time constant in single precision, as the engine's ramps were tuned with it. */
 constexpr float smoothingSeconds = 0.02f;
-
-bool isNoteOnOrOff (const juce::MidiMessageMetadata& event) noexcept
-{
-    if (event.numBytes < 1)
-        return false;
-
-    const auto type = event.data[0] & 0xf0;
-    return type == 0x80 || type == 0x90;
-}
 
 /** Host positions outside the block are taken as its first or last sample. */
 int clampPosition (int samplePosition, int blockLength) noexcept
@@ -128,16 +120,33 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
         kernel->parameterList->smoothingSamples = smoothing;
     }
 
+    // The kernel renders pieces of at most the prepared length, or of its buffers' size when the
+    // host named none.
+    kernel->preparedBlockSamples = preparedBlockSamples > 0
+                                       ? std::min (static_cast<uint64_t> (preparedBlockSamples), maxBlockSamples)
+                                       : maxBlockSamples;
     kernel->prepare();
+    samplesPlayed = 0;
+    bypassFade.prepare (kernel->sampleRate);
 }
 
 void PluginProcessor::releaseResources() {}
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    playBlock (buffer, midiMessages, false);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    playBlock (buffer, midiMessages, true);
+}
+
+void PluginProcessor::playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, bool bypassed)
+{
     if (preparedBlockSamples > 0 && buffer.getNumSamples() > preparedBlockSamples)
     {
-        processInPreparedPieces (buffer, midiMessages);
+        processInPreparedPieces (buffer, midiMessages, bypassed);
         return;
     }
 
@@ -159,26 +168,32 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     {
         const auto event = *it;
         const auto position = static_cast<uint64_t> (clampPosition (event.samplePosition, blockLength));
+        const auto start =
+            MidiEventTiming::takesEffectAt (event.data, static_cast<size_t> (std::max (event.numBytes, 0)), position,
+                                            current.startSample, samplesPlayed);
 
-        if (isNoteOnOrOff (event) && position > current.startSample)
+        if (start > current.startSample)
         {
-            current.endSample = position;
+            current.endSample = start;
             current.endMessage = it;
             processSubBlock (current, buffer);
-            current = { position, static_cast<uint64_t> (blockLength), it, it, blockLength };
+            current = { start, static_cast<uint64_t> (blockLength), it, it, blockLength };
         }
 
         current.endMessage = std::next (it);
     }
 
     processSubBlock (current, buffer);
+    samplesPlayed += static_cast<uint64_t> (blockLength);
+    bypassFade.apply (buffer, bypassed);
 
     // The host gets no MIDI back; clearing keeps the buffer's memory, so nothing is freed here.
     midiMessages.clear();
     fillMidiOutput (midiMessages);
 }
 
-void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages,
+                                               bool bypassed)
 {
     // The views refer to the host's channels. The host's transport is for the block's start: each
     // piece's is moved on by where it starts.
@@ -197,7 +212,7 @@ void PluginProcessor::processInPreparedPieces (juce::AudioBuffer<float>& buffer,
                 transport.ppqPosition = blockStart.ppqPosition + start / sampleRate * blockStart.bpm / 60.0;
 
             juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-            processBlock (piece, pieceMidi);
+            playBlock (piece, pieceMidi, bypassed);
         });
 
     transportGivenForPiece = false;

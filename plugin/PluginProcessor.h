@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DSPKernel.h"
+#include "plugin/BypassFade.h"
 #include "plugin/PresetManager.h"
 #include "plugin/PresetManagerDelegate.h"
 #include "plugin/SettingsFile.h"
@@ -31,12 +32,16 @@ struct MidiSubBlock
     "Parameters", the kernel that renders them, the undo manager, the preset manager and the
     settings file.
 
-    Block processing splits the host block at every note-on and note-off that does not fall on the
-    current span's start (controllers never split), hands each span's MIDI to `handleMidi` and
-    renders the span through `renderBlock` in pieces of at most `maxBlockSamples`, the size of
-    every engine buffer. A block longer than the host prepared for is first cut into pieces of the
-    prepared length, each played as if the host had sent it (with the host's transport moved on to
-    the piece's start); before the first preparation a block of any length plays whole.
+    Block processing splits the host block where its MIDI events take effect
+    (`MidiEventTiming::takesEffectAt`: a note at its own sample, any other event on a grid of
+    32 samples), hands each span's MIDI to `handleMidi` and renders the span through `renderBlock`
+    in pieces of at most `maxBlockSamples`, the size of every engine buffer. A block longer than the
+    host prepared for is first cut into pieces of the prepared length, each played as if the host
+    had sent it (with the host's transport moved on to the piece's start); before the first
+    preparation a block of any length plays whole. A block the host plays bypassed
+    (`processBlockBypassed`, the VST3 wrapper's bypass) is played all the same and faded out of
+    the output (`BypassFade`): the instrument follows the keys underneath, and no note outlives
+    its key.
 
     Threads
     - Audio thread: `processBlock`, `handleMidi`, `renderBlock`. It never allocates or locks.
@@ -65,7 +70,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -207,8 +214,9 @@ private:
     bool stepHistory (bool forward);
 
     void readTransport();
+    void playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, bool bypassed);
     void processSubBlock (const MidiSubBlock& subBlock, juce::AudioBuffer<float>& buffer);
-    void processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+    void processInPreparedPieces (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, bool bypassed);
 
     int statesTaken = 0;
 
@@ -218,6 +226,13 @@ private:
     juce::MidiBuffer pieceMidi;
     /** Set while a long block's pieces play: each piece's transport is set by the split, not read. */
     bool transportGivenForPiece = false;
+
+    /** Samples played since the last preparation: the grid on which controllers take effect counts
+        from there, whatever the host's blocks.
+    */
+    uint64_t samplesPlayed = 0;
+
+    BypassFade bypassFade;
 
     /** Parameter index by host parameter ID, for the parameter listener. */
     std::map<juce::String, int> idsByName;

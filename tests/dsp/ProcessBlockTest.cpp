@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -102,4 +103,34 @@ TEST (ScratchBufferTest, HoldsTheLargestBlockZeroedAndMovesOwnership)
     std::vector<ScratchBuffer> several (3);
     several.emplace_back();
     EXPECT_EQ (several.back().capacity, maxBlockSamples);
+}
+
+TEST (ScratchBufferTest, AClaimGathersTheBuffersCreatedOnItsThreadToMakeThemResident)
+{
+    const int owner = 0, other = 0;
+    auto claim = std::make_unique<ScratchBuffer::Claim> (&owner);
+    std::vector<ScratchBuffer> claimed (3);
+    {
+        const ScratchBuffer::Claim nested (&other);
+        const ScratchBuffer inner;
+        EXPECT_EQ (ScratchBuffer::makeResident (&other, 64), 1u);
+    }
+    ScratchBuffer fourth; // the outer claim again
+    claim->end();
+    const ScratchBuffer unclaimed;
+
+    EXPECT_EQ (ScratchBuffer::makeResident (&owner, 64), 4u);
+    EXPECT_EQ (ScratchBuffer::makeResident (&other, 64), 0u) << "a buffer gone is no longer claimed";
+
+    const ScratchBuffer moved (std::move (claimed[0]));
+    claimed.pop_back();
+    EXPECT_EQ (ScratchBuffer::makeResident (&owner, 64), 3u) << "a moved buffer stays claimed, once";
+
+    // Making memory resident changes nothing it holds, whatever the length asked.
+    fourth.data[0] = 5.0f;
+    fourth.data[maxBlockSamples - 1] = -1.0f;
+    EXPECT_EQ (ScratchBuffer::makeResident (&owner, 2 * maxBlockSamples), 3u);
+    EXPECT_EQ (fourth.data[0], 5.0f);
+    EXPECT_EQ (fourth.data[maxBlockSamples - 1], -1.0f);
+    EXPECT_EQ (fourth.data[1], 0.0f);
 }

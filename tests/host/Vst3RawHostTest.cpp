@@ -18,14 +18,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -690,4 +693,63 @@ TEST (Vst3RawHostTest, AnInstancesPresetReadingEndsBeforeModuleExitReturnsWhatev
         EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0)
             << "exit code " << WEXITSTATUS (status) << " (3: reading after ModuleExit returned)";
     }
+}
+
+// The wrapper's bypass parameter, as a host drives it: a note struck, the bypass switched on, the
+// key let go while bypassed, the bypass off. JUCE's own bypass dropped the note-off with the rest of
+// the block's MIDI, and the note sounded on after the bypass (-20 dB RMS, as loud 2 s later).
+TEST (Vst3RawHostTest, TheWrappersBypassLeavesNoNoteSoundingThatNoKeyHolds)
+{
+    const TemporaryHome home;
+    auto* factory = bundleFactory();
+    ASSERT_NE (factory, nullptr);
+    Plugin plugin (*factory);
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true), kResultOk);
+    ASSERT_TRUE (plugin.start());
+
+    std::optional<Vst::ParamID> bypass;
+    for (int32 i = 0; i < plugin.controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (plugin.controller->getParameterInfo (i, info) == kResultOk &&
+            (info.flags & Vst::ParameterInfo::kIsBypass) != 0)
+            bypass = info.id;
+    }
+    ASSERT_TRUE (bypass.has_value());
+
+    const auto playBlocks = [&plugin] (int count, Events* events, Vst3RawHost::ParameterChanges* changes)
+    {
+        double sum = 0.0;
+        for (int b = 0; b < count; ++b)
+        {
+            Plugin::Output out (blockLength);
+            EXPECT_EQ (plugin.process (out, blockLength, b == 0 ? events : nullptr, b == 0 ? changes : nullptr),
+                       kResultOk);
+            for (const auto x : out.left)
+                sum += (double) x * x;
+        }
+        return 10.0 * std::log10 (std::max (sum / (count * blockLength), 1.0e-30));
+    };
+    const int second = 48000 / blockLength;
+
+    Events noteOn;
+    noteOn.events.push_back (Events::noteOn (60, 100));
+    EXPECT_GT (playBlocks (second / 2, &noteOn, nullptr), -40.0) << "the note sounds";
+
+    Vst3RawHost::ParameterChanges bypassOn;
+    bypassOn.add (*bypass, 1.0);
+    Events noteOff;
+    Vst::Event off {};
+    off.type = Vst::Event::kNoteOffEvent;
+    off.sampleOffset = 200;
+    off.noteOff.pitch = 60;
+    off.noteOff.noteId = -1;
+    noteOff.events.push_back (off);
+    EXPECT_LT (playBlocks (second, &noteOff, &bypassOn), -40.0) << "the bypass is silent";
+
+    Vst3RawHost::ParameterChanges bypassOff;
+    bypassOff.add (*bypass, 0.0);
+    playBlocks (second / 2, nullptr, &bypassOff);
+    EXPECT_LT (playBlocks (second / 2, nullptr, nullptr), -120.0) << "the key let go while bypassed ended its note";
 }

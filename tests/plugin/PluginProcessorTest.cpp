@@ -78,19 +78,23 @@ const std::vector<SplitCase> splitCases {
       512,
       { { 0, 0x90, 60, 100 }, { 100, 0x90, 61, 100 }, { 100, 0x90, 62, 100 }, { 300, 0x91, 63, 100 } },
       "90/3c [0,100) 90/3d 90/3e [100,300) 91/3f [300,512)" },
-    { "a controller between notes reaches the kernel first and never splits",
+    { "a controller takes effect on the 32-sample grid line before it",
       512,
       { { 0, 0x90, 60, 100 }, { 50, 0xb0, 1, 64 }, { 100, 0x90, 61, 100 } },
-      "90/3c b0/01 [0,100) 90/3d [100,512)" },
+      "90/3c [0,32) b0/01 [32,100) 90/3d [100,512)" },
+    { "a pedal after a note-off in its grid step takes effect with the note-off, never before it",
+      512,
+      { { 35, 0x80, 60, 0 }, { 40, 0xb0, 64, 127 } },
+      "[0,35) 80/3c b0/40 [35,512)" },
     { "a note-off at sample 0 does not split", 512, { { 0, 0x80, 60, 0 } }, "80/3c [0,512)" },
     { "note-offs and note-ons with velocity 0 split",
       512,
       { { 64, 0x83, 60, 0 }, { 200, 0x90, 61, 0 } },
       "[0,64) 83/3c [64,200) 90/3d [200,512)" },
-    { "pitch bend, pressure and program changes never split",
+    { "every other event in one grid step takes effect at its line",
       512,
       { { 10, 0xe0, 0, 64 }, { 20, 0xd0, 90, 0 }, { 30, 0xc0, 5, 0 }, { 40, 0xa0, 60, 9 } },
-      "e0/00 d0/5a c0/05 a0/3c [0,512)" },
+      "e0/00 d0/5a c0/05 [0,32) a0/3c [32,512)" },
     { "6000 samples are rendered as 4096 and 1904", 6000, {}, "[0,4096) [4096,6000)" },
     { "4096 samples are rendered in one piece", 4096, {}, "[0,4096)" },
     { "pieces count from the span's start", 9000, { { 1000, 0x90, 60, 1 } }, "[0,1000) 90/3c [1000,5096) [5096,9000)" },
@@ -104,18 +108,25 @@ const std::vector<SplitCase> splitCases {
 constexpr double tenthsPerMillisecond = 10.0;
 } // namespace
 
-TEST_F (ProcessorFixture, SplitsBlocksAtNotesOnlyAndRendersInPiecesOf4096)
+TEST_F (ProcessorFixture, SplitsBlocksWhereEventsTakeEffectAndRendersInPiecesOf4096)
 {
-    // A host that prepared for the longest block below.
-    processor.prepareToPlay (48000.0, 9000);
-
     for (const auto& c : splitCases)
     {
         SCOPED_TRACE (c.name);
+
+        // A host that prepared for the longest block below; the grid counts from here.
+        processor.prepareToPlay (48000.0, 9000);
         processor.recorder().log.clear();
         play (c.blockLength, c.events);
         EXPECT_EQ (processor.recorder().joinedLog(), c.expectedLog);
     }
+
+    // The grid counts the samples played since preparing, also in a block cut into prepared pieces.
+    processor.prepareToPlay (48000.0, 300);
+    play (500, {});
+    processor.recorder().log.clear();
+    play (256, { { 20, 0xb0, 1, 64 } });
+    EXPECT_EQ (processor.recorder().joinedLog(), "[0,12) b0/01 [12,256)");
 }
 
 // Hosts send blocks longer than they prepared for: such a block plays as the prepared-length

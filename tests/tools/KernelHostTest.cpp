@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -54,9 +55,11 @@ struct SplitCase
     uint64_t blockLength;
     std::vector<TimedMidiMessage> messages;
     std::vector<std::string> expected;
+    /** Samples played in a block of their own first. */
+    uint64_t playedBefore = 0;
 };
 
-TEST (KernelHostTest, SplitsBlocksAtNoteEventsAndRendersInPiecesAsTheProcessorDoes)
+TEST (KernelHostTest, SplitsBlocksWhereEventsTakeEffectAndRendersInPiecesAsTheProcessorDoes)
 {
     constexpr uint8_t noteOn = 0x90, noteOff = 0x80, controller = 0xB0;
     const std::vector<SplitCase> cases {
@@ -66,10 +69,19 @@ TEST (KernelHostTest, SplitsBlocksAtNoteEventsAndRendersInPiecesAsTheProcessorDo
           { message (noteOn, 0), message (noteOn, 100), message (noteOn, 100), message (noteOn, 300) },
           { "midi 144@0", "render 0+100", "midi 144@100", "midi 144@100", "render 100+200", "midi 144@300",
             "render 300+212" } },
-        { "a controller never splits, and reaches the kernel before its span",
+        { "a controller takes effect on the 32-sample grid line before it",
           512,
           { message (noteOn, 0), message (controller, 50), message (noteOff, 100) },
-          { "midi 144@0", "midi 176@50", "render 0+100", "midi 128@100", "render 100+412" } },
+          { "midi 144@0", "render 0+32", "midi 176@50", "render 32+68", "midi 128@100", "render 100+412" } },
+        { "a controller after a note in its grid step takes effect with the note",
+          512,
+          { message (noteOff, 35), message (controller, 40), message (controller, 70) },
+          { "render 0+35", "midi 128@35", "midi 176@40", "render 35+29", "midi 176@70", "render 64+448" } },
+        { "the grid counts the samples played since preparing",
+          256,
+          { message (controller, 20) },
+          { "render 0+500", "render 0+12", "midi 176@520", "render 12+244" },
+          500 },
         { "a note-off at the span's start does not split",
           64,
           { message (noteOff, 0) },
@@ -88,8 +100,10 @@ TEST (KernelHostTest, SplitsBlocksAtNoteEventsAndRendersInPiecesAsTheProcessorDo
         KernelHost host (kernel);
         host.prepare (48000.0, 2);
 
-        std::vector<float> left (c.blockLength), right (c.blockLength);
+        std::vector<float> left (std::max (c.blockLength, c.playedBefore)), right (left.size());
         std::array<float*, 2> channels { left.data(), right.data() };
+        if (c.playedBefore > 0)
+            host.processBlock (channels.data(), c.playedBefore, nullptr, 0);
         host.processBlock (channels.data(), c.blockLength, c.messages.data(), c.messages.size());
         EXPECT_EQ (kernel.calls, c.expected);
     }

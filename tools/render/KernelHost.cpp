@@ -1,21 +1,13 @@
 #include "tools/render/KernelHost.h"
 
 #include "dsp/ProcessBlock.h"
+#include "engine/MidiEventTiming.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vantrel::render
 {
-
-namespace
-{
-bool isNoteEvent (const TimedMidiMessage& message) noexcept
-{
-    const auto kind = message.bytes[0] & 0xF0;
-    return message.numBytes > 0 && (kind == 0x80 || kind == 0x90);
-}
-} // namespace
 
 uint64_t smoothingSamplesFor (double sampleRate) noexcept
 {
@@ -27,7 +19,7 @@ KernelHost::KernelHost (DSPKernel& kernelToDrive)
 {
 }
 
-void KernelHost::prepare (double sampleRate, int32_t numChannels)
+void KernelHost::prepare (double sampleRate, int32_t numChannels, uint64_t maxBlockSize)
 {
     const auto rate = static_cast<float> (sampleRate);
     const auto nyquist = rate * 0.5f;
@@ -43,6 +35,7 @@ void KernelHost::prepare (double sampleRate, int32_t numChannels)
     if (kernel.parameterList != nullptr)
         kernel.parameterList->smoothingSamples = smoothing;
 
+    kernel.preparedBlockSamples = std::min (maxBlockSize, maxBlockSamples);
     kernel.prepare();
     samplesRendered = 0;
     setTransport (bpm, playing);
@@ -89,11 +82,13 @@ void KernelHost::processBlock (float* const* channels, uint64_t numSamples, cons
     {
         const auto& message = messages[i];
         const auto position = std::clamp (message.position, spanStart, std::max (spanStart, lastSample));
+        const auto start = MidiEventTiming::takesEffectAt (message.bytes.data(), message.numBytes, position, spanStart,
+                                                           samplesRendered);
 
-        if (isNoteEvent (message) && position != spanStart)
+        if (start != spanStart)
         {
-            renderSpan (spanStart, position);
-            spanStart = position;
+            renderSpan (spanStart, start);
+            spanStart = start;
         }
 
         kernel.handleMidiMessage (message.bytes.data(), message.numBytes,

@@ -23,9 +23,9 @@ struct TimedMidiMessage
     engine tests and the benchmarks.
 
     `prepare` sets the kernel's rate fields as the processor's preparation does (the rate rounded
-    to single precision, Nyquist values, channel count, the 20 ms ramp length) and calls the
-    kernel's `prepare`. `processBlock` renders one host block: it splits the block at every note-on
-    and note-off that does not fall on the current span's start, hands each span's messages to the
+    to single precision, Nyquist values, channel count, the 20 ms ramp length, the longest piece)
+    and calls the kernel's `prepare`. `processBlock` renders one host block: it splits the block where each
+    message takes effect (`MidiEventTiming::takesEffectAt`), hands each span's messages to the
     kernel and renders the span in pieces of at most maxBlockSamples, as the processor does.
     Message positions are clamped into the block; a message earlier than the span it would open
     counts as at the span's start. The transport advances with the rendered samples while it plays.
@@ -37,8 +37,10 @@ class KernelHost
 public:
     explicit KernelHost (DSPKernel& kernelToDrive);
 
-    /** numChannels is 1 or 2, as the processor's buses allow. */
-    void prepare (double sampleRate, int32_t numChannels);
+    /** numChannels is 1 or 2, as the processor's buses allow; maxBlockSize is the longest host
+        block to come, as a host prepares a plug-in for it (0: not said).
+    */
+    void prepare (double sampleRate, int32_t numChannels, uint64_t maxBlockSize = 0);
 
     /** The host tempo and whether the transport plays; the position starts at 0. */
     void setTransport (double bpm, bool playing);

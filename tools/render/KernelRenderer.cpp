@@ -16,10 +16,10 @@ bool KernelRenderer::setParameter (const std::string& parameterId, float value)
     return host.setParameter (parameterId, value);
 }
 
-void KernelRenderer::prepare (double sampleRate, int32_t numChannels, uint64_t, double bpm, bool playing)
+void KernelRenderer::prepare (double sampleRate, int32_t numChannels, uint64_t maxBlockSize, double bpm, bool playing)
 {
     host.setTransport (bpm, playing);
-    host.prepare (sampleRate, numChannels);
+    host.prepare (sampleRate, numChannels, maxBlockSize);
 }
 
 void KernelRenderer::processBlock (float* const* channels, uint64_t numSamples,

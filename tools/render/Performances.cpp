@@ -18,11 +18,11 @@ std::vector<PerformanceEvent> makePerformance (const std::string& name, double s
 {
     std::vector<PerformanceEvent> events;
     const double seconds = static_cast<double> (totalSamples) / sampleRate;
-    const auto add = [&] (double t, uint8_t status, uint8_t data1, uint8_t data2)
+    const auto add = [&] (double t, uint8_t status, uint8_t data1, uint8_t data2, uint8_t numBytes = 3)
     {
         const auto position = static_cast<uint64_t> (std::llround (t * sampleRate));
         if (position < totalSamples)
-            events.push_back ({ position, { status, data1, data2 }, 3 });
+            events.push_back ({ position, { status, data1, data2 }, numBytes });
     };
     const auto noteOn = [&] (double t, int note, long velocity)
     { add (t, 0x90, static_cast<uint8_t> (note), clampedByte (velocity, 1, 127)); };
@@ -31,6 +31,21 @@ std::vector<PerformanceEvent> makePerformance (const std::string& name, double s
     if (name == "held")
     {
         noteOn (0.0, 60, 100);
+    }
+    else if (name == "dense")
+    {
+        // As a pressure-sensitive keyboard sends them: both controllers move every millisecond.
+        noteOn (0.0, 60, 100);
+        constexpr double controlStep = 0.001;
+        constexpr double twoPi = 6.283185307179586;
+        for (int i = 0; i * controlStep < seconds; ++i)
+        {
+            const double t = i * controlStep;
+            const long bend = std::clamp (8192L + std::lround (0.25 * std::sin (twoPi * 0.5 * t) * 8192.0), 0L, 16383L);
+            add (t, 0xE0, static_cast<uint8_t> (bend & 0x7F), static_cast<uint8_t> (bend >> 7));
+            const double phase = std::fmod (t, 2.0);
+            add (t, 0xD0, clampedByte (std::lround (127.0 * (phase <= 1.0 ? phase : 2.0 - phase)), 0, 127), 0, 2);
+        }
     }
     else if (name == "arp")
     {

@@ -24,7 +24,9 @@ struct PerformanceEvent
       of its step, accented on the beat (the shared host tool's arp pattern);
     - "legato": a mono line whose notes overlap by 60 ms, under a pitch-bend sine (half the range,
       4 s period) and a mod-wheel triangle (8 s period), both moving every 5 ms;
-    - "held": one C4 at velocity 100 for the whole render.
+    - "held": one C4 at velocity 100 for the whole render;
+    - "dense": the same C4 under a pitch bend (a quarter of the range, 2 s period) and channel
+      pressure (a 2 s triangle) that each move every millisecond.
     Events are sorted by position. Unknown names give no events.
 */
 std::vector<PerformanceEvent> makePerformance (const std::string& name, double sampleRate, uint64_t totalSamples);
