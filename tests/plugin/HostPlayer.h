@@ -67,19 +67,7 @@ public:
     void set (const juce::String& id, float value) { setPlainValue (processor.valueTreeState, id, value); }
 
     /** Loads a factory preset as the browser does. */
-    void load (const juce::String& name)
-    {
-        for (auto* preset : processor.presetManager->getFilteredPresets())
-        {
-            if (preset->kind == PresetKind::archivePreset && preset->name.equalsIgnoreCase (name))
-            {
-                processor.presetManager->loadPreset (preset);
-                return;
-            }
-        }
-
-        ADD_FAILURE() << "no factory preset " << name;
-    }
+    void load (const juce::String& name) { loadFactoryPreset (*processor.presetManager, name); }
 
     /** Sets a choice parameter to its entry named `label`. */
     void choose (const std::string& id, const std::string& label)

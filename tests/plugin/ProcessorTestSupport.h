@@ -3,6 +3,7 @@
 #include "engine/MidiKernel.h"
 #include "engine/OrlanParameterList.h"
 #include "plugin/InstrumentProcessor.h"
+#include "plugin/PresetManager.h"
 #include "plugin/PresetParser.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,21 @@ public:
 
     RecordingKernel& recorder() { return static_cast<RecordingKernel&> (*kernel); }
 };
+
+/** Loads the factory preset named `name` (in any case) as the browser does. */
+inline void loadFactoryPreset (PresetManager& manager, const juce::String& name)
+{
+    for (auto* preset : manager.getFilteredPresets())
+    {
+        if (preset->kind == PresetKind::archivePreset && preset->name.equalsIgnoreCase (name))
+        {
+            manager.loadPreset (preset);
+            return;
+        }
+    }
+
+    ADD_FAILURE() << "no factory preset " << name;
+}
 
 /** Sets a host parameter to a plain value as a host would. */
 inline void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float plainValue)

@@ -58,19 +58,7 @@ class Plugin
 public:
     Plugin() { processor.prepareToPlay (rate, blockSize); }
 
-    void load (const juce::String& name)
-    {
-        for (auto* preset : processor.presetManager->getFilteredPresets())
-        {
-            if (preset->kind == PresetKind::archivePreset && preset->name.equalsIgnoreCase (name))
-            {
-                processor.presetManager->loadPreset (preset);
-                return;
-            }
-        }
-
-        ADD_FAILURE() << "no factory preset " << name;
-    }
+    void load (const juce::String& name) { loadFactoryPreset (*processor.presetManager, name); }
 
     void set (const juce::String& id, float value) { setPlainValue (processor.valueTreeState, id, value); }
 
